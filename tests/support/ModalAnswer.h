@@ -1,0 +1,62 @@
+// Answers the next modal window (a message box, a file dialog) from a queued
+// call, so a test can drive code that runs exec() on the event loop.
+#pragma once
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace ModalAnswer {
+
+// Waits (polling on the event loop) for a modal widget to appear, then calls
+// `answer` with it. The callback must close the widget. Gives up after
+// `timeoutMs`, so a missing box fails the test instead of hanging it.
+inline void onNext(std::function<void(QWidget *)> answer, int timeoutMs = 5000)
+{
+    auto poll = std::make_shared<std::function<void(int)>>();
+    *poll = [answer = std::move(answer), poll, timeoutMs](int waited) {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            answer(modal);
+            return;
+        }
+        if (waited >= timeoutMs)
+            return;
+        QTimer::singleShot(10, [poll, waited] { (*poll)(waited + 10); });
+    };
+    QTimer::singleShot(0, [poll] { (*poll)(0); });
+}
+
+struct Seen
+{
+    QString caption;
+    QString text;
+    bool shown = false;
+};
+
+// Answers the next message box with `button` and records what it said.
+inline std::shared_ptr<Seen> answerBox(QMessageBox::StandardButton button, int timeoutMs = 5000)
+{
+    auto seen = std::make_shared<Seen>();
+    onNext([seen, button](QWidget *w) {
+        auto *box = qobject_cast<QMessageBox *>(w);
+        if (!box) {
+            w->close();
+            return;
+        }
+        seen->shown = true;
+        seen->caption = box->windowTitle();
+        seen->text = box->text();
+        if (QAbstractButton *b = box->button(button))
+            b->click();
+        else
+            box->reject();
+    }, timeoutMs);
+    return seen;
+}
+
+} // namespace ModalAnswer
