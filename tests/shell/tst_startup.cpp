@@ -5,6 +5,7 @@
 #include "shell/Startup.h"
 #include "shell/fHlavni.h"
 
+#include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
@@ -116,7 +117,7 @@ void TestStartup::exit()
 
     BoxAnswerer boxes(answer);
     if (viaKonec)
-        window.itemKonec1Click();
+        window.findChild<QAction *>("itemKonec1")->trigger();
     else
         window.close();
 
@@ -146,7 +147,7 @@ void TestStartup::handlerFailureIsReportedAndTheProgramGoesOn()
     QCOMPARE(boxes.captions.first(), QStringLiteral("Skribolo"));
 
     // The next command runs as usual.
-    window.itemKonec1Click();
+    window.findChild<QAction *>("itemKonec1")->trigger();
     QCOMPARE(boxes.texts.size(), 3);
     QVERIFY(!window.isVisible());
 }
