@@ -23,7 +23,9 @@ done
 
 # The program icon, for the window and for the desktop's icon theme.
 render "$icons/skribolo.svg" 32 "$icons/skribolo.png"
-for size in 16 32 48 64 128 256; do
+# The smallest size has a drawing of its own on the 16-pixel grid.
+render "$icons/skribolo-16.svg" 16 "$icons/hicolor/16x16/apps/skribolo.png"
+for size in 32 48 64 128 256; do
     render "$icons/skribolo.svg" "$size" "$icons/hicolor/${size}x${size}/apps/skribolo.png"
 done
 mkdir -p "$icons/hicolor/scalable/apps"
