@@ -201,6 +201,11 @@ TfrmHlavni::TfrmHlavni(int cekejMs, ZdrojCasu hodiny, QWidget *parent)
 TfrmHlavni::~TfrmHlavni()
 {
     ErrorReport::setPresenter({});
+    // The children outlive this class's part of the object: whatever they
+    // signal while being taken down (the document area's last activation,
+    // say) must not reach its handlers.
+    for (QObject *child : findChildren<QObject *>())
+        disconnect(child, nullptr, this, nullptr);
 }
 
 void TfrmHlavni::VytvorMenu()
