@@ -57,6 +57,8 @@ struct Lanes
 {
     using V = typename T::V;
     static constexpr int count = T::lanes;
+    // Lane lengths are multiples of this.
+    static constexpr int blockBytes = 128;
 
     static void loadStates(const quint16 *states, V &even, V &odd)
     {
@@ -81,25 +83,62 @@ struct Lanes
     }
 
     // The state each lane reaches from 0: the addend of the lane's affine map.
+    // From 0, a lane of m bytes ends at sum(k1^(m-t) * c[t]) + k2 * sum(k1^t),
+    // t < m: a dot product of the bytes with powers of k1, so this pass needs no
+    // transposing. It runs Horner's rule over blocks of B bytes:
+    // acc = acc * k1^B + sum(k1^(B-p) * c[p]). Only the low 16 bits of each
+    // 32-bit sum matter, so 16-bit multiplies serve throughout.
     static void ends(const quint8 *base, std::ptrdiff_t m, CipherTransform::Keys keys, quint16 *out)
     {
-        const V k1 = T::set16(keys.multiplier);
-        const V k2 = T::set16(keys.addend);
-        const V low = T::set16(0x00FF);
-        V even = T::zero(), odd = T::zero();
-        for (std::ptrdiff_t t = 0; t < m; t += 16) {
-            V r[16];
-#pragma GCC unroll 16
-            for (int s = 0; s < 16; ++s)
-                r[s] = T::loadRow(base + t, s, m);
-            transpose16<T>(r);
-#pragma GCC unroll 16
-            for (int step = 0; step < 16; ++step) {
-                even = T::add16(T::mullo16(T::add16(even, T::and_(r[step], low)), k1), k2);
-                odd = T::add16(T::mullo16(T::add16(odd, T::srli16(r[step])), k1), k2);
+        constexpr int vectorBytes = int(sizeof(V));
+        constexpr int vectors = blockBytes / vectorBytes;
+        alignas(64) quint16 weights[2][vectors][vectorBytes / 2];
+        quint32 power = 1; // k1^(B - p), built from the block's end
+        for (int p = blockBytes - 1; p >= 0; --p) {
+            power = (power * keys.multiplier) & 0xFFFFu;
+            weights[p & 1][p / vectorBytes][(p % vectorBytes) / 2] = quint16(power);
+        }
+        const quint32 blockPower = power; // k1^B
+
+        // k2 * (1 + k1 + ... + k1^(m-1)), by doubling the count of terms:
+        // S(2n) = S(n) * (1 + k1^n), S(n + 1) = S(n) * k1 + 1.
+        quint32 sum = 0, pw = 1;
+        for (int bit = 62; bit >= 0; --bit) {
+            sum = (sum * (1 + pw)) & 0xFFFFu;
+            pw = (pw * pw) & 0xFFFFu;
+            if ((quint64(m) >> bit) & 1) {
+                sum = (sum * keys.multiplier + 1) & 0xFFFFu;
+                pw = (pw * keys.multiplier) & 0xFFFFu;
             }
         }
-        storeStates(even, odd, out);
+        const quint32 geometric = (sum * keys.addend) & 0xFFFFu;
+
+        V we[vectors], wo[vectors];
+        for (int j = 0; j < vectors; ++j) {
+            we[j] = T::load(weights[0][j]);
+            wo[j] = T::load(weights[1][j]);
+        }
+        const V low = T::set16(0x00FF);
+        const V step = T::set16(quint16(blockPower));
+        for (int l = 0; l < count; ++l) {
+            const quint8 *lane = base + std::ptrdiff_t(l) * m;
+            V acc = T::zero();
+            for (std::ptrdiff_t t = 0; t < m; t += blockBytes) {
+                V sum = T::zero();
+#pragma GCC unroll 8
+                for (int j = 0; j < vectors; ++j) {
+                    const V c = T::loadBytes(lane + t + j * vectorBytes);
+                    sum = T::add32(sum, T::add32(T::madd16(T::and_(c, low), we[j]), T::madd16(T::srli16(c), wo[j])));
+                }
+                acc = T::add32(T::mullo16(acc, step), sum);
+            }
+            alignas(64) quint32 lanesOfAcc[vectorBytes / 4];
+            T::store(reinterpret_cast<quint16 *>(lanesOfAcc), acc);
+            quint32 total = geometric;
+            for (quint32 x : lanesOfAcc)
+                total += x;
+            out[l] = quint16(total);
+        }
     }
 
     // Decrypts every lane from its start state.

@@ -22,5 +22,6 @@ struct LaneKernel
 
 extern const LaneKernel sse2;
 extern const LaneKernel avx2;
+extern const LaneKernel avx512;
 
 } // namespace CipherLanesKernels

@@ -31,6 +31,9 @@ struct Sse2
     static V unpackhi32(V a, V b) { return _mm_unpackhi_epi32(a, b); }
     static V unpacklo64(V a, V b) { return _mm_unpacklo_epi64(a, b); }
     static V unpackhi64(V a, V b) { return _mm_unpackhi_epi64(a, b); }
+    static V loadBytes(const quint8 *p) { return _mm_loadu_si128(reinterpret_cast<const V *>(p)); }
+    static V add32(V a, V b) { return _mm_add_epi32(a, b); }
+    static V madd16(V a, V b) { return _mm_madd_epi16(a, b); }
     static V add16(V a, V b) { return _mm_add_epi16(a, b); }
     static V mullo16(V a, V b) { return _mm_mullo_epi16(a, b); }
     static V srli16(V a) { return _mm_srli_epi16(a, 8); }

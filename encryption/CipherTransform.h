@@ -32,7 +32,7 @@ quint16 decrypt(std::span<const quint8> in, std::span<quint8> out, Keys keys, qu
 // The implementations of decryption. Decryption knows every cipher byte in
 // advance, so its key stream is an affine recurrence that splits into lanes
 // run side by side; encryption is one serial chain and has a single one.
-enum class Kernel { Scalar, Sse2, Avx2 };
+enum class Kernel { Scalar, Sse2, Avx2, Avx512 };
 
 // The fastest kernel this processor runs.
 Kernel bestKernel();

@@ -146,7 +146,8 @@ void TestCipherTransform::fastPathsMatchPlainLoop_data()
     QTest::addColumn<int>("threads");
     QTest::addColumn<int>("lanes");
     const struct { const char *name; Kernel kernel; int lanes; } kernels[] = {
-        {"scalar", Kernel::Scalar, 1}, {"sse2", Kernel::Sse2, 16}, {"avx2", Kernel::Avx2, 32}};
+        {"scalar", Kernel::Scalar, 1}, {"sse2", Kernel::Sse2, 16}, {"avx2", Kernel::Avx2, 32},
+        {"avx512", Kernel::Avx512, 64}};
     for (const auto &k : kernels) {
         if (!CipherTransform::supports(k.kernel)) {
             qWarning("%s is not supported here; its rows are skipped", k.name);
@@ -163,11 +164,11 @@ void TestCipherTransform::fastPathsMatchPlainLoop()
     QFETCH(int, threads);
     QFETCH(int, lanes);
 
-    // Lanes are multiples of 16 bytes and start at 64 bytes; a tail follows
+    // Lanes are multiples of 128 bytes and start at 128 bytes; a tail follows
     // them. Walk both sides of every step where the lane length changes.
     std::vector<int> lengths = {0, 1, 15, 16, 17, 1000};
-    for (int m : {64, 80, 96, 1024, 4096})
-        for (int d : {-17, -16, -1, 0, 1, 15, 16, 17})
+    for (int m : {128, 256, 384, 4096})
+        for (int d : {-129, -128, -1, 0, 1, 127, 128, 129})
             lengths.push_back(lanes * m + d);
     lengths.push_back(3 * 1048576 + 12345);
 
