@@ -1,0 +1,244 @@
+// Speed and memory of the file cipher, printed as ratios against baselines
+// measured in the same run: the plain byte loop, memcpy, and cp + sync.
+//
+//   bench_cipher [--buffer-mib N] [--file-mib N] [--dir FOLDER]
+//
+// The end-to-end runs happen in child processes (this program started again
+// with --child), so each one's peak resident memory is its own.
+#include "encryption/CipherTransform.h"
+#include "encryption/FileCipher.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+using CipherTransform::Keys;
+
+namespace {
+
+const Keys keys = CipherTransform::keysFrom(52845, 22719);
+constexpr double mib = 1024.0 * 1024.0;
+
+// Keeps the compiler from dropping work whose result is never read.
+void consume(const void *p)
+{
+    asm volatile("" : : "r"(p) : "memory");
+}
+
+// The transform as anyone would first write it, as the baseline.
+__attribute__((noinline)) quint16 plainEncrypt(const quint8 *in, quint8 *out, std::size_t n, Keys k)
+{
+    quint16 s = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const quint8 c = quint8(in[i] ^ (s >> 8));
+        out[i] = c;
+        s = quint16((s + c) * k.multiplier + k.addend);
+    }
+    return s;
+}
+
+__attribute__((noinline)) quint16 plainDecrypt(const quint8 *in, quint8 *out, std::size_t n, Keys k)
+{
+    quint16 s = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const quint8 c = in[i];
+        out[i] = quint8(c ^ (s >> 8));
+        s = quint16((s + c) * k.multiplier + k.addend);
+    }
+    return s;
+}
+
+// Best of a few runs, in MB/s (10^6 bytes a second).
+template<typename F>
+double best(std::size_t bytes, int runs, F &&work)
+{
+    double bestSeconds = 1e30;
+    for (int r = 0; r < runs; ++r) {
+        QElapsedTimer t;
+        t.start();
+        work();
+        bestSeconds = std::min(bestSeconds, double(t.nsecsElapsed()) * 1e-9);
+    }
+    return double(bytes) / bestSeconds / 1e6;
+}
+
+long peakRssKib()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+void fill(quint8 *p, std::size_t n, quint32 seed)
+{
+    QRandomGenerator rng(seed);
+    rng.fillRange(reinterpret_cast<quint32 *>(p), n / 4);
+}
+
+// Child: one end-to-end run; prints "<seconds> <peak KiB>".
+int child(const QString &direction, const QString &path)
+{
+    QElapsedTimer t;
+    t.start();
+    FileCipher::transformFile(path, QString(),
+                              direction == "encrypt" ? FileCipher::Direction::Encrypt : FileCipher::Direction::Decrypt,
+                              keys);
+    std::printf("%.6f %ld\n", double(t.nsecsElapsed()) * 1e-9, peakRssKib());
+    return 0;
+}
+
+struct ChildResult
+{
+    double seconds = 0;
+    long peakKib = 0;
+};
+
+ChildResult runChild(const QString &direction, const QString &path)
+{
+    QProcess p;
+    p.start(QCoreApplication::applicationFilePath(), {"--child", direction, path});
+    p.waitForFinished(-1);
+    const QList<QByteArray> parts = p.readAllStandardOutput().trimmed().split(' ');
+    if (p.exitCode() != 0 || parts.size() != 2) {
+        std::fprintf(stderr, "child failed: %s\n", p.readAllStandardError().constData());
+        std::exit(1);
+    }
+    return {parts[0].toDouble(), parts[1].toLong()};
+}
+
+double seconds(const QString &shell)
+{
+    QElapsedTimer t;
+    t.start();
+    QProcess p;
+    p.start(QStringLiteral("/bin/sh"), {"-c", shell});
+    p.waitForFinished(-1);
+    return double(t.nsecsElapsed()) * 1e-9;
+}
+
+void verdict(const char *what, double value, const char *op, double bound)
+{
+    const bool ok = std::strcmp(op, ">=") == 0 ? value >= bound : value <= bound;
+    std::printf("  %-58s %7.2f  (goal %s %.2f: %s)\n", what, value, op, bound, ok ? "met" : "NOT met");
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 4 && QByteArray(argv[1]) == "--child")
+        return child(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOption({"buffer-mib", "In-memory buffer size in MiB.", "n", "256"});
+    parser.addOption({"file-mib", "End-to-end file size in MiB (0 skips it).", "n", "1024"});
+    parser.addOption({"dir", "Folder for the temporary file.", "folder", QDir::tempPath()});
+    parser.process(app);
+
+    const std::size_t n = std::size_t(parser.value("buffer-mib").toULongLong()) << 20;
+    std::vector<quint8> in(n), out(n);
+    fill(in.data(), n, 1);
+    std::memset(out.data(), 0, n); // touch it, so page faults stay out of the timings
+
+    const char *kernelName[] = {"scalar", "SSE2", "AVX2", "AVX-512"};
+    std::printf("Cipher benchmark: %zu MiB buffer, decrypt kernel %s, %u hardware threads\n\n", n >> 20,
+                kernelName[int(CipherTransform::bestKernel())], std::thread::hardware_concurrency());
+
+    const int runs = 3;
+    const double plainEnc = best(n, runs, [&] { plainEncrypt(in.data(), out.data(), n, keys); consume(out.data()); });
+    const double fastEnc = best(n, runs, [&] { CipherTransform::encrypt(in, out, keys); consume(out.data()); });
+    const double plainDec = best(n, runs, [&] { plainDecrypt(in.data(), out.data(), n, keys); consume(out.data()); });
+    const double copy = best(n, runs, [&] { std::memcpy(out.data(), in.data(), n); consume(out.data()); });
+    const double fastDec = best(n, runs, [&] { CipherTransform::decrypt(in, out, keys); consume(out.data()); });
+    const double sse2Dec = best(n, runs, [&] {
+        CipherTransform::decryptWith(CipherTransform::Kernel::Sse2, in, out, keys);
+        consume(out.data());
+    });
+    const double avx2Dec = best(n, runs, [&] {
+        CipherTransform::decryptWith(CipherTransform::Kernel::Avx2, in, out, keys);
+        consume(out.data());
+    });
+    const double oneCoreDec = best(n, runs, [&] {
+        CipherTransform::decryptWith(CipherTransform::bestKernel(), in, out, keys, 0, 1);
+        consume(out.data());
+    });
+
+    std::printf("In memory (MB/s):\n");
+    std::printf("  plain loop encrypt %9.0f   engine encrypt %9.0f\n", plainEnc, fastEnc);
+    std::printf("  plain loop decrypt %9.0f   engine decrypt %9.0f   (SSE2 only %.0f, AVX2 only %.0f, one core %.0f)\n",
+                plainDec, fastDec, sse2Dec, avx2Dec, oneCoreDec);
+    std::printf("  memcpy             %9.0f\n\n", copy);
+    std::printf("Ratios:\n");
+    verdict("encrypt / plain serial loop", fastEnc / plainEnc, ">=", 1.25);
+    verdict("decrypt / memcpy", fastDec / copy, ">=", 0.5);
+    std::printf("  %-58s %7.2f\n", "decrypt / plain serial loop", fastDec / plainDec);
+
+    const qint64 fileBytes = parser.value("file-mib").toLongLong() << 20;
+    if (fileBytes <= 0)
+        return 0;
+    in = {};
+    out = {};
+
+    QTemporaryDir dir(QDir(parser.value("dir")).filePath("skribolo-bench-XXXXXX"));
+    const QString path = dir.filePath("file.bin");
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly)) {
+            std::fprintf(stderr, "cannot create %s\n", qPrintable(path));
+            return 1;
+        }
+        std::vector<quint8> chunk(std::size_t(4) << 20);
+        for (qint64 done = 0; done < fileBytes; done += qint64(chunk.size())) {
+            fill(chunk.data(), chunk.size(), quint32(done >> 20));
+            f.write(reinterpret_cast<const char *>(chunk.data()), qint64(chunk.size()));
+        }
+    }
+    seconds("sync");
+    const QByteArray before = [&] {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        f.seek(fileBytes / 2);
+        return f.read(1 << 20);
+    }();
+
+    const ChildResult enc = runChild("encrypt", path);
+    const ChildResult dec = runChild("decrypt", path);
+    const double cpSync = seconds(QStringLiteral("cp '%1' '%1.copy' && sync").arg(path));
+    QFile::remove(path + ".copy");
+    const double inMemoryEncrypt = double(fileBytes) / (fastEnc * 1e6);
+
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    f.seek(fileBytes / 2);
+    const bool restored = f.read(1 << 20) == before && f.size() == fileBytes;
+
+    std::printf("\nEnd to end, %lld MiB file in place, durably written (seconds):\n", fileBytes >> 20);
+    std::printf("  encrypt %.2f (%.0f MB/s), peak RSS %ld KiB\n", enc.seconds, double(fileBytes) / enc.seconds / 1e6,
+                enc.peakKib);
+    std::printf("  decrypt %.2f (%.0f MB/s), peak RSS %ld KiB\n", dec.seconds, double(fileBytes) / dec.seconds / 1e6,
+                dec.peakKib);
+    std::printf("  cp + sync %.2f, in-memory encrypt of the same size %.2f\n", cpSync, inMemoryEncrypt);
+    std::printf("  decrypted file equals the original: %s\n\n", restored ? "yes" : "NO");
+    std::printf("Ratios:\n");
+    verdict("end-to-end encrypt / in-memory encrypt", enc.seconds / inMemoryEncrypt, "<=", 1.2);
+    verdict("end-to-end decrypt / (cp + sync)", dec.seconds / cpSync, "<=", 1.5);
+    verdict("peak RSS of encrypt run (MiB)", double(enc.peakKib) / 1024.0, "<=", 64);
+    verdict("peak RSS of decrypt run (MiB)", double(dec.peakKib) / 1024.0, "<=", 64);
+    return restored ? 0 : 1;
+}

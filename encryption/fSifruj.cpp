@@ -1,0 +1,303 @@
+#include "encryption/fSifruj.h"
+
+#include "encryption/uObjekty.h"
+#include "platform/ErrorReport.h"
+#include "platform/InstallationSettings.h"
+#include "platform/MessageBoxes.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <QVBoxLayout>
+
+#include <array>
+#include <memory>
+
+namespace {
+
+template<typename T>
+T *named(T *widget, const char *name, const QString &accessibleName = QString())
+{
+    widget->setObjectName(QLatin1String(name));
+    if (!accessibleName.isEmpty())
+        widget->setAccessibleName(accessibleName);
+    return widget;
+}
+
+QLabel *boldLabel(QLabel *label)
+{
+    QFont f = label->font();
+    f.setBold(true);
+    label->setFont(f);
+    return label;
+}
+
+// The cipher object for each radio item; anything else is the first.
+using Factory = std::unique_ptr<TSifra> (*)(TfrmSifra &);
+const std::array<Factory, 3> factories = {
+    [](TfrmSifra &d) -> std::unique_ptr<TSifra> { return std::make_unique<TBorlandSifra>(d); },
+    [](TfrmSifra &d) -> std::unique_ptr<TSifra> { return std::make_unique<TSifra1Klic>(d); },
+    [](TfrmSifra &d) -> std::unique_ptr<TSifra> { return std::make_unique<TSifra2Klice>(d); },
+};
+
+const std::array<const char *, 3> radioTexts = {"&Borland šifra", "Šifra s &1 klíčem", "Šifra s &2 klíči"};
+
+} // namespace
+
+TfrmSifra::TfrmSifra(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    , btnOtevrit2(named(new QPushButton(QStringLiteral("&Načti"), this), "btnOtevrit2", QStringLiteral("Načti")))
+    , gbGroupBox2(named(new QGroupBox(QStringLiteral("Soubor pro šifrování/dešifrování"), this), "gbGroupBox2"))
+    , edNactiSoubor(named(new QLineEdit(gbGroupBox2), "edNactiSoubor", QStringLiteral("Soubor pro šifrování/dešifrování")))
+    , gbGroupBox1(named(new QGroupBox(QStringLiteral("Výstupní soubor uložit zvlášť jako..."), this), "gbGroupBox1"))
+    , edUlozSoubor(named(new QLineEdit(gbGroupBox1), "edUlozSoubor", QStringLiteral("Výstupní soubor uložit zvlášť jako")))
+    , rgVyberSifrovani(named(new QGroupBox(QStringLiteral("Vyberte si druh šifrování"), this), "rgVyberSifrovani"))
+    , lbPrubeh(named(boldLabel(new QLabel(QStringLiteral(" Průběh:"), this)), "lbPrubeh"))
+    , gPrubeh(named(new QProgressBar(this), "gPrubeh", QStringLiteral("Průběh")))
+    , lbVyberPrvniKlic(named(boldLabel(new QLabel(QStringLiteral(" Vyberte 1. klíč:"), this)), "lbVyberPrvniKlic"))
+    , cbVyberPrvniKlic(named(new QComboBox(this), "cbVyberPrvniKlic", QStringLiteral("Vyberte 1. klíč")))
+    , lbVyberDruhyKlic(named(boldLabel(new QLabel(QStringLiteral("Vložte 2. klíč"), this)), "lbVyberDruhyKlic"))
+    , edVlozDruhyKlic(named(new QLineEdit(this), "edVlozDruhyKlic", QStringLiteral("Vložte 2. klíč")))
+    , btnZasifruj(named(new QPushButton(QStringLiteral("&Zašifruj"), this), "btnZasifruj", QStringLiteral("Zašifruj")))
+    , brnDesifruj(named(new QPushButton(QStringLiteral("&Dešifruj"), this), "brnDesifruj", QStringLiteral("Dešifruj")))
+    , dlgOtevrit2(named(new QFileDialog(this), "dlgOtevrit2"))
+    , FVolba(new QButtonGroup(this))
+{
+    setObjectName(QStringLiteral("frmSifra"));
+    setWindowTitle(QStringLiteral("Šifrování / Dešifrování souboru"));
+    setModal(true);
+    RozvrhniOkno();
+
+    connect(FVolba, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked)
+            ErrorReport::guard([this] { rgVyberSifrovaniClick(); });
+    });
+    connect(btnOtevrit2, &QPushButton::clicked, this, ErrorReport::handler(this, &TfrmSifra::btnOtevrit2Click));
+    connect(btnZasifruj, &QPushButton::clicked, this, ErrorReport::handler(this, &TfrmSifra::btnZasifrujClick));
+    connect(brnDesifruj, &QPushButton::clicked, this, ErrorReport::handler(this, &TfrmSifra::brnDesifrujClick));
+
+    FormCreate();
+}
+
+void TfrmSifra::RozvrhniOkno()
+{
+    setFixedSize(552, 385);
+
+    btnOtevrit2->setFixedSize(59, 41);
+    for (QPushButton *b : {btnOtevrit2, btnZasifruj, brnDesifruj})
+        b->setAutoDefault(false); // Enter in a field starts nothing
+
+    (new QVBoxLayout(gbGroupBox2))->addWidget(edNactiSoubor);
+    (new QVBoxLayout(gbGroupBox1))->addWidget(edUlozSoubor);
+
+    auto *radios = new QGridLayout(rgVyberSifrovani);
+    for (int i = 0; i < int(radioTexts.size()); ++i) {
+        auto *radio = new QRadioButton(QString::fromUtf8(radioTexts[std::size_t(i)]), rgVyberSifrovani);
+        radio->setObjectName(QStringLiteral("rgVyberSifrovani%1").arg(i));
+        radio->setAccessibleName(radio->text().remove(u'&'));
+        FVolba->addButton(radio, i);
+        radios->addWidget(radio, 0, i);
+    }
+    rgVyberSifrovani->setAccessibleName(rgVyberSifrovani->title());
+
+    cbVyberPrvniKlic->setEditable(true);
+    cbVyberPrvniKlic->setInsertPolicy(QComboBox::NoInsert); // the preset list stays as installed
+    edVlozDruhyKlic->setMaxLength(8);
+
+    gPrubeh->setRange(0, 100);
+    gPrubeh->setValue(0);
+    gPrubeh->setTextVisible(true);
+    gPrubeh->setFormat(QStringLiteral("%p%"));
+    gPrubeh->setAlignment(Qt::AlignCenter);
+    gPrubeh->setFixedSize(505, 17);
+    gPrubeh->setStyleSheet(QStringLiteral("QProgressBar { color: red; font-weight: bold; }"
+                                          "QProgressBar::chunk { background-color: blue; }"));
+
+    dlgOtevrit2->setOption(QFileDialog::DontUseNativeDialog);
+    dlgOtevrit2->setFileMode(QFileDialog::ExistingFile);
+    dlgOtevrit2->setAcceptMode(QFileDialog::AcceptOpen);
+    // "*" rather than "*.*": on this system many files have no extension.
+    dlgOtevrit2->setNameFilters({QStringLiteral("Všechny soubory (*)"), QStringLiteral("RTF soubory (*.rtf)")});
+    dlgOtevrit2->setDefaultSuffix(QStringLiteral("txt"));
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(btnOtevrit2, 0, Qt::AlignBottom);
+    top->addWidget(gbGroupBox2, 1);
+
+    auto *keys = new QHBoxLayout;
+    keys->addWidget(lbVyberPrvniKlic);
+    keys->addWidget(cbVyberPrvniKlic, 1);
+    keys->addSpacing(16);
+    keys->addWidget(lbVyberDruhyKlic);
+    keys->addWidget(edVlozDruhyKlic, 1);
+
+    auto *commands = new QHBoxLayout;
+    commands->addStretch(1);
+    commands->addWidget(btnZasifruj);
+    commands->addWidget(brnDesifruj);
+
+    auto *all = new QVBoxLayout(this);
+    all->addLayout(top);
+    all->addWidget(gbGroupBox1);
+    all->addWidget(rgVyberSifrovani);
+    all->addLayout(keys);
+    all->addWidget(lbPrubeh);
+    all->addWidget(gPrubeh, 0, Qt::AlignHCenter);
+    all->addStretch(1);
+    all->addLayout(commands);
+
+    QWidget *order[] = {btnOtevrit2, edNactiSoubor, edUlozSoubor, FVolba->button(0), FVolba->button(1),
+                        FVolba->button(2), cbVyberPrvniKlic, edVlozDruhyKlic, btnZasifruj, brnDesifruj};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+int TfrmSifra::ItemIndex() const
+{
+    return FVolba->checkedId();
+}
+
+void TfrmSifra::SetItemIndex(int index)
+{
+    if (QAbstractButton *radio = FVolba->button(index)) {
+        radio->setChecked(true);
+        return;
+    }
+    // No item: an exclusive group only lets go of its choice while not exclusive.
+    if (QAbstractButton *checked = FVolba->checkedButton()) {
+        FVolba->setExclusive(false);
+        checked->setChecked(false);
+        FVolba->setExclusive(true);
+        rgVyberSifrovaniClick();
+    }
+}
+
+void TfrmSifra::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        ErrorReport::guard([this] { FormActivate(); });
+}
+
+void TfrmSifra::closeEvent(QCloseEvent *event)
+{
+    if (FBezi) {
+        event->ignore();
+        return;
+    }
+    ErrorReport::guard([this] { FormClose(); });
+    QDialog::closeEvent(event);
+}
+
+void TfrmSifra::keyPressEvent(QKeyEvent *event)
+{
+    // The dialog has no Cancel button; only its close box closes it.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TfrmSifra::FormCreate()
+{
+    for (QWidget *w : {static_cast<QWidget *>(lbVyberPrvniKlic), static_cast<QWidget *>(cbVyberPrvniKlic),
+                       static_cast<QWidget *>(lbVyberDruhyKlic), static_cast<QWidget *>(edVlozDruhyKlic)})
+        w->hide();
+    // Without the installation's keys the list stays empty; a key can still be typed.
+    ErrorReport::guard([this] { cbVyberPrvniKlic->addItems(InstallationSettings().presetKeys()); });
+    cbVyberPrvniKlic->setCurrentIndex(-1);
+}
+
+void TfrmSifra::FormActivate()
+{
+    SetItemIndex(0);
+}
+
+void TfrmSifra::FormClose()
+{
+    edNactiSoubor->clear();
+    edUlozSoubor->clear();
+    edVlozDruhyKlic->clear();
+    // A key picked from the list goes with the selection; one typed stays.
+    const int picked = cbVyberPrvniKlic->currentIndex();
+    if (picked >= 0) {
+        const QString text = cbVyberPrvniKlic->currentText();
+        cbVyberPrvniKlic->setCurrentIndex(-1);
+        if (text != cbVyberPrvniKlic->itemText(picked))
+            cbVyberPrvniKlic->setEditText(text);
+    }
+}
+
+void TfrmSifra::rgVyberSifrovaniClick()
+{
+    const int item = ItemIndex();
+    const bool first = item == 1 || item == 2;
+    const bool second = item == 2;
+    lbVyberPrvniKlic->setVisible(first);
+    cbVyberPrvniKlic->setVisible(first);
+    lbVyberDruhyKlic->setVisible(second);
+    edVlozDruhyKlic->setVisible(second);
+}
+
+void TfrmSifra::btnOtevrit2Click()
+{
+    if (dlgOtevrit2->exec() != QDialog::Accepted)
+        return;
+    const QStringList chosen = dlgOtevrit2->selectedFiles();
+    if (!chosen.isEmpty())
+        edNactiSoubor->setText(QDir::toNativeSeparators(chosen.first()));
+}
+
+void TfrmSifra::btnZasifrujClick()
+{
+    Prikaz(Smer::Zasifrovat);
+}
+
+void TfrmSifra::brnDesifrujClick()
+{
+    Prikaz(Smer::Desifrovat);
+}
+
+void TfrmSifra::Prikaz(Smer smer)
+{
+    if (FBezi)
+        return;
+    const int item = ItemIndex();
+    const std::unique_ptr<TSifra> sifra = factories[std::size_t(item == 1 || item == 2 ? item : 0)](*this);
+
+    if (edNactiSoubor->text().isEmpty()) {
+        MessageBoxes::information(this, smer == Smer::Zasifrovat ? QStringLiteral("Zadejte soubor pro šifrování!")
+                                                                 : QStringLiteral("Zadejte název souboru!"));
+        return;
+    }
+    if (item == 1 && cbVyberPrvniKlic->currentText().isEmpty()) {
+        MessageBoxes::information(this, QStringLiteral("Vyberte klíč!"));
+        return;
+    }
+    if (item == 2 && (cbVyberPrvniKlic->currentText().isEmpty() || edVlozDruhyKlic->text().isEmpty())) {
+        MessageBoxes::information(this, QStringLiteral("Musíte zadat oba klíče!"));
+        return;
+    }
+
+    FBezi = true;
+    const auto done = qScopeGuard([this] { FBezi = false; });
+    sifra->NactiVstup();
+    if (smer == Smer::Zasifrovat)
+        sifra->Zasifrovat();
+    else
+        sifra->Desifrovat();
+    sifra->UlozVystup();
+}

@@ -1,0 +1,68 @@
+// The encryption dialog: the user picks a file, optionally an output file, one
+// of the three ciphers and its keys, and encrypts or decrypts. It checks what a
+// user commonly omits and runs one cipher object of uObjekty per command.
+#pragma once
+
+#include <QDialog>
+
+class QButtonGroup;
+class QComboBox;
+class QFileDialog;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+class TfrmSifra : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TfrmSifra(QWidget *parent = nullptr);
+
+    // The selected cipher: 0, 1, 2, or -1 when none is selected.
+    int ItemIndex() const;
+    void SetItemIndex(int index);
+
+    // The components. The cipher objects read the path and key fields and
+    // drive the gauge, so these are shared with them.
+    QPushButton *const btnOtevrit2;
+    QGroupBox *const gbGroupBox2;
+    QLineEdit *const edNactiSoubor;
+    QGroupBox *const gbGroupBox1;
+    QLineEdit *const edUlozSoubor;
+    QGroupBox *const rgVyberSifrovani;
+    QLabel *const lbPrubeh;
+    QProgressBar *const gPrubeh;
+    QLabel *const lbVyberPrvniKlic;
+    QComboBox *const cbVyberPrvniKlic;
+    QLabel *const lbVyberDruhyKlic;
+    QLineEdit *const edVlozDruhyKlic;
+    QPushButton *const btnZasifruj;
+    QPushButton *const brnDesifruj;
+    QFileDialog *const dlgOtevrit2;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    enum class Smer { Zasifrovat, Desifrovat };
+
+    void FormCreate();
+    void FormActivate();
+    void FormClose();
+    void rgVyberSifrovaniClick();
+    void btnOtevrit2Click();
+    void btnZasifrujClick();
+    void brnDesifrujClick();
+
+    void Prikaz(Smer smer);
+    void RozvrhniOkno();
+
+    QButtonGroup *const FVolba;
+    // Set while a command runs: the engine lets the window paint meanwhile, and
+    // nothing that arrives then may start a second command or close the dialog.
+    bool FBezi = false;
+};

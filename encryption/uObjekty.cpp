@@ -1,0 +1,141 @@
+#include "encryption/uObjekty.h"
+
+#include "encryption/fSifruj.h"
+#include "platform/InstallationSettings.h"
+#include "platform/IntegerConversion.h"
+#include "platform/MessageBoxes.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QScopeGuard>
+
+#include <new>
+
+namespace {
+
+struct Texts
+{
+    QString success;
+    QString failure;
+    bool failureIsWarning;
+};
+
+const Texts &textsFor(FileCipher::Direction direction)
+{
+    static const Texts encrypt{QStringLiteral("Soubor byl úspěšně zašifrován."),
+                               QStringLiteral("Nastala chyba. Soubor nebyl úspěšně zašifrován!"), false};
+    static const Texts decrypt{QStringLiteral("Soubor byl úspěšně dešifrován."),
+                               QStringLiteral("Nastala chyba. Soubor nebyl úspěšně dešifrován!"), true};
+    return direction == FileCipher::Direction::Encrypt ? encrypt : decrypt;
+}
+
+} // namespace
+
+TSifra::TSifra(TfrmSifra &dialog)
+    : FDialog(dialog)
+{
+}
+
+TSifra::~TSifra() = default;
+
+void TSifra::NactiVstup()
+{
+    const QString path = FDialog.edNactiSoubor->text();
+    auto input = std::make_unique<QFile>(path);
+    if (!input->open(QIODevice::ReadOnly))
+        throw AppError::cannotOpen(path, input->errorString());
+    FVstup = std::move(input);
+}
+
+void TSifra::Zasifrovat()
+{
+    Proved(FileCipher::Direction::Encrypt);
+}
+
+void TSifra::Desifrovat()
+{
+    Proved(FileCipher::Direction::Decrypt);
+}
+
+void TSifra::UlozVystup()
+{
+    // A QSaveFile still here was never committed: dropping it removes its
+    // temporary file and leaves the target as it was.
+    FVystup.reset();
+    FVstup.reset();
+}
+
+qint32 TSifra::PrvniKlic() const
+{
+    return IntegerConversion::strToInt(FDialog.cbVyberPrvniKlic->currentText());
+}
+
+qint32 TSifra::DruhyKlic() const
+{
+    return IntegerConversion::strToInt(FDialog.edVlozDruhyKlic->text());
+}
+
+void TSifra::Proved(FileCipher::Direction direction)
+{
+    Q_ASSERT(FVstup);
+    const Texts &texts = textsFor(direction);
+
+    // Keys first: a bad key must leave nothing behind, not even an empty file.
+    NastavKlice();
+
+    const QString target = FileCipher::targetPath(FVstup->fileName(), FDialog.edUlozSoubor->text());
+    FVystup = std::make_unique<QSaveFile>(target);
+    if (!FVystup->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        throw AppError::cannotCreate(target, FVystup->errorString());
+
+    // However the run ends, the gauge is back at 0 once its message is closed.
+    QProgressBar &gauge = *FDialog.gPrubeh;
+    const auto resetGauge = qScopeGuard([&gauge] { gauge.setValue(0); });
+
+    // The dialog keeps painting during a long file; input waits until the end.
+    const auto progress = [&gauge](int percent) {
+        gauge.setValue(percent);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    bool complete = false;
+    try {
+        FileCipher::stream(*FVstup, FVstup->size(), *FVystup, direction,
+                           CipherTransform::keysFrom(FKlic1, FKlic2), progress);
+        complete = true;
+    } catch (const FileCipher::ReadFailure &) {
+    } catch (const std::bad_alloc &) {
+    }
+    if (!complete) {
+        FVystup.reset();
+        if (texts.failureIsWarning)
+            MessageBoxes::warning(&FDialog, texts.failure);
+        else
+            MessageBoxes::information(&FDialog, texts.failure);
+        return;
+    }
+
+    FileCipher::commit(*FVystup);
+    FVystup.reset();
+    MessageBoxes::information(&FDialog, texts.success);
+}
+
+void TBorlandSifra::NastavKlice()
+{
+    const InstallationSettings settings;
+    FKlic1 = qint32(settings.cipherConstant(1));
+    FKlic2 = qint32(settings.cipherConstant(2));
+}
+
+void TSifra1Klic::NastavKlice()
+{
+    FKlic1 = PrvniKlic();
+    FKlic2 = qint32(InstallationSettings().cipherConstant(3));
+}
+
+void TSifra2Klice::NastavKlice()
+{
+    FKlic1 = PrvniKlic();
+    FKlic2 = DruhyKlic();
+}

@@ -1,0 +1,212 @@
+// The byte transform: answers worked out by hand, round trips, the properties
+// every variant has, and every fast path against the plain byte loop.
+#include "encryption/CipherTransform.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <vector>
+
+using Bytes = std::vector<quint8>;
+using CipherTransform::Kernel;
+using CipherTransform::Keys;
+
+Q_DECLARE_METATYPE(Kernel)
+
+namespace {
+
+// The transform as one reads it: 16-bit state, one byte at a time.
+Bytes plainLoop(const Bytes &in, Keys keys, bool encrypting, quint16 state = 0)
+{
+    Bytes out(in.size());
+    quint16 k = state;
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        const quint8 c = encrypting ? quint8(in[i] ^ (k >> 8)) : in[i];
+        out[i] = encrypting ? c : quint8(in[i] ^ (k >> 8));
+        k = quint16((k + c) * keys.multiplier + keys.addend);
+    }
+    return out;
+}
+
+Bytes randomBytes(std::size_t n, quint32 seed)
+{
+    Bytes b(n);
+    QRandomGenerator rng(seed);
+    for (auto &x : b)
+        x = quint8(rng.generate());
+    return b;
+}
+
+Bytes fromHex(const char *hex)
+{
+    const QByteArray raw = QByteArray::fromHex(hex);
+    return Bytes(raw.begin(), raw.end());
+}
+
+Bytes encrypt(const Bytes &in, Keys keys)
+{
+    Bytes out(in.size());
+    CipherTransform::encrypt(in, out, keys);
+    return out;
+}
+
+Bytes decrypt(const Bytes &in, Keys keys, Kernel kernel = CipherTransform::bestKernel(), int threads = 0)
+{
+    Bytes out(in.size());
+    CipherTransform::decryptWith(kernel, in, out, keys, 0, threads);
+    return out;
+}
+
+// The three variants' keys as the shipped settings and typical user keys give them.
+const Keys variantKeys[] = {
+    CipherTransform::keysFrom(52845, 22719),    // built-in constants
+    CipherTransform::keysFrom(27182818, 31337), // a preset first key, third constant
+    CipherTransform::keysFrom(-7, 0x7FFFFFFF),  // two keys of the user's
+};
+
+} // namespace
+
+class TestCipherTransform : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void knownAnswers_data();
+    void knownAnswers();
+    void roundTrip_data();
+    void roundTrip();
+    void onlyLowSixteenBitsOfKeysCount();
+    void fastPathsMatchPlainLoop_data();
+    void fastPathsMatchPlainLoop();
+};
+
+void TestCipherTransform::knownAnswers_data()
+{
+    QTest::addColumn<qint32>("key1");
+    QTest::addColumn<qint32>("key2");
+    QTest::addColumn<QByteArray>("plain");
+    QTest::addColumn<QByteArray>("cipher");
+
+    // K1 = 0x41 + 0x100 -> high byte 1; K2 = 0x141 + 0x43 + 0x100 = 0x284 -> 2.
+    QTest::newRow("addend shifts the high byte") << 1 << 0x100 << QByteArray("414243") << QByteArray("414341");
+    // Multiplier -1: K1 = -1 = 0xFFFF; K2 = -(0xFFFF + 0xFF) = 0xFF02. The addend 0x10000 is 0.
+    QTest::newRow("wrap modulo 65536") << -1 << 0x10000 << QByteArray("010000") << QByteArray("01ffff");
+    // K1 = 0x10 * 52845 + 22719 = 868239 = 13 * 65536 + 0x3F8F.
+    QTest::newRow("built-in constants") << 52845 << 22719 << QByteArray("1020") << QByteArray("101f");
+    // K1 = 0x10 * 1 + 31337 = 0x7A79.
+    QTest::newRow("one key and third constant") << 1 << 31337 << QByteArray("1020") << QByteArray("105a");
+    QTest::newRow("single byte is unchanged") << 12345 << 678 << QByteArray("ab") << QByteArray("ab");
+    QTest::newRow("empty") << 12345 << 678 << QByteArray("") << QByteArray("");
+}
+
+void TestCipherTransform::knownAnswers()
+{
+    QFETCH(qint32, key1);
+    QFETCH(qint32, key2);
+    QFETCH(QByteArray, plain);
+    QFETCH(QByteArray, cipher);
+    const Keys keys = CipherTransform::keysFrom(key1, key2);
+    QCOMPARE(encrypt(fromHex(plain), keys), fromHex(cipher));
+    QCOMPARE(decrypt(fromHex(cipher), keys), fromHex(plain));
+}
+
+void TestCipherTransform::roundTrip_data()
+{
+    QTest::addColumn<int>("length");
+    for (int n : {0, 1, 2, 255, 256, 65537, 3 << 20})
+        QTest::addRow("%d bytes", n) << n;
+}
+
+void TestCipherTransform::roundTrip()
+{
+    QFETCH(int, length);
+    const Bytes plain = randomBytes(std::size_t(length), quint32(length));
+    for (const Keys &keys : variantKeys) {
+        const Bytes cipher = encrypt(plain, keys);
+        QCOMPARE(cipher.size(), plain.size());
+        if (length > 0)
+            QCOMPARE(cipher.front(), plain.front());
+        QCOMPARE(cipher, plainLoop(plain, keys, true));
+        QCOMPARE(decrypt(cipher, keys), plain);
+        if (length > 16)
+            QVERIFY(cipher != plain);
+    }
+}
+
+void TestCipherTransform::onlyLowSixteenBitsOfKeysCount()
+{
+    const Bytes plain = randomBytes(4096, 7);
+    const Bytes expected = encrypt(plain, CipherTransform::keysFrom(0x1234, 0x5678));
+    QCOMPARE(encrypt(plain, CipherTransform::keysFrom(0x7FFF1234, 0x00015678)), expected);
+    QCOMPARE(encrypt(plain, CipherTransform::keysFrom(qint32(0xFFFF1234), -0x7FFFA988)), expected);
+}
+
+void TestCipherTransform::fastPathsMatchPlainLoop_data()
+{
+    QTest::addColumn<Kernel>("kernel");
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<int>("lanes");
+    const struct { const char *name; Kernel kernel; int lanes; } kernels[] = {
+        {"scalar", Kernel::Scalar, 1}, {"sse2", Kernel::Sse2, 16}, {"avx2", Kernel::Avx2, 32},
+        {"avx512", Kernel::Avx512, 64}};
+    for (const auto &k : kernels) {
+        if (!CipherTransform::supports(k.kernel)) {
+            qWarning("%s is not supported here; its rows are skipped", k.name);
+            continue;
+        }
+        for (int threads : {1, 2})
+            QTest::addRow("%s, %d thread(s)", k.name, threads) << k.kernel << threads << k.lanes * threads;
+    }
+}
+
+void TestCipherTransform::fastPathsMatchPlainLoop()
+{
+    QFETCH(Kernel, kernel);
+    QFETCH(int, threads);
+    QFETCH(int, lanes);
+
+    // Lanes are multiples of 128 bytes and start at 128 bytes; a tail follows
+    // them. Walk both sides of every step where the lane length changes.
+    std::vector<int> lengths = {0, 1, 15, 16, 17, 1000};
+    for (int m : {128, 256, 384, 4096})
+        for (int d : {-129, -128, -1, 0, 1, 127, 128, 129})
+            lengths.push_back(lanes * m + d);
+    lengths.push_back(3 * 1048576 + 12345);
+
+    QRandomGenerator rng(42);
+    for (int n : lengths) {
+        if (n < 0)
+            continue;
+        const Bytes cipher = randomBytes(std::size_t(n), quint32(n));
+        const Keys keys{quint16(rng.generate()), quint16(rng.generate())};
+        const auto start = quint16(rng.generate());
+        const Bytes expected = plainLoop(cipher, keys, false, start);
+
+        Bytes out(cipher.size());
+        const quint16 end = CipherTransform::decryptWith(kernel, cipher, out, keys, start, threads);
+        if (out != expected)
+            QFAIL(qPrintable(QStringLiteral("length %1 differs from the plain loop").arg(n)));
+
+        // The returned state carries on: the next byte decrypts as in one run.
+        Bytes longer = cipher;
+        longer.push_back(0x5A);
+        QCOMPARE(plainLoop(longer, keys, false, start).back(), quint8(0x5A ^ (end >> 8)));
+
+        // In place gives the same bytes.
+        Bytes inPlace = cipher;
+        CipherTransform::decryptWith(kernel, inPlace, inPlace, keys, start, threads);
+        if (inPlace != expected)
+            QFAIL(qPrintable(QStringLiteral("length %1 in place differs").arg(n)));
+    }
+
+    // And the serial encryption, over the same lengths with a running state.
+    for (int n : {1, 7, 1000, 65537}) {
+        const Bytes plain = randomBytes(std::size_t(n), quint32(n) + 1);
+        const Keys keys{quint16(rng.generate()), quint16(rng.generate())};
+        Bytes out(plain.size());
+        CipherTransform::encrypt(plain, out, keys, 0xBEEF);
+        QCOMPARE(out, plainLoop(plain, keys, true, 0xBEEF));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestCipherTransform)
+#include "tst_ciphertransform.moc"

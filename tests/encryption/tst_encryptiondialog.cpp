@@ -1,0 +1,554 @@
+// The encryption dialog driven as a user drives it, headless: what it shows,
+// what it checks, what it leaves on disk, and what it says.
+#include "encryption/fSifruj.h"
+
+#include "platform/ErrorReport.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <memory>
+
+namespace {
+
+// Answers every message box that opens while it lives and records them.
+// (The dialog itself is modal, so only message boxes are taken.)
+class Boxes : public QObject
+{
+public:
+    Boxes()
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            texts << box->text();
+            captions << box->windowTitle();
+            box->button(QMessageBox::Ok)->click();
+        });
+        m_timer.start(5);
+    }
+    QStringList texts;
+    QStringList captions;
+
+private:
+    QTimer m_timer;
+};
+
+QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+void write(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QStringList listing(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+}
+
+enum Command { Encrypt, Decrypt };
+
+} // namespace
+
+class TestEncryptionDialog : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void looksAsInstalled();
+    void keyFieldsFollowTheChoice_data();
+    void keyFieldsFollowTheChoice();
+    void checksKeepTheChoiceAndFields_data();
+    void checksKeepTheChoiceAndFields();
+    void knownAnswersOfEachCipher_data();
+    void knownAnswersOfEachCipher();
+    void encryptThenDecryptInPlace();
+    void failuresLeaveTheInputAlone_data();
+    void failuresLeaveTheInputAlone();
+    void reopeningResets();
+    void keyboard();
+
+private:
+    QRadioButton *radio(int item) const;
+    bool keysShown(int which) const;
+    void fill(int item, const QString &input, const QString &output, const QString &key1, const QString &key2);
+    void press(Command command);
+
+    std::unique_ptr<TfrmSifra> m_dialog;
+    QStringList m_reports;
+    ErrorReport::Presenter m_previous;
+};
+
+void TestEncryptionDialog::init()
+{
+    m_reports.clear();
+    m_previous = ErrorReport::setPresenter([this](const QString &text) { m_reports << text; });
+    m_dialog = std::make_unique<TfrmSifra>();
+    m_dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
+}
+
+void TestEncryptionDialog::cleanup()
+{
+    m_dialog.reset();
+    ErrorReport::setPresenter(m_previous);
+}
+
+QRadioButton *TestEncryptionDialog::radio(int item) const
+{
+    return m_dialog->findChild<QRadioButton *>(QStringLiteral("rgVyberSifrovani%1").arg(item));
+}
+
+bool TestEncryptionDialog::keysShown(int which) const
+{
+    const char *names[2][2] = {{"lbVyberPrvniKlic", "cbVyberPrvniKlic"}, {"lbVyberDruhyKlic", "edVlozDruhyKlic"}};
+    const bool label = m_dialog->findChild<QWidget *>(names[which][0])->isVisible();
+    const bool field = m_dialog->findChild<QWidget *>(names[which][1])->isVisible();
+    return label && field ? true : (label || field ? (QTest::qFail("label and field differ", __FILE__, __LINE__), false) : false);
+}
+
+void TestEncryptionDialog::fill(int item, const QString &input, const QString &output, const QString &key1,
+                                const QString &key2)
+{
+    if (item >= 0)
+        radio(item)->click();
+    m_dialog->findChild<QLineEdit *>("edNactiSoubor")->setText(input);
+    m_dialog->findChild<QLineEdit *>("edUlozSoubor")->setText(output);
+    m_dialog->findChild<QComboBox *>("cbVyberPrvniKlic")->setEditText(key1);
+    m_dialog->findChild<QLineEdit *>("edVlozDruhyKlic")->setText(key2);
+}
+
+void TestEncryptionDialog::press(Command command)
+{
+    m_dialog->findChild<QPushButton *>(command == Encrypt ? "btnZasifruj" : "brnDesifruj")->click();
+}
+
+void TestEncryptionDialog::looksAsInstalled()
+{
+    TfrmSifra &d = *m_dialog;
+    QCOMPARE(d.windowTitle(), QStringLiteral("Šifrování / Dešifrování souboru"));
+    QCOMPARE(d.size(), QSize(552, 385));
+    QVERIFY(d.isModal());
+    QCOMPARE(d.ItemIndex(), 0);
+
+    const struct { const char *name; const char *text; } texts[] = {
+        {"btnOtevrit2", "&Načti"}, {"btnZasifruj", "&Zašifruj"}, {"brnDesifruj", "&Dešifruj"},
+        {"lbPrubeh", " Průběh:"}, {"lbVyberPrvniKlic", " Vyberte 1. klíč:"}, {"lbVyberDruhyKlic", "Vložte 2. klíč"},
+        {"gbGroupBox2", "Soubor pro šifrování/dešifrování"}, {"gbGroupBox1", "Výstupní soubor uložit zvlášť jako..."},
+        {"rgVyberSifrovani", "Vyberte si druh šifrování"}, {"rgVyberSifrovani0", "&Borland šifra"},
+        {"rgVyberSifrovani1", "Šifra s &1 klíčem"}, {"rgVyberSifrovani2", "Šifra s &2 klíči"}};
+    for (const auto &t : texts) {
+        QWidget *w = d.findChild<QWidget *>(t.name);
+        QVERIFY2(w, t.name);
+        const QString text = w->property("text").isValid() ? w->property("text").toString() : w->property("title").toString();
+        QCOMPARE(text, QString::fromUtf8(t.text));
+    }
+    for (const char *label : {"lbPrubeh", "lbVyberPrvniKlic", "lbVyberDruhyKlic"})
+        QVERIFY(d.findChild<QLabel *>(label)->font().bold());
+
+    // Every control a user reaches has a name for assistive tools.
+    for (QWidget *w : d.findChildren<QWidget *>()) {
+        if (w->objectName().startsWith("rgVyber") || w->objectName().startsWith("ed")
+            || w->objectName().startsWith("cb") || w->objectName().startsWith("btn")
+            || w->objectName().startsWith("brn") || w->objectName() == "gPrubeh")
+            QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
+    }
+
+    QCOMPARE(d.btnOtevrit2->size(), QSize(59, 41));
+    QCOMPARE(d.gPrubeh->size(), QSize(505, 17));
+    QCOMPARE(d.gPrubeh->minimum(), 0);
+    QCOMPARE(d.gPrubeh->maximum(), 100);
+    QCOMPARE(d.gPrubeh->value(), 0);
+    QVERIFY(d.gPrubeh->isTextVisible());
+    QCOMPARE(d.edVlozDruhyKlic->maxLength(), 8);
+    QVERIFY(d.cbVyberPrvniKlic->isEditable());
+
+    // The installation's five keys, in order, none picked.
+    QCOMPARE(d.cbVyberPrvniKlic->count(), 5);
+    QCOMPARE(d.cbVyberPrvniKlic->itemText(0), QStringLiteral("27182818"));
+    QCOMPARE(d.cbVyberPrvniKlic->currentIndex(), -1);
+    QCOMPARE(d.cbVyberPrvniKlic->currentText(), QString());
+
+    QCOMPARE(d.dlgOtevrit2->nameFilters(), QStringList({"Všechny soubory (*)", "RTF soubory (*.rtf)"}));
+    QVERIFY(d.dlgOtevrit2->testOption(QFileDialog::DontUseNativeDialog));
+    QVERIFY(m_reports.isEmpty());
+}
+
+void TestEncryptionDialog::keyFieldsFollowTheChoice_data()
+{
+    QTest::addColumn<int>("item");
+    QTest::addColumn<bool>("first");
+    QTest::addColumn<bool>("second");
+    QTest::newRow("built-in cipher") << 0 << false << false;
+    QTest::newRow("one key") << 1 << true << false;
+    QTest::newRow("two keys") << 2 << true << true;
+    QTest::newRow("none selected") << -1 << false << false;
+}
+
+void TestEncryptionDialog::keyFieldsFollowTheChoice()
+{
+    QFETCH(int, item);
+    QFETCH(bool, first);
+    QFETCH(bool, second);
+    // From each other item, so every change of choice is seen.
+    for (int from : {0, 1, 2}) {
+        radio(from)->click();
+        if (item >= 0)
+            radio(item)->click();
+        else
+            m_dialog->SetItemIndex(-1);
+        QCOMPARE(m_dialog->ItemIndex(), item);
+        QCOMPARE(keysShown(0), first);
+        QCOMPARE(keysShown(1), second);
+    }
+}
+
+void TestEncryptionDialog::checksKeepTheChoiceAndFields_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<int>("item");
+    QTest::addColumn<bool>("withInput");
+    QTest::addColumn<QString>("key1");
+    QTest::addColumn<QString>("key2");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("encrypt without a file") << int(Encrypt) << 0 << false << "" << "" << "Zadejte soubor pro šifrování!";
+    QTest::newRow("decrypt without a file") << int(Decrypt) << 2 << false << "1" << "2" << "Zadejte název souboru!";
+    QTest::newRow("encrypt, one key, none given") << int(Encrypt) << 1 << true << "" << "5" << "Vyberte klíč!";
+    QTest::newRow("decrypt, one key, none given") << int(Decrypt) << 1 << true << "" << "" << "Vyberte klíč!";
+    QTest::newRow("encrypt, two keys, second missing") << int(Encrypt) << 2 << true << "1" << "" << "Musíte zadat oba klíče!";
+    QTest::newRow("decrypt, two keys, second missing") << int(Decrypt) << 2 << true << "1" << "" << "Musíte zadat oba klíče!";
+    QTest::newRow("decrypt, two keys, first missing") << int(Decrypt) << 2 << true << "" << "2" << "Musíte zadat oba klíče!";
+}
+
+void TestEncryptionDialog::checksKeepTheChoiceAndFields()
+{
+    QFETCH(int, command);
+    QFETCH(int, item);
+    QFETCH(bool, withInput);
+    QFETCH(QString, key1);
+    QFETCH(QString, key2);
+    QFETCH(QString, message);
+
+    QTemporaryDir dir;
+    const QString input = withInput ? dir.filePath("plain.txt") : QString();
+    if (withInput)
+        write(input, "data");
+    fill(item, input, dir.filePath("out.bin"), key1, key2);
+    const bool first = keysShown(0), second = keysShown(1);
+    {
+        Boxes boxes;
+        press(Command(command));
+        QCOMPARE(boxes.texts, QStringList{message});
+        QCOMPARE(boxes.captions, QStringList{"Information"});
+    }
+    QCOMPARE(m_dialog->ItemIndex(), item);
+    QCOMPARE(keysShown(0), first);
+    QCOMPARE(keysShown(1), second);
+    QCOMPARE(m_dialog->edNactiSoubor->text(), input);
+    QCOMPARE(m_dialog->cbVyberPrvniKlic->currentText(), key1);
+    QCOMPARE(m_dialog->edVlozDruhyKlic->text(), key2);
+    QCOMPARE(listing(dir.path()), withInput ? QStringList{"plain.txt"} : QStringList{});
+    QVERIFY(m_reports.isEmpty());
+}
+
+void TestEncryptionDialog::knownAnswersOfEachCipher_data()
+{
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QString>("key1");
+    QTest::addColumn<QString>("key2");
+    QTest::addColumn<QByteArray>("plain");
+    QTest::addColumn<QByteArray>("cipher");
+
+    // Installed constants 52845, 22719: K1 = 0x10 * 52845 + 22719 = 0x3F8F (mod 65536).
+    QTest::newRow("built-in cipher") << 0 << "" << "" << QByteArray("1020") << QByteArray("101f");
+    QTest::newRow("built-in cipher ignores hidden keys") << 0 << "abc" << "xyz" << QByteArray("1020") << QByteArray("101f");
+    // Key 1 and the installed constant 31337: K1 = 0x10 + 31337 = 0x7A79.
+    QTest::newRow("one key") << 1 << "1" << "abc" << QByteArray("1020") << QByteArray("105a");
+    // K1 = 0x41 + 0x100 = 0x141; K2 = 0x141 + 0x43 + 0x100 = 0x284.
+    QTest::newRow("two keys, hexadecimal second") << 2 << "1" << "$100" << QByteArray("414243") << QByteArray("414341");
+    // Keys equal in their low 16 bits: 65537 is 1, 0x10100 is 0x100.
+    QTest::newRow("two keys, only the low 16 bits") << 2 << " 65537" << "x10100" << QByteArray("414243") << QByteArray("414341");
+}
+
+void TestEncryptionDialog::knownAnswersOfEachCipher()
+{
+    QFETCH(int, item);
+    QFETCH(QString, key1);
+    QFETCH(QString, key2);
+    QFETCH(QByteArray, plain);
+    QFETCH(QByteArray, cipher);
+
+    QTemporaryDir dir;
+    const QString input = dir.filePath("plain.bin");
+    const QString output = dir.filePath("cipher.bin");
+    write(input, QByteArray::fromHex(plain));
+
+    fill(item, input, output, key1, key2);
+    {
+        Boxes boxes;
+        press(Encrypt);
+        QCOMPARE(boxes.texts, QStringList{"Soubor byl úspěšně zašifrován."});
+        QCOMPARE(boxes.captions, QStringList{"Information"});
+    }
+    QCOMPARE(contents(output).toHex(), cipher);
+    QCOMPARE(contents(input).toHex(), plain);
+
+    // Decrypting the separate output in place gives the input back.
+    fill(-1, output, QString(), key1, key2);
+    {
+        Boxes boxes;
+        press(Decrypt);
+        QCOMPARE(boxes.texts, QStringList{"Soubor byl úspěšně dešifrován."});
+    }
+    QCOMPARE(contents(output).toHex(), plain);
+    QCOMPARE(listing(dir.path()), QStringList({"cipher.bin", "plain.bin"}));
+    QCOMPARE(m_dialog->gPrubeh->value(), 0);
+    QVERIFY(m_reports.isEmpty());
+}
+
+void TestEncryptionDialog::encryptThenDecryptInPlace()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("document.rtf");
+
+    // A one-byte file: unchanged, and the gauge shows 1, then 0.
+    write(path, "Z");
+    fill(2, path, QString(), "12345678", "87654321");
+    QSignalSpy gauge(m_dialog->gPrubeh, &QProgressBar::valueChanged);
+    {
+        Boxes boxes;
+        press(Encrypt);
+        QCOMPARE(boxes.texts.size(), 1);
+    }
+    QCOMPARE(contents(path), QByteArray("Z"));
+    QCOMPARE(gauge.size(), 2);
+    QCOMPARE(gauge.at(0).at(0).toInt(), 1);
+    QCOMPARE(gauge.at(1).at(0).toInt(), 0);
+
+    // A file of many chunks: replaced by its cipher, then (output path equal
+    // to the input) by its plain text again.
+    QByteArray plain(5 << 20, Qt::Uninitialized);
+    for (qsizetype i = 0; i < plain.size(); ++i)
+        plain[i] = char((i * 7919) >> 3);
+    write(path, plain);
+    gauge.clear();
+    {
+        Boxes boxes;
+        press(Encrypt);
+        QCOMPARE(boxes.texts, QStringList{"Soubor byl úspěšně zašifrován."});
+    }
+    const QByteArray cipher = contents(path);
+    QCOMPARE(cipher.size(), plain.size());
+    QCOMPARE(cipher.at(0), plain.at(0));
+    QVERIFY(cipher != plain);
+    QVERIFY(gauge.size() > 10); // the window was told as the run went on
+    QCOMPARE(gauge.at(gauge.size() - 2).at(0).toInt(), 100);
+
+    m_dialog->edUlozSoubor->setText(path);
+    {
+        Boxes boxes;
+        press(Decrypt);
+        QCOMPARE(boxes.texts, QStringList{"Soubor byl úspěšně dešifrován."});
+    }
+    QVERIFY(contents(path) == plain);
+    QCOMPARE(listing(dir.path()), QStringList{"document.rtf"});
+    QVERIFY(m_reports.isEmpty());
+}
+
+void TestEncryptionDialog::failuresLeaveTheInputAlone_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QString>("input");  // "" is the existing file
+    QTest::addColumn<QString>("output"); // relative to the folder
+    QTest::addColumn<QString>("key1");
+    QTest::addColumn<QString>("key2");
+    QTest::addColumn<QString>("report");
+
+    const QString prefix = "Omlouváme se, v aplikaci nastala tato chyba: ";
+    QTest::newRow("input missing") << int(Encrypt) << 0 << "missing.txt" << "" << "" << "" << "nelze otevřít";
+    QTest::newRow("input is a folder") << int(Decrypt) << 0 << "." << "out.bin" << "" << "" << "nelze";
+    QTest::newRow("first key of letters only") << int(Encrypt) << 1 << "" << "" << "abcd" << ""
+                                               << prefix + "'abcd' is not a valid integer value.";
+    QTest::newRow("second key of letters only") << int(Decrypt) << 2 << "" << "out.bin" << "12" << "zz"
+                                                << prefix + "'zz' is not a valid integer value.";
+    QTest::newRow("key with trailing blank") << int(Encrypt) << 2 << "" << "" << "12 " << "5"
+                                             << prefix + "'12 ' is not a valid integer value.";
+    QTest::newRow("output folder under a file") << int(Encrypt) << 0 << "" << "plain.txt/sub/out" << "" << "" << "nelze vytvořit";
+    QTest::newRow("output folder missing") << int(Decrypt) << 2 << "" << "nowhere/out" << "1" << "2" << "nelze vytvořit";
+}
+
+void TestEncryptionDialog::failuresLeaveTheInputAlone()
+{
+    QFETCH(int, command);
+    QFETCH(int, item);
+    QFETCH(QString, input);
+    QFETCH(QString, output);
+    QFETCH(QString, key1);
+    QFETCH(QString, key2);
+    QFETCH(QString, report);
+
+    QTemporaryDir dir;
+    const QString existing = dir.filePath("plain.txt");
+    const QByteArray plain(100000, 'p');
+    write(existing, plain);
+    const QString inputPath = input.isEmpty() ? existing : dir.filePath(input);
+    const QString outputPath = output.isEmpty() ? QString() : dir.filePath(output);
+    fill(item, inputPath, outputPath, key1, key2);
+    {
+        Boxes boxes;
+        press(Command(command));
+        QCOMPARE(boxes.texts, QStringList{}); // no success, no failure message
+    }
+    QCOMPARE(m_reports.size(), 1);
+    QVERIFY2(m_reports.first().startsWith("Omlouváme se, v aplikaci nastala tato chyba: "), qPrintable(m_reports.first()));
+    QVERIFY2(m_reports.first().contains(report), qPrintable(m_reports.first()));
+    QVERIFY(contents(existing) == plain);
+    QCOMPARE(listing(dir.path()), QStringList{"plain.txt"});
+    QCOMPARE(m_dialog->gPrubeh->value(), 0);
+    // The dialog stays as the user left it.
+    QCOMPARE(m_dialog->ItemIndex(), item);
+    QCOMPARE(m_dialog->edNactiSoubor->text(), inputPath);
+    QCOMPARE(m_dialog->edUlozSoubor->text(), outputPath);
+    QCOMPARE(m_dialog->cbVyberPrvniKlic->currentText(), key1);
+}
+
+void TestEncryptionDialog::reopeningResets()
+{
+    TfrmSifra &d = *m_dialog;
+    radio(2)->click();
+    d.cbVyberPrvniKlic->setCurrentIndex(1);
+    d.edNactiSoubor->setText("a");
+    d.edUlozSoubor->setText("b");
+    d.edVlozDruhyKlic->setText("c");
+    d.close();
+    QVERIFY(!d.isVisible());
+    d.show();
+    QCOMPARE(d.ItemIndex(), 0);
+    QVERIFY(!keysShown(0));
+    QVERIFY(!keysShown(1));
+    QCOMPARE(d.edNactiSoubor->text(), QString());
+    QCOMPARE(d.edUlozSoubor->text(), QString());
+    QCOMPARE(d.edVlozDruhyKlic->text(), QString());
+    QCOMPARE(d.cbVyberPrvniKlic->currentText(), QString()); // the picked key is gone
+    QCOMPARE(d.cbVyberPrvniKlic->count(), 5);               // the list is not
+
+    // A key typed without picking stays; so does one typed over a picked one.
+    for (int picked : {-1, 3}) {
+        radio(1)->click();
+        d.cbVyberPrvniKlic->setCurrentIndex(picked);
+        d.cbVyberPrvniKlic->setEditText("4242");
+        d.close();
+        d.show();
+        QCOMPARE(d.cbVyberPrvniKlic->currentText(), QStringLiteral("4242"));
+        QCOMPARE(d.ItemIndex(), 0);
+    }
+}
+
+void TestEncryptionDialog::keyboard()
+{
+    TfrmSifra &d = *m_dialog;
+    d.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    QWindow *window = d.windowHandle();
+
+    // A mnemonic clicks its button after a short animation: wait for it.
+    QTest::keyClick(window, Qt::Key_2, Qt::AltModifier);
+    QTRY_COMPARE(d.ItemIndex(), 2);
+    QVERIFY(keysShown(1));
+    QTest::keyClick(window, Qt::Key_1, Qt::AltModifier);
+    QTRY_COMPARE(d.ItemIndex(), 1);
+    QTest::keyClick(window, Qt::Key_B, Qt::AltModifier);
+    QTRY_COMPARE(d.ItemIndex(), 0);
+    {
+        Boxes boxes;
+        QTest::keyClick(window, Qt::Key_Z, Qt::AltModifier);
+        QTRY_COMPARE(boxes.texts, QStringList{"Zadejte soubor pro šifrování!"});
+        d.activateWindow(); // the box has taken activation with it
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        QTest::keyClick(window, Qt::Key_D, Qt::AltModifier);
+        QTRY_COMPARE(boxes.texts, QStringList({"Zadejte soubor pro šifrování!", "Zadejte název souboru!"}));
+    }
+
+    // Alt+N opens the file dialog; the chosen file's full path lands in the field.
+    QTemporaryDir dir;
+    const QString chosen = dir.filePath("chosen.rtf");
+    write(chosen, "x");
+    bool accept = true;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, &d, [&] {
+        if (!d.dlgOtevrit2->isVisible())
+            return;
+        if (accept) {
+            // Typed into the dialog's own name field, as a user would.
+            d.dlgOtevrit2->setDirectory(dir.path());
+            d.dlgOtevrit2->findChild<QLineEdit *>("fileNameEdit")->setText("chosen.rtf");
+            static_cast<QDialog *>(d.dlgOtevrit2)->accept();
+        } else {
+            d.dlgOtevrit2->reject();
+        }
+    });
+    answer.start(5);
+    d.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    QTest::keyClick(window, Qt::Key_N, Qt::AltModifier);
+    QTRY_COMPARE(d.edNactiSoubor->text(), QDir::toNativeSeparators(chosen));
+    // Cancelling it changes nothing.
+    accept = false;
+    d.edNactiSoubor->setText("kept");
+    d.btnOtevrit2->click();
+    QCOMPARE(d.edNactiSoubor->text(), QStringLiteral("kept"));
+    answer.stop();
+
+    // Esc does not close it: only the close box does.
+    d.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    QTest::keyClick(window, Qt::Key_Escape);
+    QVERIFY(d.isVisible());
+
+    // Tab walks the controls in the order they stand.
+    radio(2)->click();
+    const QStringList expected = {"btnOtevrit2", "edNactiSoubor", "edUlozSoubor", "rgVyberSifrovani",
+                                  "cbVyberPrvniKlic", "edVlozDruhyKlic", "btnZasifruj", "brnDesifruj"};
+    d.btnOtevrit2->setFocus();
+    QStringList seen{QApplication::focusWidget()->objectName()};
+    for (int i = 1; i < expected.size(); ++i) {
+        QTest::keyClick(window, Qt::Key_Tab);
+        QWidget *w = QApplication::focusWidget();
+        // The combo box's line edit stands for the combo box; the radio
+        // group is one stop, whichever of its buttons takes the focus.
+        seen << (w->parentWidget() == d.cbVyberPrvniKlic || w->parentWidget() == d.rgVyberSifrovani
+                     ? w->parentWidget()->objectName()
+                     : w->objectName());
+    }
+    QCOMPARE(seen, expected);
+}
+
+QTEST_MAIN(TestEncryptionDialog)
+#include "tst_encryptiondialog.moc"
