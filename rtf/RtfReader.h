@@ -129,7 +129,6 @@ private:
 
     QString m_run;
     CharState m_runChars;
-    int m_runAlignment = 0;
     int m_lastAlignment = 0;
 
     const RtfCodePage *m_codePageCache = nullptr;

@@ -173,14 +173,14 @@ void Writer::writeText(QStringView text, const RtfCodePage &codePage)
         } else if (ch == QChar::Nbsp) {
             m_out += "\\~";
             m_needSpace = false;
-        } else if (ch < 0x80) {
-            writeHex(ch);
         } else {
+            // Control characters too: a bare \'hh byte would be read in the
+            // font's code page, where a double-byte one may not keep them.
             // \uN takes a signed 16-bit number; the fallback is one byte, as \uc1 promises.
             char number[16] = {'\\', 'u'};
             const auto end = std::to_chars(number + 2, number + sizeof number, int(qint16(ch))).ptr;
             m_out.append(number, end - number);
-            const int fallback = QChar::isSurrogate(ch) ? -1 : codePage.fallbackByte(ch);
+            const int fallback = QChar::isSurrogate(ch) || ch < 0x80 ? -1 : codePage.fallbackByte(ch);
             writeHex(fallback >= 0 ? unsigned(fallback) : 0x3fu);
         }
     }

@@ -89,7 +89,7 @@ void TestRtfWriter::escapes_data()
     QTest::newRow("line break and no-break space")
         << QStringLiteral("a\u2028b\u00A0c") << QByteArray(" a\\line b\\~c\\par");
     QTest::newRow("no space between control words") << QStringLiteral("\t\t") << QByteArray("\\tab\\tab\\par");
-    QTest::newRow("control character") << QStringLiteral("a\x01") << QByteArray(" a\\'01\\par");
+    QTest::newRow("control characters") << QStringLiteral("a\x01\x7f") << QByteArray(" a\\u1\\'3f\\u127\\'3f\\par");
     QTest::newRow("unmappable character falls back to ?")
         << QStringLiteral("ж") << QByteArray("\\u1078\\'3f\\par");
 }
