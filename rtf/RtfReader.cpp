@@ -84,8 +84,11 @@ void RtfReader::run()
         }
     }
 
-    resolveSurrogate();
-    flushBytes();
+    if (!m_stack.empty()) {
+        // The data ended inside groups: what was read so far stands.
+        resolveSurrogate();
+        flushBytes();
+    }
     flushRun();
     m_builder.finish(blockFormat(m_lastAlignment));
 }

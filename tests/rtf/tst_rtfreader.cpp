@@ -53,7 +53,7 @@ private Q_SLOTS:
     void colourTables_data();
     void colourTables();
     void deepNesting();
-    void replacesContentInOneUndoableStep();
+    void loadingLeavesNoUndoHistory();
 };
 
 // Each row: an RTF file and the document as markup (see RtfTestSupport.h).
@@ -323,7 +323,7 @@ void TestRtfReader::deepNesting()
     QCOMPARE(unclosed->toPlainText(), QStringLiteral("y"));
 }
 
-void TestRtfReader::replacesContentInOneUndoableStep()
+void TestRtfReader::loadingLeavesNoUndoHistory()
 {
     QTextDocument document;
     document.setPlainText(QStringLiteral("old text"));
