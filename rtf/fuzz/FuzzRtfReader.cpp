@@ -1,0 +1,31 @@
+// libFuzzer target for the RTF reader: any bytes, read as RTF, must load
+// without a crash, hang or sanitizer report, and what was read must survive a
+// write and a second read. See README.md for the command that runs it.
+#include "rtf/RtfReader.h"
+#include "rtf/RtfWriter.h"
+
+#include <QGuiApplication>
+#include <QTextDocument>
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int appArgc = *argc;
+    static QGuiApplication app(appArgc, *argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    QTextDocument document;
+    RtfReader::read(QByteArrayView(reinterpret_cast<const char *>(data), qsizetype(size)), document);
+    const QByteArray written = RtfWriter::write(document);
+    QTextDocument again;
+    RtfReader::read(written, again);
+    if (again.toPlainText() != document.toPlainText())
+        __builtin_trap(); // our own output must read back to the same text
+    return 0;
+}
