@@ -1,5 +1,6 @@
 #include "shell/Startup.h"
 
+#include "encryption/fSifruj.h"
 #include "platform/MessageBoxes.h"
 #include "shell/fHlavni.h"
 #include "shell/fLogo.h"
@@ -22,9 +23,7 @@ std::unique_ptr<TfrmHlavni> run(int cekejMs)
 
     auto frmHlavni = std::make_unique<TfrmHlavni>(cekejMs);
     auto *frmAboutBox = new TfrmAboutBox(frmHlavni.get());
-    // The encryption dialog joins here once it exists (encryption/fSifruj.h):
-    //     auto *frmSifra = new TfrmSifra(frmHlavni.get());
-    QDialog *frmSifra = nullptr;
+    auto *frmSifra = new TfrmSifra(frmHlavni.get());
     frmHlavni->NastavDialogy(frmAboutBox, frmSifra);
 
     frmLogo->hide();
