@@ -16,6 +16,7 @@ private Q_SLOTS:
     void replaceAll();
     void replaceAllIsOneUndoStep();
     void replacementKeepsFormatting();
+    void matchAcrossFormattingChange();
 };
 
 void TestTextSearch::findNext_data()
@@ -128,6 +129,30 @@ void TestTextSearch::replacementKeepsFormatting()
     QCOMPARE(check.charFormat().fontWeight(), int(QFont::Bold));
     check.setPosition(2);
     QVERIFY(check.charFormat().fontWeight() != int(QFont::Bold));
+}
+
+void TestTextSearch::matchAcrossFormattingChange()
+{
+    // "two" once across a plain/bold boundary, then twice inside the bold run.
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    c.insertText("one tw");
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    c.insertText("o two two.", bold);
+
+    const QTextCursor last = TextSearch::replaceAll(doc, "two", "2");
+    QCOMPARE(doc.toPlainText(), QStringLiteral("one 2 2 2."));
+    QCOMPARE(last.selectionStart(), 8);
+    const auto weightAt = [&](int pos) {
+        QTextCursor at(&doc);
+        at.setPosition(pos + 1);
+        return at.charFormat().fontWeight();
+    };
+    QVERIFY(weightAt(4) != int(QFont::Bold)); // takes the first character's format
+    QCOMPARE(weightAt(6), int(QFont::Bold));
+    QCOMPARE(weightAt(8), int(QFont::Bold));
+    QCOMPARE(weightAt(9), int(QFont::Bold));
 }
 
 QTEST_GUILESS_MAIN(TestTextSearch)
