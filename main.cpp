@@ -1,13 +1,12 @@
-// Skribolo's entry point.
+// Skribolo's entry point: the start-up sequence, then the message loop until
+// the main window closes.
 #include "platform/Application.h"
-
-#include <QMainWindow>
+#include "shell/Startup.h"
+#include "shell/fHlavni.h"
 
 int main(int argc, char *argv[])
 {
     Application app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Skribolo"));
-    window.show();
+    const auto frmHlavni = Startup::run(TfrmHlavni::CekejMs);
     return app.exec();
 }

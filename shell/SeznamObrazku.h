@@ -1,0 +1,21 @@
+// The image list shared by the main menu, the toolbar and the document
+// windows' menus: 19 icons, each at 16 x 16 and at twice that for dense screens.
+#pragma once
+
+#include <QIcon>
+
+#include <array>
+
+class TSeznamObrazku
+{
+public:
+    static constexpr int Pocet = 19;
+
+    TSeznamObrazku();
+
+    // An empty icon for an index outside the list.
+    QIcon ikona(int index) const;
+
+private:
+    std::array<QIcon, Pocet> m_ikony;
+};

@@ -1,0 +1,15 @@
+// The start-up sequence: splash, the long-lived windows, the main window
+// shown. main() runs it with the full wait; the start-up benchmark with none.
+#pragma once
+
+#include <memory>
+
+class TfrmHlavni;
+
+namespace Startup {
+
+// Needs the application object. Returns the main window, already shown; the
+// about box and the encryption dialog are its children.
+std::unique_ptr<TfrmHlavni> run(int cekejMs);
+
+} // namespace Startup

@@ -1,0 +1,155 @@
+// The main window: the frame that holds the document windows, with the
+// program's menus, toolbar, clock and date, the common dialogs, the exit
+// confirmation and the error report.
+#pragma once
+
+#include "shell/SeznamObrazku.h"
+
+#include <QDateTime>
+#include <QMainWindow>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class HelpViewer;
+class QAbstractButton;
+class QColorDialog;
+class QComboBox;
+class QDialog;
+class QFileDialog;
+class QFontDialog;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QPageSetupDialog;
+class QPrintDialog;
+class QPrinter;
+class QTimer;
+class QToolBar;
+
+class TfrmHlavni : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // The program always waits this long during start-up, with its splash up.
+    static constexpr int CekejMs = 3000;
+    using ZdrojCasu = std::function<QDateTime()>;
+
+    // `hodiny` tells the clock and the date panel the time (the system's when empty).
+    explicit TfrmHlavni(int cekejMs = CekejMs, ZdrojCasu hodiny = {}, QWidget *parent = nullptr);
+    ~TfrmHlavni() override;
+
+    // The long-lived dialogs, created after the main window.
+    void NastavDialogy(QDialog *frmAboutBox, QDialog *frmSifra);
+
+    // --- What the document windows use ---
+    QMdiArea *mdiArea() const { return m_mdiArea; }
+    QComboBox *cbDruhPisma() const { return m_cbDruhPisma; }
+    QComboBox *cbVelikostPisma() const { return m_cbVelikostPisma; }
+    const TSeznamObrazku &listSeznamObrazku() const { return m_listSeznamObrazku; }
+    // The caption rule: "Skribolo - " + the active document's caption, or
+    // "Skribolo" without documents.
+    void NastavTitulek(const QString &titulekDokumentu);
+    void NastavTitulek();
+    // Enables the commands that need a document (after New and Open).
+    void AktivujTlacitka();
+    // The last-document check, run by a document window whose close has been
+    // decided while it is still counted: disables the document commands when
+    // it is the only one.
+    void KontrolaPocetDokumentu();
+
+    // The common dialogs, created at their first use.
+    QFileDialog *dlgOtevrit();
+    QFileDialog *dlgUlozit();
+    QPrintDialog *dlgTisknout();
+    QPageSetupDialog *dlgTiskNastaveni();
+    QFontDialog *dlgVyberPisma();
+    QColorDialog *dlgVyberBarvy();
+
+    // The help window, created at its first use: building a text browser
+    // would be most of the start-up's own work.
+    HelpViewer *napoveda();
+    const QString &napovedaSoubor() const { return m_napovedaSoubor; }
+
+    // Waits the start-up time while the user interface stays alive.
+    void Cekej();
+    void ZobrazDatum();
+    void tmrCasovac1Timer();
+
+    // The error report of the whole program: a plain box over this window.
+    void aeUdalostiAplikaceException(const QString &text);
+
+    // --- Command handlers (the file and formatting commands are filled in
+    //     with the document window) ---
+    void itemNovy1Click();
+    void itemOtevt1Click();
+    void btnOtevritClick();
+    void itemUlozit1Click();
+    void itemUlozitJako1Click();
+    void btnUlozitJakoClick();
+    void itemZavritClick();
+    void itemTiskNastaveni1Click();
+    void itemTisk1Click();
+    void itemKonec1Click();
+    void itemPsmo1Click();
+    void itemKaskadaClick();
+    void itemDlazdiceHClick();
+    void itemDlazdiceVClick();
+    void itemSifruj1Click();
+    void itemOaplikaci1Click();
+    void itemObsahClick();
+    void btnTucneClick();
+    void btnKurzivaClick();
+    void btnPodtrzeneClick();
+    void btnPreskrtnuteClick();
+    void btnZarovnatVlevoClick();
+    void btnZarovnatDoprostredClick();
+    void btnZarovnatDopravaClick();
+    void VyberZarovnani(QAbstractButton *tlacitko);
+    void cbDruhPismaChange();
+    void cbVelikostPismaChange();
+    void btnVyberBarvyClick();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void FormCreate();
+    void FormClose();
+    void VytvorMenu();
+    void VytvorListu();
+    void Dlazdice(Qt::Orientation rezim);
+    void SloucitMenu(QMdiSubWindow *okno);
+    void SledujNapovedu(QWidget *menu);
+    QDateTime ted() const;
+
+    int m_cekejMs;
+    ZdrojCasu m_hodiny;
+    TSeznamObrazku m_listSeznamObrazku;
+    QMdiArea *m_mdiArea;
+    QToolBar *m_tbLista = nullptr;
+    QComboBox *m_cbDruhPisma = nullptr;
+    QComboBox *m_cbVelikostPisma = nullptr;
+    QLabel *m_pnlUkazCas = nullptr;
+    QLabel *m_pnlUkazDatum = nullptr;
+    QTimer *m_tmrCasovac1;
+    QMenu *m_itemFormat = nullptr;
+    QPointer<QMenu> m_sloucene;
+    Qt::Orientation m_rezimDlazdic = Qt::Horizontal;
+
+    QPointer<HelpViewer> m_napoveda;
+    QString m_napovedaSoubor = QStringLiteral("NAPOVEDA.HLP");
+    QPointer<QDialog> m_frmAboutBox;
+    QPointer<QDialog> m_frmSifra;
+
+    std::unique_ptr<QPrinter> m_tiskarna;
+    QFileDialog *m_dlgOtevrit = nullptr;
+    QFileDialog *m_dlgUlozit = nullptr;
+    QPrintDialog *m_dlgTisknout = nullptr;
+    QPageSetupDialog *m_dlgTiskNastaveni = nullptr;
+    QFontDialog *m_dlgVyberPisma = nullptr;
+    QColorDialog *m_dlgVyberBarvy = nullptr;
+};

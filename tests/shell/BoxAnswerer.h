@@ -1,0 +1,46 @@
+// Answers every message box shown while it lives and records what each said,
+// so a test sees both the boxes it expects and the ones it must not get.
+#pragma once
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QEvent>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+
+class BoxAnswerer : public QObject
+{
+public:
+    enum class Answer { Ok, Cancel, Escape, CloseBox };
+
+    explicit BoxAnswerer(Answer answer) : m_answer(answer) { qApp->installEventFilter(this); }
+    ~BoxAnswerer() override { qApp->removeEventFilter(this); }
+
+    QStringList texts;
+    QStringList captions;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *box = qobject_cast<QMessageBox *>(watched);
+        if (box && event->type() == QEvent::Show) {
+            texts << box->text();
+            captions << box->windowTitle();
+            QTimer::singleShot(0, box, [box = QPointer<QMessageBox>(box), answer = m_answer] {
+                if (!box)
+                    return;
+                switch (answer) {
+                case Answer::Ok: box->button(QMessageBox::Ok)->click(); break;
+                case Answer::Cancel: box->button(QMessageBox::Cancel)->click(); break;
+                case Answer::Escape: QTest::keyClick(box, Qt::Key_Escape); break;
+                case Answer::CloseBox: box->close(); break;
+                }
+            });
+        }
+        return false;
+    }
+
+private:
+    Answer m_answer;
+};

@@ -1,0 +1,498 @@
+// The main window as built: menus, toolbar, the document command group, the
+// caption, clock and date, menu merging, tiling and F1 help.
+#include "platform/HelpViewer.h"
+#include "shell/fHlavni.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+const QStringList documentCommands = {
+    "itemUlozit1", "itemUlozitJako1", "btnUlozitJako", "cbDruhPisma", "cbVelikostPisma",
+    "btnVyberBarvy", "itemPsmo1", "itemZavrit", "itemTisk1", "itemTiskNastaveni1", "btnTucne",
+    "btnKurziva", "btnPodtrzene", "btnPreskrtnute", "btnZarovnatVlevo", "btnZarovnatDoprava",
+    "btnZarovnatDoprostred"};
+const QStringList styleButtons = {"btnTucne", "btnKurziva", "btnPodtrzene", "btnPreskrtnute",
+                                  "btnZarovnatVlevo", "btnZarovnatDoprostred", "btnZarovnatDoprava"};
+
+bool enabled(const TfrmHlavni &w, const QString &name)
+{
+    if (auto *a = w.findChild<QAction *>(name))
+        return a->isEnabled();
+    return w.findChild<QWidget *>(name)->isEnabled();
+}
+
+bool down(const TfrmHlavni &w, const QString &name)
+{
+    return w.findChild<QToolButton *>(name)->isChecked();
+}
+
+QWidget *addDocument(TfrmHlavni &w, const QString &caption, bool withEditMenu = false)
+{
+    auto *document = new QWidget;
+    document->setWindowTitle(caption);
+    if (withEditMenu) {
+        auto *menu = new QMenu(QStringLiteral("&Úpravy"), document);
+        menu->setObjectName(QStringLiteral("itemUpravy"));
+        HelpViewer::setHelpContext(menu->menuAction(), 112);
+        HelpViewer::setHelpContext(menu->addAction(QStringLiteral("Zpět")), 109);
+        menu->addAction(QStringLiteral("Bez čísla"));
+    }
+    QMdiSubWindow *sub = w.mdiArea()->addSubWindow(document);
+    sub->show();
+    w.mdiArea()->setActiveSubWindow(sub);
+    return document;
+}
+
+QStringList barCaptions(TfrmHlavni &w)
+{
+    QStringList captions;
+    for (const QAction *a : w.menuBar()->actions())
+        captions << a->text();
+    return captions;
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void menuItems_data();
+    void menuItems();
+    void menuOrder();
+    void toolbar_data();
+    void toolbar();
+    void toolbarLayout();
+    void shortcutsAreUnambiguous();
+    void sharedMenuLetterNeverRunsTheCommand();
+    void commandGroup_data();
+    void commandGroup();
+    void captionRule();
+    void clockAndDate();
+    void editMenuMerging();
+    void tiling_data();
+    void tiling();
+    void f1Help_data();
+    void f1Help();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_help;
+};
+
+void TestMainWindow::initTestCase()
+{
+    m_help = m_dir.filePath(QStringLiteral("NAPOVEDA.HLP"));
+    QFile file(m_help);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QByteArray html = "<html><body><a name=\"contents\"></a><h1>Obsah</h1>";
+    for (int topic : {0, 101, 109, 112, 120, 123, 124})
+        html += QStringLiteral("<a name=\"topic-%1\"></a><h2>T%1</h2><p>text</p>").arg(topic).toUtf8();
+    file.write(html + "</body></html>");
+}
+
+void TestMainWindow::menuItems_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("menu"); // empty: on the bar itself
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<QString>("shortcut");
+    QTest::addColumn<int>("context");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<bool>("on");
+
+    auto row = [](const char *name, const char *menu, const char *caption, const char *hint,
+                  const char *shortcut, int context, int icon, bool on) {
+        QTest::newRow(name) << name << menu << QString::fromUtf8(caption) << QString::fromUtf8(hint)
+                            << shortcut << context << icon << on;
+    };
+    row("itemNovy1", "itemSoubor", "&Nový", "Nový soubor", "Ctrl+N", 101, 0, true);
+    row("itemOtevt1", "itemSoubor", "Otevřít", "Otevřít soubor", "Ctrl+O", 102, 1, true);
+    row("itemUlozit1", "itemSoubor", "U&ložit", "Uložit soubor", "Ctrl+S", 103, -1, false);
+    row("itemUlozitJako1", "itemSoubor", "&Uložit jako...", "Uložit soubor jako...", "", 104, 2, false);
+    row("itemZavrit", "itemSoubor", "Zavřít", "Zavřít soubor", "Ctrl+W", 105, -1, false);
+    row("itemTiskNastaveni1", "itemSoubor", "Nastavení tisku", "Nastavení tisku", "", 106, -1, false);
+    row("itemTisk1", "itemSoubor", "&Tisk", "Tisk", "Ctrl+P", 107, 3, false);
+    row("itemKonec1", "itemSoubor", "K&onec", "Konec programu", "Ctrl+Q", 108, -1, true);
+    row("itemPsmo1", "itemFormat", "Písmo", "Vyberte písmo", "", 119, -1, false);
+    row("itemKaskada", "itemOkno", "Kaskáda", "Uspořádat okna kaskádově", "", 120, -1, true);
+    row("itemDlazdiceH", "itemOkno", "Dlaždice horizontálně", "Uspořádat okna jako dlaždice horizontálně", "", 121, -1, true);
+    row("itemDlazdiceV", "itemOkno", "Dlaždice vertikálně", "Uspořádat okna jako dlaždice vertikálně", "", 122, -1, true);
+    row("itemSifruj1", "", "Ši&frování", "", "", 123, -1, true);
+    row("itemOaplikaci1", "itemNapoveda", "O aplikaci", "Nápověda k programu", "", 124, -1, true);
+    row("itemObsah", "itemNapoveda", "Obsah", "", "F1", 0, -1, true);
+}
+
+void TestMainWindow::menuItems()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, menu);
+    QFETCH(QString, caption);
+    QFETCH(QString, hint);
+    QFETCH(QString, shortcut);
+    QFETCH(int, context);
+    QFETCH(int, icon);
+    QFETCH(bool, on);
+
+    TfrmHlavni w(0);
+    auto *action = w.findChild<QAction *>(name);
+    QVERIFY(action);
+    QObject *owner = menu.isEmpty() ? static_cast<QObject *>(w.menuBar()) : w.findChild<QMenu *>(menu);
+    QVERIFY(owner);
+    QVERIFY(action->associatedObjects().contains(owner));
+    QCOMPARE(action->text(), caption);
+    QCOMPARE(action->statusTip(), hint);
+    QCOMPARE(action->shortcut().toString(QKeySequence::PortableText), shortcut);
+    QCOMPARE(HelpViewer::helpContext(action), context);
+    QCOMPARE(action->property("imageIndex").isValid() ? action->property("imageIndex").toInt() : -1, icon);
+    QCOMPARE(action->icon().isNull(), icon < 0);
+    QCOMPARE(action->isEnabled(), on);
+}
+
+void TestMainWindow::menuOrder()
+{
+    TfrmHlavni w(0);
+    QCOMPARE(barCaptions(w), QStringList({"&Soubor", "&Formát", "&Okno", "Ši&frování", "Ná&pověda"}));
+    QStringList soubor;
+    for (const QAction *a : w.findChild<QMenu *>("itemSoubor")->actions())
+        soubor << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
+    QCOMPARE(soubor, QStringList({"itemNovy1", "itemOtevt1", "itemUlozit1", "itemUlozitJako1", "itemZavrit",
+                                  "-", "itemTiskNastaveni1", "itemTisk1", "-", "itemKonec1"}));
+    QVERIFY(!w.findChild<QAction *>("itemSifruj1")->menu());
+}
+
+void TestMainWindow::toolbar_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<bool>("on");
+    auto row = [](const char *name, const char *caption, const char *hint, int icon, bool on) {
+        QTest::newRow(name) << name << caption << hint << icon << on;
+    };
+    row("btnNovy", "", "", 0, true);
+    row("btnOtevrit", "", "", 1, true);
+    row("btnUlozitJako", "", "", 2, false);
+    row("btnTucne", "&Bold", "Bold", 8, false);
+    row("btnKurziva", "&Italic", "Italic", 9, false);
+    row("btnPodtrzene", "&Underline", "Underline", 10, false);
+    row("btnPreskrtnute", "&Strikeout", "Strikeout", 15, false);
+    row("btnZarovnatVlevo", "Align &Left", "Align Left|Aligns text at the left indent", 11, false);
+    row("btnZarovnatDoprostred", "&Center", "Center|Centers text between margins", 12, false);
+    row("btnZarovnatDoprava", "Align &Right", "Align Right|Aligns text at the right indent", 13, false);
+    row("btnVyberBarvy", "", "", 16, false);
+}
+
+void TestMainWindow::toolbar()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QString, hint);
+    QFETCH(int, icon);
+    QFETCH(bool, on);
+
+    TfrmHlavni w(0);
+    auto *button = w.findChild<QToolButton *>(name);
+    QVERIFY(button);
+    QCOMPARE(button->text(), caption);
+    QCOMPARE(button->statusTip(), hint);
+    QVERIFY(button->toolTip().isEmpty());
+    QCOMPARE(button->property("imageIndex").toInt(), icon);
+    QCOMPARE(button->isEnabled(), on);
+    QVERIFY(!button->isChecked());
+}
+
+void TestMainWindow::toolbarLayout()
+{
+    TfrmHlavni w(0);
+    auto *bar = w.findChild<QToolBar *>("tbLista");
+    QVERIFY(bar);
+    QCOMPARE(bar->height(), 29);
+    QCOMPARE(bar->iconSize(), QSize(16, 16));
+    QStringList order;
+    for (QAction *a : bar->actions())
+        if (QWidget *widget = bar->widgetForAction(a); widget && !widget->objectName().isEmpty())
+            order << widget->objectName();
+    QCOMPARE(order, QStringList({"btnNovy", "btnOtevrit", "btnUlozitJako", "btnTucne", "btnKurziva",
+                                 "btnPodtrzene", "btnPreskrtnute", "cbDruhPisma", "cbVelikostPisma",
+                                 "btnZarovnatVlevo", "btnZarovnatDoprostred", "btnZarovnatDoprava",
+                                 "btnVyberBarvy", "pnlUkazCas", "pnlUkazDatum"}));
+
+    const QComboBox *size = w.cbVelikostPisma();
+    QStringList items;
+    for (int i = 0; i < size->count(); ++i)
+        items << size->itemText(i);
+    QCOMPARE(items, QStringList({"8", "9", "10", "11", "12", "14", "16", "18", "20", "22", "24", "26",
+                                 "28", "36", "48", "72"}));
+    QCOMPARE(size->lineEdit()->maxLength(), 3);
+    QCOMPARE(size->maxVisibleItems(), 12);
+    QCOMPARE(size->width(), 44);
+    QCOMPARE(w.cbDruhPisma()->width(), 145);
+    QCOMPARE(w.findChild<QLabel *>("pnlUkazCas")->size(), QSize(65, 22));
+    QCOMPARE(w.findChild<QLabel *>("pnlUkazDatum")->size(), QSize(76, 22));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Skribolo"));
+    QCOMPARE(w.size(), QSize(800, 550));
+    QCOMPARE(w.mdiArea()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+}
+
+void TestMainWindow::shortcutsAreUnambiguous()
+{
+    TfrmHlavni w(0);
+    QList<QKeySequence> keys;
+    for (const QAction *a : w.findChildren<QAction *>())
+        keys << a->shortcuts();
+    for (const QAbstractButton *b : w.findChildren<QAbstractButton *>())
+        if (!b->shortcut().isEmpty())
+            keys << b->shortcut();
+    // The document's "&Úpravy" menu brings these; the frame must not take them.
+    const QList<QKeySequence> editKeys = {
+        QKeySequence("Ctrl+Z"), QKeySequence("Ctrl+C"), QKeySequence("Ctrl+V"), QKeySequence("Ctrl+X"),
+        QKeySequence("Ctrl+D"), QKeySequence("Ctrl+F"), QKeySequence("F3"), QKeySequence("Ctrl+H"),
+        QKeySequence("Ctrl+A")};
+    for (const QKeySequence &k : keys) {
+        QVERIFY2(keys.count(k) == 1, qPrintable(k.toString()));
+        QVERIFY2(!editKeys.contains(k), qPrintable(k.toString()));
+    }
+}
+
+void TestMainWindow::sharedMenuLetterNeverRunsTheCommand()
+{
+    TfrmHlavni w(0);
+    auto *sifra = new QDialog(&w);
+    int shown = 0;
+    QObject::connect(sifra, &QDialog::finished, [&] { ++shown; });
+    w.NastavDialogy(nullptr, sifra);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    auto *format = w.findChild<QMenu *>("itemFormat");
+    for (int i = 0; i < 3; ++i) {
+        // Should the command run, its dialog is closed at once and counted.
+        QTimer::singleShot(50, sifra, [sifra] { if (sifra->isVisible()) sifra->reject(); });
+        QTest::keyClick(&w, Qt::Key_F, Qt::AltModifier);
+        QTRY_VERIFY(format->isVisible());
+        format->close();
+        QTRY_VERIFY(!format->isVisible());
+    }
+    QCOMPARE(shown, 0);
+}
+
+void TestMainWindow::commandGroup_data()
+{
+    QTest::addColumn<int>("documents");
+    QTest::addColumn<bool>("check"); // KontrolaPocetDokumentu after New
+    QTest::addColumn<bool>("on");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("after New") << 1 << false << true << "Skribolo - Dokument 1";
+    QTest::newRow("closing the last of one") << 1 << true << false << "Skribolo";
+    QTest::newRow("closing one of two") << 2 << true << true << "Skribolo - Dokument 2";
+}
+
+void TestMainWindow::commandGroup()
+{
+    QFETCH(int, documents);
+    QFETCH(bool, check);
+    QFETCH(bool, on);
+    QFETCH(QString, caption);
+
+    TfrmHlavni w(0);
+    w.show();
+    for (int i = 1; i <= documents; ++i)
+        addDocument(w, QStringLiteral("Dokument %1").arg(i));
+    w.AktivujTlacitka();
+    QVERIFY(down(w, "btnZarovnatVlevo"));
+    for (const QString &name : styleButtons.mid(1, 3))
+        QVERIFY2(!down(w, name), qPrintable(name));
+    // A bold selection: the group switch must leave or release it, as the rule says.
+    w.findChild<QToolButton *>("btnTucne")->setChecked(true);
+    if (check)
+        w.KontrolaPocetDokumentu();
+
+    for (const QString &name : documentCommands)
+        QVERIFY2(enabled(w, name) == on, qPrintable(name));
+    QCOMPARE(down(w, "btnTucne"), on);
+    QCOMPARE(down(w, "btnZarovnatVlevo"), on);
+    for (const char *always : {"itemNovy1", "itemOtevt1", "btnNovy", "btnOtevrit", "itemKonec1"})
+        QVERIFY(enabled(w, always));
+    QCOMPARE(w.windowTitle(), caption);
+}
+
+void TestMainWindow::captionRule()
+{
+    TfrmHlavni w(0);
+    w.show();
+    QCOMPARE(w.windowTitle(), QStringLiteral("Skribolo"));
+    w.NastavTitulek(QStringLiteral("dopis.rtf"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Skribolo - dopis.rtf"));
+    addDocument(w, QStringLiteral("Dokument 1"));
+    QWidget *second = addDocument(w, QStringLiteral("zprava.txt"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Skribolo - zprava.txt"));
+    w.mdiArea()->activatePreviousSubWindow();
+    QCOMPARE(w.windowTitle(), QStringLiteral("Skribolo - Dokument 1"));
+    w.NastavTitulek();
+    QCOMPARE(w.windowTitle(), QStringLiteral("Skribolo"));
+    Q_UNUSED(second);
+}
+
+void TestMainWindow::clockAndDate()
+{
+    QDateTime now(QDate(2024, 3, 31), QTime(23, 59, 59, 300));
+    TfrmHlavni w(0, [&now] { return now; });
+    auto *clock = w.findChild<QLabel *>("pnlUkazCas");
+    auto *date = w.findChild<QLabel *>("pnlUkazDatum");
+    const QString startDate = QLocale::system().toString(QDate(2024, 3, 31), QLocale::ShortFormat);
+    QCOMPARE(clock->text(), QStringLiteral("23:59:59"));
+    QCOMPARE(date->text(), startDate);
+
+    now = QDateTime(QDate(2024, 4, 1), QTime(0, 0, 1, 10));
+    w.tmrCasovac1Timer();
+    QCOMPARE(clock->text(), QStringLiteral("00:00:01"));
+    QCOMPARE(date->text(), startDate);
+    // The real timer keeps running and follows the clock.
+    now = now.addSecs(3600 * 13);
+    QTRY_COMPARE_WITH_TIMEOUT(clock->text(), QStringLiteral("13:00:01"), 2500);
+}
+
+void TestMainWindow::editMenuMerging()
+{
+    TfrmHlavni w(0);
+    w.show();
+    const QStringList without = {"&Soubor", "&Formát", "&Okno", "Ši&frování", "Ná&pověda"};
+    const QStringList with = {"&Soubor", "&Úpravy", "&Formát", "&Okno", "Ši&frování", "Ná&pověda"};
+
+    QWidget *first = addDocument(w, "a", true);
+    QCOMPARE(barCaptions(w), with);
+    addDocument(w, "b", true);
+    QCOMPARE(barCaptions(w), with);
+    // Only the active document's own menu stands in the bar.
+    const QList<QAction *> bar = w.menuBar()->actions();
+    QCOMPARE(bar.at(1)->menu()->parent(), w.mdiArea()->activeSubWindow()->widget());
+    QWidget *plain = addDocument(w, "c");
+    QCOMPARE(barCaptions(w), without);
+    w.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(first->parentWidget()));
+    QCOMPARE(barCaptions(w), with);
+    QCOMPARE(w.menuBar()->actions().at(1)->menu()->parent(), first);
+
+    for (QMdiSubWindow *sub : w.mdiArea()->subWindowList())
+        if (sub->widget() != plain)
+            delete sub;
+    QCOMPARE(barCaptions(w), without);
+    delete plain->parentWidget();
+    QCOMPARE(barCaptions(w), without);
+}
+
+void TestMainWindow::tiling_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("rows");
+    QTest::newRow("horizontally: in rows") << "itemDlazdiceH" << true;
+    QTest::newRow("vertically: in columns") << "itemDlazdiceV" << false;
+}
+
+void TestMainWindow::tiling()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, rows);
+
+    TfrmHlavni w(0);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    for (int i = 0; i < 3; ++i)
+        addDocument(w, QString::number(i));
+    w.mdiArea()->subWindowList().at(1)->showMaximized();
+    w.findChild<QAction *>(command)->trigger();
+
+    const QRect area = w.mdiArea()->viewport()->rect();
+    QList<QMdiSubWindow *> windows = w.mdiArea()->subWindowList(QMdiArea::CreationOrder);
+    int edge = 0;
+    for (QMdiSubWindow *sub : windows) {
+        QVERIFY(!sub->isMaximized());
+        const QRect g = sub->geometry();
+        if (rows) {
+            QCOMPARE(g.left(), area.left());
+            QCOMPARE(g.width(), area.width());
+            QCOMPARE(g.top(), edge);
+            QVERIFY(qAbs(g.height() - area.height() / 3) <= 1);
+            edge = g.bottom() + 1;
+        } else {
+            QCOMPARE(g.top(), area.top());
+            QCOMPARE(g.height(), area.height());
+            QCOMPARE(g.left(), edge);
+            QVERIFY(qAbs(g.width() - area.width() / 3) <= 1);
+            edge = g.right() + 1;
+        }
+    }
+    QCOMPARE(edge, rows ? area.height() : area.width());
+}
+
+void TestMainWindow::f1Help_data()
+{
+    QTest::addColumn<QString>("menu"); // empty: no menu open
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("anchor");
+    QTest::newRow("Nový") << "itemSoubor" << "itemNovy1" << "topic-101";
+    QTest::newRow("a topic the file lacks") << "itemOkno" << "itemDlazdiceV" << "topic-0";
+    QTest::newRow("Kaskáda") << "itemOkno" << "itemKaskada" << "topic-120";
+    QTest::newRow("O aplikaci") << "itemNapoveda" << "itemOaplikaci1" << "topic-124";
+    QTest::newRow("Obsah: no context anywhere") << "itemNapoveda" << "itemObsah" << "topic-0";
+    QTest::newRow("merged menu item") << "itemUpravy" << "Zpět" << "topic-109";
+    QTest::newRow("merged item without one: its menu's") << "itemUpravy" << "Bez čísla" << "topic-112";
+    QTest::newRow("Ši&frování on the bar") << "" << "itemSifruj1" << "topic-123";
+    QTest::newRow("no item highlighted: contents") << "" << "" << "contents";
+}
+
+void TestMainWindow::f1Help()
+{
+    QFETCH(QString, menu);
+    QFETCH(QString, item);
+    QFETCH(QString, anchor);
+
+    TfrmHlavni w(0);
+    w.napoveda()->setHelpFile(m_help);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    addDocument(w, "a", true);
+
+    if (!menu.isEmpty()) {
+        QMenu *popup = w.menuBar()->findChild<QMenu *>(menu);
+        if (!popup)
+            popup = w.mdiArea()->activeSubWindow()->widget()->findChild<QMenu *>(menu);
+        QVERIFY(popup);
+        w.menuBar()->setActiveAction(popup->menuAction());
+        QTRY_VERIFY(popup->isVisible());
+        QAction *target = nullptr;
+        for (QAction *a : popup->actions())
+            if (a->objectName() == item || a->text() == item)
+                target = a;
+        QVERIFY(target);
+        popup->setActiveAction(target);
+        QTest::keyClick(popup, Qt::Key_F1);
+        QTRY_VERIFY(!popup->isVisible());
+    } else if (!item.isEmpty()) {
+        w.menuBar()->setFocus();
+        w.menuBar()->setActiveAction(w.findChild<QAction *>(item));
+        QTest::keyClick(w.menuBar(), Qt::Key_F1);
+    } else {
+        QTest::keyClick(w.mdiArea()->activeSubWindow()->widget(), Qt::Key_F1);
+    }
+    QTRY_VERIFY(w.napoveda()->isVisible());
+    QCOMPARE(w.napoveda()->currentAnchor(), anchor);
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
