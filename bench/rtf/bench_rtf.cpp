@@ -1,0 +1,122 @@
+// RTF load and save speed and load memory on a generated 10 MB document,
+// against pandoc and unrtf on the same file, measured in the same run.
+// Usage: bench_rtf [megabytes]      (bench_rtf --load-only <file> is the
+// child process that measures peak memory.)
+#include "RtfSampleGenerator.h"
+
+#include "rtf/RtfFile.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextDocument>
+
+#include <cstdio>
+
+namespace {
+
+// VmHWM of this process in KiB: the peak resident memory so far.
+qint64 peakKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+int loadOnly(const QString &path)
+{
+    QTextDocument document;
+    const qint64 before = peakKiB();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 1;
+    RtfFile::load(file, document);
+    std::printf("%lld %lld %d\n", before, peakKiB(), document.blockCount());
+    return 0;
+}
+
+double timeTool(const QString &program, const QStringList &arguments)
+{
+    const QString path = QStandardPaths::findExecutable(program);
+    if (path.isEmpty())
+        return -1;
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    QElapsedTimer timer;
+    timer.start();
+    process.start(path, arguments);
+    if (!process.waitForFinished(-1) || process.exitCode() != 0)
+        return -1;
+    return timer.nsecsElapsed() / 1e9;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 3 && args.at(1) == QLatin1String("--load-only"))
+        return loadOnly(args.at(2));
+
+    const qsizetype megabytes = args.size() > 1 ? args.at(1).toLongLong() : 10;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sample.rtf"));
+    const QByteArray rtf = RtfSampleGenerator::generate(megabytes * 1024 * 1024);
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(rtf) != rtf.size())
+            return 1;
+    }
+    std::printf("document: %.1f MB of generated Czech RTF\n", rtf.size() / 1048576.0);
+
+    // Best of three, each into a fresh document as the editor does.
+    double load = 1e9, save = 1e9;
+    QByteArray saved;
+    for (int round = 0; round < 3; ++round) {
+        QTextDocument document;
+        QElapsedTimer timer;
+        timer.start();
+        RtfFile::load(rtf, document);
+        load = qMin(load, timer.nsecsElapsed() / 1e9);
+        timer.restart();
+        saved = RtfFile::save(document);
+        save = qMin(save, timer.nsecsElapsed() / 1e9);
+    }
+    const double pandoc = timeTool(QStringLiteral("pandoc"), {"-f", "rtf", "-t", "plain", path});
+    const double unrtf = timeTool(QStringLiteral("unrtf"), {"--text", path});
+
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {"--load-only", path});
+    child.waitForFinished(-1);
+    const QList<QByteArray> memory = child.readAllStandardOutput().trimmed().split(' ');
+    const double peakMB = memory.value(1).toLongLong() / 1024.0;
+    const double baseMB = memory.value(0).toLongLong() / 1024.0;
+    const double fileMB = rtf.size() / 1048576.0;
+
+    std::printf("our load:            %8.3f s\n", load);
+    std::printf("our save:            %8.3f s  (%.1f MB written)\n", save, saved.size() / 1048576.0);
+    std::printf("pandoc -f rtf -t plain: %5.3f s\n", pandoc);
+    std::printf("unrtf --text:        %8.3f s\n", unrtf);
+    std::printf("load peak memory:    %8.1f MB  (process before loading %.1f MB)\n", peakMB, baseMB);
+
+    const double faster = pandoc > 0 && unrtf > 0 ? qMin(pandoc, unrtf) : qMax(pandoc, unrtf);
+    std::printf("\nratios (goal):\n");
+    if (faster > 0)
+        std::printf("  load / faster tool   %6.3f  (<= 0.5) %s\n", load / faster, load <= 0.5 * faster ? "met" : "NOT met");
+    else
+        std::printf("  load / faster tool   n/a: neither pandoc nor unrtf ran\n");
+    std::printf("  save / load          %6.3f  (<= 0.5) %s\n", save / load, save <= 0.5 * load ? "met" : "NOT met");
+    std::printf("  peak memory / file   %6.1f  (< 20)   %s\n", peakMB / fileMB, peakMB < 20 * fileMB ? "met" : "NOT met");
+    return 0;
+}

@@ -1,0 +1,71 @@
+// The control words and symbols the reader acts on, as one table: what each
+// does, the parameter it takes when none is written, and the parameters it
+// accepts (a word with a parameter out of range is ignored). Everything not
+// in the table is ignored, which is what RTF asks of readers.
+#pragma once
+
+#include <QByteArrayView>
+
+#include <climits>
+
+namespace RtfControl {
+
+enum class Action : unsigned char {
+    // destinations: what the text of the group they start is
+    FontTable,
+    ColorTable,
+    SkipGroup,       // a destination without text for us: the group is passed over
+    TextDestination, // a destination whose text is read (\fldrslt, \ud)
+    SuppressText,    // \upr: its text is the ANSI twin of the \ud inside it
+    Ignorable,       // \*: skip the group unless the next word is known
+    // document
+    AnsiCodePage,
+    CharSetCodePage, // \ansi \mac \pc \pca
+    DefaultFont,
+    // font and colour tables
+    FontCharSet,
+    FontCodePage,
+    Red,
+    Green,
+    Blue,
+    // character formatting
+    Font,
+    FontSize,
+    Colour,
+    FlagToggle, // \b, \i, \ul..., \strike, \v: on, or off with parameter 0
+    FlagOff,    // \ulnone
+    Plain,
+    UnicodeSkip,
+    // paragraph formatting
+    ParagraphDefault,
+    Align,
+    // text
+    Character, // a character of its own (\tab, \line, \emdash, \{ ...)
+    Paragraph,
+    Unicode,
+    Binary,
+};
+
+// Character flags, as bits.
+enum Flag : unsigned char {
+    Bold = 1,
+    Italic = 2,
+    Underline = 4,
+    StrikeOut = 8,
+    Hidden = 16,
+};
+
+struct Entry
+{
+    Action action;
+    int argument;     // the flag, alignment, character or code page the action needs
+    int defaultParam; // used when the word carries no parameter
+    int minParam;
+    int maxParam;
+};
+
+// The entry of a control word (its letters) or control symbol (its one
+// character), or nullptr.
+const Entry *find(QByteArrayView name);
+
+} // namespace RtfControl

@@ -1,0 +1,47 @@
+#include "rtf/RtfFile.h"
+
+#include "platform/AppError.h"
+#include "rtf/PlainTextReader.h"
+#include "rtf/RtfReader.h"
+#include "rtf/RtfWriter.h"
+
+bool RtfFile::isRtf(QByteArrayView bytes)
+{
+    qsizetype i = 0;
+    while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r'
+                                || bytes[i] == '\n' || bytes[i] == '\f' || bytes[i] == '\v'))
+        ++i;
+    return bytes.sliced(i).startsWith("{\\rtf");
+}
+
+void RtfFile::load(QByteArrayView bytes, QTextDocument &document)
+{
+    if (isRtf(bytes))
+        RtfReader::read(bytes, document);
+    else
+        PlainTextReader::read(bytes, document);
+}
+
+void RtfFile::load(QIODevice &device, QTextDocument &document)
+{
+    if (!device.isReadable())
+        throw AppError(QString::fromLatin1(loadErrorText()));
+    QByteArray bytes;
+    if (!device.isSequential() && device.size() > device.pos())
+        bytes.reserve(device.size() - device.pos());
+    char chunk[65536];
+    for (;;) {
+        const qint64 count = device.read(chunk, sizeof chunk);
+        if (count < 0)
+            throw AppError(QString::fromLatin1(loadErrorText()));
+        if (count == 0)
+            break;
+        bytes.append(chunk, count);
+    }
+    load(bytes, document);
+}
+
+QByteArray RtfFile::save(const QTextDocument &document)
+{
+    return RtfWriter::write(document);
+}

@@ -1,0 +1,527 @@
+#include "rtf/RtfReader.h"
+
+#include "rtf/RtfCodePage.h"
+#include "rtf/RtfDocumentBuilder.h"
+#include "rtf/RtfFormat.h"
+
+#include <QFont>
+
+using RtfControl::Action;
+
+void RtfReader::read(QByteArrayView data, QTextDocument &document)
+{
+    RtfDocumentBuilder builder(document);
+    RtfReader reader(data, builder);
+    reader.run();
+}
+
+RtfReader::RtfReader(QByteArrayView data, RtfDocumentBuilder &builder)
+    : m_tokenizer(data), m_builder(builder)
+{
+    m_stack.reserve(64);
+}
+
+void RtfReader::run()
+{
+    using Kind = RtfTokenizer::Kind;
+    for (;;) {
+        const RtfTokenizer::Token token = m_tokenizer.next();
+        if (token.kind == Kind::End)
+            break;
+        if (token.kind == Kind::GroupOpen) {
+            m_ignorableNext = false;
+            m_skipUnits = 0;
+            openGroup();
+            continue;
+        }
+        if (token.kind == Kind::GroupClose) {
+            m_ignorableNext = false;
+            m_skipUnits = 0;
+            closeGroup();
+            if (m_stack.empty())
+                break; // the outermost group is closed: nothing after it is read
+            continue;
+        }
+        if (m_stack.empty())
+            continue; // white space before the first brace
+
+        switch (token.kind) {
+        case Kind::Text: {
+            m_ignorableNext = false;
+            QByteArrayView text = token.text;
+            if (m_skipUnits > 0) {
+                const qsizetype skipped = qMin<qsizetype>(m_skipUnits, text.size());
+                m_skipUnits -= int(skipped);
+                text = text.sliced(skipped);
+                if (text.isEmpty())
+                    break;
+            }
+            handleText(text);
+            break;
+        }
+        case Kind::HexByte:
+            m_ignorableNext = false;
+            if (m_skipUnits > 0)
+                --m_skipUnits;
+            else
+                handleByte(token.byte);
+            break;
+        case Kind::Word:
+        case Kind::Symbol: {
+            const QByteArrayView name = token.kind == Kind::Word
+                                            ? token.text
+                                            : QByteArrayView(&token.symbol, 1);
+            if (m_skipUnits > 0) {
+                --m_skipUnits;
+                handleSkippedControl(name, token.hasParam, token.param);
+            } else {
+                handleControl(name, token.hasParam, token.param);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    resolveSurrogate();
+    flushBytes();
+    flushRun();
+    m_builder.finish(blockFormat(m_lastAlignment));
+}
+
+void RtfReader::openGroup()
+{
+    if (!m_stack.empty()) {
+        resolveSurrogate();
+        flushBytes();
+    }
+    if (m_stack.empty()) {
+        m_stack.emplace_back();
+    } else if (int(m_stack.size()) >= MaxDepth) {
+        ++m_overflowDepth;
+    } else {
+        const GroupState copy = m_stack.back();
+        m_stack.push_back(copy);
+    }
+}
+
+void RtfReader::closeGroup()
+{
+    if (m_stack.empty())
+        return;
+    resolveSurrogate();
+    flushBytes();
+    const GroupState &closing = state();
+    if (closing.destination == Destination::FontTable && !m_fontEntry.name.isEmpty())
+        commitFontEntry();
+    if (closing.destination == Destination::ColorTable && (m_red >= 0 || m_green >= 0 || m_blue >= 0))
+        commitColour();
+    if (m_overflowDepth > 0)
+        --m_overflowDepth;
+    else
+        m_stack.pop_back();
+}
+
+void RtfReader::beginSkip()
+{
+    m_tokenizer.skipGroup();
+    closeGroup();
+}
+
+bool RtfReader::textIsShown() const
+{
+    const GroupState &top = m_stack.back();
+    return top.destination == Destination::Text && !top.suppressed
+           && !(top.chars.flags & RtfControl::Hidden);
+}
+
+void RtfReader::handleText(QByteArrayView bytes)
+{
+    switch (state().destination) {
+    case Destination::Text:
+        if (!textIsShown())
+            return;
+        resolveSurrogate();
+        prepareRun();
+        appendDecoded(bytes);
+        return;
+    case Destination::FontTable: {
+        if (state().suppressed)
+            return;
+        // A semicolon ends a font's entry, grouped or not.
+        qsizetype start = 0;
+        for (qsizetype i = 0; i < bytes.size(); ++i) {
+            if (bytes[i] == ';') {
+                appendDecoded(bytes.sliced(start, i - start));
+                flushBytes();
+                commitFontEntry();
+                start = i + 1;
+            }
+        }
+        appendDecoded(bytes.sliced(start));
+        return;
+    }
+    case Destination::ColorTable:
+        for (char c : bytes) {
+            if (c == ';')
+                commitColour();
+        }
+        return;
+    }
+}
+
+void RtfReader::handleByte(unsigned char byte)
+{
+    const char c = char(byte);
+    switch (state().destination) {
+    case Destination::Text:
+        if (!textIsShown())
+            return;
+        resolveSurrogate();
+        prepareRun();
+        appendDecoded(QByteArrayView(&c, 1));
+        return;
+    case Destination::FontTable:
+        if (!state().suppressed)
+            appendDecoded(QByteArrayView(&c, 1));
+        return;
+    case Destination::ColorTable:
+        return;
+    }
+}
+
+void RtfReader::handleSkippedControl(QByteArrayView name, bool hasParam, int param)
+{
+    // A skipped fallback is still parsed: \bin data must not be read as RTF.
+    const RtfControl::Entry *entry = RtfControl::find(name);
+    if (entry && entry->action == Action::Binary && hasParam && param > 0)
+        m_tokenizer.skipBytes(param);
+}
+
+void RtfReader::handleControl(QByteArrayView name, bool hasParam, int param)
+{
+    const bool ignorable = m_ignorableNext;
+    m_ignorableNext = false;
+    flushBytes();
+
+    const RtfControl::Entry *entry = RtfControl::find(name);
+    if (!entry || (hasParam && (param < entry->minParam || param > entry->maxParam))) {
+        // An unknown destination behind \* is skipped whole; other unknown
+        // words are ignored.
+        if (ignorable && name.size() > 1)
+            beginSkip();
+        return;
+    }
+    const int value = hasParam ? param : entry->defaultParam;
+    GroupState &group = state();
+
+    switch (entry->action) {
+    case Action::FontTable:
+        flushRun();
+        group.destination = Destination::FontTable;
+        m_fontEntry = {};
+        break;
+    case Action::ColorTable:
+        flushRun();
+        group.destination = Destination::ColorTable;
+        m_colours.clear();
+        m_red = m_green = m_blue = -1;
+        tablesChanged();
+        break;
+    case Action::SkipGroup:
+        beginSkip();
+        break;
+    case Action::TextDestination:
+        group.suppressed = false;
+        break;
+    case Action::SuppressText:
+        group.suppressed = true;
+        break;
+    case Action::Ignorable:
+        m_ignorableNext = true;
+        break;
+    case Action::AnsiCodePage:
+        if (RtfCodePage::isAvailable(value)) {
+            m_documentCodePage = value;
+            tablesChanged();
+        }
+        break;
+    case Action::CharSetCodePage:
+        m_documentCodePage = entry->argument;
+        tablesChanged();
+        break;
+    case Action::DefaultFont:
+        m_defaultFont = value;
+        tablesChanged();
+        break;
+    case Action::FontCharSet:
+        if (group.destination == Destination::FontTable)
+            m_fontEntry.charSet = value;
+        break;
+    case Action::FontCodePage:
+        if (group.destination == Destination::FontTable)
+            m_fontEntry.codePage = value;
+        break;
+    case Action::Red:
+    case Action::Green:
+    case Action::Blue:
+        if (group.destination == Destination::ColorTable) {
+            int &component = entry->action == Action::Red     ? m_red
+                             : entry->action == Action::Green ? m_green
+                                                              : m_blue;
+            component = value;
+        }
+        break;
+    case Action::Font:
+        if (group.destination == Destination::FontTable) {
+            if (!m_fontEntry.name.isEmpty())
+                commitFontEntry();
+            m_fontEntry = {};
+            m_fontEntry.number = value;
+        } else {
+            group.chars.font = value;
+        }
+        break;
+    case Action::FontSize:
+        group.chars.halfPoints = value;
+        break;
+    case Action::Colour:
+        group.chars.colour = value;
+        break;
+    case Action::FlagToggle:
+        if (value == 0)
+            group.chars.flags &= ~entry->argument;
+        else
+            group.chars.flags |= entry->argument;
+        break;
+    case Action::FlagOff:
+        group.chars.flags &= ~entry->argument;
+        break;
+    case Action::Plain:
+        group.chars = CharState{};
+        break;
+    case Action::UnicodeSkip:
+        group.unicodeSkip = value;
+        break;
+    case Action::ParagraphDefault:
+        group.alignment = 0;
+        break;
+    case Action::Align:
+        group.alignment = entry->argument;
+        break;
+    case Action::Character:
+        appendChar(char16_t(entry->argument));
+        break;
+    case Action::Paragraph:
+        if (group.destination == Destination::Text && !group.suppressed)
+            endParagraph();
+        break;
+    case Action::Unicode:
+        if (hasParam) {
+            appendUnicode(value);
+            m_skipUnits = group.unicodeSkip;
+        }
+        break;
+    case Action::Binary:
+        m_tokenizer.skipBytes(value);
+        break;
+    }
+}
+
+void RtfReader::appendUnicode(int value)
+{
+    const char16_t ch = char16_t(value < 0 ? value + 0x10000 : value);
+    if (QChar::isHighSurrogate(ch)) {
+        resolveSurrogate();
+        m_highSurrogate = ch;
+        return;
+    }
+    if (QChar::isLowSurrogate(ch)) {
+        if (m_highSurrogate) {
+            const char16_t high = m_highSurrogate;
+            m_highSurrogate = 0;
+            appendChar(high);
+            appendChar(ch);
+        } else {
+            appendChar(QChar::ReplacementCharacter);
+        }
+        return;
+    }
+    appendChar(ch);
+}
+
+void RtfReader::resolveSurrogate()
+{
+    if (m_highSurrogate) {
+        m_highSurrogate = 0;
+        appendChar(QChar::ReplacementCharacter);
+    }
+}
+
+void RtfReader::appendChar(char16_t ch)
+{
+    if (m_highSurrogate && !QChar::isLowSurrogate(ch))
+        resolveSurrogate();
+    flushBytes();
+    const GroupState &group = state();
+    if (group.destination == Destination::FontTable) {
+        if (!group.suppressed)
+            m_fontEntry.name.append(QChar(ch));
+        return;
+    }
+    if (!textIsShown())
+        return;
+    prepareRun();
+    m_run.append(QChar(ch));
+}
+
+void RtfReader::appendDecoded(QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    const RtfCodePage &codePage = textCodePage();
+    QString &target = state().destination == Destination::FontTable ? m_fontEntry.name : m_run;
+    if (codePage.isSingleByte()) {
+        codePage.decode(bytes, target);
+        return;
+    }
+    if (m_pendingCodePage != &codePage)
+        flushBytes();
+    m_pendingCodePage = &codePage;
+    m_pendingBytes.append(bytes);
+}
+
+void RtfReader::flushBytes()
+{
+    if (m_pendingBytes.isEmpty())
+        return;
+    QString &target = state().destination == Destination::FontTable ? m_fontEntry.name : m_run;
+    m_pendingCodePage->decode(m_pendingBytes, target);
+    m_pendingBytes.resize(0);
+}
+
+void RtfReader::prepareRun()
+{
+    const GroupState &group = state();
+    if (!m_run.isEmpty() && group.chars != m_runChars)
+        flushRun();
+    m_runChars = group.chars;
+    m_lastAlignment = group.alignment;
+}
+
+void RtfReader::flushRun()
+{
+    if (m_run.isEmpty())
+        return;
+    m_builder.insertText(m_run, charFormat(m_runChars), blockFormat(m_lastAlignment));
+    m_run.resize(0);
+}
+
+void RtfReader::endParagraph()
+{
+    resolveSurrogate();
+    flushBytes();
+    flushRun();
+    const GroupState &group = state();
+    m_builder.endParagraph(blockFormat(group.alignment), charFormat(group.chars));
+}
+
+void RtfReader::commitFontEntry()
+{
+    if (m_fontEntry.number >= 0 && !state().suppressed) {
+        Font font;
+        font.name = m_fontEntry.name.trimmed();
+        font.charSet = m_fontEntry.charSet;
+        font.codePage = m_fontEntry.codePage;
+        m_fonts.insert(m_fontEntry.number, font);
+        tablesChanged();
+    }
+    m_fontEntry = {};
+}
+
+void RtfReader::commitColour()
+{
+    if (m_red < 0 && m_green < 0 && m_blue < 0)
+        m_colours.append(std::nullopt); // the empty entry: automatic colour
+    else
+        m_colours.append(QColor(qMax(m_red, 0), qMax(m_green, 0), qMax(m_blue, 0)));
+    m_red = m_green = m_blue = -1;
+    tablesChanged();
+}
+
+void RtfReader::tablesChanged()
+{
+    flushBytes();
+    flushRun();
+    m_formats.clear();
+    m_codePageCache = nullptr;
+    m_codePageCacheFont = -2;
+}
+
+const RtfCodePage &RtfReader::textCodePage()
+{
+    const GroupState &group = state();
+    if (group.destination == Destination::FontTable) {
+        int codePage = m_fontEntry.codePage;
+        if (!RtfCodePage::isAvailable(codePage))
+            codePage = RtfCodePage::fromCharSet(m_fontEntry.charSet);
+        return RtfCodePage::get(codePage > 0 ? codePage : m_documentCodePage);
+    }
+    if (m_codePageCache && m_codePageCacheFont == group.chars.font)
+        return *m_codePageCache;
+
+    int codePage = -1;
+    auto font = m_fonts.constFind(group.chars.font < 0 ? m_defaultFont : group.chars.font);
+    if (font == m_fonts.constEnd())
+        font = m_fonts.constFind(m_defaultFont);
+    if (font != m_fonts.constEnd()) {
+        codePage = font->codePage;
+        if (!RtfCodePage::isAvailable(codePage))
+            codePage = RtfCodePage::fromCharSet(font->charSet);
+    }
+    m_codePageCache = &RtfCodePage::get(codePage > 0 ? codePage : m_documentCodePage);
+    m_codePageCacheFont = group.chars.font;
+    return *m_codePageCache;
+}
+
+const QTextCharFormat &RtfReader::charFormat(const CharState &chars)
+{
+    auto it = m_formats.constFind(chars);
+    if (it != m_formats.constEnd())
+        return *it;
+
+    QTextCharFormat format;
+    auto font = m_fonts.constFind(chars.font < 0 ? m_defaultFont : chars.font);
+    if (font == m_fonts.constEnd())
+        font = m_fonts.constFind(m_defaultFont); // an unknown font number means the default font
+    if (font != m_fonts.constEnd()) {
+        if (!font->name.isEmpty())
+            format.setFontFamilies(QStringList{font->name});
+        if (font->charSet >= 0)
+            RtfFormat::setCharSet(format, font->charSet);
+    }
+    format.setFontPointSize((chars.halfPoints + 1) / 2);
+    if (chars.colour >= 0 && chars.colour < m_colours.size() && m_colours.at(chars.colour))
+        format.setForeground(*m_colours.at(chars.colour));
+    if (chars.flags & RtfControl::Bold)
+        format.setFontWeight(QFont::Bold);
+    if (chars.flags & RtfControl::Italic)
+        format.setFontItalic(true);
+    if (chars.flags & RtfControl::Underline)
+        format.setFontUnderline(true);
+    if (chars.flags & RtfControl::StrikeOut)
+        format.setFontStrikeOut(true);
+    return *m_formats.insert(chars, format);
+}
+
+const QTextBlockFormat &RtfReader::blockFormat(int alignment)
+{
+    auto it = m_blockFormats.constFind(alignment);
+    if (it != m_blockFormats.constEnd())
+        return *it;
+    QTextBlockFormat format;
+    if (alignment != 0)
+        format.setAlignment(Qt::Alignment(alignment));
+    return *m_blockFormats.insert(alignment, format);
+}

@@ -1,0 +1,139 @@
+// Reads RTF into a QTextDocument: the tokenizer's output drives a stack of
+// group states, and the control word table decides what each word does.
+// Iterative throughout, so neither deep nesting nor long input can exhaust
+// the call stack.
+//
+// Malformed input is read as far as it makes sense and never refused: data
+// ending inside groups closes them and keeps the text, a surplus closing
+// brace ends the document, unknown or out-of-range words are ignored. The
+// rich-edit control this program once used behaves the same way, so there is
+// no RTF for which the reader throws.
+#pragma once
+
+#include "rtf/RtfControlWords.h"
+#include "rtf/RtfTokenizer.h"
+
+#include <QByteArrayView>
+#include <QColor>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QTextCharFormat>
+#include <QTextDocument>
+
+#include <optional>
+#include <vector>
+
+class RtfCodePage;
+class RtfDocumentBuilder;
+
+class RtfReader
+{
+public:
+    // Replaces the document's content with the RTF in `data`.
+    static void read(QByteArrayView data, QTextDocument &document);
+
+    // Deeper groups share the state of the deepest kept one, so a flood of
+    // braces costs no memory.
+    static constexpr int MaxDepth = 4096;
+
+private:
+    enum class Destination : unsigned char { Text, FontTable, ColorTable };
+
+    struct CharState
+    {
+        int font = -1; // -1: the document's default font
+        int halfPoints = 24;
+        int colour = -1; // -1: automatic
+        unsigned char flags = 0;
+
+        friend bool operator==(const CharState &, const CharState &) = default;
+        friend size_t qHash(const CharState &s, size_t seed = 0)
+        {
+            return qHashMulti(seed, s.font, s.halfPoints, s.colour, s.flags);
+        }
+    };
+
+    struct GroupState
+    {
+        CharState chars;
+        int alignment = 0; // 0: left
+        int unicodeSkip = 1;
+        Destination destination = Destination::Text;
+        bool suppressed = false;
+    };
+
+    struct Font
+    {
+        QString name;
+        int charSet = -1;
+        int codePage = -1;
+    };
+
+    struct FontEntry
+    {
+        int number = -1;
+        int charSet = -1;
+        int codePage = -1;
+        QString name;
+    };
+
+    RtfReader(QByteArrayView data, RtfDocumentBuilder &builder);
+    void run();
+
+    GroupState &state() { return m_stack.back(); }
+    void openGroup();
+    void closeGroup();
+    void handleText(QByteArrayView bytes);
+    void handleByte(unsigned char byte);
+    void handleControl(QByteArrayView name, bool hasParam, int param);
+    void handleSkippedControl(QByteArrayView name, bool hasParam, int param);
+    void beginSkip();
+
+    void appendUnicode(int value);
+    void appendChar(char16_t ch);
+    void appendDecoded(QByteArrayView bytes);
+    void flushBytes();
+    void resolveSurrogate();
+    void prepareRun();
+    void flushRun();
+    void endParagraph();
+    bool textIsShown() const;
+
+    void commitFontEntry();
+    void commitColour();
+    void tablesChanged();
+
+    const RtfCodePage &textCodePage();
+    const QTextCharFormat &charFormat(const CharState &chars);
+    const QTextBlockFormat &blockFormat(int alignment);
+
+    RtfTokenizer m_tokenizer;
+    RtfDocumentBuilder &m_builder;
+    std::vector<GroupState> m_stack;
+    int m_overflowDepth = 0;
+    bool m_ignorableNext = false;
+    int m_skipUnits = 0;
+
+    int m_documentCodePage = 1252;
+    int m_defaultFont = 0;
+    QHash<int, Font> m_fonts;
+    FontEntry m_fontEntry;
+    QList<std::optional<QColor>> m_colours;
+    int m_red = -1, m_green = -1, m_blue = -1;
+
+    // Bytes of a double-byte code page wait here until they are complete.
+    QByteArray m_pendingBytes;
+    const RtfCodePage *m_pendingCodePage = nullptr;
+    char16_t m_highSurrogate = 0;
+
+    QString m_run;
+    CharState m_runChars;
+    int m_runAlignment = 0;
+    int m_lastAlignment = 0;
+
+    const RtfCodePage *m_codePageCache = nullptr;
+    int m_codePageCacheFont = -2;
+    QHash<CharState, QTextCharFormat> m_formats;
+    QHash<int, QTextBlockFormat> m_blockFormats;
+};

@@ -1,0 +1,265 @@
+#include "rtf/RtfWriter.h"
+
+#include "rtf/RtfCodePage.h"
+#include "rtf/RtfFormat.h"
+
+#include <QColor>
+#include <QFont>
+#include <QHash>
+#include <QTextBlock>
+
+#include <charconv>
+#include <vector>
+
+namespace {
+
+// The paragraphs' alignments and the words that state them; left is the default.
+struct AlignmentWord
+{
+    Qt::Alignment alignment;
+    const char *word;
+};
+
+constexpr AlignmentWord kAlignments[] = {
+    {Qt::AlignHCenter, "\\qc"},
+    {Qt::AlignRight, "\\qr"},
+    {Qt::AlignJustify, "\\qj"},
+};
+
+struct RunStyle
+{
+    QByteArray words; // \plain and the full character state
+    const RtfCodePage *codePage = nullptr;
+};
+
+class Writer
+{
+public:
+    explicit Writer(const QTextDocument &document) : m_document(document) {}
+    QByteArray write();
+
+private:
+    int knownStyle(int formatIndex) const
+    {
+        return formatIndex >= 0 && size_t(formatIndex) < m_styleOfFormat.size()
+                   ? m_styleOfFormat[size_t(formatIndex)]
+                   : -1;
+    }
+    int styleOf(const QTextCharFormat &format, int formatIndex);
+    void writeText(QStringView text, const RtfCodePage &codePage);
+    void writeWord(const QByteArray &word);
+    void writeEscapedName(const QString &name, const RtfCodePage &codePage);
+
+    const QTextDocument &m_document;
+    QByteArray m_out;
+    bool m_needSpace = false;
+
+    std::vector<int> m_styleOfFormat; // format index -> style, -1 until seen
+    std::vector<RunStyle> m_styles;
+    struct FontKey
+    {
+        QString family;
+        int charSet;
+        friend bool operator==(const FontKey &, const FontKey &) = default;
+        friend size_t qHash(const FontKey &key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.family, key.charSet);
+        }
+    };
+    QHash<FontKey, int> m_fontNumbers;
+    QList<FontKey> m_fonts;
+    QHash<QRgb, int> m_colourNumbers;
+    QList<QRgb> m_colours;
+};
+
+int Writer::styleOf(const QTextCharFormat &format, int formatIndex)
+{
+    if (const int known = knownStyle(formatIndex); known >= 0)
+        return known;
+
+    // What the run looks like on screen: its own properties over the
+    // document's default font.
+    const QFont font = format.font().resolve(m_document.defaultFont());
+    QString family = font.families().value(0);
+    if (family.isEmpty())
+        family = font.family();
+    const int charSet = RtfFormat::charSet(format);
+    const FontKey key{family, charSet};
+    int fontNumber = m_fontNumbers.value(key, -1);
+    if (fontNumber < 0) {
+        fontNumber = int(m_fonts.size());
+        m_fontNumbers.insert(key, fontNumber);
+        m_fonts.append(key);
+    }
+
+    qreal points = font.pointSizeF();
+    if (points <= 0)
+        points = 12;
+    const int halfPoints = qBound(2, qRound(points * 2), 3276);
+
+    int colour = 0;
+    const QBrush brush = format.foreground();
+    if (brush.style() != Qt::NoBrush) {
+        const QRgb rgb = brush.color().rgb() | 0xff000000u;
+        colour = m_colourNumbers.value(rgb, 0);
+        if (colour == 0) {
+            m_colours.append(rgb);
+            colour = int(m_colours.size());
+            m_colourNumbers.insert(rgb, colour);
+        }
+    }
+
+    RunStyle style;
+    style.words = "\\plain\\f" + QByteArray::number(fontNumber) + "\\fs"
+                  + QByteArray::number(halfPoints);
+    if (colour)
+        style.words += "\\cf" + QByteArray::number(colour);
+    if (font.weight() >= QFont::DemiBold)
+        style.words += "\\b";
+    if (font.italic())
+        style.words += "\\i";
+    if (format.fontUnderline() || (!format.hasProperty(QTextFormat::TextUnderlineStyle)
+                                   && !format.hasProperty(QTextFormat::FontUnderline)
+                                   && font.underline()))
+        style.words += "\\ul";
+    if (font.strikeOut())
+        style.words += "\\strike";
+    const int codePage = RtfCodePage::fromCharSet(charSet);
+    style.codePage = &RtfCodePage::get(codePage > 0 ? codePage : 1250);
+
+    const int styleNumber = int(m_styles.size());
+    m_styles.push_back(std::move(style));
+    if (formatIndex >= 0) {
+        if (size_t(formatIndex) >= m_styleOfFormat.size())
+            m_styleOfFormat.resize(size_t(formatIndex) + 1, -1);
+        m_styleOfFormat[size_t(formatIndex)] = styleNumber;
+    }
+    return styleNumber;
+}
+
+void Writer::writeWord(const QByteArray &word)
+{
+    m_out += word;
+    m_needSpace = true;
+}
+
+void Writer::writeText(QStringView text, const RtfCodePage &codePage)
+{
+    static constexpr char hex[] = "0123456789abcdef";
+    auto writeHex = [this](unsigned b) {
+        const char escape[4] = {'\\', '\'', hex[(b >> 4) & 0xf], hex[b & 0xf]};
+        m_out.append(escape, 4);
+        m_needSpace = false;
+    };
+
+    for (const QChar qc : text) {
+        const char16_t ch = qc.unicode();
+        if (ch >= 0x20 && ch < 0x7f) {
+            if (ch == '\\' || ch == '{' || ch == '}') {
+                const char escape[2] = {'\\', char(ch)};
+                m_out.append(escape, 2);
+                m_needSpace = false;
+                continue;
+            }
+            if (m_needSpace) {
+                m_out += ' ';
+                m_needSpace = false;
+            }
+            m_out += char(ch);
+        } else if (ch == '\t') {
+            writeWord("\\tab");
+        } else if (ch == QChar::LineSeparator) {
+            writeWord("\\line");
+        } else if (ch == QChar::Nbsp) {
+            m_out += "\\~";
+            m_needSpace = false;
+        } else if (ch < 0x80) {
+            writeHex(ch);
+        } else {
+            // \uN takes a signed 16-bit number; the fallback is one byte, as \uc1 promises.
+            char number[16] = {'\\', 'u'};
+            const auto end = std::to_chars(number + 2, number + sizeof number, int(qint16(ch))).ptr;
+            m_out.append(number, end - number);
+            const int fallback = QChar::isSurrogate(ch) ? -1 : codePage.fallbackByte(ch);
+            writeHex(fallback >= 0 ? unsigned(fallback) : 0x3fu);
+        }
+    }
+}
+
+void Writer::writeEscapedName(const QString &name, const RtfCodePage &codePage)
+{
+    // A semicolon would end the entry early; no font name needs one.
+    QString clean = name;
+    clean.remove(QLatin1Char(';'));
+    m_needSpace = true;
+    writeText(clean, codePage);
+}
+
+QByteArray Writer::write()
+{
+    // First pass: the fonts and colours in use, and each run's words.
+    std::vector<int> blockStyles;
+    for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
+        if (block.length() <= 1)
+            blockStyles.push_back(styleOf(block.charFormat(), block.charFormatIndex()));
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.isValid() && knownStyle(fragment.charFormatIndex()) < 0)
+                styleOf(fragment.charFormat(), fragment.charFormatIndex());
+        }
+    }
+    if (m_fonts.isEmpty())
+        styleOf(QTextCharFormat(), -1);
+
+    m_out.reserve(m_document.characterCount() * 3 + 4096);
+    m_out += "{\\rtf1\\ansi\\ansicpg1250\\deff0\\deflang1029\\uc1{\\fonttbl";
+    for (qsizetype i = 0; i < m_fonts.size(); ++i) {
+        const FontKey &font = m_fonts.at(i);
+        m_out += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset" + QByteArray::number(font.charSet);
+        const int codePage = RtfCodePage::fromCharSet(font.charSet);
+        writeEscapedName(font.family, RtfCodePage::get(codePage > 0 ? codePage : 1250));
+        m_out += ";}";
+    }
+    m_out += "}{\\colortbl ;";
+    for (const QRgb rgb : std::as_const(m_colours)) {
+        m_out += "\\red" + QByteArray::number(qRed(rgb)) + "\\green" + QByteArray::number(qGreen(rgb))
+                 + "\\blue" + QByteArray::number(qBlue(rgb)) + ';';
+    }
+    m_out += "}\\viewkind4";
+
+    size_t emptyBlock = 0;
+    for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
+        m_out += "\\pard";
+        const Qt::Alignment alignment = block.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
+        for (const auto &entry : kAlignments) {
+            if (alignment & entry.alignment) {
+                m_out += entry.word;
+                break;
+            }
+        }
+        m_needSpace = true;
+        if (block.length() <= 1) {
+            writeWord(m_styles[size_t(blockStyles[emptyBlock++])].words);
+        }
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid())
+                continue;
+            const RunStyle &style = m_styles[size_t(knownStyle(fragment.charFormatIndex()))];
+            writeWord(style.words);
+            writeText(fragment.text(), *style.codePage);
+        }
+        m_out += "\\par\r\n";
+        m_needSpace = false;
+    }
+    m_out += '}';
+    return m_out;
+}
+
+} // namespace
+
+QByteArray RtfWriter::write(const QTextDocument &document)
+{
+    Writer writer(document);
+    return writer.write();
+}

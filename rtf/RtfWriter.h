@@ -1,0 +1,15 @@
+// Writes a QTextDocument as RTF that word processors on Windows, LibreOffice,
+// pandoc and unrtf all read the same way: pure 7-bit, Windows-1250 as the
+// declared code page, every run restated in full after \plain, every
+// non-ASCII character as \uN with a one-byte fallback, and font and colour
+// tables holding only what the document uses.
+#pragma once
+
+#include <QByteArray>
+#include <QTextDocument>
+
+class RtfWriter
+{
+public:
+    static QByteArray write(const QTextDocument &document);
+};

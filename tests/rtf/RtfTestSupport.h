@@ -1,0 +1,159 @@
+// Shared by the RTF suites: documents built in a few lines, and dumps of a
+// document that make a failed comparison readable.
+#pragma once
+
+#include "rtf/RtfFormat.h"
+
+#include <QColor>
+#include <QFont>
+#include <QStringList>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace RtfTest {
+
+// What a run looks like, as the editor sees it.
+struct Look
+{
+    QString family = QStringLiteral("Arial");
+    int size = 12;
+    QColor colour; // invalid: automatic
+    bool bold = false, italic = false, underline = false, strikeOut = false;
+    int charSet = -1; // -1: none stored
+};
+
+inline QTextCharFormat formatOf(const Look &look)
+{
+    QTextCharFormat format;
+    format.setFontFamilies(QStringList{look.family});
+    format.setFontPointSize(look.size);
+    if (look.colour.isValid())
+        format.setForeground(look.colour);
+    if (look.bold)
+        format.setFontWeight(QFont::Bold);
+    format.setFontItalic(look.italic);
+    format.setFontUnderline(look.underline);
+    format.setFontStrikeOut(look.strikeOut);
+    if (look.charSet >= 0)
+        RtfFormat::setCharSet(format, look.charSet);
+    return format;
+}
+
+// Builds a document paragraph by paragraph, run by run.
+class DocumentBuilder
+{
+public:
+    explicit DocumentBuilder(QTextDocument &document) : m_cursor(&document) {}
+
+    DocumentBuilder &paragraph(Qt::Alignment alignment = Qt::AlignLeft, const Look &mark = {})
+    {
+        QTextBlockFormat block;
+        block.setAlignment(alignment);
+        if (m_first) {
+            m_cursor.setBlockFormat(block);
+            m_cursor.setBlockCharFormat(formatOf(mark));
+            m_first = false;
+        } else {
+            m_cursor.insertBlock(block, formatOf(mark));
+        }
+        return *this;
+    }
+
+    DocumentBuilder &run(const QString &text, const Look &look = {})
+    {
+        m_cursor.insertText(text, formatOf(look));
+        return *this;
+    }
+
+private:
+    QTextCursor m_cursor;
+    bool m_first = true;
+};
+
+inline QString alignmentName(Qt::Alignment alignment)
+{
+    alignment &= Qt::AlignHorizontal_Mask;
+    if (alignment & Qt::AlignHCenter)
+        return QStringLiteral("<c>");
+    if (alignment & Qt::AlignRight)
+        return QStringLiteral("<r>");
+    if (alignment & Qt::AlignJustify)
+        return QStringLiteral("<j>");
+    return QString();
+}
+
+inline QString visible(QString text)
+{
+    return text.replace(QChar::LineSeparator, QStringLiteral("↵"));
+}
+
+// Text with flags and colours: paragraphs on lines, "<c>" "<r>" "<j>" before
+// aligned paragraphs, formatted runs as {flags#colour|text}, line breaks as ↵.
+inline QString markup(const QTextDocument &document)
+{
+    QStringList blocks;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QString out = alignmentName(block.blockFormat().alignment());
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            QString flags;
+            if (format.fontWeight() >= QFont::DemiBold)
+                flags += QLatin1Char('b');
+            if (format.fontItalic())
+                flags += QLatin1Char('i');
+            if (format.fontUnderline())
+                flags += QLatin1Char('u');
+            if (format.fontStrikeOut())
+                flags += QLatin1Char('s');
+            if (format.foreground().style() != Qt::NoBrush)
+                flags += format.foreground().color().name();
+            out += flags.isEmpty() ? visible(fragment.text())
+                                   : QStringLiteral("{%1|%2}").arg(flags, visible(fragment.text()));
+        }
+        blocks << out;
+    }
+    return blocks.join(QLatin1Char('\n'));
+}
+
+inline QString describeLook(const QTextDocument &document, const QTextCharFormat &format)
+{
+    const QFont font = format.font().resolve(document.defaultFont());
+    QString family = font.families().value(0);
+    if (family.isEmpty())
+        family = font.family();
+    const QString colour = format.foreground().style() == Qt::NoBrush
+                               ? QStringLiteral("auto")
+                               : format.foreground().color().name();
+    return QStringLiteral("%1 %2pt %3 cs%4 %5%6%7%8")
+        .arg(family)
+        .arg(font.pointSizeF())
+        .arg(colour)
+        .arg(RtfFormat::charSet(format))
+        .arg(font.weight() >= QFont::DemiBold ? "B" : "-")
+        .arg(font.italic() ? "I" : "-")
+        .arg(format.fontUnderline() ? "U" : "-")
+        .arg(font.strikeOut() ? "S" : "-");
+}
+
+// Everything the editor keeps, block by block and fragment by fragment; an
+// empty paragraph shows the look of its mark.
+inline QStringList fullDump(const QTextDocument &document)
+{
+    QStringList lines;
+    int number = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next(), ++number) {
+        lines << QStringLiteral("block %1 %2").arg(number).arg(alignmentName(block.blockFormat().alignment()));
+        if (block.length() <= 1)
+            lines << QStringLiteral("  (empty) ") + describeLook(document, block.charFormat());
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            lines << QStringLiteral("  \"%1\" %2").arg(visible(fragment.text()),
+                                                       describeLook(document, fragment.charFormat()));
+        }
+    }
+    return lines;
+}
+
+} // namespace RtfTest

@@ -1,0 +1,139 @@
+// Loading bytes whatever they hold: RTF or plain text by their first bytes,
+// plain text as UTF-8 or Windows-1250, and the one load error.
+#include "platform/AppError.h"
+#include "rtf/RtfFile.h"
+
+#include <QBuffer>
+#include <QTest>
+#include <QTextDocument>
+
+namespace {
+
+// A device whose reads fail after the first chunk, as a failing disk would.
+class FailingDevice : public QIODevice
+{
+public:
+    FailingDevice() { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        if (m_served)
+            return -1;
+        m_served = true;
+        const QByteArray chunk("{\\rtf1 partial");
+        const qint64 count = qMin<qint64>(maxSize, chunk.size());
+        memcpy(data, chunk.constData(), size_t(count));
+        return count;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    bool m_served = false;
+};
+
+QStringList blocks(const QTextDocument &document)
+{
+    return document.toPlainText().split(QLatin1Char('\n'));
+}
+
+} // namespace
+
+class TestRtfFile : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void formatByFirstBytes_data();
+    void formatByFirstBytes();
+    void plainText_data();
+    void plainText();
+    void fromDevice();
+    void unreadableDevice();
+};
+
+void TestRtfFile::formatByFirstBytes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("rtf");
+
+    QTest::newRow("rtf") << QByteArray("{\\rtf1 x}") << true;
+    QTest::newRow("white space first") << QByteArray(" \r\n\t{\\rtf1 x}") << true;
+    QTest::newRow("just the magic") << QByteArray("{\\rtf") << true;
+    QTest::newRow("upper case") << QByteArray("{\\RTF1 x}") << false;
+    QTest::newRow("text first") << QByteArray("x{\\rtf1 x}") << false;
+    QTest::newRow("byte-order mark first") << QByteArray("\xef\xbb\xbf{\\rtf1 x}") << false;
+    QTest::newRow("empty") << QByteArray() << false;
+}
+
+void TestRtfFile::formatByFirstBytes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, rtf);
+    QCOMPARE(RtfFile::isRtf(bytes), rtf);
+}
+
+void TestRtfFile::plainText_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("UTF-8") << QByteArray("Příliš žluťoučký") << QStringList{"Příliš žluťoučký"};
+    QTest::newRow("UTF-8 with byte-order mark") << QByteArray("\xef\xbb\xbfkůň") << QStringList{"kůň"};
+    QTest::newRow("Windows-1250") << QByteArray("P\xf8\xedli\x9a \x9elu\x9dou\xe8k\xfd")
+                                  << QStringList{"Příliš žluťoučký"};
+    QTest::newRow("UTF-8 cut off at the end is Windows-1250")
+        << QByteArray("k\xc5\xaf\xc5") << QStringList{"kĹŻĹ"};
+    QTest::newRow("LF, CR and CR LF") << QByteArray("a\nb\rc\r\nd") << QStringList{"a", "b", "c", "d"};
+    QTest::newRow("LF CR is two breaks") << QByteArray("a\n\rb") << QStringList{"a", "", "b"};
+    QTest::newRow("final line break gives an empty last line") << QByteArray("a\r\n") << QStringList{"a", ""};
+    QTest::newRow("RTF-looking text that is not RTF") << QByteArray("{\\rtx1 \\b}") << QStringList{"{\\rtx1 \\b}"};
+    QTest::newRow("empty") << QByteArray() << QStringList{""};
+}
+
+void TestRtfFile::plainText()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, expected);
+    QTextDocument document;
+    document.setPlainText(QStringLiteral("previous"));
+    RtfFile::load(bytes, document);
+    QCOMPARE(blocks(document), expected);
+    QCOMPARE(document.blockCount(), expected.size());
+}
+
+void TestRtfFile::fromDevice()
+{
+    QByteArray bytes("{\\rtf1 a\\par b}");
+    QBuffer buffer(&bytes);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    QTextDocument document;
+    RtfFile::load(buffer, document);
+    QCOMPARE(blocks(document), (QStringList{"a", "b"}));
+}
+
+void TestRtfFile::unreadableDevice()
+{
+    QTextDocument document;
+    document.setPlainText(QStringLiteral("kept"));
+
+    QBuffer closed;
+    try {
+        RtfFile::load(closed, document);
+        QFAIL("a closed device loaded");
+    } catch (const AppError &error) {
+        QCOMPARE(error.message(), QStringLiteral("Failed to Load Stream"));
+    }
+
+    FailingDevice failing;
+    try {
+        RtfFile::load(failing, document);
+        QFAIL("a failing device loaded");
+    } catch (const AppError &error) {
+        QCOMPARE(error.message(), QStringLiteral("Failed to Load Stream"));
+    }
+    QCOMPARE(document.toPlainText(), QStringLiteral("kept"));
+}
+
+QTEST_MAIN(TestRtfFile)
+#include "tst_rtffile.moc"

@@ -1,0 +1,337 @@
+// The RTF reader against small hand-written files, each showing one pitfall
+// of real-world RTF, and the malformed input it must survive.
+#include "RtfTestSupport.h"
+
+#include "rtf/RtfFile.h"
+#include "rtf/RtfFormat.h"
+#include "rtf/RtfReader.h"
+
+#include <QTest>
+
+using namespace RtfTest;
+
+namespace {
+
+QTextDocument *load(const QByteArray &rtf, QObject *parent)
+{
+    auto *document = new QTextDocument(parent);
+    RtfFile::load(rtf, *document);
+    return document;
+}
+
+QTextCharFormat formatAt(const QTextDocument &document, const QString &text)
+{
+    const QTextCursor found = document.find(text);
+    if (found.isNull())
+        return {};
+    QTextCursor cursor(found);
+    cursor.setPosition(found.selectionStart() + 1);
+    return cursor.charFormat();
+}
+
+QString familyAt(const QTextDocument &document, const QString &text)
+{
+    return formatAt(document, text).fontFamilies().toStringList().value(0);
+}
+
+const QByteArray kHeader = "{\\rtf1\\ansi\\ansicpg1250\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset238 Arial;}}";
+
+} // namespace
+
+class TestRtfReader : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void fixtures_data();
+    void fixtures();
+    void malformed_data();
+    void malformed();
+    void fontTables_data();
+    void fontTables();
+    void sizes_data();
+    void sizes();
+    void colourTables_data();
+    void colourTables();
+    void deepNesting();
+    void replacesContentInOneUndoableStep();
+};
+
+// Each row: an RTF file and the document as markup (see RtfTestSupport.h).
+void TestRtfReader::fixtures_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("WordPad Czech under ansicpg1250")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg1250\\deff0\\deflang1029{\\fonttbl{\\f0\\fswiss\\fcharset238{\\*\\fname Arial;}Arial CE;}}\r\n"
+                      "{\\*\\generator Msftedit 5.41.21.2510;}\\viewkind4\\uc1\\pard\\f0\\fs20 P\\'f8\\'edli\\'9a \\'9elu\\'9dou\\'e8k\\'fd k\\'f9\\'f2\\par\r\n}\r\n")
+        << QStringLiteral("Příliš žluťoučký kůň");
+    QTest::newRow("two fonts with different charsets")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fcharset238 Arial CE;}{\\f1\\fcharset204 Arial Cyr;}}"
+                      "\\f0 \\'e8\\'f8\\f1 \\'e8\\'f8\\par}")
+        << QStringLiteral("čřиш");
+    QTest::newRow("charset 0 is 1252 whatever the ansicpg")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg1250{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1 Arial;}}\\f0\\'e8\\f1\\'e8}")
+        << QStringLiteral("èč");
+    QTest::newRow("double-byte code page, bytes decoded together")
+        << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset128 MS Mincho;}}\\f0\\'82\\'a0\\'93\\'fa\\'83A}")
+        << QStringLiteral("あ日ア");
+    QTest::newRow("mac roman")
+        << QByteArray("{\\rtf1\\mac \\'8a\\'9a}") << QStringLiteral("äö");
+    QTest::newRow("unicode with default skip of one")
+        << QByteArray("{\\rtf1 a\\u269?b\\u345\\'f8c}") << QStringLiteral("ačbřc");
+    QTest::newRow("uc0 skips nothing")
+        << QByteArray("{\\rtf1\\uc0 \\u269 x}") << QStringLiteral("čx");
+    QTest::newRow("uc2 skips two units, hex bytes count one each")
+        << QByteArray("{\\rtf1\\uc2\\u269\\'e8\\'e8x}") << QStringLiteral("čx");
+    QTest::newRow("skip ends at a closing brace")
+        << QByteArray("{\\rtf1{\\uc3\\u269 a}bc}") << QStringLiteral("čbc");
+    QTest::newRow("uc is scoped by groups")
+        << QByteArray("{\\rtf1{\\uc2 x}\\u269 ab}") << QStringLiteral("xčb");
+    QTest::newRow("negative u and surrogate pair")
+        << QByteArray("{\\rtf1\\u-10179?\\u-8704?\\u55357\\'3f\\u56832\\'3f}") << QStringLiteral("😀😀");
+    QTest::newRow("lone surrogates become replacement characters")
+        << QByteArray("{\\rtf1 a\\u55357?b\\u56832?c\\u55357?}")
+        << QStringLiteral("a\uFFFDb\uFFFDc\uFFFD");
+    QTest::newRow("space delimiter consumed, other delimiters kept")
+        << QByteArray("{\\rtf1\\b  two\\b0-x\\i;y\\i0\\par}") << QStringLiteral("{b| two}-x{i|;y}");
+    QTest::newRow("digits after a word need the space")
+        << QByteArray("{\\rtf1\\b 123\\b0  456}") << QStringLiteral("{b|123} 456");
+    QTest::newRow("toggles with parameters")
+        << QByteArray("{\\rtf1\\b1 a\\b0 b\\i1 c\\i0\\strike d\\strike0\\ul e\\ul0 f\\uldb g\\ulnone h\\ulwave i\\ul0 j}")
+        << QStringLiteral("{b|a}b{i|c}{s|d}{u|e}f{u|g}h{u|i}j");
+    QTest::newRow("groups restore formatting")
+        << QByteArray("{\\rtf1 a{\\b b{\\i c}d}e}") << QStringLiteral("a{b|b}{bi|c}{b|d}e");
+    QTest::newRow("plain resets character formatting only")
+        << QByteArray("{\\rtf1\\qc\\b\\i\\ul\\strike a\\plain b\\par}") << QStringLiteral("<c>{bius|a}b");
+    QTest::newRow("pard resets paragraph formatting only")
+        << QByteArray("{\\rtf1\\qr\\b a\\par\\pard b\\par}") << QStringLiteral("<r>{b|a}\n{b|b}");
+    QTest::newRow("alignments, justified when read")
+        << QByteArray("{\\rtf1\\ql a\\par\\qc b\\par\\qr c\\par\\qj d\\par\\qd e\\par\\pard f}")
+        << QStringLiteral("a\n<c>b\n<r>c\n<j>d\n<j>e\nf");
+    QTest::newRow("alignment applies to the whole paragraph at its end")
+        << QByteArray("{\\rtf1 a\\qc b\\par}") << QStringLiteral("<c>ab");
+    QTest::newRow("last paragraph without par keeps its alignment")
+        << QByteArray("{\\rtf1 a\\par\\qr b}") << QStringLiteral("a\n<r>b");
+    QTest::newRow("tab, line, no-break space and escapes")
+        << QByteArray("{\\rtf1 a\\tab b\\line c\\~d\\\\\\{\\}\\par}")
+        << QStringLiteral("a\tb↵c\u00A0d\\{}");
+    QTest::newRow("special characters by name")
+        << QByteArray("{\\rtf1\\ldblquote x\\rdblquote\\emdash\\endash\\bullet\\lquote\\rquote}")
+        << QStringLiteral("“x”—–•‘’");
+    QTest::newRow("final par leaves no empty paragraph")
+        << QByteArray("{\\rtf1 a\\par b\\par}") << QStringLiteral("a\nb");
+    QTest::newRow("empty paragraphs are kept")
+        << QByteArray("{\\rtf1\\par a\\par\\par b\\par\\par}") << QStringLiteral("\na\n\nb\n");
+    QTest::newRow("backslash newline is a paragraph")
+        << QByteArray("{\\rtf1 a\\\nb\\\r\nc}") << QStringLiteral("a\nb\nc");
+    QTest::newRow("line ends in the file are not text")
+        << QByteArray("{\\rtf1 a\r\nb\nc\rd}") << QStringLiteral("abcd");
+    QTest::newRow("ignored destinations")
+        << QByteArray("{\\rtf1{\\info{\\title T}{\\author A}}{\\stylesheet{\\s0 Normal;}}"
+                      "{\\*\\unknowndest x}{\\*\\generator g;}{\\header h}{\\footer f}"
+                      "{\\pict\\pngblip 89504e47}{\\object{\\objdata 0102}}{\\*\\themedata 00}"
+                      "{\\*\\datastore 00}a{\\footnote n}b}")
+        << QStringLiteral("ab");
+    QTest::newRow("known word behind star is read")
+        << QByteArray("{\\rtf1{\\upr{a}{\\*\\ud{\\u269?}}}b}") << QStringLiteral("čb");
+    QTest::newRow("field result kept, instruction skipped")
+        << QByteArray("{\\rtf1{\\field{\\*\\fldinst HYPERLINK \"http://x\"}{\\fldrslt{\\ul link}}} after}")
+        << QStringLiteral("{u|link} after");
+    QTest::newRow("hidden text dropped")
+        << QByteArray("{\\rtf1 a{\\v hidden}b\\v c\\v0 d}") << QStringLiteral("abd");
+    QTest::newRow("bin data skipped as raw bytes")
+        << QByteArray("{\\rtf1 a\\bin5 }{\\b}b{\\*\\x\\bin3 }}}}c}") << QStringLiteral("abc");
+    QTest::newRow("bin inside a skipped fallback")
+        << QByteArray("{\\rtf1\\u269\\bin2 }}x}") << QStringLiteral("čx");
+    QTest::newRow("table cells and rows")
+        << QByteArray("{\\rtf1\\trowd a\\cell b\\cell\\row c}") << QStringLiteral("a\tb\t\nc");
+    QTest::newRow("raw 8-bit text in the ansi code page")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg1250 \xe8\x9a}") << QStringLiteral("čš");
+    QTest::newRow("colour and automatic colour")
+        << QByteArray("{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}a\\cf1 b\\cf0 c\\cf7 d}")
+        << QStringLiteral("a{#ff0000|b}cd");
+}
+
+void TestRtfReader::fixtures()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, expected);
+    const QTextDocument *document = load(rtf, this);
+    QCOMPARE(markup(*document), expected);
+}
+
+// Input no rich-edit control would choke on: read what makes sense, never
+// crash, hang or blow up.
+void TestRtfReader::malformed_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("end inside groups keeps the text")
+        << QByteArray("{\\rtf1 a{\\b b{\\i c") << QStringLiteral("a{b|b}{bi|c}");
+    QTest::newRow("extra closing brace ends the document")
+        << QByteArray("{\\rtf1 a}} b}") << QStringLiteral("a");
+    QTest::newRow("33-letter word is ignored")
+        << QByteArray("{\\rtf1 a\\abcdefghijklmnopqrstuvwxyzabcdefg b}") << QStringLiteral("ab");
+    QTest::newRow("32-letter word is a word")
+        << QByteArray("{\\rtf1 a\\abcdefghijklmnopqrstuvwxyzabcdef b}") << QStringLiteral("ab");
+    QTest::newRow("20-digit parameter saturates")
+        << QByteArray("{\\rtf1\\fs99999999999999999999 a\\u99999999999999999999 b\\f-99999999999999999999 c}")
+        << QStringLiteral("abc");
+    QTest::newRow("negative uc ignored")
+        << QByteArray("{\\rtf1\\uc-3\\u269?x}") << QStringLiteral("čx");
+    QTest::newRow("bad hex escape")
+        << QByteArray("{\\rtf1 a\\'zzb\\'4}") << QStringLiteral("azzb4");
+    QTest::newRow("backslash at the end")
+        << QByteArray("{\\rtf1 a\\") << QStringLiteral("a");
+    QTest::newRow("NUL bytes")
+        << QByteArray("{\\rtf1 a\0b\\b\0 c}", 16) << QStringLiteral("ab{b| c}");
+    QTest::newRow("ansicpg0 and unknown code pages")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg0{\\fonttbl{\\f0\\cpg77777 X;}}\\f0\\'e8\\ansicpg99999\\'e8}")
+        << QStringLiteral("èè");
+    QTest::newRow("bin longer than the data")
+        << QByteArray("{\\rtf1 a\\bin999999 xyz") << QStringLiteral("a");
+    QTest::newRow("negative bin")
+        << QByteArray("{\\rtf1 a\\bin-5 b}") << QStringLiteral("ab");
+    QTest::newRow("unicode out of range")
+        << QByteArray("{\\rtf1\\u65536?a\\u-32769?b}") << QStringLiteral("?a?b");
+    QTest::newRow("double-byte lead byte at the end")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset128 M;}}\\f0 a\\'82}") << QStringLiteral("a\uFFFD");
+    QTest::newRow("font table without semicolons or closing brace")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial}{\\f1 Times") << QString();
+    QTest::newRow("nothing after the magic")
+        << QByteArray("{\\rtf") << QString();
+    QTest::newRow("star at the end")
+        << QByteArray("{\\rtf1 a{\\*") << QStringLiteral("a");
+}
+
+void TestRtfReader::malformed()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, expected);
+    const QTextDocument *document = load(rtf, this);
+    QCOMPARE(markup(*document), expected);
+}
+
+void TestRtfReader::fontTables_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("charSet");
+
+    const QByteArray grouped = "{\\rtf1\\deff1{\\fonttbl{\\f0\\froman\\fcharset0{\\*\\panose 02020603050405020304}Times New Roman{\\*\\falt Times};}"
+                               "{\\f1\\fswiss\\fcharset238 Arial;}{\\f65535\\fnil\\fcharset204 Big Number;}}";
+    QTest::newRow("grouped entry with panose and falt")
+        << grouped + "\\f0 x}" << "x" << "Times New Roman" << 0;
+    QTest::newRow("default font for text without f")
+        << grouped + "y}" << "y" << "Arial" << 238;
+    QTest::newRow("large font number")
+        << grouped + "\\f65535 z}" << "z" << "Big Number" << 204;
+    QTest::newRow("unknown font number uses the default")
+        << grouped + "\\f7 w}" << "w" << "Arial" << 238;
+    QTest::newRow("plain returns to the default font")
+        << grouped + "\\f0 a\\plain v}" << "v" << "Arial" << 238;
+    QTest::newRow("ungrouped entries")
+        << QByteArray("{\\rtf1{\\fonttbl\\f0\\fswiss Arial;\\f1\\fcharset238 Courier New;}\\f1 q}")
+        << "q" << "Courier New" << 238;
+    QTest::newRow("name in the font's own code page")
+        << QByteArray("{\\rtf1\\ansicpg1252{\\fonttbl{\\f0\\fcharset238 P\\'edsmo \\'8e;}}\\f0 p}")
+        << "p" << "Písmo Ž" << 238;
+    QTest::newRow("associated fonts do not change the font")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Times;}}\\f0\\af1\\loch\\hich\\dbch k}")
+        << "k" << "Arial" << -1;
+}
+
+void TestRtfReader::fontTables()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, text);
+    QFETCH(QString, family);
+    QFETCH(int, charSet);
+    const QTextDocument *document = load(rtf, this);
+    QVERIFY(document->toPlainText().endsWith(text));
+    QCOMPARE(familyAt(*document, text), family);
+    const QTextCharFormat format = formatAt(*document, text);
+    QCOMPARE(RtfFormat::hasCharSet(format) ? RtfFormat::charSet(format) : -1, charSet);
+}
+
+void TestRtfReader::sizes_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<int>("points");
+
+    QTest::newRow("no fs is 12 points") << QByteArray("{\\rtf1 x}") << 12;
+    QTest::newRow("fs20") << QByteArray("{\\rtf1\\fs20 x}") << 10;
+    QTest::newRow("odd half points round up") << QByteArray("{\\rtf1\\fs21 x}") << 11;
+    QTest::newRow("fs without parameter") << QByteArray("{\\rtf1\\fs40\\fs x}") << 12;
+    QTest::newRow("fs0 ignored") << QByteArray("{\\rtf1\\fs40\\fs0 x}") << 20;
+    QTest::newRow("huge fs ignored") << QByteArray("{\\rtf1\\fs40\\fs70000 x}") << 20;
+    QTest::newRow("plain resets size") << QByteArray("{\\rtf1\\fs40\\plain x}") << 12;
+}
+
+void TestRtfReader::sizes()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(int, points);
+    const QTextDocument *document = load(rtf, this);
+    QCOMPARE(formatAt(*document, QStringLiteral("x")).fontPointSize(), qreal(points));
+}
+
+void TestRtfReader::colourTables_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("with the empty first entry")
+        << QByteArray("{\\rtf1{\\colortbl;\\red0\\green0\\blue255;\\red0\\green128\\blue0;}\\cf1 a\\cf2 b\\cf0 c}")
+        << QStringLiteral("{#0000ff|a}{#008000|b}c");
+    QTest::newRow("without the empty first entry")
+        << QByteArray("{\\rtf1{\\colortbl\\red0\\green0\\blue255;\\red0\\green128\\blue0;}\\cf0 a\\cf1 b c}")
+        << QStringLiteral("{#0000ff|a}{#008000|b c}");
+    QTest::newRow("explicit black is not automatic")
+        << QByteArray("{\\rtf1{\\colortbl;\\red0\\green0\\blue0;}\\cf1 a}") << QStringLiteral("{#000000|a}");
+    QTest::newRow("out-of-range index is automatic")
+        << QByteArray("{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}\\cf2 a\\cf99999999999 b}") << QStringLiteral("ab");
+    QTest::newRow("last entry without semicolon")
+        << QByteArray("{\\rtf1{\\colortbl;\\red255\\green0\\blue0}\\cf1 a}") << QStringLiteral("{#ff0000|a}");
+    QTest::newRow("no colour table")
+        << QByteArray("{\\rtf1\\cf1 a}") << QStringLiteral("a");
+}
+
+void TestRtfReader::colourTables()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, expected);
+    const QTextDocument *document = load(rtf, this);
+    QCOMPARE(markup(*document), expected);
+}
+
+void TestRtfReader::deepNesting()
+{
+    // Past the kept depth the groups share one state; the text still arrives,
+    // and the formatting of the shallower groups comes back as they close.
+    const int depth = 100000;
+    QByteArray rtf = "{\\rtf1 a{\\b ";
+    rtf += QByteArray(depth, '{') + "x" + QByteArray(depth, '}');
+    rtf += "b}c}";
+    const QTextDocument *document = load(rtf, this);
+    QCOMPARE(markup(*document), QStringLiteral("a{b|xb}c"));
+
+    const QTextDocument *unclosed = load("{\\rtf1 " + QByteArray(depth, '{') + "y", this);
+    QCOMPARE(unclosed->toPlainText(), QStringLiteral("y"));
+}
+
+void TestRtfReader::replacesContentInOneUndoableStep()
+{
+    QTextDocument document;
+    document.setPlainText(QStringLiteral("old text"));
+    RtfFile::load(QByteArray("{\\rtf1 a\\par b}"), document);
+    QCOMPARE(document.toPlainText(), QStringLiteral("a\nb"));
+    QVERIFY(!document.isUndoAvailable());
+    QVERIFY(document.isUndoRedoEnabled());
+}
+
+QTEST_MAIN(TestRtfReader)
+#include "tst_rtfreader.moc"

@@ -1,0 +1,223 @@
+// The RTF writer: the shape of what it writes, and documents that come back
+// unchanged, block by block and fragment by fragment, after a write and a read.
+#include "RtfTestSupport.h"
+
+#include "rtf/RtfFile.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace RtfTest;
+
+using DocumentMaker = std::function<void(QTextDocument &)>;
+Q_DECLARE_METATYPE(DocumentMaker)
+
+namespace {
+
+Look bold()
+{
+    Look look;
+    look.bold = true;
+    return look;
+}
+
+Look coloured(QColor colour)
+{
+    Look look;
+    look.colour = colour;
+    return look;
+}
+
+Look font(const QString &family, int size, int charSet = -1)
+{
+    Look look;
+    look.family = family;
+    look.size = size;
+    look.charSet = charSet;
+    return look;
+}
+
+} // namespace
+
+class TestRtfWriter : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void shape();
+    void escapes_data();
+    void escapes();
+    void tablesHoldOnlyWhatIsUsed();
+    void roundTrip_data();
+    void roundTrip();
+};
+
+void TestRtfWriter::shape()
+{
+    QTextDocument document;
+    DocumentBuilder(document)
+        .paragraph().run(QStringLiteral("Příliš žluťoučký kůň 😀"), bold())
+        .paragraph(Qt::AlignHCenter).run(QStringLiteral("x"));
+    const QByteArray rtf = RtfFile::save(document);
+
+    QVERIFY2(rtf.startsWith("{\\rtf1\\ansi\\ansicpg1250\\deff0\\deflang1029\\uc1{\\fonttbl{\\f0\\fnil\\fcharset238 Arial;}}{\\colortbl ;}\\viewkind4"),
+             rtf.constData());
+    QVERIFY(rtf.endsWith("\\par\r\n}"));
+    for (char c : rtf)
+        QVERIFY2(uchar(c) < 0x80, "the output is 7-bit");
+    // Lines break only after \par.
+    const QList<QByteArray> lines = rtf.split('\n');
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+        QVERIFY2(lines[i].endsWith("\\par\r"), lines[i].constData());
+    QCOMPARE(rtf.count("\\par\r\n"), 2);
+    QVERIFY(!rtf.contains("\\uc0"));
+    // Every \uN has its fallback byte; Czech letters fall back in Windows-1250.
+    static const QRegularExpression unicodeWithoutFallback(QStringLiteral("\\\\u-?\\d++(?!\\\\')"));
+    QVERIFY(!QString::fromLatin1(rtf).contains(unicodeWithoutFallback));
+    QVERIFY(rtf.contains("P\\u345\\'f8\\u237\\'edli\\u353\\'9a"));
+    QVERIFY(rtf.contains("\\u-10179\\'3f\\u-8704\\'3f"));
+    QVERIFY(rtf.contains("\\pard\\qc\\plain\\f0\\fs24 x\\par"));
+}
+
+void TestRtfWriter::escapes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("written");
+
+    QTest::newRow("braces and backslash") << QStringLiteral("a{b}c\\d") << QByteArray(" a\\{b\\}c\\\\d\\par");
+    QTest::newRow("space after words before text") << QStringLiteral("1\t2") << QByteArray(" 1\\tab 2\\par");
+    QTest::newRow("leading space kept") << QStringLiteral("  x") << QByteArray("   x\\par");
+    QTest::newRow("line break and no-break space")
+        << QStringLiteral("a\u2028b\u00A0c") << QByteArray(" a\\line b\\~c\\par");
+    QTest::newRow("no space between control words") << QStringLiteral("\t\t") << QByteArray("\\tab\\tab\\par");
+    QTest::newRow("control character") << QStringLiteral("a\x01") << QByteArray(" a\\'01\\par");
+    QTest::newRow("unmappable character falls back to ?")
+        << QStringLiteral("ж") << QByteArray("\\u1078\\'3f\\par");
+}
+
+void TestRtfWriter::escapes()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, written);
+    QTextDocument document;
+    DocumentBuilder(document).paragraph().run(text);
+    const QByteArray rtf = RtfFile::save(document);
+    QVERIFY2(rtf.contains("\\plain\\f0\\fs24" + written), rtf.constData());
+
+    QTextDocument back;
+    RtfFile::load(rtf, back);
+    QCOMPARE(back.toPlainText(), document.toPlainText());
+}
+
+void TestRtfWriter::tablesHoldOnlyWhatIsUsed()
+{
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    cursor.insertText(QStringLiteral("gone"), formatOf(font(QStringLiteral("Unused Font"), 9)));
+    cursor.insertText(QStringLiteral("gone too"), formatOf(coloured(Qt::green)));
+    cursor.select(QTextCursor::Document);
+    cursor.removeSelectedText();
+    DocumentBuilder(document)
+        .paragraph(Qt::AlignLeft, font(QStringLiteral("Courier New"), 10))
+        .run(QStringLiteral("a"), coloured(Qt::red))
+        .run(QStringLiteral("b"), coloured(Qt::black))
+        .run(QStringLiteral("c"), font(QStringLiteral("Times New Roman"), 14, 204))
+        .run(QStringLiteral("d"), coloured(Qt::red));
+    const QByteArray rtf = RtfFile::save(document);
+
+    QVERIFY2(rtf.contains("{\\fonttbl{\\f0\\fnil\\fcharset238 Arial;}{\\f1\\fnil\\fcharset204 Times New Roman;}}"),
+             rtf.constData());
+    QVERIFY2(rtf.contains("{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green0\\blue0;}"), rtf.constData());
+    QVERIFY(!rtf.contains("Unused Font"));
+    QVERIFY(!rtf.contains("Courier New"));
+}
+
+// Each row builds a document; writing and reading it back must give it back.
+void TestRtfWriter::roundTrip_data()
+{
+    QTest::addColumn<DocumentMaker>("make");
+
+    QTest::newRow("empty document") << DocumentMaker([](QTextDocument &) {});
+    QTest::newRow("one paragraph") << DocumentMaker([](QTextDocument &d) {
+        DocumentBuilder(d).paragraph().run(QStringLiteral("Hello, world."));
+    });
+    QTest::newRow("Czech with fonts, sizes and colours") << DocumentMaker([](QTextDocument &d) {
+        DocumentBuilder(d)
+            .paragraph()
+            .run(QStringLiteral("Příliš "), font(QStringLiteral("Times New Roman"), 14))
+            .run(QStringLiteral("žluťoučký "), coloured(QColor(0x12, 0x34, 0x56)))
+            .run(QStringLiteral("kůň úpěl ďábelské ódy"), font(QStringLiteral("DejaVu Sans"), 9, 238))
+            .paragraph()
+            .run(QStringLiteral("ĚŠČŘŽÝÁÍÉÚŮŤĎŇÓ"), font(QStringLiteral("Arial"), 72));
+    });
+    QTest::newRow("the four flags alone and together") << DocumentMaker([](QTextDocument &d) {
+        Look i, u, s, all;
+        i.italic = true;
+        u.underline = true;
+        s.strikeOut = true;
+        all.bold = all.italic = all.underline = all.strikeOut = true;
+        all.colour = Qt::blue;
+        DocumentBuilder(d).paragraph().run("b", bold()).run("i", i).run("u", u).run("s", s).run("all", all).run("none");
+    });
+    QTest::newRow("alignments") << DocumentMaker([](QTextDocument &d) {
+        DocumentBuilder(d)
+            .paragraph(Qt::AlignLeft).run("left")
+            .paragraph(Qt::AlignHCenter).run("centre")
+            .paragraph(Qt::AlignRight).run("right")
+            .paragraph(Qt::AlignJustify).run("justified");
+    });
+    QTest::newRow("empty paragraphs at start, middle and end") << DocumentMaker([](QTextDocument &d) {
+        DocumentBuilder(d)
+            .paragraph(Qt::AlignLeft, font(QStringLiteral("Arial"), 20))
+            .paragraph().run("a")
+            .paragraph(Qt::AlignHCenter, font(QStringLiteral("Times New Roman"), 8, 0))
+            .paragraph().run("b")
+            .paragraph(Qt::AlignRight, coloured(Qt::red));
+    });
+    QTest::newRow("special characters") << DocumentMaker([](QTextDocument &d) {
+        DocumentBuilder(d)
+            .paragraph()
+            .run(QStringLiteral("\\{}  tab\there\u2028line\u00A0nbsp ;:'\"?"))
+            .run(QStringLiteral("123"), bold())
+            .run(QStringLiteral("-45 "))
+            .run(QStringLiteral(" x"), bold());
+    });
+    QTest::newRow("beyond the code page") << DocumentMaker([](QTextDocument &d) {
+        DocumentBuilder(d)
+            .paragraph()
+            .run(QStringLiteral("😀 𝄞 €"))
+            .run(QStringLiteral("Привет"), font(QStringLiteral("Arial"), 12, 204))
+            .run(QStringLiteral("日本語"), font(QStringLiteral("MS Mincho"), 12, 128))
+            .run(QStringLiteral("Ελληνικά עברית"));
+    });
+    QTest::newRow("explicit black is kept apart from automatic") << DocumentMaker([](QTextDocument &d) {
+        DocumentBuilder(d).paragraph().run("auto").run("black", coloured(Qt::black)).run("auto");
+    });
+    QTest::newRow("many runs and paragraphs") << DocumentMaker([](QTextDocument &d) {
+        DocumentBuilder builder(d);
+        for (int p = 0; p < 40; ++p) {
+            builder.paragraph(p % 3 == 0 ? Qt::AlignRight : Qt::AlignLeft);
+            for (int r = 0; r < 5; ++r) {
+                Look look = font(r % 2 ? QStringLiteral("Arial") : QStringLiteral("Courier New"), 8 + r + p % 4);
+                look.bold = (p + r) % 2;
+                look.colour = r == 3 ? QColor(p * 5, 0, 255 - p) : QColor();
+                builder.run(QStringLiteral("run %1.%2 ščř ").arg(p).arg(r), look);
+            }
+        }
+    });
+}
+
+void TestRtfWriter::roundTrip()
+{
+    QFETCH(DocumentMaker, make);
+    QTextDocument document;
+    make(document);
+    const QByteArray rtf = RtfFile::save(document);
+
+    QTextDocument back;
+    RtfFile::load(rtf, back);
+    QCOMPARE(fullDump(back), fullDump(document));
+    QCOMPARE(RtfFile::save(back), rtf);
+}
+
+QTEST_MAIN(TestRtfWriter)
+#include "tst_rtfwriter.moc"
