@@ -1,8 +1,7 @@
 #include "documents/DocumentFile.h"
 
 #include "platform/AppError.h"
-#include "rtf/RtfReader.h"
-#include "rtf/RtfWriter.h"
+#include "rtf/RtfFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -26,12 +25,12 @@ void DocumentFile::load(const QString &path, QTextDocument &document)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw AppError::cannotOpen(fullPath(path), file.errorString());
-    RtfReader::read(bytes, document);
+    RtfFile::load(bytes, document);
 }
 
 void DocumentFile::save(const QTextDocument &document, const QString &path)
 {
-    const QByteArray bytes = RtfWriter::write(document);
+    const QByteArray bytes = RtfFile::save(document);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw AppError::cannotCreate(fullPath(path), file.errorString());

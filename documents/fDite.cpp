@@ -4,6 +4,7 @@
 #include "documents/FindReplaceDialog.h"
 #include "documents/TextSearch.h"
 #include "platform/ErrorReport.h"
+#include "platform/HelpViewer.h"
 #include "platform/MessageBoxes.h"
 #include "platform/SilentCancel.h"
 #include "shell/fHlavni.h"
@@ -11,6 +12,8 @@
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
@@ -114,6 +117,10 @@ TfrmDite::TfrmDite(TfrmHlavni &hlavni, QWidget *parent)
     // The replace dialog's "Najít další" is deliberately not connected.
     connect(m_dlgNahradit, &FindReplaceDialog::replace, this,
             ErrorReport::handler(this, &TfrmDite::dlgNahraditReplace));
+    connect(m_hlavni.mdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *window) {
+        if (window && window->widget() == this)
+            ErrorReport::guard([this] { FormActivate(); });
+    });
     m_reRichEdit1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_reRichEdit1, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
         m_pmVyskakovaciMenu1->popup(m_reRichEdit1->viewport()->mapToGlobal(at));
@@ -149,7 +156,6 @@ void TfrmDite::buildMenus()
     };
 
     m_mmHlavniMenu2->setObjectName(QStringLiteral("itemUpravy"));
-    m_mmHlavniMenu2->setProperty(TfrmHlavni::helpContextProperty, 0);
     m_pmVyskakovaciMenu1->setObjectName(QStringLiteral("pmVyskakovaciMenu1"));
     for (const EditCommand &c : commands) {
         if (!c.caption) {
@@ -162,11 +168,11 @@ void TfrmDite::buildMenus()
         item->setObjectName(QString::fromLatin1(c.name));
         item->setShortcut(c.shortcut);
         item->setShortcutContext(Qt::WindowShortcut);
-        item->setProperty(TfrmHlavni::helpContextProperty, c.helpContext);
+        HelpViewer::setHelpContext(item, c.helpContext);
         if (c.hint)
-            item->setStatusTip(TfrmHlavni::longHint(QString::fromUtf8(c.hint)));
+            item->setStatusTip(QString::fromUtf8(c.hint));
         if (c.icon >= 0)
-            item->setIcon(TfrmHlavni::ikona(c.icon));
+            item->setIcon(m_hlavni.listSeznamObrazku().ikona(c.icon));
         connect(item, &QAction::triggered, this, [this, handler = c.handler] {
             ErrorReport::guard([&] { (this->*handler)(); });
         });
@@ -200,6 +206,7 @@ void TfrmDite::NactiSoubor(const QString &path)
     DocumentFile::load(path, *m_reRichEdit1->document());
     m_filePath = QFileInfo(path).absoluteFilePath();
     m_reRichEdit1->moveCursor(QTextCursor::Start);
+    ZobrazPozici();
 }
 
 void TfrmDite::UlozSoubor(const QString &path)
@@ -241,8 +248,9 @@ void TfrmDite::ZobrazPozici()
 
 void TfrmDite::KontrolaPocetDokumentu()
 {
+    // Still counted: the window is released only after its close handler.
     if (m_hlavni.mdiArea()->subWindowList().size() == 1)
-        m_hlavni.ZakazTlacitka();
+        m_hlavni.DeaktivujTlacitka();
 }
 
 void TfrmDite::closeEvent(QCloseEvent *event)
@@ -293,7 +301,10 @@ void TfrmDite::reRichEdit1SelectionChange()
 
 void TfrmDite::showSelectionFont()
 {
-    m_hlavni.ZobrazNazevPisma(m_reRichEdit1->currentCharFormat().font().family());
+    // Shown, not picked: the box must not apply the name back to the text.
+    QComboBox *box = m_hlavni.cbDruhPisma();
+    const QSignalBlocker quiet(box);
+    box->setCurrentText(m_reRichEdit1->currentCharFormat().font().family());
 }
 
 void TfrmDite::itemZpet1Click()
