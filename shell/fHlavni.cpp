@@ -1,5 +1,7 @@
 #include "shell/fHlavni.h"
 
+#include "documents/fDite.h"
+#include "platform/AppError.h"
 #include "platform/ErrorReport.h"
 #include "platform/HelpViewer.h"
 #include "platform/MessageBoxes.h"
@@ -14,6 +16,7 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +26,9 @@
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QAbstractTextDocumentLayout>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QScreen>
 #include <QShortcutEvent>
 #include <QTimer>
@@ -456,10 +462,8 @@ void TfrmHlavni::AktivujTlacitka()
         proved(findChild<QObject *>(QLatin1String(k.jmeno)), k.krok);
 }
 
-void TfrmHlavni::KontrolaPocetDokumentu()
+void TfrmHlavni::DeaktivujTlacitka()
 {
-    if (m_mdiArea->subWindowList().size() != 1)
-        return;
     for (const KrokSkupiny &k : deaktivace)
         proved(findChild<QObject *>(QLatin1String(k.jmeno)), k.krok);
     NastavTitulek();
@@ -618,7 +622,9 @@ QFileDialog *TfrmHlavni::dlgOtevrit()
         m_dlgOtevrit = new QFileDialog(this);
         m_dlgOtevrit->setObjectName(QStringLiteral("dlgOtevrit"));
         m_dlgOtevrit->setAcceptMode(QFileDialog::AcceptOpen);
-        m_dlgOtevrit->setFileMode(QFileDialog::ExistingFile);
+        // A typed name of a missing file is accepted; loading it reports the error.
+        m_dlgOtevrit->setFileMode(QFileDialog::AnyFile);
+        m_dlgOtevrit->setOption(QFileDialog::DontUseNativeDialog);
         m_dlgOtevrit->setNameFilters({QStringLiteral("Textové soubory (*.txt)"),
                                       QStringLiteral("RTF soubory (*.rtf)"),
                                       QStringLiteral("Všechny soubory (*)")});
@@ -636,6 +642,7 @@ QFileDialog *TfrmHlavni::dlgUlozit()
         m_dlgUlozit->setAcceptMode(QFileDialog::AcceptSave);
         // The Save commands ask before overwriting, in their own words.
         m_dlgUlozit->setOption(QFileDialog::DontConfirmOverwrite);
+        m_dlgUlozit->setOption(QFileDialog::DontUseNativeDialog);
         m_dlgUlozit->setNameFilters({QStringLiteral("RTF soubory (*.rtf)"),
                                      QStringLiteral("Textové soubory (*.txt)"),
                                      QStringLiteral("Všechny soubory (*)")});
@@ -672,6 +679,7 @@ QFontDialog *TfrmHlavni::dlgVyberPisma()
         QFont pismo(QStringLiteral("MS Sans Serif"));
         pismo.setPointSize(8);
         m_dlgVyberPisma = new QFontDialog(pismo, this);
+        m_dlgVyberPisma->setOption(QFontDialog::DontUseNativeDialog);
         m_dlgVyberPisma->setObjectName(QStringLiteral("dlgVyberPisma"));
     }
     return m_dlgVyberPisma;
@@ -681,23 +689,172 @@ QColorDialog *TfrmHlavni::dlgVyberBarvy()
 {
     if (!m_dlgVyberBarvy) {
         m_dlgVyberBarvy = new QColorDialog(this);
+        m_dlgVyberBarvy->setOption(QColorDialog::DontUseNativeDialog);
         m_dlgVyberBarvy->setObjectName(QStringLiteral("dlgVyberBarvy"));
     }
     return m_dlgVyberBarvy;
 }
 
-// --- File and formatting commands: they act on the document window, which
-//     brings their bodies. ---
+// --- File commands ---
 
-void TfrmHlavni::itemNovy1Click() {}
-void TfrmHlavni::itemOtevt1Click() {}
-void TfrmHlavni::btnOtevritClick() {}
-void TfrmHlavni::itemUlozit1Click() {}
-void TfrmHlavni::itemUlozitJako1Click() {}
-void TfrmHlavni::btnUlozitJakoClick() {}
-void TfrmHlavni::itemZavritClick() {}
-void TfrmHlavni::itemTiskNastaveni1Click() {}
-void TfrmHlavni::itemTisk1Click() {}
+TfrmDite *TfrmHlavni::aktivniDokument() const
+{
+    QMdiSubWindow *okno = m_mdiArea->currentSubWindow();
+    return okno ? qobject_cast<TfrmDite *>(okno->widget()) : nullptr;
+}
+
+TfrmDite *TfrmHlavni::VytvorDokument()
+{
+    auto *dite = new TfrmDite(*this);
+    QMdiSubWindow *okno = m_mdiArea->addSubWindow(dite);
+    okno->setAttribute(Qt::WA_DeleteOnClose);
+    okno->setWindowIcon(windowIcon());
+    okno->resize(792, 540);
+    okno->show();
+    dite->reRichEdit1()->setFocus();
+    return dite;
+}
+
+void TfrmHlavni::itemNovy1Click()
+{
+    TfrmDite *dite = VytvorDokument();
+    dite->setCaption(QStringLiteral("Dokument %1").arg(m_mdiArea->subWindowList().size()));
+    FMaSoubor = false;
+    dite->OznacNezmenen();
+    dite->ZobrazPozici();
+    NastavTitulek(dite->caption());
+    AktivujTlacitka();
+}
+
+void TfrmHlavni::Otevrit(bool titulekNejdriv)
+{
+    if (dlgOtevrit()->exec() != QDialog::Accepted || dlgOtevrit()->selectedFiles().isEmpty())
+        return;
+    const QString cesta = dlgOtevrit()->selectedFiles().constFirst();
+    const QString jmeno = QFileInfo(cesta).fileName();
+    TfrmDite *dite = VytvorDokument();
+    if (titulekNejdriv)
+        dite->setCaption(jmeno);
+    dite->NactiSoubor(cesta);
+    if (!titulekNejdriv)
+        dite->setCaption(jmeno);
+    dite->OznacNezmenen();
+    FMaSoubor = true;
+    NastavTitulek(jmeno);
+    AktivujTlacitka();
+}
+
+void TfrmHlavni::itemOtevt1Click()
+{
+    Otevrit(false);
+}
+
+void TfrmHlavni::btnOtevritClick()
+{
+    Otevrit(true);
+}
+
+// Runs the save dialog and asks before overwriting: the chosen path, or an
+// empty one when the user cancelled or did not confirm.
+QString TfrmHlavni::VyberSouborKUlozeni()
+{
+    if (dlgUlozit()->exec() != QDialog::Accepted || dlgUlozit()->selectedFiles().isEmpty())
+        return {};
+    const QString cesta = dlgUlozit()->selectedFiles().constFirst();
+    if (QFileInfo::exists(cesta)) {
+        const auto odpoved = MessageBoxes::confirmation(
+            this, QStringLiteral("Přepsat soubor %1 ?").arg(QFileInfo(cesta).fileName()),
+            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        if (odpoved != QMessageBox::Yes)
+            return {};
+    }
+    return cesta;
+}
+
+// Writes the document under a newly chosen name and names it after the file.
+void TfrmHlavni::Uloz(TfrmDite *dite, const QString &cesta)
+{
+    dite->UlozSoubor(cesta);
+    const QString jmeno = QFileInfo(cesta).fileName();
+    dite->setCaption(jmeno);
+    dite->OznacNezmenen();
+    FMaSoubor = true;
+    NastavTitulek(jmeno);
+}
+
+void TfrmHlavni::itemUlozit1Click()
+{
+    TfrmDite *dite = aktivniDokument();
+    if (!dite || !dite->FZmenen)
+        return;
+    // Only ever over the document's own file: one it never had is asked for.
+    if (FMaSoubor && !dite->filePath().isEmpty()) {
+        dite->UlozSoubor(dite->filePath());
+        dite->OznacNezmenen();
+        return;
+    }
+    const QString cesta = VyberSouborKUlozeni();
+    if (!cesta.isEmpty())
+        Uloz(dite, cesta);
+}
+
+void TfrmHlavni::UlozitJako()
+{
+    const QString cesta = VyberSouborKUlozeni();
+    TfrmDite *dite = aktivniDokument();
+    if (cesta.isEmpty() || !dite)
+        return;
+    Uloz(dite, cesta);
+}
+
+void TfrmHlavni::itemUlozitJako1Click()
+{
+    UlozitJako();
+}
+
+void TfrmHlavni::btnUlozitJakoClick()
+{
+    const QString cesta = VyberSouborKUlozeni();
+    TfrmDite *dite = aktivniDokument();
+    if (cesta.isEmpty() || !dite)
+        return;
+    Uloz(dite, cesta);
+    if (QAction *ulozit = findChild<QAction *>(QStringLiteral("itemUlozit1")))
+        ulozit->setEnabled(true);
+}
+
+void TfrmHlavni::itemZavritClick()
+{
+    if (QMdiSubWindow *okno = m_mdiArea->currentSubWindow())
+        okno->close();
+}
+
+void TfrmHlavni::itemTiskNastaveni1Click()
+{
+    dlgTiskNastaveni()->exec();
+}
+
+void TfrmHlavni::itemTisk1Click()
+{
+    TfrmDite *dite = aktivniDokument();
+    if (!dite || dlgTisknout()->exec() != QDialog::Accepted)
+        return;
+    QPrinter *tiskarna = dlgTisknout()->printer();
+    tiskarna->setDocName(dite->caption());
+    tiskarna->setFullPage(false);
+    // Pages are filled from the top-left corner of the printable area: a
+    // copy laid out on the printer's page with no margins of its own.
+    std::unique_ptr<QTextDocument> kopie(dite->reRichEdit1()->document()->clone());
+    kopie->documentLayout()->setPaintDevice(tiskarna);
+    kopie->setDocumentMargin(0);
+    kopie->setPageSize(tiskarna->pageRect(QPrinter::DevicePixel).size());
+    kopie->print(tiskarna);
+    if (tiskarna->printerState() == QPrinter::Error)
+        throw AppError(QStringLiteral("Printer selected is not valid"));
+}
+
+// --- Formatting commands ---
+
 void TfrmHlavni::itemPsmo1Click() {}
 void TfrmHlavni::btnTucneClick() {}
 void TfrmHlavni::btnKurzivaClick() {}

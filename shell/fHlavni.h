@@ -27,6 +27,7 @@ class QPageSetupDialog;
 class QPrintDialog;
 class QPrinter;
 class QTimer;
+class TfrmDite;
 class QToolBar;
 
 class TfrmHlavni : public QMainWindow
@@ -55,10 +56,14 @@ public:
     void NastavTitulek();
     // Enables the commands that need a document (after New and Open).
     void AktivujTlacitka();
-    // The last-document check, run by a document window whose close has been
-    // decided while it is still counted: disables the document commands when
-    // it is the only one.
-    void KontrolaPocetDokumentu();
+    // Disables the commands that need a document and restores the caption
+    // (when the last document closes).
+    void DeaktivujTlacitka();
+
+    // The active document window, or none. A dialog in front does not change it.
+    TfrmDite *aktivniDokument() const;
+    // True when Save may write the active document without asking for a name.
+    bool FMaSoubor = false;
 
     // The common dialogs, created at their first use.
     QFileDialog *dlgOtevrit();
@@ -122,6 +127,11 @@ private:
     void VytvorMenu();
     void VytvorListu();
     void Dlazdice(Qt::Orientation rezim);
+    TfrmDite *VytvorDokument();
+    void Otevrit(bool titulekNejdriv);
+    void UlozitJako();
+    QString VyberSouborKUlozeni();
+    void Uloz(TfrmDite *dite, const QString &cesta);
     void SloucitMenu(QMdiSubWindow *okno);
     void SledujNapovedu(QWidget *menu);
     QDateTime ted() const;

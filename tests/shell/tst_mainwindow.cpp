@@ -313,15 +313,17 @@ void TestMainWindow::commandGroup()
     TfrmHlavni w(0);
     w.show();
     for (int i = 1; i <= documents; ++i)
-        addDocument(w, QStringLiteral("Dokument %1").arg(i));
-    w.AktivujTlacitka();
+        w.itemNovy1Click();
     QVERIFY(down(w, "btnZarovnatVlevo"));
     for (const QString &name : styleButtons.mid(1, 3))
         QVERIFY2(!down(w, name), qPrintable(name));
     // A bold selection: the group switch must leave or release it, as the rule says.
     w.findChild<QToolButton *>("btnTucne")->setChecked(true);
-    if (check)
-        w.KontrolaPocetDokumentu();
+    if (check) {
+        w.mdiArea()->setActiveSubWindow(w.mdiArea()->subWindowList().constFirst());
+        w.itemZavritClick();
+        QTRY_COMPARE(w.mdiArea()->subWindowList().size(), documents - 1);
+    }
 
     for (const QString &name : documentCommands)
         QVERIFY2(enabled(w, name) == on, qPrintable(name));

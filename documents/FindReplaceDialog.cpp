@@ -1,0 +1,83 @@
+#include "documents/FindReplaceDialog.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+FindReplaceDialog::FindReplaceDialog(Kind kind, QWidget *parent)
+    : QDialog(parent)
+    , m_find(new QLineEdit(this))
+{
+    const bool replacing = kind == Kind::Replace;
+    setObjectName(replacing ? QStringLiteral("dlgNahradit") : QStringLiteral("dlgNajit"));
+    setWindowTitle(replacing ? QStringLiteral("Nahradit") : QStringLiteral("Najít"));
+    setModal(false);
+
+    m_find->setObjectName(QStringLiteral("edHledat"));
+    m_find->setAccessibleName(QStringLiteral("Hledaný text"));
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("&Najít:"), m_find);
+    if (replacing) {
+        m_replace = new QLineEdit(this);
+        m_replace->setObjectName(QStringLiteral("edNahradit"));
+        m_replace->setAccessibleName(QStringLiteral("Nahradit čím"));
+        form->addRow(QStringLiteral("Nahradit &čím:"), m_replace);
+    }
+
+    auto *buttons = new QVBoxLayout;
+    const auto addButton = [&](const char *name, const QString &caption) {
+        auto *b = new QPushButton(caption, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+        return b;
+    };
+    QPushButton *next = addButton("btnNajitDalsi", QStringLiteral("Najít &další"));
+    next->setDefault(!replacing);
+    connect(next, &QPushButton::clicked, this, &FindReplaceDialog::findNext);
+    if (replacing) {
+        QPushButton *one = addButton("btnNahradit", QStringLiteral("Nah&radit"));
+        QPushButton *all = addButton("btnNahraditVse", QStringLiteral("Nahradit &vše"));
+        one->setDefault(true);
+        connect(one, &QPushButton::clicked, this, &FindReplaceDialog::replace);
+        connect(all, &QPushButton::clicked, this, &FindReplaceDialog::replace);
+    }
+    QPushButton *close = addButton("btnZavrit", QStringLiteral("Zavřít"));
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    buttons->addStretch();
+
+    auto *layout = new QHBoxLayout(this);
+    layout->addLayout(form, 1);
+    layout->addLayout(buttons);
+    resize(replacing ? 420 : 380, sizeHint().height());
+}
+
+QString FindReplaceDialog::findText() const
+{
+    return m_find->text();
+}
+
+void FindReplaceDialog::setFindText(const QString &text)
+{
+    m_find->setText(text);
+}
+
+QString FindReplaceDialog::replaceText() const
+{
+    return m_replace ? m_replace->text() : QString();
+}
+
+void FindReplaceDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) {
+        m_find->setFocus();
+        m_find->selectAll();
+        Q_EMIT opened();
+    }
+}

@@ -1,0 +1,36 @@
+// The modeless find and replace dialogs of a document window: a search text
+// (and for replacing, a replacement text) with their buttons. Case, whole-word
+// and direction options are deliberately absent: finding always goes forward
+// and matches case, replacing always covers the whole text and ignores case.
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+
+class FindReplaceDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    enum class Kind { Find, Replace };
+
+    FindReplaceDialog(Kind kind, QWidget *parent);
+
+    QString findText() const;
+    void setFindText(const QString &text);
+    QString replaceText() const;
+
+Q_SIGNALS:
+    void opened();      // shown after having been closed
+    void findNext();
+    void replace();     // "Nahradit" and "Nahradit vše" alike
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QLineEdit *m_find;
+    QLineEdit *m_replace = nullptr;
+};

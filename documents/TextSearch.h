@@ -1,0 +1,24 @@
+// Finding and replacing text in a document, without any window.
+//
+// Finding matches case exactly; replacing ignores case (Unicode case folding,
+// so "Č" matches "č"). Neither crosses a paragraph boundary.
+#pragma once
+
+#include <QString>
+#include <QTextCursor>
+
+class QTextDocument;
+
+class TextSearch
+{
+public:
+    // The first occurrence of `text` that starts at or after `from`, selected;
+    // a null cursor when there is none (or `text` is empty).
+    static QTextCursor findNext(const QTextDocument &document, const QString &text, int from);
+
+    // Replaces every occurrence of `text`, left to right; text inserted by a
+    // replacement is never searched again. The whole run is one undo step.
+    // Returns a cursor selecting the last replacement, or a null cursor when
+    // nothing was replaced.
+    static QTextCursor replaceAll(QTextDocument &document, const QString &text, const QString &replacement);
+};

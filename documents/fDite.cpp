@@ -1,0 +1,410 @@
+#include "documents/fDite.h"
+
+#include "documents/DocumentFile.h"
+#include "documents/FindReplaceDialog.h"
+#include "documents/TextSearch.h"
+#include "platform/ErrorReport.h"
+#include "platform/HelpViewer.h"
+#include "platform/MessageBoxes.h"
+#include "platform/SilentCancel.h"
+#include "shell/fHlavni.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString changedText = QStringLiteral("Změněn");
+const QString unchangedText = QStringLiteral("Nezměněn");
+
+// One row per command of the "Úpravy" menu; a null caption is a separator.
+// The context menu offers the rows that have a context-menu name.
+struct EditCommand
+{
+    const char *name;
+    const char *caption;
+    const char *hint;
+    QKeySequence shortcut;
+    int helpContext;
+    int icon;
+    void (TfrmDite::*handler)();
+    const char *popupName;
+    const char *popupHint;
+};
+
+} // namespace
+
+TfrmDite::TfrmDite(TfrmHlavni &hlavni, QWidget *parent)
+    : QWidget(parent)
+    , m_hlavni(hlavni)
+    , m_reRichEdit1(new QTextEdit(this))
+    , m_sbLista(new QStatusBar(this))
+    , m_mmHlavniMenu2(new QMenu(QStringLiteral("&Úpravy"), this))
+    , m_pmVyskakovaciMenu1(new QMenu(this))
+    , m_dlgNajit(new FindReplaceDialog(FindReplaceDialog::Kind::Find, this))
+    , m_dlgNahradit(new FindReplaceDialog(FindReplaceDialog::Kind::Replace, this))
+{
+    setObjectName(QStringLiteral("frmDite"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Dokument 1"));
+    resize(792, 540);
+
+    m_reRichEdit1->setObjectName(QStringLiteral("reRichEdit1"));
+    m_reRichEdit1->setAccessibleName(QStringLiteral("Text dokumentu"));
+    m_reRichEdit1->setAcceptRichText(true);
+    m_reRichEdit1->setTabChangesFocus(true);
+    m_reRichEdit1->setLineWrapMode(QTextEdit::WidgetWidth);
+    m_reRichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    QFont font(QStringLiteral("Times New Roman"));
+    font.setPointSize(12);
+    m_reRichEdit1->document()->setDefaultFont(font);
+    QTextCharFormat typing;
+    typing.setFontFamilies({font.family()});
+    typing.setFontPointSize(12);
+    m_reRichEdit1->setCurrentCharFormat(typing);
+    // White paper, and the selection shown only while the editor has the focus.
+    QPalette palette = m_reRichEdit1->palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Text, Qt::black);
+    palette.setColor(QPalette::Inactive, QPalette::Highlight, Qt::white);
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::black);
+    m_reRichEdit1->setPalette(palette);
+    m_reRichEdit1->document()->setModified(false);
+
+    m_sbLista->setObjectName(QStringLiteral("sbLista"));
+    m_sbLista->setSizeGripEnabled(false);
+    for (int i = 0; i < 2; ++i) {
+        m_panels[i] = new QLabel(m_sbLista);
+        m_panels[i]->setObjectName(QStringLiteral("sbListaPanel%1").arg(i));
+        m_panels[i]->setFrameShape(QFrame::StyledPanel);
+        m_panels[i]->setFrameShadow(QFrame::Sunken);
+    }
+    m_panels[0]->setAccessibleName(QStringLiteral("Stav dokumentu"));
+    m_panels[0]->setFixedWidth(100);
+    m_panels[1]->setAccessibleName(QStringLiteral("Pozice kurzoru"));
+    m_panels[1]->setMinimumWidth(150);
+    m_sbLista->addWidget(m_panels[0]);
+    m_sbLista->addWidget(m_panels[1], 1);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_reRichEdit1, 1);
+    layout->addWidget(m_sbLista);
+
+    buildMenus();
+
+    connect(m_reRichEdit1->document(), &QTextDocument::contentsChanged, this,
+            ErrorReport::handler(this, &TfrmDite::reRichEdit1Change));
+    connect(m_reRichEdit1, &QTextEdit::cursorPositionChanged, this,
+            ErrorReport::handler(this, &TfrmDite::reRichEdit1SelectionChange));
+    connect(m_reRichEdit1, &QTextEdit::selectionChanged, this,
+            ErrorReport::handler(this, &TfrmDite::reRichEdit1SelectionChange));
+    connect(m_dlgNajit, &FindReplaceDialog::opened, this, ErrorReport::handler(this, &TfrmDite::dlgNajitShow));
+    connect(m_dlgNajit, &FindReplaceDialog::findNext, this, ErrorReport::handler(this, &TfrmDite::dlgNajitFind));
+    // The replace dialog's "Najít další" is deliberately not connected.
+    connect(m_dlgNahradit, &FindReplaceDialog::replace, this,
+            ErrorReport::handler(this, &TfrmDite::dlgNahraditReplace));
+    connect(m_hlavni.mdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *window) {
+        if (window && window->widget() == this)
+            ErrorReport::guard([this] { FormActivate(); });
+    });
+    m_reRichEdit1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_reRichEdit1, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        m_pmVyskakovaciMenu1->popup(m_reRichEdit1->viewport()->mapToGlobal(at));
+    });
+}
+
+void TfrmDite::buildMenus()
+{
+    static const EditCommand commands[] = {
+        {"itemZpet1", "Zpět", "O jednu akci zpět", QKeySequence(Qt::CTRL | Qt::Key_Z), 109, 4,
+         &TfrmDite::itemZpet1Click, "popiZpet", "Vrátí se o akci zpět"},
+        {nullptr, nullptr, nullptr, {}, 0, -1, nullptr, "", nullptr},
+        {"itemKopirovat", "Kopírovat", "Kopírovat vybraný text", QKeySequence(Qt::CTRL | Qt::Key_C), 110, 6,
+         &TfrmDite::itemKopirovatClick, "popiKopirovat", nullptr},
+        {"itemVlozit1", "Vložit", "Vložit vybraný text", QKeySequence(Qt::CTRL | Qt::Key_V), 111, 7,
+         &TfrmDite::itemVlozit1Click, "popiVlozit", nullptr},
+        {"itemVyjmout1", "Vyjmout", "Vyjmout text", QKeySequence(Qt::CTRL | Qt::Key_X), 112, 5,
+         &TfrmDite::itemVyjmout1Click, "popiVyjmout", nullptr},
+        {"itemVymazat1", "Vymazat", "Vymazat text", QKeySequence(Qt::CTRL | Qt::Key_D), 113, -1,
+         &TfrmDite::itemVymazat1Click, "popiVymazat", nullptr},
+        {nullptr, nullptr, nullptr, {}, 0, -1, nullptr, "", nullptr},
+        {"itemNajit1", "Najít", "Find|Finds the specified text", QKeySequence(Qt::CTRL | Qt::Key_F), 114, -1,
+         &TfrmDite::itemNajit1Click, nullptr, nullptr},
+        {"itemNajitDalsi", "Najít další", "Find Next|Repeats the last find", QKeySequence(Qt::Key_F3), 115, -1,
+         &TfrmDite::itemNajitDalsiClick, nullptr, nullptr},
+        {"itemNahradit", "Nahradit", "Replace|Replaces specific text with different text",
+         QKeySequence(Qt::CTRL | Qt::Key_H), 116, -1, &TfrmDite::itemNahraditClick, nullptr, nullptr},
+        {nullptr, nullptr, nullptr, {}, 0, -1, nullptr, nullptr, nullptr},
+        {"itemVybratVse1", "Vybrat vše", "Vybere celý dokument", QKeySequence(Qt::CTRL | Qt::Key_A), 117, -1,
+         &TfrmDite::itemVybratVse1Click, "popiVybratVse", nullptr},
+        {"itemVyprazdnitSchranku1", "Vyprázdnit schránku", nullptr, {}, 118, -1,
+         &TfrmDite::itemVyprazdnitSchranku1Click, nullptr, nullptr},
+    };
+
+    m_mmHlavniMenu2->setObjectName(QStringLiteral("itemUpravy"));
+    m_pmVyskakovaciMenu1->setObjectName(QStringLiteral("pmVyskakovaciMenu1"));
+    for (const EditCommand &c : commands) {
+        if (!c.caption) {
+            m_mmHlavniMenu2->addSeparator();
+            if (c.popupName)
+                m_pmVyskakovaciMenu1->addSeparator();
+            continue;
+        }
+        QAction *item = m_mmHlavniMenu2->addAction(QString::fromUtf8(c.caption));
+        item->setObjectName(QString::fromLatin1(c.name));
+        item->setShortcut(c.shortcut);
+        item->setShortcutContext(Qt::WindowShortcut);
+        HelpViewer::setHelpContext(item, c.helpContext);
+        if (c.hint)
+            item->setStatusTip(QString::fromUtf8(c.hint));
+        if (c.icon >= 0)
+            item->setIcon(m_hlavni.listSeznamObrazku().ikona(c.icon));
+        connect(item, &QAction::triggered, this, [this, handler = c.handler] {
+            ErrorReport::guard([&] { (this->*handler)(); });
+        });
+        if (c.popupName) {
+            QAction *popup = m_pmVyskakovaciMenu1->addAction(QString::fromUtf8(c.caption));
+            popup->setObjectName(QString::fromLatin1(c.popupName));
+            if (c.popupHint)
+                popup->setStatusTip(QString::fromUtf8(c.popupHint));
+            connect(popup, &QAction::triggered, item, &QAction::trigger);
+        }
+    }
+}
+
+void TfrmDite::setCaption(const QString &caption)
+{
+    setWindowTitle(caption);
+}
+
+QString TfrmDite::panelText(int panel) const
+{
+    return m_panels[panel]->text();
+}
+
+void TfrmDite::setPanelText(int panel, const QString &text)
+{
+    m_panels[panel]->setText(text);
+}
+
+void TfrmDite::NactiSoubor(const QString &path)
+{
+    DocumentFile::load(path, *m_reRichEdit1->document());
+    m_filePath = QFileInfo(path).absoluteFilePath();
+    m_reRichEdit1->moveCursor(QTextCursor::Start);
+    ZobrazPozici();
+}
+
+void TfrmDite::UlozSoubor(const QString &path)
+{
+    DocumentFile::save(*m_reRichEdit1->document(), path);
+    m_filePath = QFileInfo(path).absoluteFilePath();
+}
+
+void TfrmDite::OznacNezmenen()
+{
+    FZmenen = false;
+    setPanelText(0, unchangedText);
+}
+
+QString TfrmDite::pozice() const
+{
+    const QTextDocument *document = m_reRichEdit1->document();
+    const int position = m_reRichEdit1->textCursor().selectionEnd();
+    const QTextBlock block = document->findBlock(position);
+    // Lines are counted as displayed, so the layout must reach the caret.
+    document->documentLayout()->blockBoundingRect(block);
+    const int inBlock = position - block.position();
+    int line = block.firstLineNumber();
+    int column = inBlock;
+    if (const QTextLayout *layout = block.layout(); layout && layout->lineCount() > 0) {
+        const QTextLine displayed = layout->lineForTextPosition(inBlock);
+        if (displayed.isValid()) {
+            line += displayed.lineNumber();
+            column = inBlock - displayed.textStart();
+        }
+    }
+    return QStringLiteral("%1/%2").arg(line + 1).arg(column + 1);
+}
+
+void TfrmDite::ZobrazPozici()
+{
+    setPanelText(1, pozice());
+}
+
+void TfrmDite::KontrolaPocetDokumentu()
+{
+    // Still counted: the window is released only after its close handler.
+    if (m_hlavni.mdiArea()->subWindowList().size() == 1)
+        m_hlavni.DeaktivujTlacitka();
+}
+
+void TfrmDite::closeEvent(QCloseEvent *event)
+{
+    try {
+        FormClose(event);
+        event->accept();
+    } catch (...) {
+        event->ignore();
+        ErrorReport::report(std::current_exception());
+    }
+}
+
+void TfrmDite::FormClose(QCloseEvent *)
+{
+    if (FZmenen) {
+        const auto answer = MessageBoxes::confirmation(
+            this, QStringLiteral("V dokumentu byly provedeny změny, chcete je uložit?"),
+            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        if (answer != QMessageBox::Yes && answer != QMessageBox::No)
+            throw SilentCancel();
+        if (answer == QMessageBox::Yes) {
+            m_hlavni.itemUlozitJako1Click();
+            if (FZmenen)
+                throw SilentCancel();
+        }
+    }
+    KontrolaPocetDokumentu();
+}
+
+void TfrmDite::FormActivate()
+{
+    m_hlavni.NastavTitulek(caption());
+    showSelectionFont();
+}
+
+void TfrmDite::reRichEdit1Change()
+{
+    FZmenen = true;
+    setPanelText(0, changedText);
+}
+
+void TfrmDite::reRichEdit1SelectionChange()
+{
+    showSelectionFont();
+    ZobrazPozici();
+}
+
+void TfrmDite::showSelectionFont()
+{
+    // Shown, not picked: the box must not apply the name back to the text.
+    QComboBox *box = m_hlavni.cbDruhPisma();
+    const QSignalBlocker quiet(box);
+    box->setCurrentText(m_reRichEdit1->currentCharFormat().font().family());
+}
+
+void TfrmDite::itemZpet1Click()
+{
+    m_reRichEdit1->undo();
+}
+
+void TfrmDite::itemKopirovatClick()
+{
+    m_reRichEdit1->copy();
+}
+
+void TfrmDite::itemVlozit1Click()
+{
+    m_reRichEdit1->paste();
+}
+
+void TfrmDite::itemVyjmout1Click()
+{
+    m_reRichEdit1->cut();
+}
+
+void TfrmDite::itemVymazat1Click()
+{
+    QTextCursor cursor = m_reRichEdit1->textCursor();
+    cursor.removeSelectedText();
+}
+
+void TfrmDite::itemVybratVse1Click()
+{
+    m_reRichEdit1->selectAll();
+}
+
+void TfrmDite::itemVyprazdnitSchranku1Click()
+{
+    QGuiApplication::clipboard()->clear();
+}
+
+void TfrmDite::itemNajit1Click()
+{
+    m_dlgNajit->show();
+    m_dlgNajit->raise();
+    m_dlgNajit->activateWindow();
+}
+
+void TfrmDite::itemNajitDalsiClick()
+{
+    if (m_dlgNajit->findText().isEmpty())
+        itemNajit1Click();
+    else
+        NajdiText(m_dlgNajit->findText(), false);
+}
+
+void TfrmDite::itemNahraditClick()
+{
+    MessageBoxes::information(this, QStringLiteral("Nahrazovat můžete pouze najednou v celém textu."));
+    m_dlgNahradit->show();
+    m_dlgNahradit->raise();
+    m_dlgNahradit->activateWindow();
+}
+
+void TfrmDite::dlgNajitShow()
+{
+    FPrvniHledani = true;
+}
+
+void TfrmDite::dlgNajitFind()
+{
+    NajdiText(m_dlgNajit->findText(), FPrvniHledani);
+    FPrvniHledani = false;
+}
+
+void TfrmDite::dlgNahraditReplace()
+{
+    Nahradit(m_dlgNahradit->findText(), m_dlgNahradit->replaceText());
+}
+
+void TfrmDite::NajdiText(const QString &text, bool odZacatku)
+{
+    const QTextCursor selection = m_reRichEdit1->textCursor();
+    const int from = (odZacatku || !selection.hasSelection()) ? 0 : selection.selectionEnd();
+    const QTextCursor found = TextSearch::findNext(*m_reRichEdit1->document(), text, from);
+    if (found.isNull())
+        return;
+    activateDocument();
+    m_reRichEdit1->setTextCursor(found);
+}
+
+void TfrmDite::Nahradit(const QString &text, const QString &nahrada)
+{
+    const QTextCursor last = TextSearch::replaceAll(*m_reRichEdit1->document(), text, nahrada);
+    if (last.isNull())
+        return;
+    m_reRichEdit1->setFocus();
+    m_reRichEdit1->setTextCursor(last);
+}
+
+void TfrmDite::activateDocument()
+{
+    if (auto *window = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        m_hlavni.mdiArea()->setActiveSubWindow(window);
+    m_reRichEdit1->setFocus();
+}
