@@ -32,8 +32,16 @@ void DocumentFile::save(const QTextDocument &document, const QString &path)
 {
     const QByteArray bytes = RtfFile::save(document);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so a failed write reports the system's reason.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw AppError::cannotCreate(fullPath(path), file.errorString());
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    // A short write is retried, so that a real failure says why it failed.
+    for (qint64 written = 0; written < bytes.size();) {
+        const qint64 n = file.write(bytes.constData() + written, bytes.size() - written);
+        if (n <= 0)
+            throw AppError::cannotWrite(fullPath(path), file.errorString());
+        written += n;
+    }
+    if (!file.commit())
         throw AppError::cannotWrite(fullPath(path), file.errorString());
 }

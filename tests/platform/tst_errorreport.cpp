@@ -55,7 +55,7 @@ void TestErrorReport::boxes()
     QFETCH(int, expected);
 
     QString seenCaption;
-    ModalAnswer::onNext([&](QWidget *w) {
+    ModalAnswer::onNext<QWidget>([&](QWidget *w) {
         seenCaption = w->windowTitle();
         switch (answer) {
         case Answer::Default:

@@ -13,14 +13,17 @@
 
 namespace ModalAnswer {
 
-// Waits (polling on the event loop) for a modal widget to appear, then calls
-// `answer` with it. The callback must close the widget. Gives up after
-// `timeoutMs`, so a missing box fails the test instead of hanging it.
-inline void onNext(std::function<void(QWidget *)> answer, int timeoutMs = 5000)
+// Waits (polling on the event loop) until a modal widget of type T is the
+// active one, then calls `answer` with it; the callback must close it. Other
+// modal windows are left alone, so a box still closing is not mistaken for
+// the dialog that follows it. Gives up after `timeoutMs`, so a window that
+// never comes fails the test instead of hanging it.
+template<typename T = QWidget>
+void onNext(std::function<void(T *)> answer, int timeoutMs = 5000)
 {
     auto poll = std::make_shared<std::function<void(int)>>();
     *poll = [answer = std::move(answer), poll, timeoutMs](int waited) {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
+        if (auto *modal = qobject_cast<T *>(QApplication::activeModalWidget()); modal && modal->isVisible()) {
             answer(modal);
             return;
         }
@@ -42,12 +45,7 @@ struct Seen
 inline std::shared_ptr<Seen> answerBox(QMessageBox::StandardButton button, int timeoutMs = 5000)
 {
     auto seen = std::make_shared<Seen>();
-    onNext([seen, button](QWidget *w) {
-        auto *box = qobject_cast<QMessageBox *>(w);
-        if (!box) {
-            w->close();
-            return;
-        }
+    onNext<QMessageBox>([seen, button](QMessageBox *box) {
         seen->shown = true;
         seen->caption = box->windowTitle();
         seen->text = box->text();

@@ -1,0 +1,421 @@
+// Document windows and the file commands, used as a person would: through the
+// main window's commands, real file dialogs and real message boxes.
+#include "documents/fDite.h"
+#include "platform/ErrorReport.h"
+#include "shell/fHlavni.h"
+#include "support/ModalAnswer.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <QToolButton>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+
+namespace {
+
+// Answers the next file dialog with `path`, or cancels it when `path` is empty.
+void answerFileDialog(const QString &path)
+{
+    ModalAnswer::onNext<QFileDialog>([path](QFileDialog *dialog) {
+        if (path.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        dialog->selectFile(path);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+} // namespace
+
+class TestDocumentWindow : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void newTypeSave();
+    void caretPosition();
+    void saveUnchangedDoesNothing();
+    void saveAsWritesUnchangedDocumentAsRtf();
+    void saveWritesOnlyItsOwnFile();
+    void open_data();
+    void open();
+    void openMissingFile_data();
+    void openMissingFile();
+    void numberingReusesCount();
+    void closeQuestion_data();
+    void closeQuestion();
+    void overwriteQuestion_data();
+    void overwriteQuestion();
+    void failedSaveKeepsOldFile();
+    void printToPdf();
+    void editCommands();
+
+private:
+    TfrmDite *active() const { return m_main->aktivniDokument(); }
+    QString panel(int i) const { return active()->panelText(i); }
+    void type(const QString &text)
+    {
+        // Key events carry the text, so Czech letters type like ASCII ones.
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, active()->reRichEdit1(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+
+    std::unique_ptr<TfrmHlavni> m_main;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QStringList m_reports;
+};
+
+void TestDocumentWindow::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_main = std::make_unique<TfrmHlavni>(0);
+    m_main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+    m_reports.clear();
+    ErrorReport::setPresenter([this](const QString &text) { m_reports << text; });
+}
+
+void TestDocumentWindow::cleanup()
+{
+    // Unsaved documents go without their question, as on exit.
+    for (QMdiSubWindow *w : m_main->mdiArea()->subWindowList())
+        if (auto *d = qobject_cast<TfrmDite *>(w->widget()))
+            d->FZmenen = false;
+    m_main.reset();
+    ErrorReport::setPresenter({});
+}
+
+void TestDocumentWindow::newTypeSave()
+{
+    m_main->itemNovy1Click();
+    QCOMPARE(active()->caption(), QStringLiteral("Dokument 1"));
+    QCOMPARE(panel(0), QStringLiteral("Nezměněn"));
+    QCOMPARE(panel(1), QStringLiteral("1/1"));
+    QCOMPARE(m_main->windowTitle(), QStringLiteral("Skribolo - Dokument 1"));
+
+    type(QStringLiteral("Žluťoučký kůň"));
+    QCOMPARE(panel(0), QStringLiteral("Změněn"));
+    QCOMPARE(panel(1), QStringLiteral("1/14"));
+
+    const QString path = m_dir->filePath("kun.rtf");
+    answerFileDialog(path);
+    m_main->itemUlozit1Click();
+    QCOMPARE(panel(0), QStringLiteral("Nezměněn"));
+    QCOMPARE(active()->caption(), QStringLiteral("kun.rtf"));
+    QCOMPARE(m_main->windowTitle(), QStringLiteral("Skribolo - kun.rtf"));
+    QVERIFY(m_main->FMaSoubor);
+    QVERIFY(readAll(path).startsWith("{\\rtf1"));
+
+    // Save again writes the same file without asking.
+    type(QStringLiteral("!"));
+    m_main->itemUlozit1Click();
+    QCOMPARE(panel(0), QStringLiteral("Nezměněn"));
+    answerFileDialog(path);
+    m_main->itemOtevt1Click();
+    QCOMPARE(m_main->mdiArea()->subWindowList().size(), 2);
+    QCOMPARE(active()->reRichEdit1()->toPlainText(), QStringLiteral("Žluťoučký kůň!"));
+}
+
+void TestDocumentWindow::caretPosition()
+{
+    m_main->itemNovy1Click();
+    QTextEdit *editor = active()->reRichEdit1();
+    editor->setPlainText(QStringLiteral("první\ndruhý řádek"));
+    QTextCursor c = editor->textCursor();
+    c.setPosition(9);
+    editor->setTextCursor(c);
+    QCOMPARE(panel(1), QStringLiteral("2/4"));
+
+    // A wrapped paragraph spans several displayed lines.
+    editor->setPlainText(QString(400, u'x').replace(QRegularExpression("(x{9})x"), "\\1 "));
+    editor->moveCursor(QTextCursor::End);
+    const QString position = panel(1);
+    QVERIFY2(position.section('/', 0, 0).toInt() > 1, qPrintable(position));
+}
+
+void TestDocumentWindow::saveUnchangedDoesNothing()
+{
+    m_main->itemNovy1Click();
+    auto seen = ModalAnswer::answerBox(QMessageBox::Cancel, 300);
+    m_main->itemUlozit1Click();
+    QTest::qWait(400);
+    QVERIFY(!seen->shown);
+    QVERIFY(QDir(m_dir->path()).entryList(QDir::Files).isEmpty());
+}
+
+void TestDocumentWindow::saveAsWritesUnchangedDocumentAsRtf()
+{
+    m_main->itemNovy1Click();
+    active()->reRichEdit1()->setPlainText(QStringLiteral("obsah"));
+    active()->OznacNezmenen();
+    const QString path = m_dir->filePath("poznamka.txt");
+    answerFileDialog(path);
+    m_main->itemUlozitJako1Click();
+    QVERIFY2(readAll(path).startsWith("{\\rtf1"), "a .txt name still gets RTF");
+    QVERIFY(readAll(path).contains("obsah"));
+    QCOMPARE(panel(0), QStringLiteral("Nezměněn"));
+    QCOMPARE(active()->caption(), QStringLiteral("poznamka.txt"));
+}
+
+void TestDocumentWindow::saveWritesOnlyItsOwnFile()
+{
+    // After Open then New, Save of the new document must ask for a name and
+    // never write under its caption.
+    const QString opened = m_dir->filePath("a.rtf");
+    writeFile(opened, "{\\rtf1 A\\par}");
+    answerFileDialog(opened);
+    m_main->itemOtevt1Click();
+    m_main->itemNovy1Click();
+    QVERIFY(!m_main->FMaSoubor);
+    type(QStringLiteral("nový"));
+    answerFileDialog(QString()); // cancel
+    m_main->itemUlozit1Click();
+    QCOMPARE(panel(0), QStringLiteral("Změněn"));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{"a.rtf"});
+}
+
+void TestDocumentWindow::open_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("rtf") << QByteArray("{\\rtf1\\ansi\\ansicpg1250 {\\b \\'8erout} ok\\par}") << "Žrout ok";
+    QTest::newRow("utf-8 text") << QByteArray("Žluťoučký\r\nkůň") << "Žluťoučký\nkůň";
+    QTest::newRow("windows-1250 text") << QByteArray("\x8elu\x9dou\xe8k\xfd") << "Žluťoučký";
+    QTest::newRow("empty") << QByteArray() << "";
+}
+
+void TestDocumentWindow::open()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    const QString path = m_dir->filePath("vstup.rtf");
+    writeFile(path, bytes);
+    answerFileDialog(path);
+    m_main->itemOtevt1Click();
+    QVERIFY(active());
+    QCOMPARE(active()->reRichEdit1()->toPlainText(), text);
+    QCOMPARE(active()->caption(), QStringLiteral("vstup.rtf"));
+    QCOMPARE(panel(0), QStringLiteral("Nezměněn"));
+    QVERIFY(!active()->FZmenen);
+    QVERIFY(m_main->FMaSoubor);
+    QCOMPARE(m_main->windowTitle(), QStringLiteral("Skribolo - vstup.rtf"));
+    QVERIFY(m_reports.isEmpty());
+}
+
+void TestDocumentWindow::openMissingFile_data()
+{
+    QTest::addColumn<bool>("toolbar");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("menu") << false << "Dokument 1";
+    QTest::newRow("toolbar") << true << "chybi.rtf";
+}
+
+void TestDocumentWindow::openMissingFile()
+{
+    QFETCH(bool, toolbar);
+    QFETCH(QString, caption);
+    const QString path = m_dir->filePath("chybi.rtf");
+    answerFileDialog(path);
+    if (toolbar)
+        m_main->findChild<QToolButton *>("btnOtevrit")->click();
+    else
+        m_main->findChild<QAction *>("itemOtevt1")->trigger();
+    QCOMPARE(m_reports.size(), 1);
+    QVERIFY2(m_reports.first().contains(path), qPrintable(m_reports.first()));
+    QVERIFY(m_reports.first().startsWith("Omlouváme se, v aplikaci nastala tato chyba: "));
+    // The window stays, empty; the rest of Open did not run.
+    QCOMPARE(m_main->mdiArea()->subWindowList().size(), 1);
+    QCOMPARE(active()->caption(), caption);
+    QVERIFY(!m_main->FMaSoubor);
+    QVERIFY(!m_main->findChild<QAction *>("itemUlozitJako1")->isEnabled());
+}
+
+void TestDocumentWindow::numberingReusesCount()
+{
+    m_main->itemNovy1Click();
+    m_main->itemNovy1Click();
+    m_main->mdiArea()->setActiveSubWindow(m_main->mdiArea()->subWindowList().constFirst());
+    m_main->itemZavritClick();
+    QTRY_COMPARE(m_main->mdiArea()->subWindowList().size(), 1);
+    m_main->itemNovy1Click();
+    QCOMPARE(active()->caption(), QStringLiteral("Dokument 2"));
+}
+
+void TestDocumentWindow::closeQuestion_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("saveDialogAccepted");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("Yes, saved") << int(QMessageBox::Yes) << true << true;
+    QTest::newRow("Yes, save cancelled") << int(QMessageBox::Yes) << false << false;
+    QTest::newRow("No") << int(QMessageBox::No) << false << true;
+    QTest::newRow("Cancel") << int(QMessageBox::Cancel) << false << false;
+}
+
+void TestDocumentWindow::closeQuestion()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, saveDialogAccepted);
+    QFETCH(bool, closed);
+
+    m_main->itemNovy1Click();
+    type(QStringLiteral("text"));
+    const QString path = m_dir->filePath("ulozeno.rtf");
+    auto seen = ModalAnswer::answerBox(QMessageBox::StandardButton(answer));
+    if (answer == QMessageBox::Yes) {
+        // The save dialog opens once the question is answered.
+        answerFileDialog(saveDialogAccepted ? path : QString());
+    }
+    m_main->itemZavritClick();
+    QVERIFY(seen->shown);
+    QCOMPARE(seen->text, QStringLiteral("V dokumentu byly provedeny změny, chcete je uložit?"));
+    QCOMPARE(seen->caption, QStringLiteral("Confirm"));
+    if (closed) {
+        QTRY_VERIFY(m_main->mdiArea()->subWindowList().isEmpty());
+        QCOMPARE(m_main->windowTitle(), QStringLiteral("Skribolo"));
+        QVERIFY(!m_main->findChild<QAction *>("itemZavrit")->isEnabled());
+    } else {
+        QTest::qWait(50);
+        QCOMPARE(m_main->mdiArea()->subWindowList().size(), 1);
+        QCOMPARE(panel(0), QStringLiteral("Změněn"));
+        QCOMPARE(active()->reRichEdit1()->toPlainText(), QStringLiteral("text"));
+    }
+    QCOMPARE(QFile::exists(path), saveDialogAccepted);
+    QVERIFY(m_reports.isEmpty());
+}
+
+void TestDocumentWindow::overwriteQuestion_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("Yes") << int(QMessageBox::Yes) << true;
+    QTest::newRow("No") << int(QMessageBox::No) << false;
+    QTest::newRow("Cancel") << int(QMessageBox::Cancel) << false;
+}
+
+void TestDocumentWindow::overwriteQuestion()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, written);
+    const QString path = m_dir->filePath("stary.rtf");
+    writeFile(path, "old");
+    m_main->itemNovy1Click();
+    type(QStringLiteral("nový"));
+    answerFileDialog(path);
+    ModalAnswer::answerBox(QMessageBox::StandardButton(answer));
+    m_main->itemUlozit1Click();
+    QCOMPARE(readAll(path) != "old", written);
+    QCOMPARE(active()->FZmenen, !written);
+    QCOMPARE(active()->caption(), written ? QStringLiteral("stary.rtf") : QStringLiteral("Dokument 1"));
+}
+
+void TestDocumentWindow::failedSaveKeepsOldFile()
+{
+    // A full disk, as far as this process can tell: writes past 4 KiB fail.
+    const QString path = m_dir->filePath("dopis.rtf");
+    const QByteArray old(1000, 'o');
+    writeFile(path, old);
+    m_main->itemNovy1Click();
+    active()->reRichEdit1()->setPlainText(QString(20000, u'x'));
+    answerFileDialog(path);
+    ModalAnswer::answerBox(QMessageBox::Yes);
+
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    m_main->findChild<QAction *>("itemUlozitJako1")->trigger();
+    setrlimit(RLIMIT_FSIZE, &saved);
+
+    QCOMPARE(m_reports.size(), 1);
+    QVERIFY2(m_reports.first().contains(path), qPrintable(m_reports.first()));
+    QVERIFY2(m_reports.first().contains(QString::fromLocal8Bit(strerror(EFBIG))), qPrintable(m_reports.first()));
+    QCOMPARE(readAll(path), old);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{"dopis.rtf"});
+    QVERIFY(active()->FZmenen);
+    QCOMPARE(active()->caption(), QStringLiteral("Dokument 1"));
+}
+
+void TestDocumentWindow::printToPdf()
+{
+    m_main->itemNovy1Click();
+    active()->reRichEdit1()->setPlainText(QStringLiteral("Tisknu řádek jedna\nA řádek dva"));
+    const QString pdf = m_dir->filePath("tisk.pdf");
+    QPrinter *printer = m_main->dlgTisknout()->printer();
+    // No printer is installed here: the dialog offers printing to a PDF file.
+    ModalAnswer::onNext<QPrintDialog>([pdf](QPrintDialog *d) {
+        auto *printers = d->findChild<QComboBox *>("printers");
+        printers->setCurrentIndex(printers->count() - 1);
+        d->findChild<QLineEdit *>("filename")->setText(pdf);
+        d->accept();
+    });
+    m_main->itemTisk1Click();
+    QVERIFY(m_reports.isEmpty());
+    QCOMPARE(printer->docName(), QStringLiteral("Dokument 1"));
+    QProcess text;
+    text.start("pdftotext", {pdf, "-"});
+    QVERIFY2(text.waitForFinished(30000), "pdftotext (poppler-utils) must be installed");
+    const QString out = QString::fromUtf8(text.readAllStandardOutput());
+    QVERIFY2(out.contains("Tisknu řádek jedna") && out.contains("A řádek dva"), qPrintable(out));
+}
+
+void TestDocumentWindow::editCommands()
+{
+    m_main->itemNovy1Click();
+    TfrmDite *d = active();
+    QTextEdit *editor = d->reRichEdit1();
+    editor->setPlainText(QStringLiteral("jedna dva"));
+    const auto run = [d](const char *name) { d->findChild<QAction *>(name)->trigger(); };
+
+    run("itemVybratVse1");
+    QCOMPARE(editor->textCursor().selectedText(), QStringLiteral("jedna dva"));
+    run("itemKopirovat");
+    run("itemVymazat1");
+    QCOMPARE(editor->toPlainText(), QString());
+    run("itemVlozit1");
+    QCOMPARE(editor->toPlainText(), QStringLiteral("jedna dva"));
+    run("itemZpet1");
+    QCOMPARE(editor->toPlainText(), QString());
+    run("itemVyprazdnitSchranku1");
+    run("itemVlozit1");
+    QCOMPARE(editor->toPlainText(), QString());
+    QCOMPARE(panel(0), QStringLiteral("Změněn"));
+}
+
+QTEST_MAIN(TestDocumentWindow)
+#include "tst_documentwindow.moc"
