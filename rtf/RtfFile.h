@@ -3,10 +3,10 @@
 // white space, plain text otherwise. Writing always produces RTF; putting the
 // bytes into a file (atomically) is the caller's business.
 //
-// When loading fails: the rich-edit control this program was first built on
-// refused a stream only when it could not read it; RTF it could not make sense
-// of it read as far as it could, and everything else it took as plain text.
-// So here: the RTF and plain-text readers accept any bytes, and the one load
+// When loading fails: a stream is refused only when it cannot be read; RTF
+// that makes no sense is read as far as it can be, and everything else is
+// taken as plain text. So the RTF and plain-text readers accept any bytes, and
+// the one load
 // error, AppError with the text "Failed to Load Stream", is raised when the
 // device cannot be read (not open for reading, or a read fails midway).
 #pragma once

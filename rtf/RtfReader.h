@@ -5,9 +5,9 @@
 //
 // Malformed input is read as far as it makes sense and never refused: data
 // ending inside groups closes them and keeps the text, a surplus closing
-// brace ends the document, unknown or out-of-range words are ignored. The
-// rich-edit control this program once used behaves the same way, so there is
-// no RTF for which the reader throws.
+// brace ends the document, unknown or out-of-range words are ignored. Word
+// processors behave the same way, so there is no RTF for which the reader
+// throws.
 #pragma once
 
 #include "rtf/RtfControlWords.h"
