@@ -6,9 +6,9 @@
 // When loading fails: a stream is refused only when it cannot be read; RTF
 // that makes no sense is read as far as it can be, and everything else is
 // taken as plain text. So the RTF and plain-text readers accept any bytes, and
-// the one load
-// error, AppError with the text "Failed to Load Stream", is raised when the
-// device cannot be read (not open for reading, or a read fails midway).
+// the one load error, AppError with the text "Failed to Load Stream", is
+// raised when the device cannot be read (not open for reading, or a read
+// fails midway).
 #pragma once
 
 #include <QByteArray>
