@@ -19,10 +19,13 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -106,8 +109,8 @@ TfrmDite::TfrmDite(TfrmHlavni &hlavni, QWidget *parent)
 
     buildMenus();
 
-    connect(m_reRichEdit1->document(), &QTextDocument::contentsChanged, this,
-            ErrorReport::handler(this, &TfrmDite::reRichEdit1Change));
+    // The editor's signal, not its document's: loading replaces the document.
+    connect(m_reRichEdit1, &QTextEdit::textChanged, this, ErrorReport::handler(this, &TfrmDite::reRichEdit1Change));
     connect(m_reRichEdit1, &QTextEdit::cursorPositionChanged, this,
             ErrorReport::handler(this, &TfrmDite::reRichEdit1SelectionChange));
     connect(m_reRichEdit1, &QTextEdit::selectionChanged, this,
@@ -203,7 +206,18 @@ void TfrmDite::setPanelText(int panel, const QString &text)
 
 void TfrmDite::NactiSoubor(const QString &path)
 {
-    DocumentFile::load(path, *m_reRichEdit1->document());
+    // Built apart from the editor and then handed over: the editor lays a
+    // new document out lazily, screen by screen, where loading into the shown
+    // one would lay out the whole text before the window could paint.
+    auto document = std::make_unique<QTextDocument>();
+    document->setDefaultFont(m_reRichEdit1->document()->defaultFont());
+    DocumentFile::load(path, *document);
+    // The editor releases the document it made itself; one of ours goes here.
+    const QPointer<QTextDocument> previous = m_reRichEdit1->document();
+    document->setParent(m_reRichEdit1);
+    m_reRichEdit1->setDocument(document.release());
+    if (previous && previous->parent() == m_reRichEdit1)
+        delete previous;
     m_filePath = QFileInfo(path).absoluteFilePath();
     m_reRichEdit1->moveCursor(QTextCursor::Start);
     ZobrazPozici();
