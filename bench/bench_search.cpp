@@ -1,7 +1,8 @@
-// Find and replace on a large document, against loading its text into the
-// editor in the same run. Prints ratios; goals: replace-all <= 1.0 and the
-// whole find sequence <= 1.0.
-#include "documents/TextSearch.h"
+// Find and replace in a document window holding a large document, against
+// loading the same text into the editor in the same run. Prints ratios;
+// goals: replace-all <= 1.0 and the whole find sequence <= 1.0.
+#include "documents/fDite.h"
+#include "shell/fHlavni.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -40,9 +41,12 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const QString text = generate();
 
-    QTextEdit editor;
-    editor.resize(800, 600);
-    editor.show();
+    TfrmHlavni main(0);
+    main.show();
+    main.itemNovy1Click();
+    TfrmDite *document = main.aktivniDokument();
+    QTextEdit &editor = *document->reRichEdit1();
+    QApplication::processEvents();
 
     // Loading means the editor is ready to use: text in and laid out, so the
     // scroll bar knows the document's length.
@@ -53,22 +57,22 @@ int main(int argc, char *argv[])
     QApplication::processEvents();
     const double load = t.nsecsElapsed() / 1e6;
 
+    // Find next through every occurrence, as F3 does, until nothing moves.
     t.restart();
     int found = 0;
-    QTextCursor c = TextSearch::findNext(*editor.document(), QStringLiteral("Jehla"), 0);
-    while (!c.isNull()) {
-        editor.setTextCursor(c);
-        ++found;
-        c = TextSearch::findNext(*editor.document(), QStringLiteral("Jehla"), c.selectionEnd());
+    document->NajdiText(QStringLiteral("Jehla"), true);
+    for (int last = -1; editor.textCursor().selectionStart() != last; ++found) {
+        last = editor.textCursor().selectionStart();
+        document->NajdiText(QStringLiteral("Jehla"), false);
     }
     QApplication::processEvents();
     const double find = t.nsecsElapsed() / 1e6;
 
     t.restart();
-    c = TextSearch::replaceAll(*editor.document(), QStringLiteral("needle"), QStringLiteral("jehlička"));
-    editor.setTextCursor(c);
+    document->Nahradit(QStringLiteral("needle"), QStringLiteral("jehlička"));
     QApplication::processEvents();
     const double replace = t.nsecsElapsed() / 1e6;
+    document->FZmenen = false;
 
     std::printf("load into editor: %.1f ms\n", load);
     std::printf("find %d occurrences: %.1f ms, ratio %.2f (goal <= 1.0)\n", found, find, find / load);

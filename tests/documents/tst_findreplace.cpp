@@ -1,0 +1,171 @@
+// Find, find next and replace-all in a document window, through its menu
+// commands and its find and replace dialogs.
+#include "documents/FindReplaceDialog.h"
+#include "documents/fDite.h"
+#include "platform/ErrorReport.h"
+#include "shell/fHlavni.h"
+#include "support/ModalAnswer.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+
+class TestFindReplace : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void findNextWalksForwardCaseExact();
+    void dialogAlwaysStartsAtTheBeginning();
+    void findNextWithoutTextOpensTheDialog();
+    void replace_data();
+    void replace();
+    void replaceAllIsUndoneInOneStep();
+
+private:
+    void command(const char *name) { m_doc->findChild<QAction *>(name)->trigger(); }
+    QPair<int, int> selection() const
+    {
+        const QTextCursor c = m_doc->reRichEdit1()->textCursor();
+        return {c.selectionStart(), c.selectionEnd() - c.selectionStart()};
+    }
+
+    std::unique_ptr<TfrmHlavni> m_main;
+    TfrmDite *m_doc = nullptr;
+    QStringList m_reports;
+};
+
+void TestFindReplace::init()
+{
+    m_main = std::make_unique<TfrmHlavni>(0);
+    m_main->show();
+    m_main->itemNovy1Click();
+    m_doc = m_main->aktivniDokument();
+    m_reports.clear();
+    ErrorReport::setPresenter([this](const QString &t) { m_reports << t; });
+}
+
+void TestFindReplace::cleanup()
+{
+    QVERIFY(m_reports.isEmpty());
+    m_doc->FZmenen = false;
+    m_main.reset();
+    ErrorReport::setPresenter({});
+}
+
+void TestFindReplace::findNextWalksForwardCaseExact()
+{
+    m_doc->reRichEdit1()->setPlainText(QStringLiteral("abc ABC abc\nxabc"));
+    m_doc->dlgNajit()->setFindText(QStringLiteral("abc"));
+    const QList<QPair<int, int>> expected = {{0, 3}, {8, 3}, {13, 3}, {13, 3}};
+    for (const auto &e : expected) {
+        command("itemNajitDalsi");
+        QCOMPARE(selection(), e);
+    }
+    QCOMPARE(m_doc->panelText(1), QStringLiteral("2/5"));
+}
+
+void TestFindReplace::dialogAlwaysStartsAtTheBeginning()
+{
+    QTextEdit *editor = m_doc->reRichEdit1();
+    editor->setPlainText(QStringLiteral("pes kočka pes kočka pes"));
+    QTextCursor c = editor->textCursor();
+    c.setPosition(16);
+    c.setPosition(21, QTextCursor::KeepAnchor);
+    editor->setTextCursor(c);
+
+    command("itemNajit1");
+    QTRY_VERIFY(m_doc->dlgNajit()->isVisible());
+    QVERIFY(m_doc->FPrvniHledani);
+    m_doc->dlgNajit()->findChild<QLineEdit *>("edHledat")->setText(QStringLiteral("pes"));
+    QPushButton *next = m_doc->dlgNajit()->findChild<QPushButton *>("btnNajitDalsi");
+    next->click();
+    QCOMPARE(selection(), qMakePair(0, 3));
+    QVERIFY(!m_doc->FPrvniHledani);
+    next->click();
+    QCOMPARE(selection(), qMakePair(10, 3));
+
+    // Raising the open dialog does not start over; reopening it does.
+    command("itemNajit1");
+    QVERIFY(!m_doc->FPrvniHledani);
+    m_doc->dlgNajit()->close();
+    command("itemNajit1");
+    QVERIFY(m_doc->FPrvniHledani);
+    next->click();
+    QCOMPARE(selection(), qMakePair(0, 3));
+}
+
+void TestFindReplace::findNextWithoutTextOpensTheDialog()
+{
+    m_doc->reRichEdit1()->setPlainText(QStringLiteral("text"));
+    QVERIFY(!m_doc->dlgNajit()->isVisible());
+    command("itemNajitDalsi");
+    QTRY_VERIFY(m_doc->dlgNajit()->isVisible());
+    QCOMPARE(selection(), qMakePair(0, 0));
+}
+
+void TestFindReplace::replace_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<QString>("replacement");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<int>("selStart");
+
+    QTest::newRow("ignores case") << "abc ABC Abc" << "abc" << "x" << "btnNahradit" << "x x x" << 4;
+    QTest::newRow("a to aa ends") << "aaa" << "a" << "aa" << "btnNahraditVse" << "aaaaaa" << 4;
+    QTest::newRow("empty replacement deletes") << "ať, ať." << "ať" << "" << "btnNahraditVse" << ", ." << 2;
+    QTest::newRow("Czech capitals") << "Čaj čaj" << "ČAJ" << "káva" << "btnNahradit" << "káva káva" << 5;
+    QTest::newRow("no occurrence") << "text" << "xyz" << "a" << "btnNahradit" << "text" << 0;
+    QTest::newRow("find next does nothing") << "abc" << "abc" << "x" << "btnNajitDalsi" << "abc" << 0;
+}
+
+void TestFindReplace::replace()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, search);
+    QFETCH(QString, replacement);
+    QFETCH(QString, button);
+    QFETCH(QString, result);
+    QFETCH(int, selStart);
+
+    m_doc->reRichEdit1()->setPlainText(text);
+    m_doc->OznacNezmenen();
+    auto seen = ModalAnswer::answerBox(QMessageBox::Ok);
+    command("itemNahradit");
+    QVERIFY(seen->shown);
+    QCOMPARE(seen->text, QStringLiteral("Nahrazovat můžete pouze najednou v celém textu."));
+    QCOMPARE(seen->caption, QStringLiteral("Information"));
+    FindReplaceDialog *dialog = m_doc->dlgNahradit();
+    QTRY_VERIFY(dialog->isVisible());
+    dialog->findChild<QLineEdit *>("edHledat")->setText(search);
+    dialog->findChild<QLineEdit *>("edNahradit")->setText(replacement);
+    dialog->findChild<QPushButton *>(button)->click();
+
+    QCOMPARE(m_doc->reRichEdit1()->toPlainText(), result);
+    QCOMPARE(selection().first, selStart);
+    if (result != text) {
+        QCOMPARE(selection().second, int(replacement.size()));
+        QCOMPARE(m_doc->panelText(0), QStringLiteral("Změněn"));
+    } else {
+        QCOMPARE(m_doc->panelText(0), QStringLiteral("Nezměněn"));
+    }
+}
+
+void TestFindReplace::replaceAllIsUndoneInOneStep()
+{
+    QTextEdit *editor = m_doc->reRichEdit1();
+    editor->setFocus();
+    QTest::keyClicks(editor, "one two one two one");
+    const QString typed = editor->toPlainText();
+    m_doc->Nahradit(QStringLiteral("ONE"), QStringLiteral("1"));
+    QCOMPARE(editor->toPlainText(), QStringLiteral("1 two 1 two 1"));
+    command("itemZpet1");
+    QCOMPARE(editor->toPlainText(), typed);
+}
+
+QTEST_MAIN(TestFindReplace)
+#include "tst_findreplace.moc"
