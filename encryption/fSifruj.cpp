@@ -72,7 +72,6 @@ TfrmSifra::TfrmSifra(QWidget *parent)
     , edVlozDruhyKlic(named(new QLineEdit(this), "edVlozDruhyKlic", QStringLiteral("Vložte 2. klíč")))
     , btnZasifruj(named(new QPushButton(QStringLiteral("&Zašifruj"), this), "btnZasifruj", QStringLiteral("Zašifruj")))
     , brnDesifruj(named(new QPushButton(QStringLiteral("&Dešifruj"), this), "brnDesifruj", QStringLiteral("Dešifruj")))
-    , dlgOtevrit2(named(new QFileDialog(this), "dlgOtevrit2"))
     , FVolba(new QButtonGroup(this))
 {
     setObjectName(QStringLiteral("frmSifra"));
@@ -124,13 +123,6 @@ void TfrmSifra::RozvrhniOkno()
     gPrubeh->setFixedSize(505, 17);
     gPrubeh->setStyleSheet(QStringLiteral("QProgressBar { color: red; font-weight: bold; }"
                                           "QProgressBar::chunk { background-color: blue; }"));
-
-    dlgOtevrit2->setOption(QFileDialog::DontUseNativeDialog);
-    dlgOtevrit2->setFileMode(QFileDialog::ExistingFile);
-    dlgOtevrit2->setAcceptMode(QFileDialog::AcceptOpen);
-    // "*" rather than "*.*": on this system many files have no extension.
-    dlgOtevrit2->setNameFilters({QStringLiteral("Všechny soubory (*)"), QStringLiteral("RTF soubory (*.rtf)")});
-    dlgOtevrit2->setDefaultSuffix(QStringLiteral("txt"));
 
     auto *top = new QHBoxLayout;
     top->addWidget(btnOtevrit2, 0, Qt::AlignBottom);
@@ -252,11 +244,25 @@ void TfrmSifra::rgVyberSifrovaniClick()
     edVlozDruhyKlic->setVisible(second);
 }
 
+QFileDialog *TfrmSifra::dlgOtevrit2()
+{
+    if (!m_dlgOtevrit2) {
+        m_dlgOtevrit2 = named(new QFileDialog(this), "dlgOtevrit2");
+        m_dlgOtevrit2->setOption(QFileDialog::DontUseNativeDialog);
+        m_dlgOtevrit2->setFileMode(QFileDialog::ExistingFile);
+        m_dlgOtevrit2->setAcceptMode(QFileDialog::AcceptOpen);
+        // "*" rather than "*.*": on this system many files have no extension.
+        m_dlgOtevrit2->setNameFilters({QStringLiteral("Všechny soubory (*)"), QStringLiteral("RTF soubory (*.rtf)")});
+        m_dlgOtevrit2->setDefaultSuffix(QStringLiteral("txt"));
+    }
+    return m_dlgOtevrit2;
+}
+
 void TfrmSifra::btnOtevrit2Click()
 {
-    if (dlgOtevrit2->exec() != QDialog::Accepted)
+    if (dlgOtevrit2()->exec() != QDialog::Accepted)
         return;
-    const QStringList chosen = dlgOtevrit2->selectedFiles();
+    const QStringList chosen = dlgOtevrit2()->selectedFiles();
     if (!chosen.isEmpty())
         edNactiSoubor->setText(QDir::toNativeSeparators(chosen.first()));
 }

@@ -40,7 +40,9 @@ public:
     QLineEdit *const edVlozDruhyKlic;
     QPushButton *const btnZasifruj;
     QPushButton *const brnDesifruj;
-    QFileDialog *const dlgOtevrit2;
+    // Made at first use: a file dialog is costly to build, and most runs of
+    // the program never pick a file here.
+    QFileDialog *dlgOtevrit2();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -48,6 +50,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    QFileDialog *m_dlgOtevrit2 = nullptr;
     enum class Smer { Zasifrovat, Desifrovat };
 
     void FormCreate();

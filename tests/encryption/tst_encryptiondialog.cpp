@@ -194,8 +194,8 @@ void TestEncryptionDialog::looksAsInstalled()
     QCOMPARE(d.cbVyberPrvniKlic->currentIndex(), -1);
     QCOMPARE(d.cbVyberPrvniKlic->currentText(), QString());
 
-    QCOMPARE(d.dlgOtevrit2->nameFilters(), QStringList({"Všechny soubory (*)", "RTF soubory (*.rtf)"}));
-    QVERIFY(d.dlgOtevrit2->testOption(QFileDialog::DontUseNativeDialog));
+    QCOMPARE(d.dlgOtevrit2()->nameFilters(), QStringList({"Všechny soubory (*)", "RTF soubory (*.rtf)"}));
+    QVERIFY(d.dlgOtevrit2()->testOption(QFileDialog::DontUseNativeDialog));
     QVERIFY(m_reports.isEmpty());
 }
 
@@ -503,15 +503,15 @@ void TestEncryptionDialog::keyboard()
     bool accept = true;
     QTimer answer;
     connect(&answer, &QTimer::timeout, &d, [&] {
-        if (!d.dlgOtevrit2->isVisible())
+        if (!d.dlgOtevrit2()->isVisible())
             return;
         if (accept) {
             // Typed into the dialog's own name field, as a user would.
-            d.dlgOtevrit2->setDirectory(dir.path());
-            d.dlgOtevrit2->findChild<QLineEdit *>("fileNameEdit")->setText("chosen.rtf");
-            static_cast<QDialog *>(d.dlgOtevrit2)->accept();
+            d.dlgOtevrit2()->setDirectory(dir.path());
+            d.dlgOtevrit2()->findChild<QLineEdit *>("fileNameEdit")->setText("chosen.rtf");
+            static_cast<QDialog *>(d.dlgOtevrit2())->accept();
         } else {
-            d.dlgOtevrit2->reject();
+            d.dlgOtevrit2()->reject();
         }
     });
     answer.start(5);
