@@ -1,9 +1,11 @@
 #include "shell/fHlavni.h"
 
+#include "documents/Formatting.h"
 #include "documents/fDite.h"
 #include "platform/AppError.h"
 #include "platform/ErrorReport.h"
 #include "platform/HelpViewer.h"
+#include "platform/IntegerConversion.h"
 #include "platform/MessageBoxes.h"
 #include "platform/SilentCancel.h"
 #include "shell/Hodiny.h"
@@ -17,6 +19,7 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +36,9 @@
 #include <QShortcutEvent>
 #include <QTimer>
 #include <QToolBar>
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -273,8 +279,13 @@ void TfrmHlavni::VytvorListu()
     m_cbDruhPisma->setInsertPolicy(QComboBox::NoInsert);
     m_cbDruhPisma->setFixedWidth(145);
     m_cbDruhPisma->setEnabled(false);
-    connect(m_cbDruhPisma, &QComboBox::currentTextChanged, this,
-            [slot = ErrorReport::handler(this, &TfrmHlavni::cbDruhPismaChange)](const QString &) { slot(); });
+    // Only the user's picks and edits apply; the document window's showing
+    // of the selection's font changes the text without either signal.
+    const auto pismoZmeneno = [slot = ErrorReport::handler(this, &TfrmHlavni::cbDruhPismaChange)](const QString &) {
+        slot();
+    };
+    connect(m_cbDruhPisma, &QComboBox::textActivated, this, pismoZmeneno);
+    connect(m_cbDruhPisma->lineEdit(), &QLineEdit::textEdited, this, pismoZmeneno);
 
     m_cbVelikostPisma = new QComboBox(m_tbLista);
     m_cbVelikostPisma->setObjectName(QStringLiteral("cbVelikostPisma"));
@@ -285,10 +296,11 @@ void TfrmHlavni::VytvorListu()
     m_cbVelikostPisma->setFixedWidth(44);
     for (int velikost : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72})
         m_cbVelikostPisma->addItem(QString::number(velikost));
-    m_cbVelikostPisma->setCurrentIndex(-1);
     m_cbVelikostPisma->setEnabled(false);
-    connect(m_cbVelikostPisma, &QComboBox::currentTextChanged, this,
-            [slot = ErrorReport::handler(this, &TfrmHlavni::cbVelikostPismaChange)](const QString &) { slot(); });
+    const auto velikostZmenena = [slot = ErrorReport::handler(this, &TfrmHlavni::cbVelikostPismaChange)](
+                                     const QString &) { slot(); };
+    connect(m_cbVelikostPisma, &QComboBox::textActivated, this, velikostZmenena);
+    connect(m_cbVelikostPisma->lineEdit(), &QLineEdit::textEdited, this, velikostZmenena);
 
     m_pnlUkazCas = panel("pnlUkazCas", 65, m_tbLista);
     m_pnlUkazDatum = panel("pnlUkazDatum", 76, m_tbLista);
@@ -341,9 +353,17 @@ void TfrmHlavni::FormCreate()
 {
     Cekej();
     ZobrazDatum();
-    // The font boxes are filled here once the document window brings the
-    // formatting commands.
+    NaplnDruhyPisma(QFontDatabase::families());
+    m_cbVelikostPisma->setCurrentIndex(4); // "12"
     m_napovedaSoubor = HelpViewer::defaultPath();
+}
+
+void TfrmHlavni::NaplnDruhyPisma(const QStringList &rodiny)
+{
+    m_cbDruhPisma->clear();
+    m_cbDruhPisma->addItems(Formatting::fontNames(rodiny, QLocale::system()));
+    // The 63rd entry, whatever font that is on this machine.
+    m_cbDruhPisma->setCurrentIndex(m_cbDruhPisma->count() > 62 ? 62 : -1);
 }
 
 void TfrmHlavni::Cekej()
@@ -855,15 +875,166 @@ void TfrmHlavni::itemTisk1Click()
 
 // --- Formatting commands ---
 
-void TfrmHlavni::itemPsmo1Click() {}
-void TfrmHlavni::btnTucneClick() {}
-void TfrmHlavni::btnKurzivaClick() {}
-void TfrmHlavni::btnPodtrzeneClick() {}
-void TfrmHlavni::btnPreskrtnuteClick() {}
-void TfrmHlavni::btnZarovnatVlevoClick() { VyberZarovnani(qobject_cast<QAbstractButton *>(findChild<QObject *>(QStringLiteral("btnZarovnatVlevo")))); }
-void TfrmHlavni::btnZarovnatDoprostredClick() { VyberZarovnani(qobject_cast<QAbstractButton *>(findChild<QObject *>(QStringLiteral("btnZarovnatDoprostred")))); }
-void TfrmHlavni::btnZarovnatDopravaClick() { VyberZarovnani(qobject_cast<QAbstractButton *>(findChild<QObject *>(QStringLiteral("btnZarovnatDoprava")))); }
-void TfrmHlavni::VyberZarovnani(QAbstractButton *) {}
-void TfrmHlavni::cbDruhPismaChange() {}
-void TfrmHlavni::cbVelikostPismaChange() {}
-void TfrmHlavni::btnVyberBarvyClick() {}
+namespace {
+
+struct TlacitkoStylu
+{
+    const char *jmeno;
+    TextStyle styl;
+};
+
+const TlacitkoStylu stylovaTlacitka[] = {
+    {"btnTucne", TextStyle::Bold},
+    {"btnKurziva", TextStyle::Italic},
+    {"btnPodtrzene", TextStyle::Underline},
+    {"btnPreskrtnute", TextStyle::StrikeOut},
+};
+
+struct Zarovnani
+{
+    const char *tlacitko;
+    Qt::Alignment zarovnani;
+};
+
+const Zarovnani zarovnani[] = {
+    {"btnZarovnatVlevo", Qt::AlignLeft},
+    {"btnZarovnatDoprostred", Qt::AlignHCenter},
+    {"btnZarovnatDoprava", Qt::AlignRight},
+};
+
+} // namespace
+
+// Box changes end with the document in front and its editor taking the keys.
+void TfrmHlavni::VratFokus(TfrmDite *dite)
+{
+    if (auto *okno = qobject_cast<QMdiSubWindow *>(dite->parentWidget()))
+        m_mdiArea->setActiveSubWindow(okno);
+    dite->reRichEdit1()->setFocus();
+}
+
+void TfrmHlavni::PrepniStyl(TextStyle styl)
+{
+    TfrmDite *dite = aktivniDokument();
+    if (!dite)
+        return;
+    QTextEdit *editor = dite->reRichEdit1();
+    const bool zapnout = !Formatting::hasStyle(editor->textCursor(), styl);
+    editor->mergeCurrentCharFormat(Formatting::styleFormat(styl, zapnout));
+    for (const TlacitkoStylu &t : stylovaTlacitka)
+        if (t.styl == styl)
+            findChild<QAbstractButton *>(QLatin1String(t.jmeno))->setChecked(zapnout);
+}
+
+void TfrmHlavni::ZobrazStyly(const QTextCursor &vyber)
+{
+    for (const TlacitkoStylu &t : stylovaTlacitka)
+        findChild<QAbstractButton *>(QLatin1String(t.jmeno))->setChecked(Formatting::hasStyle(vyber, t.styl));
+}
+
+void TfrmHlavni::btnTucneClick()
+{
+    PrepniStyl(TextStyle::Bold);
+}
+
+void TfrmHlavni::btnKurzivaClick()
+{
+    PrepniStyl(TextStyle::Italic);
+}
+
+void TfrmHlavni::btnPodtrzeneClick()
+{
+    PrepniStyl(TextStyle::Underline);
+}
+
+void TfrmHlavni::btnPreskrtnuteClick()
+{
+    PrepniStyl(TextStyle::StrikeOut);
+}
+
+void TfrmHlavni::btnZarovnatVlevoClick()
+{
+    VyberZarovnani(findChild<QAbstractButton *>(QStringLiteral("btnZarovnatVlevo")));
+}
+
+void TfrmHlavni::btnZarovnatDoprostredClick()
+{
+    VyberZarovnani(findChild<QAbstractButton *>(QStringLiteral("btnZarovnatDoprostred")));
+}
+
+void TfrmHlavni::btnZarovnatDopravaClick()
+{
+    VyberZarovnani(findChild<QAbstractButton *>(QStringLiteral("btnZarovnatDoprava")));
+}
+
+void TfrmHlavni::VyberZarovnani(QAbstractButton *tlacitko)
+{
+    TfrmDite *dite = aktivniDokument();
+    if (!dite || !tlacitko)
+        return;
+    const auto zvolene = std::find_if(std::begin(zarovnani), std::end(zarovnani), [&](const Zarovnani &z) {
+        return tlacitko->objectName() == QLatin1String(z.tlacitko);
+    });
+    if (zvolene == std::end(zarovnani))
+        return;
+    dite->reRichEdit1()->setAlignment(zvolene->zarovnani);
+    for (const Zarovnani &z : zarovnani)
+        findChild<QAbstractButton *>(QLatin1String(z.tlacitko))->setChecked(&z == zvolene);
+}
+
+void TfrmHlavni::cbDruhPismaChange()
+{
+    TfrmDite *dite = aktivniDokument();
+    if (!dite)
+        return;
+    // A text that names no entry leaves the name as it was: an empty name
+    // would make the text's font whatever a reader of the file substitutes.
+    const int polozka = m_cbDruhPisma->findText(m_cbDruhPisma->currentText(), Qt::MatchFixedString);
+    if (polozka >= 0) {
+        QTextCharFormat format;
+        format.setFontFamilies({m_cbDruhPisma->itemText(polozka)});
+        dite->reRichEdit1()->mergeCurrentCharFormat(format);
+    }
+    VratFokus(dite);
+}
+
+void TfrmHlavni::cbVelikostPismaChange()
+{
+    TfrmDite *dite = aktivniDokument();
+    if (!dite)
+        return;
+    const int body = IntegerConversion::strToInt(m_cbVelikostPisma->currentText());
+    dite->reRichEdit1()->mergeCurrentCharFormat(Formatting::sizeFormat(body));
+    VratFokus(dite);
+}
+
+void TfrmHlavni::btnVyberBarvyClick()
+{
+    TfrmDite *dite = aktivniDokument();
+    if (!dite || dlgVyberBarvy()->exec() != QDialog::Accepted)
+        return;
+    QTextCharFormat format;
+    format.setForeground(dlgVyberBarvy()->selectedColor());
+    dite->reRichEdit1()->mergeCurrentCharFormat(format);
+}
+
+// The font dialog has no colour of its own here: the text keeps its colour,
+// which the colour button sets.
+void TfrmHlavni::itemPsmo1Click()
+{
+    TfrmDite *dite = aktivniDokument();
+    if (!dite)
+        return;
+    QTextEdit *editor = dite->reRichEdit1();
+    QFont pismo = Formatting::selectionFont(editor->textCursor());
+    dlgVyberPisma()->setCurrentFont(pismo);
+    if (dlgVyberPisma()->exec() == QDialog::Accepted) {
+        pismo = dlgVyberPisma()->selectedFont();
+        editor->mergeCurrentCharFormat(Formatting::fontFormat(pismo));
+    }
+    editor->setFocus();
+    // Shown only: setting a box's text applies nothing.
+    const QTextCursor vyber = editor->textCursor();
+    m_cbDruhPisma->setEditText(pismo.family());
+    m_cbVelikostPisma->setEditText(QString::number(Formatting::selectionFont(vyber).pointSize()));
+    ZobrazStyly(vyber);
+}

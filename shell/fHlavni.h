@@ -28,7 +28,9 @@ class QPrintDialog;
 class QPrinter;
 class QTimer;
 class TfrmDite;
+class QTextCursor;
 class QToolBar;
+enum class TextStyle;
 
 class TfrmHlavni : public QMainWindow
 {
@@ -78,6 +80,10 @@ public:
     HelpViewer *napoveda();
     const QString &napovedaSoubor() const { return m_napovedaSoubor; }
 
+    // Fills the font name box from these families (start-up passes the
+    // installed ones) and selects its 63rd entry, or none when it has fewer.
+    void NaplnDruhyPisma(const QStringList &rodiny);
+
     // Waits the start-up time while the user interface stays alive.
     void Cekej();
     void ZobrazDatum();
@@ -86,8 +92,7 @@ public:
     // The error report of the whole program: a plain box over this window.
     void aeUdalostiAplikaceException(const QString &text);
 
-    // --- Command handlers (the file and formatting commands are filled in
-    //     with the document window) ---
+    // --- Command handlers ---
     void itemNovy1Click();
     void itemOtevt1Click();
     void btnOtevritClick();
@@ -135,6 +140,9 @@ private:
     void SloucitMenu(QMdiSubWindow *okno);
     void SledujNapovedu(QWidget *menu);
     QDateTime ted() const;
+    void PrepniStyl(TextStyle styl);
+    void ZobrazStyly(const QTextCursor &vyber);
+    void VratFokus(TfrmDite *dite);
 
     int m_cekejMs;
     ZdrojCasu m_hodiny;

@@ -21,15 +21,17 @@ namespace ModalAnswer {
 template<typename T = QWidget>
 void onNext(std::function<void(T *)> answer, int timeoutMs = 5000)
 {
+    // Only the queued call owns the poll, so it is freed when the chain ends;
+    // the poll holding itself would never be.
     auto poll = std::make_shared<std::function<void(int)>>();
-    *poll = [answer = std::move(answer), poll, timeoutMs](int waited) {
+    *poll = [answer = std::move(answer), self = std::weak_ptr(poll), timeoutMs](int waited) {
         if (auto *modal = qobject_cast<T *>(QApplication::activeModalWidget()); modal && modal->isVisible()) {
             answer(modal);
             return;
         }
         if (waited >= timeoutMs)
             return;
-        QTimer::singleShot(10, [poll, waited] { (*poll)(waited + 10); });
+        QTimer::singleShot(10, [poll = self.lock(), waited] { (*poll)(waited + 10); });
     };
     QTimer::singleShot(0, [poll] { (*poll)(0); });
 }

@@ -1,0 +1,495 @@
+// The formatting commands of the main window used as a person would: the
+// toolbar's buttons and boxes, the real colour and font dialogs, and a
+// formatted document saved and opened again.
+#include "documents/fDite.h"
+#include "platform/ErrorReport.h"
+#include "shell/fHlavni.h"
+#include "support/ModalAnswer.h"
+
+#include <QAbstractItemView>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QToolButton>
+
+namespace {
+
+const char *const styleButtons[] = {"btnTucne", "btnKurziva", "btnPodtrzene", "btnPreskrtnute"};
+
+// One run's attributes as one readable line: family, size, colour, flags.
+QString describe(const QTextCharFormat &f)
+{
+    QString text = QStringLiteral("%1 %2pt %3")
+                       .arg(f.fontFamilies().toStringList().value(0))
+                       .arg(f.fontPointSize())
+                       .arg(f.foreground().style() == Qt::NoBrush ? QStringLiteral("auto")
+                                                                   : f.foreground().color().name());
+    if (f.fontWeight() >= QFont::DemiBold)
+        text += QStringLiteral(" bold");
+    if (f.fontItalic())
+        text += QStringLiteral(" italic");
+    if (f.fontUnderline())
+        text += QStringLiteral(" underline");
+    if (f.fontStrikeOut())
+        text += QStringLiteral(" strikeout");
+    return text;
+}
+
+// A paragraph's alignment and the attributes of each of its runs.
+QString describe(const QTextBlock &block)
+{
+    const Qt::Alignment a = block.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
+    QString text = a & Qt::AlignHCenter ? QStringLiteral("centre")
+                   : a & Qt::AlignRight ? QStringLiteral("right")
+                                        : QStringLiteral("left");
+    for (auto it = block.begin(); !it.atEnd(); ++it)
+        text += QStringLiteral(" | ") + describe(it.fragment().charFormat());
+    return text;
+}
+
+// A family with an upright bold face, so a dialog's bold choice is real.
+QString familyWithBold()
+{
+    for (const QString &family : QFontDatabase::families())
+        for (const QString &style : QFontDatabase::styles(family))
+            if (QFontDatabase::bold(family, style) && !QFontDatabase::italic(family, style))
+                return family;
+    return {};
+}
+
+} // namespace
+
+class TestFormatting : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void styleToggle_data();
+    void styleToggle();
+    void sizeBox_data();
+    void sizeBox();
+    void alignment_data();
+    void alignment();
+    void colourDialog_data();
+    void colourDialog();
+    void fontDialog_data();
+    void fontDialog();
+    void fontList_data();
+    void fontList();
+    void formattedDocumentSurvivesSaveAndOpen();
+
+private:
+    QTextEdit *editor() const { return m_main->aktivniDokument()->reRichEdit1(); }
+    QToolButton *button(const char *name) const { return m_main->findChild<QToolButton *>(name); }
+    QString pressed() const
+    {
+        QStringList names;
+        for (const char *name : styleButtons)
+            if (button(name)->isChecked())
+                names << QLatin1String(name);
+        return names.join(u' ');
+    }
+    void select(int from, int to)
+    {
+        QTextCursor c = editor()->textCursor();
+        c.setPosition(from);
+        c.setPosition(to, QTextCursor::KeepAnchor);
+        editor()->setTextCursor(c);
+    }
+    void selectParagraph(int n)
+    {
+        const QTextBlock b = editor()->document()->findBlockByNumber(n);
+        select(b.position(), b.position() + b.length() - 1);
+    }
+    // Picks an entry from the box's drop-down list, as with the keyboard.
+    static void pick(QComboBox *box, const QString &text)
+    {
+        const int index = box->findText(text);
+        QVERIFY2(index >= 0, qPrintable(text));
+        box->showPopup();
+        QAbstractItemView *view = box->view();
+        QTRY_VERIFY(view->isVisible());
+        view->setCurrentIndex(view->model()->index(index, box->modelColumn()));
+        QTest::keyClick(view, Qt::Key_Return);
+        QTRY_VERIFY(!view->isVisible());
+    }
+    // Types into the box's edit over its whole text.
+    static void typeInto(QComboBox *box, const QString &text)
+    {
+        box->lineEdit()->setFocus();
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(box->lineEdit(), text);
+    }
+
+    std::unique_ptr<TfrmHlavni> m_main;
+    QStringList m_reports;
+};
+
+void TestFormatting::init()
+{
+    m_main = std::make_unique<TfrmHlavni>(0);
+    m_main->show();
+    m_main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+    m_reports.clear();
+    ErrorReport::setPresenter([this](const QString &text) { m_reports << text; });
+    m_main->itemNovy1Click();
+    editor()->setPlainText(QStringLiteral("první odstavec\ndruhý odstavec\ntřetí odstavec"));
+}
+
+void TestFormatting::cleanup()
+{
+    for (QMdiSubWindow *w : m_main->mdiArea()->subWindowList())
+        if (auto *d = qobject_cast<TfrmDite *>(w->widget()))
+            d->FZmenen = false;
+    m_main.reset();
+    ErrorReport::setPresenter({});
+}
+
+void TestFormatting::styleToggle_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("flag"); // as describe() writes it
+    QTest::addColumn<QString>("start"); // "all", "part" or "caret"
+
+    const char *const flags[] = {"bold", "italic", "underline", "strikeout"};
+    for (int i = 0; i < 4; ++i) {
+        for (const char *start : {"all", "part"})
+            QTest::addRow("%s %s", styleButtons[i], start) << styleButtons[i] << flags[i] << start;
+    }
+    QTest::newRow("bold typed next") << "btnTucne" << "bold" << "caret";
+}
+
+// The button takes the flag off a selection that has it throughout and puts
+// it on otherwise; the other flags stay as they were.
+void TestFormatting::styleToggle()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, flag);
+    QFETCH(QString, start);
+    QToolButton *b = button(name.toLatin1().constData());
+    auto flagFormat = [&flag](bool on) {
+        QTextCharFormat f;
+        if (flag == "bold")
+            f.setFontWeight(on ? QFont::Bold : QFont::Normal);
+        if (flag == "italic")
+            f.setFontItalic(on);
+        if (flag == "underline")
+            f.setFontUnderline(on);
+        if (flag == "strikeout")
+            f.setFontStrikeOut(on);
+        return f;
+    };
+
+    if (start == "caret") {
+        select(20, 20);
+        b->click();
+        QVERIFY(b->isChecked());
+        QTest::keyClicks(editor(), QStringLiteral("x"));
+        QCOMPARE(describe(editor()->document()->findBlockByNumber(1)),
+                 QStringLiteral("left | Times New Roman 12pt auto | Times New Roman 12pt auto %1 | "
+                                "Times New Roman 12pt auto").arg(flag));
+        return;
+    }
+
+    // "první" with all four flags, or with this one on only part of it.
+    QTextCharFormat all;
+    all.setFontWeight(QFont::Bold);
+    all.setFontItalic(true);
+    all.setFontUnderline(true);
+    all.setFontStrikeOut(true);
+    select(0, 5);
+    editor()->textCursor().mergeCharFormat(all);
+    if (start == "part") {
+        select(0, 3);
+        editor()->textCursor().mergeCharFormat(flagFormat(false));
+    }
+    select(0, 5);
+    const QString plain = QStringLiteral("Times New Roman 12pt auto");
+    const QString full = plain + QStringLiteral(" bold italic underline strikeout");
+    const QString without = QString(full).remove(u' ' + flag);
+    auto firstParagraph = [this] { return describe(editor()->document()->firstBlock()); };
+    const bool had = start == "all";
+
+    b->click();
+    QCOMPARE(b->isChecked(), !had);
+    QCOMPARE(firstParagraph(), QStringLiteral("left | ") + (had ? without : full) + QStringLiteral(" | ") + plain);
+    b->click();
+    QCOMPARE(b->isChecked(), had);
+    QCOMPARE(firstParagraph(), QStringLiteral("left | ") + (had ? full : without) + QStringLiteral(" | ") + plain);
+}
+
+void TestFormatting::sizeBox_data()
+{
+    QTest::addColumn<bool>("picked"); // from the list, else typed
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("size"); // 0: unchanged, with the error shown
+
+    QTest::newRow("picked 20") << true << "20" << 20.0;
+    QTest::newRow("typed 9") << false << "9" << 9.0;
+    QTest::newRow("zero kept to one point") << false << "0" << 1.0;
+    QTest::newRow("lone minus") << false << "-" << 0.0;
+    QTest::newRow("letter") << false << "x" << 0.0;
+}
+
+void TestFormatting::sizeBox()
+{
+    QFETCH(bool, picked);
+    QFETCH(QString, text);
+    QFETCH(double, size);
+    select(0, 5);
+    const QString before = describe(editor()->document()->firstBlock());
+    QComboBox *box = m_main->cbVelikostPisma();
+    box->setFocus();
+    QCOMPARE(QApplication::focusWidget(), box);
+
+    if (picked)
+        pick(box, text);
+    else
+        typeInto(box, text);
+
+    if (size == 0) {
+        QCOMPARE(m_reports, QStringList{ErrorReport::text(QStringLiteral("'%1' is not a valid integer value").arg(text))});
+        QCOMPARE(describe(editor()->document()->firstBlock()), before);
+        return;
+    }
+    QVERIFY2(m_reports.isEmpty(), qPrintable(m_reports.join('\n')));
+    QCOMPARE(editor()->textCursor().charFormat().fontPointSize(), size);
+    const QTextBlock first = editor()->document()->firstBlock();
+    QCOMPARE(first.begin().fragment().length(), 5);
+    QCOMPARE(first.begin().fragment().charFormat().fontPointSize(), size);
+    QTRY_COMPARE(QApplication::focusWidget(), editor());
+}
+
+void TestFormatting::alignment_data()
+{
+    QTest::addColumn<QStringList>("clicks");
+    QTest::addColumn<QString>("pressed");
+    QTest::addColumn<QStringList>("paragraphs");
+
+    QTest::newRow("centre then left") << QStringList{"btnZarovnatDoprostred", "btnZarovnatVlevo"}
+                                      << "btnZarovnatVlevo" << QStringList{"left", "left", "left"};
+    QTest::newRow("centre") << QStringList{"btnZarovnatDoprostred"} << "btnZarovnatDoprostred"
+                            << QStringList{"centre", "centre", "left"};
+    QTest::newRow("right") << QStringList{"btnZarovnatDoprava"} << "btnZarovnatDoprava"
+                           << QStringList{"right", "right", "left"};
+}
+
+// The paragraphs the selection touches, even partly, take the alignment.
+void TestFormatting::alignment()
+{
+    QFETCH(QStringList, clicks);
+    QFETCH(QString, pressed);
+    QFETCH(QStringList, paragraphs);
+    select(10, 18); // from inside the first paragraph into the second
+    for (const QString &name : clicks)
+        button(name.toLatin1().constData())->click();
+
+    QStringList down;
+    for (const char *name : {"btnZarovnatVlevo", "btnZarovnatDoprostred", "btnZarovnatDoprava"})
+        if (button(name)->isChecked())
+            down << QLatin1String(name);
+    QCOMPARE(down.join(u' '), pressed);
+    QStringList got;
+    for (QTextBlock b = editor()->document()->firstBlock(); b.isValid(); b = b.next())
+        got << describe(b).section(u' ', 0, 0);
+    QCOMPARE(got, paragraphs);
+}
+
+void TestFormatting::colourDialog_data()
+{
+    QTest::addColumn<bool>("confirm");
+    QTest::addColumn<QString>("colour");
+    QTest::newRow("confirmed") << true << "#c81e28";
+    QTest::newRow("cancelled") << false << "auto";
+}
+
+void TestFormatting::colourDialog()
+{
+    QFETCH(bool, confirm);
+    QFETCH(QString, colour);
+    select(0, 5);
+    ModalAnswer::onNext<QColorDialog>([confirm](QColorDialog *dialog) {
+        dialog->setCurrentColor(QColor(200, 30, 40));
+        confirm ? dialog->accept() : dialog->reject();
+    });
+    button("btnVyberBarvy")->click();
+
+    const QTextBlock first = editor()->document()->firstBlock();
+    QCOMPARE(describe(first.begin().fragment().charFormat()), QStringLiteral("Times New Roman 12pt ") + colour);
+    QCOMPARE(describe(first).count(u'|'), confirm ? 2 : 1);
+}
+
+void TestFormatting::fontDialog_data()
+{
+    QTest::addColumn<bool>("confirm");
+    QTest::newRow("confirmed") << true;
+    QTest::newRow("cancelled") << false;
+}
+
+// The dialog opens on the selection's font; confirmed, it gives the selection
+// its name, style and size. Either way the boxes and the style buttons then
+// show the selection's font.
+void TestFormatting::fontDialog()
+{
+    QFETCH(bool, confirm);
+    const QString family = familyWithBold();
+    if (family.isEmpty())
+        QSKIP("no installed family has an upright bold face");
+
+    select(0, 5);
+    QTextCharFormat italic14;
+    italic14.setFontItalic(true);
+    italic14.setFontPointSize(14);
+    editor()->textCursor().mergeCharFormat(italic14);
+    // Stale button states, as after moving the caret.
+    button("btnTucne")->setChecked(true);
+    button("btnKurziva")->setChecked(false);
+
+    QFont shown;
+    QFont chosen;
+    ModalAnswer::onNext<QFontDialog>([&, confirm](QFontDialog *dialog) {
+        shown = dialog->currentFont();
+        QFont font(family, 20, QFont::Bold);
+        font.setUnderline(true);
+        font.setStrikeOut(true);
+        dialog->setCurrentFont(font);
+        chosen = dialog->currentFont();
+        confirm ? dialog->accept() : dialog->reject();
+    });
+    m_main->cbDruhPisma()->setFocus();
+    m_main->findChild<QAction *>("itemPsmo1")->trigger();
+
+    QCOMPARE(shown.pointSize(), 14);
+    QVERIFY(shown.italic());
+    QVERIFY(!shown.bold());
+    QCOMPARE(m_main->focusWidget(), editor());
+    const QTextCharFormat run = editor()->document()->firstBlock().begin().fragment().charFormat();
+    if (confirm) {
+        QCOMPARE(describe(run), chosen.family() + QStringLiteral(" 20pt auto bold underline strikeout"));
+        QCOMPARE(pressed(), QStringLiteral("btnTucne btnPodtrzene btnPreskrtnute"));
+        QCOMPARE(m_main->cbDruhPisma()->currentText(), chosen.family());
+        QCOMPARE(m_main->cbVelikostPisma()->currentText(), QStringLiteral("20"));
+    } else {
+        QCOMPARE(describe(run), QStringLiteral("Times New Roman 14pt auto italic"));
+        QCOMPARE(pressed(), QStringLiteral("btnKurziva"));
+        QCOMPARE(m_main->cbDruhPisma()->currentText(), QStringLiteral("Times New Roman"));
+        QCOMPARE(m_main->cbVelikostPisma()->currentText(), QStringLiteral("14"));
+    }
+}
+
+void TestFormatting::fontList_data()
+{
+    QTest::addColumn<int>("families");
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("61 families and Default") << 61 << "";
+    QTest::newRow("62 families and Default") << 62 << "Family 61";
+    QTest::newRow("100 families and Default") << 100 << "Family 61";
+}
+
+// Entry 62 is selected when the list has it, nothing otherwise.
+void TestFormatting::fontList()
+{
+    QFETCH(int, families);
+    QFETCH(QString, selected);
+    // Start-up fills the box from the installed families.
+    QComboBox *box = m_main->cbDruhPisma();
+    const QStringList installed = QFontDatabase::families() << QStringLiteral("Default");
+    for (const QString &family : installed)
+        QVERIFY2(box->findText(family, Qt::MatchFixedString) >= 0, qPrintable(family));
+    QCOMPARE(box->currentIndex(), box->count() > 62 ? 62 : -1);
+    QCOMPARE(m_main->cbVelikostPisma()->currentText(), QStringLiteral("12"));
+
+    QStringList names;
+    for (int i = 0; i < families; ++i)
+        names << QStringLiteral("Family %1").arg(i, 2, 10, QLatin1Char('0'));
+    m_main->NaplnDruhyPisma(names);
+    QCOMPARE(box->count(), families + 1);
+    QCOMPARE(box->itemText(13), QStringLiteral("Family 12")); // "Default" sorted in before them
+    QCOMPARE(box->currentIndex(), selected.isEmpty() ? -1 : 62);
+    QCOMPARE(box->currentText(), selected);
+    QVERIFY2(editor()->document()->firstBlock().begin().fragment().charFormat().fontFamilies()
+                 .toStringList() == QStringList{"Times New Roman"},
+             "filling the box applies nothing");
+}
+
+void TestFormatting::formattedDocumentSurvivesSaveAndOpen()
+{
+    editor()->setPlainText(QStringLiteral(
+        "tučné\nkurzíva na střed\npodtržené vpravo\npřeškrtnuté\ndvacet bodů\nčervené\nCourier New"));
+    m_main->aktivniDokument()->OznacNezmenen();
+    m_main->NaplnDruhyPisma({QStringLiteral("Courier New"), QStringLiteral("Arial")});
+
+    selectParagraph(0);
+    button("btnTucne")->click();
+    QCOMPARE(m_main->aktivniDokument()->panelText(0), QStringLiteral("Změněn"));
+    selectParagraph(1);
+    button("btnKurziva")->click();
+    button("btnZarovnatDoprostred")->click();
+    selectParagraph(2);
+    button("btnPodtrzene")->click();
+    button("btnZarovnatDoprava")->click();
+    selectParagraph(3);
+    button("btnPreskrtnute")->click();
+    selectParagraph(4);
+    pick(m_main->cbVelikostPisma(), QStringLiteral("20"));
+    selectParagraph(5);
+    ModalAnswer::onNext<QColorDialog>([](QColorDialog *dialog) {
+        dialog->setCurrentColor(QColor(255, 0, 0));
+        dialog->accept();
+    });
+    button("btnVyberBarvy")->click();
+    selectParagraph(6);
+    pick(m_main->cbDruhPisma(), QStringLiteral("Courier New"));
+
+    const QString plain = QStringLiteral("Times New Roman 12pt auto");
+    const QStringList expected = {
+        "left | " + plain + " bold",
+        "centre | " + plain + " italic",
+        "right | " + plain + " underline",
+        "left | " + plain + " strikeout",
+        "left | Times New Roman 20pt auto",
+        "left | Times New Roman 12pt #ff0000",
+        "left | Courier New 12pt auto",
+    };
+    auto paragraphs = [this] {
+        QStringList list;
+        for (QTextBlock b = editor()->document()->firstBlock(); b.isValid(); b = b.next())
+            list << describe(b);
+        return list;
+    };
+    QCOMPARE(paragraphs(), expected);
+    QVERIFY(m_reports.isEmpty());
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("formát.rtf"));
+    ModalAnswer::onNext<QFileDialog>([path](QFileDialog *dialog) {
+        dialog->selectFile(path);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    m_main->itemUlozitJako1Click();
+    QCOMPARE(m_main->aktivniDokument()->caption(), QStringLiteral("formát.rtf"));
+
+    ModalAnswer::onNext<QFileDialog>([path](QFileDialog *dialog) {
+        dialog->selectFile(path);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    m_main->itemOtevt1Click();
+    QCOMPARE(m_main->mdiArea()->subWindowList().size(), 2);
+    QCOMPARE(paragraphs(), expected);
+    QVERIFY(m_reports.isEmpty());
+}
+
+QTEST_MAIN(TestFormatting)
+#include "tst_formatting.moc"
