@@ -3,6 +3,7 @@
 #include "encryption/fSifruj.h"
 
 #include "platform/ErrorReport.h"
+#include "support/BoxAnswerer.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -26,30 +27,6 @@
 #include <memory>
 
 namespace {
-
-// Answers every message box that opens while it lives and records them.
-// (The dialog itself is modal, so only message boxes are taken.)
-class Boxes : public QObject
-{
-public:
-    Boxes()
-    {
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible())
-                return;
-            texts << box->text();
-            captions << box->windowTitle();
-            box->button(QMessageBox::Ok)->click();
-        });
-        m_timer.start(5);
-    }
-    QStringList texts;
-    QStringList captions;
-
-private:
-    QTimer m_timer;
-};
 
 QByteArray contents(const QString &path)
 {
@@ -262,7 +239,7 @@ void TestEncryptionDialog::checksKeepTheChoiceAndFields()
     fill(item, input, dir.filePath("out.bin"), key1, key2);
     const bool first = keysShown(0), second = keysShown(1);
     {
-        Boxes boxes;
+        BoxAnswerer boxes(BoxAnswerer::Answer::Ok);
         press(Command(command));
         QCOMPARE(boxes.texts, QStringList{message});
         QCOMPARE(boxes.captions, QStringList{"Information"});
@@ -311,7 +288,7 @@ void TestEncryptionDialog::knownAnswersOfEachCipher()
 
     fill(item, input, output, key1, key2);
     {
-        Boxes boxes;
+        BoxAnswerer boxes(BoxAnswerer::Answer::Ok);
         press(Encrypt);
         QCOMPARE(boxes.texts, QStringList{"Soubor byl úspěšně zašifrován."});
         QCOMPARE(boxes.captions, QStringList{"Information"});
@@ -322,7 +299,7 @@ void TestEncryptionDialog::knownAnswersOfEachCipher()
     // Decrypting the separate output in place gives the input back.
     fill(-1, output, QString(), key1, key2);
     {
-        Boxes boxes;
+        BoxAnswerer boxes(BoxAnswerer::Answer::Ok);
         press(Decrypt);
         QCOMPARE(boxes.texts, QStringList{"Soubor byl úspěšně dešifrován."});
     }
@@ -342,7 +319,7 @@ void TestEncryptionDialog::encryptThenDecryptInPlace()
     fill(2, path, QString(), "12345678", "87654321");
     QSignalSpy gauge(m_dialog->gPrubeh, &QProgressBar::valueChanged);
     {
-        Boxes boxes;
+        BoxAnswerer boxes(BoxAnswerer::Answer::Ok);
         press(Encrypt);
         QCOMPARE(boxes.texts.size(), 1);
     }
@@ -359,7 +336,7 @@ void TestEncryptionDialog::encryptThenDecryptInPlace()
     write(path, plain);
     gauge.clear();
     {
-        Boxes boxes;
+        BoxAnswerer boxes(BoxAnswerer::Answer::Ok);
         press(Encrypt);
         QCOMPARE(boxes.texts, QStringList{"Soubor byl úspěšně zašifrován."});
     }
@@ -372,7 +349,7 @@ void TestEncryptionDialog::encryptThenDecryptInPlace()
 
     m_dialog->edUlozSoubor->setText(path);
     {
-        Boxes boxes;
+        BoxAnswerer boxes(BoxAnswerer::Answer::Ok);
         press(Decrypt);
         QCOMPARE(boxes.texts, QStringList{"Soubor byl úspěšně dešifrován."});
     }
@@ -422,7 +399,7 @@ void TestEncryptionDialog::failuresLeaveTheInputAlone()
     const QString outputPath = output.isEmpty() ? QString() : dir.filePath(output);
     fill(item, inputPath, outputPath, key1, key2);
     {
-        Boxes boxes;
+        BoxAnswerer boxes(BoxAnswerer::Answer::Ok);
         press(Command(command));
         QCOMPARE(boxes.texts, QStringList{}); // no success, no failure message
     }
@@ -487,7 +464,7 @@ void TestEncryptionDialog::keyboard()
     QTest::keyClick(window, Qt::Key_B, Qt::AltModifier);
     QTRY_COMPARE(d.ItemIndex(), 0);
     {
-        Boxes boxes;
+        BoxAnswerer boxes(BoxAnswerer::Answer::Ok);
         QTest::keyClick(window, Qt::Key_Z, Qt::AltModifier);
         QTRY_COMPARE(boxes.texts, QStringList{"Zadejte soubor pro šifrování!"});
         d.activateWindow(); // the box has taken activation with it

@@ -10,7 +10,7 @@
 #include <QMdiSubWindow>
 #include <QTest>
 
-#include "BoxAnswerer.h"
+#include "support/BoxAnswerer.h"
 
 using Answer = BoxAnswerer::Answer;
 Q_DECLARE_METATYPE(BoxAnswerer::Answer)
