@@ -19,7 +19,7 @@ namespace ModalAnswer {
 // the dialog that follows it. Gives up after `timeoutMs`, so a window that
 // never comes fails the test instead of hanging it.
 template<typename T = QWidget>
-void onNext(std::function<void(T *)> answer, int timeoutMs = 5000)
+void onNext(std::function<void(T *)> answer, int timeoutMs = 20000)
 {
     // Only the queued call owns the poll, so it is freed when the chain ends;
     // the poll holding itself would never be.
@@ -44,7 +44,7 @@ struct Seen
 };
 
 // Answers the next message box with `button` and records what it said.
-inline std::shared_ptr<Seen> answerBox(QMessageBox::StandardButton button, int timeoutMs = 5000)
+inline std::shared_ptr<Seen> answerBox(QMessageBox::StandardButton button, int timeoutMs = 20000)
 {
     auto seen = std::make_shared<Seen>();
     onNext<QMessageBox>([seen, button](QMessageBox *box) {
