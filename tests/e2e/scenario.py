@@ -81,6 +81,14 @@ class Desktop:
         self.app = None
 
     def __enter__(self):
+        try:
+            self._start()
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+        return self
+
+    def _start(self):
         read_end, write_end = os.pipe()
         self._spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
                      "-nolisten", "tcp", "-noreset"], pass_fds=[write_end])
@@ -100,7 +108,6 @@ class Desktop:
         os.makedirs(runtime, mode=0o700, exist_ok=True)
         os.environ["XDG_RUNTIME_DIR"] = runtime
         self._spawn(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
-        return self
 
     def _spawn(self, argv, **kwargs):
         # Each in a process group of its own, so its children go with it.
