@@ -94,9 +94,10 @@ TfrmDite::TfrmDite(TfrmHlavni &hlavni, QWidget *parent)
         m_panels[i]->setFrameShape(QFrame::StyledPanel);
         m_panels[i]->setFrameShadow(QFrame::Sunken);
     }
-    m_panels[0]->setAccessibleName(QStringLiteral("Stav dokumentu"));
+    // Descriptions, not names: a label's name is the text a reader speaks.
+    m_panels[0]->setAccessibleDescription(QStringLiteral("Stav dokumentu"));
     m_panels[0]->setFixedWidth(100);
-    m_panels[1]->setAccessibleName(QStringLiteral("Pozice kurzoru"));
+    m_panels[1]->setAccessibleDescription(QStringLiteral("Pozice kurzoru"));
     m_panels[1]->setMinimumWidth(150);
     m_sbLista->addWidget(m_panels[0]);
     m_sbLista->addWidget(m_panels[1], 1);

@@ -22,6 +22,7 @@
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -160,6 +161,16 @@ const KrokSkupiny deaktivace[] = {
     {"itemTisk1", Krok::Vypni},
 };
 
+// Names for assistive technology where a control shows no text of its own.
+const struct
+{
+    const char *jmeno;
+    const char *nazev;
+} pristupneNazvy[] = {
+    {"btnNovy", "Nový"},          {"btnOtevrit", "Otevřít"},      {"btnUlozitJako", "Uložit jako"},
+    {"btnVyberBarvy", "Barva textu"}, {"cbDruhPisma", "Písmo"}, {"cbVelikostPisma", "Velikost písma"},
+};
+
 QLabel *panel(const char *jmeno, int sirka, QWidget *parent)
 {
     auto *label = new QLabel(parent);
@@ -272,6 +283,10 @@ void TfrmHlavni::VytvorListu()
     m_tbLista->toggleViewAction()->setVisible(false);
     m_tbLista->setIconSize(QSize(16, 16));
     m_tbLista->setFixedHeight(29);
+    // Laid out edge to edge, as the widths in the table add up to the
+    // window's: with the style's spacing the date would fall off the end.
+    m_tbLista->layout()->setSpacing(0);
+    m_tbLista->layout()->setContentsMargins(2, 0, 2, 0);
 
     m_cbDruhPisma = new QComboBox(m_tbLista);
     m_cbDruhPisma->setObjectName(QStringLiteral("cbDruhPisma"));
@@ -321,6 +336,7 @@ void TfrmHlavni::VytvorListu()
         case DruhListy::Tlacitko: {
             auto *tlacitko = new TTlacitkoLista(m_tbLista);
             tlacitko->setObjectName(QLatin1String(r.jmeno));
+            tlacitko->setFixedSize(23, 22);
             if (r.titulek) {
                 // The caption names the button for accessibility only: its
                 // letter must not become an Alt key beside the menu bar's.
@@ -341,6 +357,8 @@ void TfrmHlavni::VytvorListu()
         }
         }
     }
+    for (const auto &n : pristupneNazvy)
+        m_tbLista->findChild<QWidget *>(QLatin1String(n.jmeno))->setAccessibleName(QString::fromUtf8(n.nazev));
 }
 
 void TfrmHlavni::NastavDialogy(QDialog *frmAboutBox, QDialog *frmSifra)
@@ -389,7 +407,15 @@ QDateTime TfrmHlavni::ted() const
 
 void TfrmHlavni::ZobrazDatum()
 {
-    m_pnlUkazDatum->setText(QLocale::system().toString(ted().date(), QLocale::ShortFormat));
+    const QString datum = QLocale::system().toString(ted().date(), QLocale::ShortFormat);
+    // Some locales' short dates ("15 Dec 2026") are wider than the panel: the
+    // font gives way, not the date.
+    QFont pismo = m_pnlUkazDatum->font();
+    const int misto = m_pnlUkazDatum->contentsRect().width() - 2;
+    while (pismo.pointSizeF() > 6 && QFontMetrics(pismo).horizontalAdvance(datum) > misto)
+        pismo.setPointSizeF(pismo.pointSizeF() - 0.5);
+    m_pnlUkazDatum->setFont(pismo);
+    m_pnlUkazDatum->setText(datum);
 }
 
 void TfrmHlavni::tmrCasovac1Timer()
@@ -729,7 +755,8 @@ TfrmDite *TfrmHlavni::VytvorDokument()
     QMdiSubWindow *okno = m_mdiArea->addSubWindow(dite);
     okno->setAttribute(Qt::WA_DeleteOnClose);
     okno->setWindowIcon(windowIcon());
-    okno->resize(792, 540);
+    // Its usual size, but never larger than the document area shows.
+    okno->resize(QSize(792, 540).boundedTo(m_mdiArea->viewport()->size()));
     okno->show();
     dite->reRichEdit1()->setFocus();
     return dite;

@@ -598,20 +598,9 @@ class Scenario:
         check(code == 0, f"the program ended with exit code {code}")
 
 
-# Controls that have no accessible name yet, by their place in the tree. They
-# are listed on every run; any other unnamed control fails it.
-KNOWN_UNNAMED = {
-    # The toolbar's overflow button (Qt's own): the toolbar is wider than the window.
-    ("main window with a document", "tool bar 'tbLista'#2 > check box ''#0"),
-    # btnNovy, btnOtevrit, btnUlozitJako: icon-only buttons without a caption.
-    ("main window with a document", "tool bar 'tbLista'#2 > push button ''#1"),
-    ("main window with a document", "tool bar 'tbLista'#2 > push button ''#2"),
-    ("main window with a document", "tool bar 'tbLista'#2 > push button ''#3"),
-    # cbVelikostPisma: Qt names a combo box by its text, which is empty here.
-    ("main window with a document", "tool bar 'tbLista'#2 > combo box ''#13"),
-    # btnVyberBarvy.
-    ("main window with a document", "tool bar 'tbLista'#2 > push button ''#20"),
-}
+# Controls allowed to have no accessible name, by their place in the tree.
+# Any other unnamed control fails the run.
+KNOWN_UNNAMED = set()
 
 
 def main():
