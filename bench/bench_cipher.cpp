@@ -113,19 +113,25 @@ struct ChildResult
 {
     double seconds = 0;
     long peakKib = 0;
+    // The whole child process: its start, and its exit, which waits for the
+    // replaced file's blocks to be freed (the engine leaves that to a thread).
+    double processSeconds = 0;
 };
 
 ChildResult runChild(const QString &direction, const QString &path)
 {
+    QElapsedTimer t;
+    t.start();
     QProcess p;
     p.start(QCoreApplication::applicationFilePath(), {"--child", direction, path});
     p.waitForFinished(-1);
+    const double processSeconds = double(t.nsecsElapsed()) * 1e-9;
     const QList<QByteArray> parts = p.readAllStandardOutput().trimmed().split(' ');
     if (p.exitCode() != 0 || parts.size() != 2) {
         std::fprintf(stderr, "child failed: %s\n", p.readAllStandardError().constData());
         std::exit(1);
     }
-    return {parts[0].toDouble(), parts[1].toLong()};
+    return {parts[0].toDouble(), parts[1].toLong(), processSeconds};
 }
 
 double seconds(const QString &shell)
@@ -274,8 +280,10 @@ int main(int argc, char *argv[])
         decSeconds.push_back(dec.seconds);
         encPeak = std::max(encPeak, enc.peakKib);
         decPeak = std::max(decPeak, dec.peakKib);
-        std::printf("  round %d: encrypt %.2f s, decrypt %.2f s, cp + sync %.2f s, in-memory encrypt %.2f s\n", r + 1,
-                    enc.seconds, dec.seconds, cpSeconds.back(), memSeconds.back());
+        std::printf("  round %d: encrypt %.2f s (process %.2f), decrypt %.2f s (process %.2f), cp + sync %.2f s, "
+                    "in-memory encrypt %.2f s\n",
+                    r + 1, enc.seconds, enc.processSeconds, dec.seconds, dec.processSeconds, cpSeconds.back(),
+                    memSeconds.back());
     }
     const double encMedian = median(encSeconds), decMedian = median(decSeconds);
     const double cpSync = median(cpSeconds), inMemoryEncrypt = median(memSeconds);

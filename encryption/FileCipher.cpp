@@ -10,6 +10,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -312,6 +313,19 @@ void FileCipher::commit(QSaveFile &output)
     }
 }
 
+void FileCipher::closeInBackground(QFileDevice &input)
+{
+    const int fd = input.handle() >= 0 ? ::fcntl(input.handle(), F_DUPFD_CLOEXEC, 0) : -1;
+    input.close();
+    if (fd < 0)
+        return;
+    try {
+        std::thread([fd] { ::close(fd); }).detach();
+    } catch (const std::system_error &) {
+        ::close(fd);
+    }
+}
+
 QString FileCipher::targetPath(const QString &inputPath, const QString &outputPath)
 {
     return outputPath.isEmpty() ? inputPath : outputPath;
@@ -329,4 +343,5 @@ void FileCipher::transformFile(const QString &inputPath, const QString &outputPa
         throw AppError::cannotCreate(target, output.errorString());
     stream(input, input.size(), output, direction, keys, progress);
     commit(output);
+    closeInBackground(input);
 }
