@@ -3,9 +3,10 @@
 #include "encryption/CipherLanesKernels.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
-#include <latch>
 #include <thread>
+#include <vector>
 
 namespace CipherTransform {
 
@@ -65,6 +66,10 @@ const CipherLanesKernels::LaneKernel *laneKernel(Kernel kernel)
 
 // `ends` splits a stretch into lanes of multiples of this many bytes.
 constexpr std::size_t laneUnit = 128;
+// The share of work the threads claim in turn: small enough that a thread
+// held back by the system delays little, and that its second pass finds the
+// block still in the cache; large enough that claiming costs nothing.
+constexpr std::size_t sharedBlockBytes = std::size_t(512) << 10;
 // Below this a second thread costs more than it saves.
 constexpr std::size_t minBytesPerThread = std::size_t(512) << 10;
 // Out of place, an output this large outgrows the caches anyway: its stores go
@@ -97,32 +102,66 @@ quint16 runKernel(const CipherLanesKernels::LaneKernel &kernel, bool streaming, 
     return (streaming ? kernel.runStreaming : kernel.run)(in, out, std::ptrdiff_t(n), keys, state);
 }
 
-// Decrypts whole registers. With two threads each takes one half, and the
-// second half's start is found first, each thread reading one quarter for
-// where it ends from 0. Nobody reads a byte after it may have been overwritten:
-// the output may be the input.
+// Decrypts whole registers, with more threads in blocks claimed in turn. A
+// block whose start is not yet known when claimed is first read for where it
+// ends from 0, and that map is published; its start then follows from the
+// blocks before it, the nearest with a known end and the maps in between.
+// A block whose start is known (always so on a thread left alone) is decrypted
+// at once. Every thread reads only the bytes of its own blocks, so the output
+// may be the input, and a thread that the system holds back delays the others
+// by at most the block it holds.
 quint16 decryptBody(const CipherLanesKernels::LaneKernel &kernel, bool streaming, const quint8 *in, quint8 *out,
                     std::size_t n, Keys keys, quint16 state, int threads)
 {
     const std::size_t unit = std::size_t(kernel.lanes) * laneUnit;
-    const std::size_t quarter = threads > 1 ? n / 4 / unit * unit : 0;
-    if (quarter == 0)
+    const std::size_t block = std::max(unit, sharedBlockBytes / unit * unit);
+    const std::size_t blocks = (n + block - 1) / block;
+    if (threads < 2 || blocks < 2)
         return runKernel(kernel, streaming, in, out, n, keys, state);
-    const std::size_t half = 2 * quarter;
-    quint16 quarterEnd = 0, end = 0;
-    std::latch bothFound(2); // and then the input may be overwritten
+
+    // Per block: nothing yet, the map from 0 (its end when it starts at 0), or its end.
+    constexpr quint32 mapKnown = 1u << 16, endKnown = 2u << 16;
+    std::vector<std::atomic<quint32>> status(blocks);
+    const quint32 blockPower = power(keys.multiplier, block); // every block but the last has this length
+
+    const auto startOf = [&](std::size_t j) {
+        quint32 mul = 1, add = 0; // the blocks between: K -> mul * K + add
+        for (std::size_t k = j - 1;; --k) {
+            quint32 s = status[k].load();
+            while (s == 0) {
+                status[k].wait(0);
+                s = status[k].load();
+            }
+            if (s & endKnown)
+                return quint16(mul * (s & 0xFFFFu) + add);
+            add = (mul * (s & 0xFFFFu) + add) & 0xFFFFu;
+            mul = (mul * blockPower) & 0xFFFFu;
+        }
+    };
+    std::atomic<std::size_t> next = 0;
+    const auto work = [&] {
+        for (std::size_t j; (j = next.fetch_add(1)) < blocks;) {
+            const std::size_t from = j * block, length = std::min(block, n - from);
+            const quint32 before = j == 0 ? endKnown | state : status[j - 1].load();
+            quint16 start = quint16(before);
+            if (!(before & endKnown)) {
+                if (j + 1 < blocks) {
+                    status[j].store(mapKnown | endOf(kernel, in + from, length, keys, 0));
+                    status[j].notify_all();
+                }
+                start = startOf(j);
+            }
+            status[j].store(endKnown | runKernel(kernel, streaming, in + from, out + from, length, keys, start));
+            status[j].notify_all();
+        }
+    };
     {
-        const std::jthread second([&] {
-            const quint16 secondQuarter = endOf(kernel, in + quarter, quarter, keys, 0);
-            bothFound.arrive_and_wait();
-            const quint16 start = quint16(power(keys.multiplier, quarter) * quint32(quarterEnd) + secondQuarter);
-            end = runKernel(kernel, streaming, in + half, out + half, n - half, keys, start);
-        });
-        quarterEnd = endOf(kernel, in, quarter, keys, state);
-        bothFound.arrive_and_wait();
-        runKernel(kernel, streaming, in, out, half, keys, state);
+        std::vector<std::jthread> helpers;
+        for (int t = 1; t < threads; ++t)
+            helpers.emplace_back(work);
+        work();
     }
-    return end;
+    return quint16(status[blocks - 1].load());
 }
 
 } // namespace

@@ -147,17 +147,16 @@ void TestCipherTransform::fastPathsMatchPlainLoop_data()
     QTest::addColumn<Kernel>("kernel");
     QTest::addColumn<int>("threads");
     QTest::addColumn<int>("width");
-    QTest::addColumn<int>("lanes");
-    const struct { const char *name; Kernel kernel; int width; int lanes; } kernels[] = {
-        {"scalar", Kernel::Scalar, 1, 1}, {"sse2", Kernel::Sse2, 16, 16}, {"avx2", Kernel::Avx2, 32, 32},
-        {"avx512", Kernel::Avx512, 64, 64}};
+    const struct { const char *name; Kernel kernel; int width; } kernels[] = {
+        {"scalar", Kernel::Scalar, 1}, {"sse2", Kernel::Sse2, 16}, {"avx2", Kernel::Avx2, 32},
+        {"avx512", Kernel::Avx512, 64}};
     for (const auto &k : kernels) {
         if (!CipherTransform::supports(k.kernel)) {
             qWarning("%s is not supported here; its rows are skipped", k.name);
             continue;
         }
         for (int threads : {1, 2})
-            QTest::addRow("%s, %d thread(s)", k.name, threads) << k.kernel << threads << k.width << k.lanes;
+            QTest::addRow("%s, %d thread(s)", k.name, threads) << k.kernel << threads << k.width;
     }
 }
 
@@ -166,21 +165,19 @@ void TestCipherTransform::fastPathsMatchPlainLoop()
     QFETCH(Kernel, kernel);
     QFETCH(int, threads);
     QFETCH(int, width);
-    QFETCH(int, lanes);
 
     // The kernels take whole registers and leave a tail to the plain loop; two
-    // threads split at quarters of whole 128-byte lanes, found before any
-    // byte is written; a large output out of place is stored past the cache
-    // from an aligned address, after a head done by the plain loop. Walk both
-    // sides of each of these steps.
+    // threads share blocks of 512 KiB, found from the maps of the blocks
+    // before them; a large output out of place is stored past the cache from
+    // an aligned address, after a head done by the plain loop. Walk both sides
+    // of each of these steps.
     std::vector<int> lengths = {0, 1, 15, 16, 17, 1000};
     for (int k : {1, 2, 3})
         for (int d : {-1, 0, 1})
             lengths.push_back(width * k + d);
-    const int quarterUnit = 4 * lanes * 128;
-    for (int m : {1, 2, 5})
+    for (int m : {1, 2, 3})
         for (int d : {-width - 1, -1, 0, 1, width, width + 1})
-            lengths.push_back(quarterUnit * m + d);
+            lengths.push_back((512 << 10) * m + d);
     lengths.push_back((4 << 20) - 1);
     lengths.push_back((5 << 20) + 12345);
 
