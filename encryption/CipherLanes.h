@@ -33,8 +33,8 @@ struct Lanes
 
     // The state each lane reaches from 0: the addend of the lane's affine map.
     // From 0, a lane of m bytes ends at sum(k1^(m-t) * c[t]) + k2 * sum(k1^t),
-    // t < m: a dot product of the bytes with powers of k1, so this pass needs no
-    // transposing. It runs Horner's rule over blocks of B bytes:
+    // t < m: a dot product of the bytes with powers of k1, read in order and
+    // cheaper than decrypting. It runs Horner's rule over blocks of B bytes:
     // acc = acc * k1^B + sum(k1^(B-p) * c[p]). Only the low 16 bits of each
     // 32-bit sum matter, so 16-bit multiplies serve throughout.
     static void ends(const quint8 *base, std::ptrdiff_t m, CipherTransform::Keys keys, quint16 *out)
