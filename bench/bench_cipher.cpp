@@ -1,10 +1,15 @@
 // Speed and memory of the file cipher, printed as ratios against baselines
 // measured in the same run: the plain byte loop, memcpy, and cp + sync.
 //
-//   bench_cipher [--buffer-mib N] [--file-mib N] [--dir FOLDER]
+//   bench_cipher [--buffer-mib N] [--file-mib N] [--dir FOLDER] [--rounds N]
 //
+// Every figure is the best (in memory) or the median (end to end) of several
+// repetitions, so that one preemption on a busy machine does not decide it.
 // The end-to-end runs happen in child processes (this program started again
-// with --child), so each one's peak resident memory is its own.
+// with --child), so each one's peak resident memory is its own; each round runs
+// the engine's encryption, its decryption, cp + sync and the same amount of
+// in-memory encryption one after the other, every one from the same start: the
+// file read once into the page cache and nothing left unwritten.
 #include "encryption/CipherTransform.h"
 #include "encryption/FileCipher.h"
 
@@ -17,8 +22,10 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -62,6 +69,7 @@ __attribute__((noinline)) quint16 plainDecrypt(const quint8 *in, quint8 *out, st
 template<typename F>
 double best(std::size_t bytes, int runs, F &&work)
 {
+    work(); // warms up the caches, the branch predictors and the clock
     double bestSeconds = 1e30;
     for (int r = 0; r < runs; ++r) {
         QElapsedTimer t;
@@ -105,19 +113,25 @@ struct ChildResult
 {
     double seconds = 0;
     long peakKib = 0;
+    // The whole child process: its start, and its exit, which waits for the
+    // replaced file's blocks to be freed (the engine leaves that to a thread).
+    double processSeconds = 0;
 };
 
 ChildResult runChild(const QString &direction, const QString &path)
 {
+    QElapsedTimer t;
+    t.start();
     QProcess p;
     p.start(QCoreApplication::applicationFilePath(), {"--child", direction, path});
     p.waitForFinished(-1);
+    const double processSeconds = double(t.nsecsElapsed()) * 1e-9;
     const QList<QByteArray> parts = p.readAllStandardOutput().trimmed().split(' ');
     if (p.exitCode() != 0 || parts.size() != 2) {
         std::fprintf(stderr, "child failed: %s\n", p.readAllStandardError().constData());
         std::exit(1);
     }
-    return {parts[0].toDouble(), parts[1].toLong()};
+    return {parts[0].toDouble(), parts[1].toLong(), processSeconds};
 }
 
 double seconds(const QString &shell)
@@ -130,9 +144,31 @@ double seconds(const QString &shell)
     return double(t.nsecsElapsed()) * 1e-9;
 }
 
+// The same start for every timed run: earlier writes on disk, and the whole
+// file in the page cache, as after a user has just saved or copied it.
+void settle(const QString &path)
+{
+    seconds(QStringLiteral("sync"));
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly)) {
+        std::vector<char> buffer(std::size_t(4) << 20);
+        while (f.read(buffer.data(), qint64(buffer.size())) > 0) {
+        }
+    }
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 void verdict(const char *what, double value, const char *op, double bound)
 {
-    const bool ok = std::strcmp(op, ">=") == 0 ? value >= bound : value <= bound;
+    const bool ok = std::strcmp(op, ">=") == 0 ? value >= bound
+                    : std::strcmp(op, "<") == 0 ? value < bound
+                                                : value <= bound;
     std::printf("  %-58s %7.2f  (goal %s %.2f: %s)\n", what, value, op, bound, ok ? "met" : "NOT met");
 }
 
@@ -149,6 +185,7 @@ int main(int argc, char *argv[])
     parser.addOption({"buffer-mib", "In-memory buffer size in MiB.", "n", "256"});
     parser.addOption({"file-mib", "End-to-end file size in MiB (0 skips it).", "n", "1024"});
     parser.addOption({"dir", "Folder for the temporary file.", "folder", QDir::tempPath()});
+    parser.addOption({"rounds", "Rounds of the end-to-end runs.", "n", "3"});
     parser.process(app);
 
     const std::size_t n = std::size_t(parser.value("buffer-mib").toULongLong()) << 20;
@@ -160,7 +197,7 @@ int main(int argc, char *argv[])
     std::printf("Cipher benchmark: %zu MiB buffer, decrypt kernel %s, %u hardware threads\n\n", n >> 20,
                 kernelName[int(CipherTransform::bestKernel())], std::thread::hardware_concurrency());
 
-    const int runs = 3;
+    const int runs = 5;
     const double plainEnc = best(n, runs, [&] { plainEncrypt(in.data(), out.data(), n, keys); consume(out.data()); });
     const double fastEnc = best(n, runs, [&] { CipherTransform::encrypt(in, out, keys); consume(out.data()); });
     const double plainDec = best(n, runs, [&] { plainDecrypt(in.data(), out.data(), n, keys); consume(out.data()); });
@@ -192,8 +229,18 @@ int main(int argc, char *argv[])
     const qint64 fileBytes = parser.value("file-mib").toLongLong() << 20;
     if (fileBytes <= 0)
         return 0;
-    in = {};
-    out = {};
+    // In-memory encryption of as many bytes as the file, in passes over the
+    // buffer, timed in each round beside the file runs.
+    const auto encryptInMemory = [&] {
+        QElapsedTimer t;
+        t.start();
+        for (qint64 done = 0; done < fileBytes; done += qint64(n)) {
+            const std::size_t len = std::size_t(std::min<qint64>(qint64(n), fileBytes - done));
+            CipherTransform::encrypt(std::span(in).first(len), std::span(out).first(len), keys);
+            consume(out.data());
+        }
+        return double(t.nsecsElapsed()) * 1e-9;
+    };
 
     QTemporaryDir dir(QDir(parser.value("dir")).filePath("skribolo-bench-XXXXXX"));
     const QString path = dir.filePath("file.bin");
@@ -209,7 +256,6 @@ int main(int argc, char *argv[])
             f.write(reinterpret_cast<const char *>(chunk.data()), qint64(chunk.size()));
         }
     }
-    seconds("sync");
     const QByteArray before = [&] {
         QFile f(path);
         f.open(QIODevice::ReadOnly);
@@ -217,28 +263,48 @@ int main(int argc, char *argv[])
         return f.read(1 << 20);
     }();
 
-    const ChildResult enc = runChild("encrypt", path);
-    const ChildResult dec = runChild("decrypt", path);
-    const double cpSync = seconds(QStringLiteral("cp '%1' '%1.copy' && sync").arg(path));
-    QFile::remove(path + ".copy");
-    const double inMemoryEncrypt = double(fileBytes) / (fastEnc * 1e6);
+    const int rounds = std::max(1, parser.value("rounds").toInt());
+    std::vector<double> encSeconds, decSeconds, cpSeconds, memSeconds;
+    long encPeak = 0, decPeak = 0;
+    for (int r = 0; r < rounds; ++r) {
+        settle(path);
+        const ChildResult enc = runChild("encrypt", path);
+        settle(path);
+        const ChildResult dec = runChild("decrypt", path);
+        settle(path);
+        cpSeconds.push_back(seconds(QStringLiteral("cp '%1' '%1.copy' && sync").arg(path)));
+        QFile::remove(path + ".copy");
+        seconds(QStringLiteral("sync"));
+        memSeconds.push_back(encryptInMemory());
+        encSeconds.push_back(enc.seconds);
+        decSeconds.push_back(dec.seconds);
+        encPeak = std::max(encPeak, enc.peakKib);
+        decPeak = std::max(decPeak, dec.peakKib);
+        std::printf("  round %d: encrypt %.2f s (process %.2f), decrypt %.2f s (process %.2f), cp + sync %.2f s, "
+                    "in-memory encrypt %.2f s\n",
+                    r + 1, enc.seconds, enc.processSeconds, dec.seconds, dec.processSeconds, cpSeconds.back(),
+                    memSeconds.back());
+    }
+    const double encMedian = median(encSeconds), decMedian = median(decSeconds);
+    const double cpSync = median(cpSeconds), inMemoryEncrypt = median(memSeconds);
 
     QFile f(path);
     f.open(QIODevice::ReadOnly);
     f.seek(fileBytes / 2);
     const bool restored = f.read(1 << 20) == before && f.size() == fileBytes;
 
-    std::printf("\nEnd to end, %lld MiB file in place, durably written (seconds):\n", fileBytes >> 20);
-    std::printf("  encrypt %.2f (%.0f MB/s), peak RSS %ld KiB\n", enc.seconds, double(fileBytes) / enc.seconds / 1e6,
-                enc.peakKib);
-    std::printf("  decrypt %.2f (%.0f MB/s), peak RSS %ld KiB\n", dec.seconds, double(fileBytes) / dec.seconds / 1e6,
-                dec.peakKib);
+    std::printf("\nEnd to end, %lld MiB file in place, durably written (medians of %d rounds, seconds):\n",
+                fileBytes >> 20, rounds);
+    std::printf("  encrypt %.2f (%.0f MB/s), peak RSS %ld KiB\n", encMedian, double(fileBytes) / encMedian / 1e6,
+                encPeak);
+    std::printf("  decrypt %.2f (%.0f MB/s), peak RSS %ld KiB\n", decMedian, double(fileBytes) / decMedian / 1e6,
+                decPeak);
     std::printf("  cp + sync %.2f, in-memory encrypt of the same size %.2f\n", cpSync, inMemoryEncrypt);
     std::printf("  decrypted file equals the original: %s\n\n", restored ? "yes" : "NO");
     std::printf("Ratios:\n");
-    verdict("end-to-end encrypt / in-memory encrypt", enc.seconds / inMemoryEncrypt, "<=", 1.2);
-    verdict("end-to-end decrypt / (cp + sync)", dec.seconds / cpSync, "<=", 1.5);
-    verdict("peak RSS of encrypt run (MiB)", double(enc.peakKib) / 1024.0, "<=", 64);
-    verdict("peak RSS of decrypt run (MiB)", double(dec.peakKib) / 1024.0, "<=", 64);
+    verdict("end-to-end encrypt / in-memory encrypt", encMedian / inMemoryEncrypt, "<=", 1.2);
+    verdict("end-to-end decrypt / (cp + sync)", decMedian / cpSync, "<=", 1.5);
+    verdict("peak RSS of encrypt run (MiB)", double(encPeak) / 1024.0, "<", 64);
+    verdict("peak RSS of decrypt run (MiB)", double(decPeak) / 1024.0, "<", 64);
     return restored ? 0 : 1;
 }

@@ -1,11 +1,13 @@
-// The lane kernel of decryption, written once over a vector type and compiled
-// once per instruction set (CipherLanesSse2.cpp, CipherLanesAvx2.cpp).
+// The vector kernels of decryption, written once over a vector type and
+// compiled once per instruction set (CipherLanesSse2.cpp, CipherLanesAvx2.cpp,
+// CipherLanesAvx512.cpp).
 //
-// A block of G lanes (G consecutive segments of m bytes) is loaded 16 bytes per
-// segment, transposed so that one register holds the same step of every lane,
-// stepped 16 times and transposed back. Within a register the 16-bit elements
-// carry two lanes: an even lane in the low byte and an odd one in the high byte,
-// so the bytes need no widening shuffles.
+// Decryption runs through the data in whole registers, loaded and stored
+// contiguously: within a register the key stream is a prefix scan of the
+// affine recurrence, and only one value (the state entering the register)
+// passes from register to register. A 16-bit element carries two bytes, the
+// even one in its low half and the odd one in its high half, so the bytes need
+// no widening shuffles.
 //
 // Everything here has internal linkage: each including file gets its own copy
 // built for its own instruction set, and the linker can never mix them up.
@@ -18,74 +20,21 @@
 namespace {
 
 template<typename T>
-inline void transpose16(typename T::V r[16])
-{
-    using V = typename T::V;
-    V a[16], b[16], c[16];
-#pragma GCC unroll 16
-    for (int k = 0; k < 8; ++k) {
-        a[k] = T::unpacklo8(r[2 * k], r[2 * k + 1]);
-        a[8 + k] = T::unpackhi8(r[2 * k], r[2 * k + 1]);
-    }
-#pragma GCC unroll 16
-    for (int h = 0; h < 16; h += 8) {
-#pragma GCC unroll 4
-        for (int j = 0; j < 4; ++j) {
-            b[h + j] = T::unpacklo16(a[h + 2 * j], a[h + 2 * j + 1]);
-            b[h + 4 + j] = T::unpackhi16(a[h + 2 * j], a[h + 2 * j + 1]);
-        }
-    }
-#pragma GCC unroll 16
-    for (int base = 0; base < 16; base += 4) {
-#pragma GCC unroll 2
-        for (int i = 0; i < 2; ++i) {
-            c[base + i] = T::unpacklo32(b[base + 2 * i], b[base + 2 * i + 1]);
-            c[base + 2 + i] = T::unpackhi32(b[base + 2 * i], b[base + 2 * i + 1]);
-        }
-    }
-#pragma GCC unroll 16
-    for (int s = 0; s < 16; s += 2) {
-        r[s] = T::unpacklo64(c[s], c[s + 1]);
-        r[s + 1] = T::unpackhi64(c[s], c[s + 1]);
-    }
-}
-
-// Lane l of a block starts at base + l * m. Lanes 2e and 2e+1 live in element e
-// of the even and odd state vectors.
-template<typename T>
 struct Lanes
 {
     using V = typename T::V;
     static constexpr int count = T::lanes;
     // Lane lengths are multiples of this.
     static constexpr int blockBytes = 128;
-
-    static void loadStates(const quint16 *states, V &even, V &odd)
-    {
-        alignas(64) quint16 e[count / 2], o[count / 2];
-        for (int i = 0; i < count / 2; ++i) {
-            e[i] = states[2 * i];
-            o[i] = states[2 * i + 1];
-        }
-        even = T::load(e);
-        odd = T::load(o);
-    }
-
-    static void storeStates(V even, V odd, quint16 *states)
-    {
-        alignas(64) quint16 e[count / 2], o[count / 2];
-        T::store(e, even);
-        T::store(o, odd);
-        for (int i = 0; i < count / 2; ++i) {
-            states[2 * i] = e[i];
-            states[2 * i + 1] = o[i];
-        }
-    }
+    // How far ahead the input is asked for. The processor's own prefetching
+    // stops at every 4 KiB page; measured without this, a pass over memory ran
+    // at half the speed.
+    static constexpr std::ptrdiff_t prefetchBytes = 8192;
 
     // The state each lane reaches from 0: the addend of the lane's affine map.
     // From 0, a lane of m bytes ends at sum(k1^(m-t) * c[t]) + k2 * sum(k1^t),
-    // t < m: a dot product of the bytes with powers of k1, so this pass needs no
-    // transposing. It runs Horner's rule over blocks of B bytes:
+    // t < m: a dot product of the bytes with powers of k1, read in order and
+    // cheaper than decrypting. It runs Horner's rule over blocks of B bytes:
     // acc = acc * k1^B + sum(k1^(B-p) * c[p]). Only the low 16 bits of each
     // 32-bit sum matter, so 16-bit multiplies serve throughout.
     static void ends(const quint8 *base, std::ptrdiff_t m, CipherTransform::Keys keys, quint16 *out)
@@ -124,6 +73,8 @@ struct Lanes
             const quint8 *lane = base + std::ptrdiff_t(l) * m;
             V acc = T::zero();
             for (std::ptrdiff_t t = 0; t < m; t += blockBytes) {
+                __builtin_prefetch(lane + t + prefetchBytes);
+                __builtin_prefetch(lane + t + prefetchBytes + 64);
                 V sum = T::zero();
 #pragma GCC unroll 8
                 for (int j = 0; j < vectors; ++j) {
@@ -141,34 +92,67 @@ struct Lanes
         }
     }
 
-    // Decrypts every lane from its start state.
-    static void run(const quint8 *in, quint8 *out, std::ptrdiff_t m, CipherTransform::Keys keys,
-                    const quint16 *starts)
+    // Decrypts n bytes, a multiple of the register size, from `state`, and
+    // returns the state after them. With `streaming` the stores bypass the
+    // cache (`out` then is aligned to the register size): a large output that
+    // nobody reads soon then costs no read of the old contents.
+    //
+    // Let b = k1 * c + k2 per byte, so that K' = k1 * K + b. A pair of bytes
+    // steps K by q = k1^2: K(2e + 2) = q * K(2e) + B(e) with
+    // B(e) = k1 * (b(2e) + c(2e + 1)) + k2. The inclusive scan
+    // I(e) = q * I(e - 1) + B(e) takes log2(pairs) shift-multiply-add steps; then
+    // K(2e) = q^e * K(0) + I(e - 1), K(2e + 1) = k1 * K(2e) + b(2e), and the
+    // register's last I carries on: K(0)' = q^pairs * K(0) + I(pairs - 1).
+    template<bool streaming>
+    static quint16 run(const quint8 *in, quint8 *out, std::ptrdiff_t n, CipherTransform::Keys keys,
+                       quint16 state)
     {
+        constexpr int pairs = int(sizeof(V)) / 2;
+        alignas(64) quint16 qPowers[pairs];
+        quint16 qStep[6]; // q^(2^i)
+        const quint16 q = quint16(quint32(keys.multiplier) * keys.multiplier);
+        quint32 power = 1;
+        for (int e = 0; e < pairs; ++e, power = (power * q) & 0xFFFFu)
+            qPowers[e] = quint16(power);
+        const V qAll = T::set16(quint16(power)); // q^pairs
+        power = q;
+        for (quint16 &x : qStep) {
+            x = quint16(power);
+            power = (power * power) & 0xFFFFu;
+        }
+        const V qPow = T::load(qPowers);
         const V k1 = T::set16(keys.multiplier);
         const V k2 = T::set16(keys.addend);
         const V low = T::set16(0x00FF);
         const V high = T::set16(quint16(0xFF00));
-        V even, odd;
-        loadStates(starts, even, odd);
-        for (std::ptrdiff_t t = 0; t < m; t += 16) {
-            V r[16];
-#pragma GCC unroll 16
-            for (int s = 0; s < 16; ++s)
-                r[s] = T::loadRow(in + t, s, m);
-            transpose16<T>(r);
-#pragma GCC unroll 16
-            for (int step = 0; step < 16; ++step) {
-                const V c = r[step];
-                r[step] = T::xor_(c, T::or_(T::srli16(even), T::and_(odd, high)));
-                even = T::add16(T::mullo16(T::add16(even, T::and_(c, low)), k1), k2);
-                odd = T::add16(T::mullo16(T::add16(odd, T::srli16(c)), k1), k2);
-            }
-            transpose16<T>(r);
-#pragma GCC unroll 16
-            for (int s = 0; s < 16; ++s)
-                T::storeRow(out + t, s, m, r[s]);
+        const V q1 = T::set16(qStep[0]), q2 = T::set16(qStep[1]), q4 = T::set16(qStep[2]);
+        const V q8 = T::set16(qStep[3]), q16 = T::set16(qStep[4]);
+
+        V k = T::set16(state); // K(0) of the register, in every element
+        for (std::ptrdiff_t i = 0; i < n; i += std::ptrdiff_t(sizeof(V))) {
+            __builtin_prefetch(in + i + prefetchBytes);
+            const V c = T::loadBytes(in + i);
+            const V bEven = T::add16(T::mullo16(T::and_(c, low), k1), k2);
+            V scan = T::add16(T::mullo16(T::add16(bEven, T::srli16(c)), k1), k2);
+            scan = T::add16(scan, T::mullo16(T::template shiftUp<1>(scan), q1));
+            scan = T::add16(scan, T::mullo16(T::template shiftUp<2>(scan), q2));
+            scan = T::add16(scan, T::mullo16(T::template shiftUp<4>(scan), q4));
+            if constexpr (pairs > 8)
+                scan = T::add16(scan, T::mullo16(T::template shiftUp<8>(scan), q8));
+            if constexpr (pairs > 16)
+                scan = T::add16(scan, T::mullo16(T::template shiftUp<16>(scan), q16));
+            const V even = T::add16(T::mullo16(k, qPow), T::template shiftUp<1>(scan));
+            const V odd = T::add16(T::mullo16(even, k1), bEven);
+            const V plain = T::xor_(c, T::or_(T::srli16(even), T::and_(odd, high)));
+            if constexpr (streaming)
+                T::stream(out + i, plain);
+            else
+                T::storeBytes(out + i, plain);
+            k = T::add16(T::mullo16(k, qAll), T::broadcastLast(scan));
         }
+        if constexpr (streaming)
+            T::fence();
+        return T::first(k);
     }
 };
 

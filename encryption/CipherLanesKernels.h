@@ -1,4 +1,4 @@
-// The lane kernels of decryption as plain function tables, one per instruction
+// The vector kernels of decryption as plain function tables, one per instruction
 // set, so that CipherTransform.cpp can choose among them at run time.
 #pragma once
 
@@ -10,14 +10,17 @@ namespace CipherLanesKernels {
 
 struct LaneKernel
 {
-    // Lanes per block; a block's lanes are consecutive segments of m bytes,
-    // m a multiple of 16.
+    // Lanes of `ends`: consecutive segments of m bytes, m a multiple of 128.
     int lanes;
+    // Bytes a register; `run` takes multiples of it.
+    int vectorBytes;
     // The state each lane reaches when it starts from 0.
     void (*ends)(const quint8 *base, std::ptrdiff_t m, CipherTransform::Keys keys, quint16 *ends);
-    // Decrypts each lane from its start state.
-    void (*run)(const quint8 *in, quint8 *out, std::ptrdiff_t m, CipherTransform::Keys keys,
-                const quint16 *starts);
+    // Decrypts n bytes from `state` and returns the state after them.
+    quint16 (*run)(const quint8 *in, quint8 *out, std::ptrdiff_t n, CipherTransform::Keys keys, quint16 state);
+    // The same with stores that bypass the cache; `out` aligned to vectorBytes.
+    quint16 (*runStreaming)(const quint8 *in, quint8 *out, std::ptrdiff_t n, CipherTransform::Keys keys,
+                            quint16 state);
 };
 
 extern const LaneKernel sse2;

@@ -3,6 +3,8 @@
 #include "encryption/CipherLanesKernels.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <thread>
 #include <vector>
 
@@ -62,29 +64,29 @@ const CipherLanesKernels::LaneKernel *laneKernel(Kernel kernel)
     return nullptr;
 }
 
-// A lane is a multiple of this many bytes (the kernels' block).
+// `ends` splits a stretch into lanes of multiples of this many bytes.
 constexpr std::size_t laneUnit = 128;
-// Blocks small enough that the second pass finds them still in the cache:
-// the data then crosses the memory bus about as often as a copy's.
-constexpr std::size_t cacheBlockBytes = std::size_t(256) << 10;
+// The share of work the threads claim in turn: small enough that a thread
+// held back by the system delays little, and that its second pass finds the
+// block still in the cache; large enough that claiming costs nothing.
+constexpr std::size_t sharedBlockBytes = std::size_t(512) << 10;
 // Below this a second thread costs more than it saves.
 constexpr std::size_t minBytesPerThread = std::size_t(512) << 10;
+// Out of place, an output this large outgrows the caches anyway: its stores go
+// straight to memory, which saves reading the old contents first.
+constexpr std::size_t streamingBytes = std::size_t(4) << 20;
 
 // The state a run of `lanes` lanes of m bytes ends in, from `state`, given each
 // lane's end from 0: every lane maps K to multiplier^m * K + end(0).
-quint16 chain(const quint16 *ends, std::size_t lanes, std::size_t m, Keys keys, quint16 state,
-              quint16 *starts = nullptr)
+quint16 chain(const quint16 *ends, std::size_t lanes, std::size_t m, Keys keys, quint16 state)
 {
     const quint32 a = power(keys.multiplier, m);
-    for (std::size_t l = 0; l < lanes; ++l) {
-        if (starts)
-            starts[l] = state;
+    for (std::size_t l = 0; l < lanes; ++l)
         state = quint16(a * state + ends[l]);
-    }
     return state;
 }
 
-// Where a stretch of whole units ends from `state`, reading it only.
+// Where a stretch of whole lane units ends from `state`, reading it only.
 quint16 endOf(const CipherLanesKernels::LaneKernel &kernel, const quint8 *in, std::size_t n, Keys keys,
               quint16 state)
 {
@@ -94,69 +96,72 @@ quint16 endOf(const CipherLanesKernels::LaneKernel &kernel, const quint8 *in, st
     return chain(ends, std::size_t(kernel.lanes), m, keys, state);
 }
 
-// Decrypts a stretch of whole units, one cache block at a time: the first pass
-// finds each lane's end from 0, a short serial walk gives every lane its true
-// start, and the second pass decrypts all lanes side by side.
-quint16 decryptUnits(const CipherLanesKernels::LaneKernel &kernel, const quint8 *in, quint8 *out,
-                     std::size_t n, Keys keys, quint16 state)
+quint16 runKernel(const CipherLanesKernels::LaneKernel &kernel, bool streaming, const quint8 *in, quint8 *out,
+                  std::size_t n, Keys keys, quint16 state)
 {
-    // Lanes an odd number of units long: were they a multiple of 4 KiB apart,
-    // the second pass would touch all of them in the same few cache sets and
-    // trip over false store-to-load dependencies.
-    std::size_t unitsPerLane = std::max<std::size_t>(1, cacheBlockBytes / std::size_t(kernel.lanes) / laneUnit);
-    unitsPerLane -= (unitsPerLane % 2 == 0 && unitsPerLane > 1) ? 1 : 0;
-    const std::size_t block = std::size_t(kernel.lanes) * laneUnit * unitsPerLane;
-    quint16 ends[64], starts[64];
-    for (std::size_t done = 0; done < n;) {
-        const std::size_t len = std::min(block, n - done);
-        const std::size_t m = len / std::size_t(kernel.lanes);
-        kernel.ends(in + done, std::ptrdiff_t(m), keys, ends);
-        state = chain(ends, std::size_t(kernel.lanes), m, keys, state, starts);
-        kernel.run(in + done, out + done, std::ptrdiff_t(m), keys, starts);
-        done += len;
-    }
-    return state;
+    return (streaming ? kernel.runStreaming : kernel.run)(in, out, std::ptrdiff_t(n), keys, state);
 }
 
-// Threads take consecutive parts. Each part's start needs every part before it,
-// so the parts before the last are first only read, side by side, for where
-// they end; then every thread decrypts its own part.
-quint16 decryptLanes(const CipherLanesKernels::LaneKernel &kernel, const quint8 *in, quint8 *out,
-                     std::size_t n, Keys keys, quint16 state, int threads)
+// Decrypts whole registers, with more threads in blocks claimed in turn. A
+// block whose start is not yet known when claimed is first read for where it
+// ends from 0, and that map is published; its start then follows from the
+// blocks before it, the nearest with a known end and the maps in between.
+// A block whose start is known (always so on a thread left alone) is decrypted
+// at once. Every thread reads only the bytes of its own blocks, so the output
+// may be the input, and a thread that the system holds back delays the others
+// by at most the block it holds.
+quint16 decryptBody(const CipherLanesKernels::LaneKernel &kernel, bool streaming, const quint8 *in, quint8 *out,
+                    std::size_t n, Keys keys, quint16 state, int threads)
 {
     const std::size_t unit = std::size_t(kernel.lanes) * laneUnit;
-    const std::size_t units = n / unit;
-    std::vector<std::size_t> offset(std::size_t(threads) + 1);
-    for (int t = 0; t <= threads; ++t)
-        offset[std::size_t(t)] = units * std::size_t(t) / std::size_t(threads) * unit;
+    const std::size_t block = std::max(unit, sharedBlockBytes / unit * unit);
+    const std::size_t blocks = (n + block - 1) / block;
+    if (threads < 2 || blocks < 2)
+        return runKernel(kernel, streaming, in, out, n, keys, state);
 
-    auto perThread = [&](auto &&work) {
+    // Per block: nothing yet, the map from 0 (its end when it starts at 0), or its end.
+    constexpr quint32 mapKnown = 1u << 16, endKnown = 2u << 16;
+    std::vector<std::atomic<quint32>> status(blocks);
+    const quint32 blockPower = power(keys.multiplier, block); // every block but the last has this length
+
+    const auto startOf = [&](std::size_t j) {
+        quint32 mul = 1, add = 0; // the blocks between: K -> mul * K + add
+        for (std::size_t k = j - 1;; --k) {
+            quint32 s = status[k].load();
+            while (s == 0) {
+                status[k].wait(0);
+                s = status[k].load();
+            }
+            if (s & endKnown)
+                return quint16(mul * (s & 0xFFFFu) + add);
+            add = (mul * (s & 0xFFFFu) + add) & 0xFFFFu;
+            mul = (mul * blockPower) & 0xFFFFu;
+        }
+    };
+    std::atomic<std::size_t> next = 0;
+    const auto work = [&] {
+        for (std::size_t j; (j = next.fetch_add(1)) < blocks;) {
+            const std::size_t from = j * block, length = std::min(block, n - from);
+            const quint32 before = j == 0 ? endKnown | state : status[j - 1].load();
+            quint16 start = quint16(before);
+            if (!(before & endKnown)) {
+                if (j + 1 < blocks) {
+                    status[j].store(mapKnown | endOf(kernel, in + from, length, keys, 0));
+                    status[j].notify_all();
+                }
+                start = startOf(j);
+            }
+            status[j].store(endKnown | runKernel(kernel, streaming, in + from, out + from, length, keys, start));
+            status[j].notify_all();
+        }
+    };
+    {
         std::vector<std::jthread> helpers;
         for (int t = 1; t < threads; ++t)
-            helpers.emplace_back(work, t);
-        work(0);
-    };
-
-    std::vector<quint16> starts(std::size_t(threads) + 1, 0);
-    std::vector<quint16> partEnds(std::size_t(threads), 0);
-    if (threads > 1) {
-        perThread([&](int t) {
-            if (t + 1 < threads)
-                partEnds[std::size_t(t)] = endOf(kernel, in + offset[std::size_t(t)],
-                                                 offset[std::size_t(t) + 1] - offset[std::size_t(t)], keys, 0);
-        });
+            helpers.emplace_back(work);
+        work();
     }
-    starts[0] = state;
-    for (std::size_t t = 0; t + 1 < std::size_t(threads); ++t)
-        starts[t + 1] = quint16(power(keys.multiplier, offset[t + 1] - offset[t]) * starts[t] + partEnds[t]);
-
-    perThread([&](int t) {
-        const std::size_t from = offset[std::size_t(t)], to = offset[std::size_t(t) + 1];
-        const quint16 end = decryptUnits(kernel, in + from, out + from, to - from, keys, starts[std::size_t(t)]);
-        if (t + 1 == threads)
-            starts[std::size_t(threads)] = end;
-    });
-    return starts[std::size_t(threads)];
+    return quint16(status[blocks - 1].load());
 }
 
 } // namespace
@@ -198,21 +203,21 @@ quint16 decryptWith(Kernel kernel, std::span<const quint8> in, std::span<quint8>
     const CipherLanesKernels::LaneKernel *lanes = laneKernel(kernel);
     if (!lanes)
         return decryptSerial(in.data(), out.data(), n, keys, state);
-    const std::size_t unit = std::size_t(lanes->lanes) * laneUnit;
-    const std::size_t body = n / unit * unit;
+    const std::size_t width = std::size_t(lanes->vectorBytes);
+    const bool streaming = in.data() != out.data() && n >= streamingBytes;
+    // Streaming stores need an aligned output: the plain loop takes the bytes before it.
+    const std::size_t head =
+        streaming ? (width - reinterpret_cast<std::uintptr_t>(out.data()) % width) % width : 0;
+    state = decryptSerial(in.data(), out.data(), head, keys, state);
+    const std::size_t body = (n - head) / width * width;
     if (threads <= 0) {
         const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
         const std::size_t two = 2;
         threads = int(std::min({cores, two, std::max<std::size_t>(1, n / minBytesPerThread)}));
     }
-    threads = int(std::min<std::size_t>(std::size_t(threads), std::max<std::size_t>(1, body / unit)));
-    if (body > 0)
-        state = decryptLanes(*lanes, in.data(), out.data(), body, keys, state, threads);
-    // Less than a unit is left: narrower lanes, and the plain loop at the end.
-    const auto rest = [&](auto span) { return span.subspan(body); };
-    if (kernel != Kernel::Sse2)
-        return decryptWith(Kernel::Sse2, rest(in), rest(out), keys, state, 1);
-    return decryptSerial(in.data() + body, out.data() + body, n - body, keys, state);
+    state = decryptBody(*lanes, streaming, in.data() + head, out.data() + head, body, keys, state, threads);
+    const std::size_t done = head + body;
+    return decryptSerial(in.data() + done, out.data() + done, n - done, keys, state);
 }
 
 quint16 decrypt(std::span<const quint8> in, std::span<quint8> out, Keys keys, quint16 state)

@@ -30,8 +30,9 @@ quint16 encrypt(std::span<const quint8> in, std::span<quint8> out, Keys keys, qu
 quint16 decrypt(std::span<const quint8> in, std::span<quint8> out, Keys keys, quint16 state = 0);
 
 // The implementations of decryption. Decryption knows every cipher byte in
-// advance, so its key stream is an affine recurrence that splits into lanes
-// run side by side; encryption is one serial chain and has a single one.
+// advance, so its key stream is an affine recurrence that a prefix scan
+// computes a whole register at a time, and a stretch's end is found without
+// decrypting it; encryption is one serial chain and has a single one.
 enum class Kernel { Scalar, Sse2, Avx2, Avx512 };
 
 // The fastest kernel this processor runs.

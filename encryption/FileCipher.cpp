@@ -5,10 +5,12 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <condition_variable>
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -24,6 +26,12 @@ QString nameOf(const QIODevice &device)
     return QString();
 }
 
+// Writes past the page cache need buffers, lengths and file offsets aligned
+// to the device's blocks; a page is a multiple of every usual block size.
+constexpr std::size_t directAlignment = 4096;
+// Smaller outputs gain nothing from skipping the page cache.
+constexpr qint64 directMinBytes = qint64(4) << 20;
+
 // Chunks pass through a ring of buffers in order: the reader fills chunk k,
 // the caller's thread transforms it, the writer writes it, and its buffer goes
 // back to the reader for chunk k + ring. Three counters say how far each stage
@@ -37,7 +45,7 @@ public:
         : m_size(size), m_chunk(chunk), m_chunks(size == 0 ? 0 : (size + chunk - 1) / chunk)
     {
         for (auto &b : m_buffers)
-            b = std::make_unique_for_overwrite<quint8[]>(std::size_t(chunk));
+            b.reset(static_cast<quint8 *>(::operator new(std::size_t(chunk), std::align_val_t(directAlignment))));
     }
 
     qint64 chunks() const { return m_chunks; }
@@ -83,7 +91,11 @@ private:
     qint64 m_size;
     qsizetype m_chunk;
     qint64 m_chunks;
-    std::unique_ptr<quint8[]> m_buffers[ring];
+    struct AlignedDelete
+    {
+        void operator()(quint8 *p) const { ::operator delete(p, std::align_val_t(directAlignment)); }
+    };
+    std::unique_ptr<quint8, AlignedDelete> m_buffers[ring];
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::exception_ptr m_failure;
@@ -115,6 +127,96 @@ void writeAll(QIODevice &output, const quint8 *data, qsizetype length)
     }
 }
 
+// A large file written through the page cache costs the copy into it, on a
+// core the transform needs, and then waits in the final sync for all of it to
+// reach the disk. Written directly, each chunk goes to the disk from our own
+// buffer while the next ones are read and transformed. Where the file system
+// or the device refuses, the ordinary writes take over, and they start the
+// write-back of each chunk at once so that the final sync has little left.
+class OutputWriter
+{
+public:
+    OutputWriter(QIODevice &output, qint64 size) : m_output(output)
+    {
+        auto *file = qobject_cast<QFileDevice *>(&output);
+        if (!file || !(file->openMode() & QIODevice::Unbuffered))
+            return;
+        m_fd = file->handle();
+        m_offset = file->pos();
+        if (m_fd < 0 || size < directMinBytes || m_offset % qint64(directAlignment) != 0)
+            return;
+        const int flags = ::fcntl(m_fd, F_GETFL);
+        m_direct = flags >= 0 && ::fcntl(m_fd, F_SETFL, flags | O_DIRECT) == 0;
+    }
+    ~OutputWriter() { endDirect(); }
+    OutputWriter(const OutputWriter &) = delete;
+    OutputWriter &operator=(const OutputWriter &) = delete;
+
+    void write(const quint8 *data, qsizetype length)
+    {
+        if (m_direct) {
+            const qsizetype put = writeDirect(data, length / qsizetype(directAlignment) * qsizetype(directAlignment));
+            m_offset += put;
+            data += put;
+            length -= put;
+            if (length > 0) {
+                // A tail shorter than a block, or a refusal: the rest goes the
+                // ordinary way, which also reports a real failure as such.
+                endDirect();
+                if (!m_output.seek(m_offset))
+                    throw AppError::cannotWrite(nameOf(m_output), m_output.errorString());
+            }
+        }
+        if (length == 0)
+            return;
+        writeAll(m_output, data, length);
+        if (m_fd >= 0)
+            ::sync_file_range(m_fd, m_offset, length, SYNC_FILE_RANGE_WRITE);
+        m_offset += length;
+    }
+
+    // The device's position is where the writing ended, as after ordinary writes.
+    void finish()
+    {
+        if (m_direct) {
+            endDirect();
+            if (!m_output.seek(m_offset))
+                throw AppError::cannotWrite(nameOf(m_output), m_output.errorString());
+        }
+    }
+
+private:
+    // How much was written before the first refusal.
+    qsizetype writeDirect(const quint8 *data, qsizetype length)
+    {
+        qsizetype put = 0;
+        while (put < length) {
+            const ssize_t n = ::pwrite(m_fd, data + put, std::size_t(length - put), m_offset + put);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0 || n % qsizetype(directAlignment) != 0)
+                return put + std::max<qsizetype>(n, 0);
+            put += n;
+        }
+        return put;
+    }
+
+    void endDirect()
+    {
+        if (!m_direct)
+            return;
+        m_direct = false;
+        const int flags = ::fcntl(m_fd, F_GETFL);
+        if (flags >= 0)
+            ::fcntl(m_fd, F_SETFL, flags & ~O_DIRECT);
+    }
+
+    QIODevice &m_output;
+    int m_fd = -1;
+    qint64 m_offset = 0;
+    bool m_direct = false;
+};
+
 qsizetype chunkFor(qint64 size)
 {
     constexpr qsizetype granule = qsizetype(64) << 10;
@@ -130,6 +232,15 @@ void FileCipher::stream(QIODevice &input, qint64 size, QIODevice &output, Direct
     if (size <= 0)
         return;
     Pipeline p(size, chunkBytes > 0 ? chunkBytes : chunkFor(size));
+    // A large input is read once: ask for it well ahead, and let go of each
+    // chunk's cached pages once read. Else closing an input that the run has
+    // replaced frees all of them at once, after the run, and they only push
+    // out pages worth keeping.
+    const auto *inputFile = qobject_cast<const QFileDevice *>(&input);
+    const int inputFd = inputFile ? inputFile->handle() : -1;
+    const bool dropRead = inputFd >= 0 && size >= directMinBytes;
+    if (inputFd >= 0)
+        ::posix_fadvise(inputFd, 0, 0, POSIX_FADV_SEQUENTIAL);
 
     std::jthread reader([&] {
         try {
@@ -137,8 +248,11 @@ void FileCipher::stream(QIODevice &input, qint64 size, QIODevice &output, Direct
                 // Chunk k reuses the buffer of chunk k - ring.
                 if (k >= Pipeline::ring && !p.waitFor(p.written, k - Pipeline::ring))
                     return;
+                const qint64 at = input.pos();
                 readAll(input, p.buffer(k), p.length(k));
                 p.advance(p.read);
+                if (dropRead)
+                    ::posix_fadvise(inputFd, at, p.length(k), POSIX_FADV_DONTNEED);
             }
         } catch (...) {
             p.fail(std::current_exception());
@@ -146,12 +260,14 @@ void FileCipher::stream(QIODevice &input, qint64 size, QIODevice &output, Direct
     });
     std::jthread writer([&] {
         try {
+            OutputWriter out(output, size);
             for (qint64 k = 0; k < p.chunks(); ++k) {
                 if (!p.waitFor(p.transformed, k))
                     return;
-                writeAll(output, p.buffer(k), p.length(k));
+                out.write(p.buffer(k), p.length(k));
                 p.advance(p.written);
             }
+            out.finish();
         } catch (...) {
             p.fail(std::current_exception());
         }
@@ -197,6 +313,19 @@ void FileCipher::commit(QSaveFile &output)
     }
 }
 
+void FileCipher::closeInBackground(QFileDevice &input)
+{
+    const int fd = input.handle() >= 0 ? ::fcntl(input.handle(), F_DUPFD_CLOEXEC, 0) : -1;
+    input.close();
+    if (fd < 0)
+        return;
+    try {
+        std::thread([fd] { ::close(fd); }).detach();
+    } catch (const std::system_error &) {
+        ::close(fd);
+    }
+}
+
 QString FileCipher::targetPath(const QString &inputPath, const QString &outputPath)
 {
     return outputPath.isEmpty() ? inputPath : outputPath;
@@ -206,7 +335,7 @@ void FileCipher::transformFile(const QString &inputPath, const QString &outputPa
                                Direction direction, CipherTransform::Keys keys, const Progress &progress)
 {
     QFile input(inputPath);
-    if (!input.open(QIODevice::ReadOnly))
+    if (!input.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw AppError::cannotOpen(inputPath, input.errorString());
     const QString target = targetPath(inputPath, outputPath);
     QSaveFile output(target);
@@ -214,4 +343,5 @@ void FileCipher::transformFile(const QString &inputPath, const QString &outputPa
         throw AppError::cannotCreate(target, output.errorString());
     stream(input, input.size(), output, direction, keys, progress);
     commit(output);
+    closeInBackground(input);
 }

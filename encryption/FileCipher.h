@@ -12,6 +12,7 @@
 
 #include <functional>
 
+class QFileDevice;
 class QIODevice;
 class QSaveFile;
 
@@ -43,6 +44,11 @@ public:
 
     // Commits the file and makes its new name durable; throws AppError::cannotWrite.
     static void commit(QSaveFile &output);
+
+    // Closes an input the run has replaced. Its last descriptor frees the old
+    // contents' blocks, which on a large file takes a good part of a second
+    // that nothing waits for: that last close happens on a thread of its own.
+    static void closeInBackground(QFileDevice &input);
 
     // The file the run replaces: the output path, or the input when it is empty.
     static QString targetPath(const QString &inputPath, const QString &outputPath);

@@ -64,6 +64,8 @@ void TSifra::UlozVystup()
     // A QSaveFile still here was never committed: dropping it removes its
     // temporary file and leaves the target as it was.
     FVystup.reset();
+    if (FVstup)
+        FileCipher::closeInBackground(*FVstup);
     FVstup.reset();
 }
 

@@ -5,6 +5,8 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <algorithm>
+#include <span>
 #include <vector>
 
 using Bytes = std::vector<quint8>;
@@ -144,8 +146,8 @@ void TestCipherTransform::fastPathsMatchPlainLoop_data()
 {
     QTest::addColumn<Kernel>("kernel");
     QTest::addColumn<int>("threads");
-    QTest::addColumn<int>("lanes");
-    const struct { const char *name; Kernel kernel; int lanes; } kernels[] = {
+    QTest::addColumn<int>("width");
+    const struct { const char *name; Kernel kernel; int width; } kernels[] = {
         {"scalar", Kernel::Scalar, 1}, {"sse2", Kernel::Sse2, 16}, {"avx2", Kernel::Avx2, 32},
         {"avx512", Kernel::Avx512, 64}};
     for (const auto &k : kernels) {
@@ -154,7 +156,7 @@ void TestCipherTransform::fastPathsMatchPlainLoop_data()
             continue;
         }
         for (int threads : {1, 2})
-            QTest::addRow("%s, %d thread(s)", k.name, threads) << k.kernel << threads << k.lanes * threads;
+            QTest::addRow("%s, %d thread(s)", k.name, threads) << k.kernel << threads << k.width;
     }
 }
 
@@ -162,15 +164,22 @@ void TestCipherTransform::fastPathsMatchPlainLoop()
 {
     QFETCH(Kernel, kernel);
     QFETCH(int, threads);
-    QFETCH(int, lanes);
+    QFETCH(int, width);
 
-    // Lanes are multiples of 128 bytes and start at 128 bytes; a tail follows
-    // them. Walk both sides of every step where the lane length changes.
+    // The kernels take whole registers and leave a tail to the plain loop; two
+    // threads share blocks of 512 KiB, found from the maps of the blocks
+    // before them; a large output out of place is stored past the cache from
+    // an aligned address, after a head done by the plain loop. Walk both sides
+    // of each of these steps.
     std::vector<int> lengths = {0, 1, 15, 16, 17, 1000};
-    for (int m : {128, 256, 384, 4096})
-        for (int d : {-129, -128, -1, 0, 1, 127, 128, 129})
-            lengths.push_back(lanes * m + d);
-    lengths.push_back(3 * 1048576 + 12345);
+    for (int k : {1, 2, 3})
+        for (int d : {-1, 0, 1})
+            lengths.push_back(width * k + d);
+    for (int m : {1, 2, 3})
+        for (int d : {-width - 1, -1, 0, 1, width, width + 1})
+            lengths.push_back((512 << 10) * m + d);
+    lengths.push_back((4 << 20) - 1);
+    lengths.push_back((5 << 20) + 12345);
 
     QRandomGenerator rng(42);
     for (int n : lengths) {
@@ -181,9 +190,11 @@ void TestCipherTransform::fastPathsMatchPlainLoop()
         const auto start = quint16(rng.generate());
         const Bytes expected = plainLoop(cipher, keys, false, start);
 
-        Bytes out(cipher.size());
+        // The output at every alignment in turn.
+        Bytes buffer(cipher.size() + 64);
+        const std::span<quint8> out(buffer.data() + n % 61, cipher.size());
         const quint16 end = CipherTransform::decryptWith(kernel, cipher, out, keys, start, threads);
-        if (out != expected)
+        if (!std::equal(out.begin(), out.end(), expected.begin()))
             QFAIL(qPrintable(QStringLiteral("length %1 differs from the plain loop").arg(n)));
 
         // The returned state carries on: the next byte decrypts as in one run.
