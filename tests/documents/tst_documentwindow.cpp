@@ -4,6 +4,7 @@
 #include "platform/ErrorReport.h"
 #include "shell/fHlavni.h"
 #include "support/ModalAnswer.h"
+#include "support/TestFiles.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -30,6 +31,9 @@
 
 namespace {
 
+using TestFiles::contents;
+using TestFiles::write;
+
 // Answers the next file dialog with `path`, or cancels it when `path` is empty.
 void answerFileDialog(const QString &path)
 {
@@ -43,18 +47,7 @@ void answerFileDialog(const QString &path)
     });
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
 
 } // namespace
 
@@ -137,7 +130,7 @@ void TestDocumentWindow::newTypeSave()
     QCOMPARE(active()->caption(), QStringLiteral("kun.rtf"));
     QCOMPARE(m_main->windowTitle(), QStringLiteral("Skribolo - kun.rtf"));
     QVERIFY(m_main->FMaSoubor);
-    QVERIFY(readAll(path).startsWith("{\\rtf1"));
+    QVERIFY(contents(path).startsWith("{\\rtf1"));
 
     // Save again writes the same file without asking.
     type(QStringLiteral("!"));
@@ -184,8 +177,8 @@ void TestDocumentWindow::saveAsWritesUnchangedDocumentAsRtf()
     const QString path = m_dir->filePath("poznamka.txt");
     answerFileDialog(path);
     m_main->itemUlozitJako1Click();
-    QVERIFY2(readAll(path).startsWith("{\\rtf1"), "a .txt name still gets RTF");
-    QVERIFY(readAll(path).contains("obsah"));
+    QVERIFY2(contents(path).startsWith("{\\rtf1"), "a .txt name still gets RTF");
+    QVERIFY(contents(path).contains("obsah"));
     QCOMPARE(panel(0), QStringLiteral("Nezměněn"));
     QCOMPARE(active()->caption(), QStringLiteral("poznamka.txt"));
 }
@@ -195,7 +188,7 @@ void TestDocumentWindow::saveWritesOnlyItsOwnFile()
     // After Open then New, Save of the new document must ask for a name and
     // never write under its caption.
     const QString opened = m_dir->filePath("a.rtf");
-    writeFile(opened, "{\\rtf1 A\\par}");
+    write(opened, "{\\rtf1 A\\par}");
     answerFileDialog(opened);
     m_main->itemOtevt1Click();
     m_main->itemNovy1Click();
@@ -222,7 +215,7 @@ void TestDocumentWindow::open()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
     const QString path = m_dir->filePath("vstup.rtf");
-    writeFile(path, bytes);
+    write(path, bytes);
     answerFileDialog(path);
     m_main->itemOtevt1Click();
     QVERIFY(active());
@@ -331,13 +324,13 @@ void TestDocumentWindow::overwriteQuestion()
     QFETCH(int, answer);
     QFETCH(bool, written);
     const QString path = m_dir->filePath("stary.rtf");
-    writeFile(path, "old");
+    write(path, "old");
     m_main->itemNovy1Click();
     type(QStringLiteral("nový"));
     answerFileDialog(path);
     ModalAnswer::answerBox(QMessageBox::StandardButton(answer));
     m_main->itemUlozit1Click();
-    QCOMPARE(readAll(path) != "old", written);
+    QCOMPARE(contents(path) != "old", written);
     QCOMPARE(active()->FZmenen, !written);
     QCOMPARE(active()->caption(), written ? QStringLiteral("stary.rtf") : QStringLiteral("Dokument 1"));
 }
@@ -347,7 +340,7 @@ void TestDocumentWindow::failedSaveKeepsOldFile()
     // A full disk, as far as this process can tell: writes past 4 KiB fail.
     const QString path = m_dir->filePath("dopis.rtf");
     const QByteArray old(1000, 'o');
-    writeFile(path, old);
+    write(path, old);
     m_main->itemNovy1Click();
     active()->reRichEdit1()->setPlainText(QString(20000, u'x'));
     answerFileDialog(path);
@@ -365,7 +358,7 @@ void TestDocumentWindow::failedSaveKeepsOldFile()
     QCOMPARE(m_reports.size(), 1);
     QVERIFY2(m_reports.first().contains(path), qPrintable(m_reports.first()));
     QVERIFY2(m_reports.first().contains(QString::fromLocal8Bit(strerror(EFBIG))), qPrintable(m_reports.first()));
-    QCOMPARE(readAll(path), old);
+    QCOMPARE(contents(path), old);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{"dopis.rtf"});
     QVERIFY(active()->FZmenen);
     QCOMPARE(active()->caption(), QStringLiteral("Dokument 1"));

@@ -3,6 +3,7 @@
 #include "encryption/fSifruj.h"
 
 #include "platform/ErrorReport.h"
+#include "support/TestFiles.h"
 #include "support/BoxAnswerer.h"
 
 #include <QApplication>
@@ -28,18 +29,10 @@
 
 namespace {
 
-QByteArray contents(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
+using TestFiles::contents;
+using TestFiles::write;
 
-void write(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
+
 
 QStringList listing(const QString &folder)
 {

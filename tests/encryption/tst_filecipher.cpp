@@ -3,6 +3,7 @@
 #include "encryption/FileCipher.h"
 
 #include "platform/SilentCancel.h"
+#include "support/TestFiles.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -18,6 +19,9 @@ using Direction = FileCipher::Direction;
 Q_DECLARE_METATYPE(Direction)
 
 namespace {
+
+using TestFiles::contents;
+using TestFiles::write;
 
 const CipherTransform::Keys keys = CipherTransform::keysFrom(52845, 22719);
 
@@ -42,18 +46,7 @@ QByteArray inOnePiece(const QByteArray &in, Direction direction)
     return out;
 }
 
-QByteArray contents(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
 
-void write(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
 
 // A device that reads or writes normally up to a limit and then fails, the
 // way a failing disk or a file cut short under the run does.
