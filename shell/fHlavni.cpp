@@ -171,6 +171,18 @@ const struct
     {"btnVyberBarvy", "Barva textu"}, {"cbDruhPisma", "Písmo"}, {"cbVelikostPisma", "Velikost písma"},
 };
 
+// The desktop's usual keys for the toolbar's formatting buttons, so that they
+// work from the keyboard too (the captions' letters would clash with the menu
+// bar's). Strikeout and colour are reached through "Písmo" and Tab.
+const struct
+{
+    const char *jmeno;
+    const char *klavesa;
+} klavesyListy[] = {
+    {"btnTucne", "Ctrl+B"},         {"btnKurziva", "Ctrl+I"},           {"btnPodtrzene", "Ctrl+U"},
+    {"btnZarovnatVlevo", "Ctrl+L"}, {"btnZarovnatDoprostred", "Ctrl+E"}, {"btnZarovnatDoprava", "Ctrl+R"},
+};
+
 QLabel *panel(const char *jmeno, int sirka, QWidget *parent)
 {
     auto *label = new QLabel(parent);
@@ -359,6 +371,9 @@ void TfrmHlavni::VytvorListu()
     }
     for (const auto &n : pristupneNazvy)
         m_tbLista->findChild<QWidget *>(QLatin1String(n.jmeno))->setAccessibleName(QString::fromUtf8(n.nazev));
+    for (const auto &k : klavesyListy)
+        m_tbLista->findChild<QAbstractButton *>(QLatin1String(k.jmeno))
+            ->setShortcut(QKeySequence(QLatin1String(k.klavesa), QKeySequence::PortableText));
 }
 
 void TfrmHlavni::NastavDialogy(QDialog *frmAboutBox, QDialog *frmSifra)

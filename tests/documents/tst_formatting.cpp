@@ -88,6 +88,7 @@ private Q_SLOTS:
     void fontList_data();
     void fontList();
     void formattedDocumentSurvivesSaveAndOpen();
+    void keyboardReachesTheToolbar();
 
 private:
     QTextEdit *editor() const { return m_main->aktivniDokument()->reRichEdit1(); }
@@ -489,6 +490,23 @@ void TestFormatting::formattedDocumentSurvivesSaveAndOpen()
     QCOMPARE(m_main->mdiArea()->subWindowList().size(), 2);
     QCOMPARE(paragraphs(), expected);
     QVERIFY(m_reports.isEmpty());
+}
+
+// The formatting buttons answer the desktop's usual keys from the editor (a
+// button's shortcut clicks it a moment later, as a visible press).
+void TestFormatting::keyboardReachesTheToolbar()
+{
+    editor()->setFocus();
+    selectParagraph(0);
+    QTest::keyClick(editor(), Qt::Key_B, Qt::ControlModifier);
+    QTRY_COMPARE(editor()->textCursor().charFormat().fontWeight(), int(QFont::Bold));
+    QVERIFY(button("btnTucne")->isChecked());
+    QTest::keyClick(editor(), Qt::Key_E, Qt::ControlModifier);
+    QTRY_VERIFY(button("btnZarovnatDoprostred")->isChecked());
+    QCOMPARE(editor()->textCursor().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    QTest::keyClick(editor(), Qt::Key_L, Qt::ControlModifier);
+    QTRY_VERIFY(button("btnZarovnatVlevo")->isChecked());
+    QVERIFY(!button("btnZarovnatDoprostred")->isChecked());
 }
 
 QTEST_MAIN(TestFormatting)
