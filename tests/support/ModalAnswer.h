@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
@@ -21,19 +22,21 @@ namespace ModalAnswer {
 template<typename T = QWidget>
 void onNext(std::function<void(T *)> answer, int timeoutMs = 20000)
 {
+    // The deadline is on the clock, not a count of polls: on a loaded machine
+    // a poll that outlived its test could answer the next test's window.
     // Only the queued call owns the poll, so it is freed when the chain ends;
     // the poll holding itself would never be.
-    auto poll = std::make_shared<std::function<void(int)>>();
-    *poll = [answer = std::move(answer), self = std::weak_ptr(poll), timeoutMs](int waited) {
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [answer = std::move(answer), self = std::weak_ptr(poll), deadline = QDeadlineTimer(timeoutMs)] {
         if (auto *modal = qobject_cast<T *>(QApplication::activeModalWidget()); modal && modal->isVisible()) {
             answer(modal);
             return;
         }
-        if (waited >= timeoutMs)
+        if (deadline.hasExpired())
             return;
-        QTimer::singleShot(10, [poll = self.lock(), waited] { (*poll)(waited + 10); });
+        QTimer::singleShot(10, [poll = self.lock()] { (*poll)(); });
     };
-    QTimer::singleShot(0, [poll] { (*poll)(0); });
+    QTimer::singleShot(0, [poll] { (*poll)(); });
 }
 
 struct Seen
