@@ -316,10 +316,12 @@ void TfrmDite::reRichEdit1SelectionChange()
 
 void TfrmDite::showSelectionFont()
 {
-    // Shown, not picked: the box must not apply the name back to the text.
+    // Shown, not picked: the box applies only what the user picks or types.
+    // Runs at every caret move, so the box is touched only when it differs.
     QComboBox *box = m_hlavni.cbDruhPisma();
-    const QSignalBlocker quiet(box);
-    box->setCurrentText(m_reRichEdit1->currentCharFormat().font().family());
+    const QString family = m_reRichEdit1->currentCharFormat().font().family();
+    if (box->currentText() != family)
+        box->setEditText(family);
 }
 
 void TfrmDite::itemZpet1Click()
@@ -360,9 +362,7 @@ void TfrmDite::itemVyprazdnitSchranku1Click()
 
 void TfrmDite::itemNajit1Click()
 {
-    m_dlgNajit->show();
-    m_dlgNajit->raise();
-    m_dlgNajit->activateWindow();
+    ukazDialog(m_dlgNajit);
 }
 
 void TfrmDite::itemNajitDalsiClick()
@@ -376,9 +376,15 @@ void TfrmDite::itemNajitDalsiClick()
 void TfrmDite::itemNahraditClick()
 {
     MessageBoxes::information(this, QStringLiteral("Nahrazovat můžete pouze najednou v celém textu."));
-    m_dlgNahradit->show();
-    m_dlgNahradit->raise();
-    m_dlgNahradit->activateWindow();
+    ukazDialog(m_dlgNahradit);
+}
+
+// Opens a modeless dialog, or brings it to the front when it is open.
+void TfrmDite::ukazDialog(QDialog *dialog)
+{
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
 }
 
 void TfrmDite::dlgNajitShow()

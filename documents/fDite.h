@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class FindReplaceDialog;
+class QDialog;
 class QLabel;
 class QMenu;
 class QMdiSubWindow;
@@ -74,6 +75,7 @@ private:
     void reRichEdit1SelectionChange();
     void showSelectionFont();
     void activateDocument();
+    static void ukazDialog(QDialog *dialog);
 
     void itemZpet1Click();
     void itemKopirovatClick();

@@ -1,7 +1,6 @@
 #include "shell/Startup.h"
 
 #include "encryption/fSifruj.h"
-#include "platform/MessageBoxes.h"
 #include "shell/fHlavni.h"
 #include "shell/fLogo.h"
 #include "shell/fO_aplikaci.h"
@@ -18,7 +17,6 @@ std::unique_ptr<TfrmHlavni> run(int cekejMs)
     // Painted now: nothing else reaches the event loop before the wait.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
-    QApplication::setApplicationDisplayName(MessageBoxes::applicationTitle);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/skribolo.png")));
 
     auto frmHlavni = std::make_unique<TfrmHlavni>(cekejMs);

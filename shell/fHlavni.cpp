@@ -712,12 +712,18 @@ QFileDialog *TfrmHlavni::dlgUlozit()
     return m_dlgUlozit;
 }
 
-QPrintDialog *TfrmHlavni::dlgTisknout()
+// One printer for both dialogs, so the setup carries over to printing.
+QPrinter *TfrmHlavni::tiskarna()
 {
     if (!m_tiskarna)
         m_tiskarna = std::make_unique<QPrinter>();
+    return m_tiskarna.get();
+}
+
+QPrintDialog *TfrmHlavni::dlgTisknout()
+{
     if (!m_dlgTisknout) {
-        m_dlgTisknout = new QPrintDialog(m_tiskarna.get(), this);
+        m_dlgTisknout = new QPrintDialog(tiskarna(), this);
         m_dlgTisknout->setObjectName(QStringLiteral("dlgTisknout"));
     }
     return m_dlgTisknout;
@@ -725,10 +731,8 @@ QPrintDialog *TfrmHlavni::dlgTisknout()
 
 QPageSetupDialog *TfrmHlavni::dlgTiskNastaveni()
 {
-    if (!m_tiskarna)
-        m_tiskarna = std::make_unique<QPrinter>();
     if (!m_dlgTiskNastaveni) {
-        m_dlgTiskNastaveni = new QPageSetupDialog(m_tiskarna.get(), this);
+        m_dlgTiskNastaveni = new QPageSetupDialog(tiskarna(), this);
         m_dlgTiskNastaveni->setObjectName(QStringLiteral("dlgTiskNastaveni"));
     }
     return m_dlgTiskNastaveni;
@@ -860,13 +864,14 @@ void TfrmHlavni::itemUlozit1Click()
         Uloz(dite, cesta);
 }
 
-void TfrmHlavni::UlozitJako()
+bool TfrmHlavni::UlozitJako()
 {
     const QString cesta = VyberSouborKUlozeni();
     TfrmDite *dite = aktivniDokument();
     if (cesta.isEmpty() || !dite)
-        return;
+        return false;
     Uloz(dite, cesta);
+    return true;
 }
 
 void TfrmHlavni::itemUlozitJako1Click()
@@ -876,11 +881,9 @@ void TfrmHlavni::itemUlozitJako1Click()
 
 void TfrmHlavni::btnUlozitJakoClick()
 {
-    const QString cesta = VyberSouborKUlozeni();
-    TfrmDite *dite = aktivniDokument();
-    if (cesta.isEmpty() || !dite)
+    // As the menu's, but it also enables Save.
+    if (!UlozitJako())
         return;
-    Uloz(dite, cesta);
     if (QAction *ulozit = findChild<QAction *>(QStringLiteral("itemUlozit1")))
         ulozit->setEnabled(true);
 }

@@ -134,8 +134,9 @@ private:
     void Dlazdice(Qt::Orientation rezim);
     TfrmDite *VytvorDokument();
     void Otevrit(bool titulekNejdriv);
-    void UlozitJako();
+    bool UlozitJako();
     QString VyberSouborKUlozeni();
+    QPrinter *tiskarna();
     void Uloz(TfrmDite *dite, const QString &cesta);
     void SloucitMenu(QMdiSubWindow *okno);
     void SledujNapovedu(QWidget *menu);
