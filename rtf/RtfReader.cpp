@@ -139,15 +139,21 @@ bool RtfReader::textIsShown() const
            && !(top.chars.flags & RtfControl::Hidden);
 }
 
+// Bytes of the document's own text, in the current font's code page.
+void RtfReader::appendText(QByteArrayView bytes)
+{
+    if (!textIsShown())
+        return;
+    resolveSurrogate();
+    prepareRun();
+    appendDecoded(bytes);
+}
+
 void RtfReader::handleText(QByteArrayView bytes)
 {
     switch (state().destination) {
     case Destination::Text:
-        if (!textIsShown())
-            return;
-        resolveSurrogate();
-        prepareRun();
-        appendDecoded(bytes);
+        appendText(bytes);
         return;
     case Destination::FontTable: {
         if (state().suppressed)
@@ -179,11 +185,7 @@ void RtfReader::handleByte(unsigned char byte)
     const char c = char(byte);
     switch (state().destination) {
     case Destination::Text:
-        if (!textIsShown())
-            return;
-        resolveSurrogate();
-        prepareRun();
-        appendDecoded(QByteArrayView(&c, 1));
+        appendText(QByteArrayView(&c, 1));
         return;
     case Destination::FontTable:
         if (!state().suppressed)

@@ -85,6 +85,7 @@ private:
     void openGroup();
     void closeGroup();
     void handleText(QByteArrayView bytes);
+    void appendText(QByteArrayView bytes);
     void handleByte(unsigned char byte);
     void handleControl(QByteArrayView name, bool hasParam, int param);
     void handleSkippedControl(QByteArrayView name, bool hasParam, int param);

@@ -448,14 +448,19 @@ class Scenario:
         rest = dict(a.split(":", 1) for a in text.getAttributeRun(len(BOLD_WORD) + 2, False)[0])
         return first, rest
 
-    def save_as(self, path):
-        self.ui.menu("Soubor", "Uložit jako...")
+    def choose_file(self, item, path):
+        """Runs a Soubor command whose file dialog takes `path`; returns the file's name."""
+        self.ui.menu("Soubor", item)
         # The file name field has the focus when the dialog opens.
-        wait_for("the save dialog", lambda: self._dialog_in(self.ui.app()))
+        wait_for(f"the dialog of {item!r}", lambda: self._dialog_in(self.ui.app()))
         type_text(path)
         key("Return")
         name = os.path.basename(path)
         self.main = self.ui.window(f"Skribolo - {name}")
+        return name
+
+    def save_as(self, path):
+        self.choose_file("Uložit jako...", path)
         wait_for(f"{path} written", lambda: os.path.exists(path))
 
     def _dialog_in(self, app):
@@ -481,12 +486,7 @@ class Scenario:
         self.main = self.ui.window(MAIN_TITLE)
 
     def reopen(self, path):
-        self.ui.menu("Soubor", "Otevřít")
-        wait_for("the open dialog", lambda: self._dialog_in(self.ui.app()))
-        type_text(path)
-        key("Return")
-        name = os.path.basename(path)
-        self.main = self.ui.window(f"Skribolo - {name}")
+        name = self.choose_file("Otevřít", path)
         document = self.document_window(name)
         editor = self.editor(document)
         check(self.ui.text_of(editor) == CZECH_TEXT,
