@@ -20,6 +20,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -411,7 +412,7 @@ void TfrmDite::NajdiText(const QString &text, bool odZacatku)
     if (found.isNull())
         return;
     activateDocument();
-    m_reRichEdit1->setTextCursor(found);
+    ukazNalez(found);
 }
 
 void TfrmDite::Nahradit(const QString &text, const QString &nahrada)
@@ -420,7 +421,25 @@ void TfrmDite::Nahradit(const QString &text, const QString &nahrada)
     if (last.isNull())
         return;
     m_reRichEdit1->setFocus();
-    m_reRichEdit1->setTextCursor(last);
+    ukazNalez(last);
+}
+
+// Selects a match. One lying outside the view is brought to the middle of it,
+// with context on both sides, so the following matches come into view without
+// the text creeping up a line or two at every step.
+void TfrmDite::ukazNalez(const QTextCursor &match)
+{
+    const QTextBlock block = match.block();
+    const QTextLine line = block.layout()->lineForTextPosition(match.selectionStart() - block.position());
+    if (line.isValid()) {
+        const QRectF blockRect = m_reRichEdit1->document()->documentLayout()->blockBoundingRect(block);
+        const qreal top = blockRect.top() + line.y();
+        QScrollBar *bar = m_reRichEdit1->verticalScrollBar();
+        const int viewHeight = m_reRichEdit1->viewport()->height();
+        if (top < bar->value() || top + line.height() > bar->value() + viewHeight)
+            bar->setValue(qRound(top + (line.height() - viewHeight) / 2));
+    }
+    m_reRichEdit1->setTextCursor(match);
 }
 
 void TfrmDite::activateDocument()

@@ -12,6 +12,7 @@ class QLabel;
 class QMenu;
 class QMdiSubWindow;
 class QStatusBar;
+class QTextCursor;
 class QTextEdit;
 class TfrmHlavni;
 
@@ -76,6 +77,7 @@ private:
     void showSelectionFont();
     void activateDocument();
     static void ukazDialog(QDialog *dialog);
+    void ukazNalez(const QTextCursor &match);
 
     void itemZpet1Click();
     void itemKopirovatClick();

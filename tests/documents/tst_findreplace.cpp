@@ -8,6 +8,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextEdit>
 
@@ -20,6 +21,7 @@ private Q_SLOTS:
     void findNextWalksForwardCaseExact();
     void dialogAlwaysStartsAtTheBeginning();
     void findNextWithoutTextOpensTheDialog();
+    void matchOutOfViewIsBroughtToTheMiddle();
     void replace_data();
     void replace();
     void replaceAllIsUndoneInOneStep();
@@ -104,6 +106,29 @@ void TestFindReplace::findNextWithoutTextOpensTheDialog()
     command("itemNajitDalsi");
     QTRY_VERIFY(m_doc->dlgNajit()->isVisible());
     QCOMPARE(selection(), qMakePair(0, 0));
+}
+
+void TestFindReplace::matchOutOfViewIsBroughtToTheMiddle()
+{
+    QTextEdit *editor = m_doc->reRichEdit1();
+    QStringList lines;
+    for (int i = 0; i < 300; ++i)
+        lines << (i == 200 || i == 202 ? QStringLiteral("cíl") : QStringLiteral("řádek %1").arg(i));
+    editor->setPlainText(lines.join(u'\n'));
+    QScrollBar *bar = editor->verticalScrollBar();
+    const auto matchY = [&] { return editor->cursorRect().center().y(); };
+    const int middle = editor->viewport()->height() / 2;
+
+    m_doc->NajdiText(QStringLiteral("cíl"), true);
+    QVERIFY(bar->value() > 0);
+    QVERIFY2(qAbs(matchY() - middle) <= editor->fontMetrics().height(),
+             qPrintable(QStringLiteral("match at %1, middle %2").arg(matchY()).arg(middle)));
+
+    // The next match is already in view: nothing moves.
+    const int scrolled = bar->value();
+    m_doc->NajdiText(QStringLiteral("cíl"), false);
+    QCOMPARE(editor->textCursor().blockNumber(), 202);
+    QCOMPARE(bar->value(), scrolled);
 }
 
 void TestFindReplace::replace_data()
