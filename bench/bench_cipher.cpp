@@ -10,6 +10,8 @@
 // the engine's encryption, its decryption, cp + sync and the same amount of
 // in-memory encryption one after the other, every one from the same start: the
 // file read once into the page cache and nothing left unwritten.
+#include "Median.h"
+
 #include "encryption/CipherTransform.h"
 #include "encryption/FileCipher.h"
 
@@ -155,13 +157,6 @@ void settle(const QString &path)
         while (f.read(buffer.data(), qint64(buffer.size())) > 0) {
         }
     }
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 void verdict(const char *what, double value, const char *op, double bound)

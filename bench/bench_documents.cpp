@@ -3,6 +3,8 @@
 // same file in the same run (goal: at most 1.5), and the time of typing one
 // character at the end and of moving the caret one line (medians over 100,
 // each goal under 1/60 s, one frame).
+#include "Median.h"
+
 #include "documents/fDite.h"
 #include "rtf/RtfFile.h"
 #include "rtf/RtfSampleGenerator.h"
@@ -24,12 +26,6 @@
 #include <vector>
 
 namespace {
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // Milliseconds of one key press handled and painted.
 double keyTime(QWidget *target, int key, const QString &text)

@@ -1,6 +1,8 @@
 // Find and replace in a document window holding a large document, against
 // loading the same text into the editor in the same run. Prints ratios;
 // goals: replace-all <= 1.0 and the whole find sequence <= 1.0.
+#include "Median.h"
+
 #include "documents/fDite.h"
 #include "shell/fHlavni.h"
 
@@ -11,6 +13,7 @@
 #include <QTextEdit>
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -34,19 +37,20 @@ QString generate()
     return s;
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+// One round in a fresh document window; milliseconds of each phase.
+struct Round
 {
-    QApplication app(argc, argv);
-    const QString text = generate();
+    double load = 0, find = 0, replace = 0;
+    int found = 0;
+};
 
-    TfrmHlavni main(0);
-    main.show();
+Round measure(TfrmHlavni &main, const QString &text)
+{
     main.itemNovy1Click();
     TfrmDite *document = main.aktivniDokument();
     QTextEdit &editor = *document->reRichEdit1();
     QApplication::processEvents();
+    Round r;
 
     // Loading means the editor is ready to use: text in and laid out, so the
     // scroll bar knows the document's length.
@@ -55,27 +59,54 @@ int main(int argc, char *argv[])
     editor.setPlainText(text);
     editor.document()->documentLayout()->documentSize();
     QApplication::processEvents();
-    const double load = t.nsecsElapsed() / 1e6;
+    r.load = t.nsecsElapsed() / 1e6;
 
     // Find next through every occurrence, as F3 does, until nothing moves.
     t.restart();
-    int found = 0;
     document->NajdiText(QStringLiteral("Jehla"), true);
-    for (int last = -1; editor.textCursor().selectionStart() != last; ++found) {
+    for (int last = -1; editor.textCursor().selectionStart() != last; ++r.found) {
         last = editor.textCursor().selectionStart();
         document->NajdiText(QStringLiteral("Jehla"), false);
     }
     QApplication::processEvents();
-    const double find = t.nsecsElapsed() / 1e6;
+    r.find = t.nsecsElapsed() / 1e6;
 
     t.restart();
     document->Nahradit(QStringLiteral("needle"), QStringLiteral("jehlička"));
     QApplication::processEvents();
-    const double replace = t.nsecsElapsed() / 1e6;
-    document->FZmenen = false;
+    r.replace = t.nsecsElapsed() / 1e6;
 
-    std::printf("load into editor: %.1f ms\n", load);
-    std::printf("find %d occurrences: %.1f ms, ratio %.2f (goal <= 1.0)\n", found, find, find / load);
-    std::printf("replace all: %.1f ms, ratio %.2f (goal <= 1.0)\n", replace, replace / load);
+    document->FZmenen = false;
+    main.itemZavritClick();
+    QApplication::processEvents();
+    return r;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    const QString text = generate();
+    TfrmHlavni main(0);
+    main.show();
+
+    constexpr int rounds = 5;
+    std::vector<double> load, find, replace, findRatio, replaceRatio;
+    int found = 0;
+    for (int i = 0; i < rounds; ++i) {
+        const Round r = measure(main, text);
+        load.push_back(r.load);
+        find.push_back(r.find);
+        replace.push_back(r.replace);
+        findRatio.push_back(r.find / r.load);
+        replaceRatio.push_back(r.replace / r.load);
+        found = r.found;
+    }
+
+    std::printf("medians of %d rounds, each in a fresh document window:\n", rounds);
+    std::printf("load into editor: %.1f ms\n", median(load));
+    std::printf("find %d occurrences: %.1f ms, ratio %.2f (goal <= 1.0)\n", found, median(find), median(findRatio));
+    std::printf("replace all: %.1f ms, ratio %.2f (goal <= 1.0)\n", median(replace), median(replaceRatio));
     return 0;
 }

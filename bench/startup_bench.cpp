@@ -2,6 +2,8 @@
 // an empty Qt window program, run alternately in the same session: prints
 // each median from process start to the first paint of the main window, and
 // their ratio (goal: at most 1.5).
+#include "Median.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
@@ -35,12 +37,6 @@ double runOnce(const QString &program)
     bool ok = false;
     const long long shown = process.readAllStandardOutput().trimmed().toLongLong(&ok);
     return ok ? double(shown - started) / 1e6 : -1;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 } // namespace
