@@ -429,10 +429,13 @@ void TfrmDite::Nahradit(const QString &text, const QString &nahrada)
 // the text creeping up a line or two at every step.
 void TfrmDite::ukazNalez(const QTextCursor &match)
 {
-    const QTextBlock block = match.block();
-    const QTextLine line = block.layout()->lineForTextPosition(match.selectionStart() - block.position());
+    const int start = match.selectionStart();
+    const QTextBlock block = match.document()->findBlock(start);
+    // Asking for the block's place first lays it out, should the editor still
+    // be laying the document out in the background.
+    const QRectF blockRect = match.document()->documentLayout()->blockBoundingRect(block);
+    const QTextLine line = block.layout()->lineForTextPosition(start - block.position());
     if (line.isValid()) {
-        const QRectF blockRect = m_reRichEdit1->document()->documentLayout()->blockBoundingRect(block);
         const qreal top = blockRect.top() + line.y();
         QScrollBar *bar = m_reRichEdit1->verticalScrollBar();
         const int viewHeight = m_reRichEdit1->viewport()->height();
