@@ -202,7 +202,8 @@ int main(int argc, char *argv[])
         CipherTransform::decryptWith(CipherTransform::Kernel::Sse2, in, out, keys);
         consume(out.data());
     });
-    const double avx2Dec = best(n, runs, [&] {
+    // A processor without AVX2 would stop at its first instruction: 0 then means not run.
+    const double avx2Dec = !CipherTransform::supports(CipherTransform::Kernel::Avx2) ? 0 : best(n, runs, [&] {
         CipherTransform::decryptWith(CipherTransform::Kernel::Avx2, in, out, keys);
         consume(out.data());
     });
