@@ -46,8 +46,6 @@ QByteArray inOnePiece(const QByteArray &in, Direction direction)
     return out;
 }
 
-
-
 // A device that reads or writes normally up to a limit and then fails, the
 // way a failing disk or a file cut short under the run does.
 class FailingDevice : public QIODevice
@@ -133,8 +131,11 @@ void TestFileCipher::gaugeValues_data()
     QTest::newRow("one byte") << 1 << 0 << QList<int>{1};
     QTest::newRow("three bytes, one at a time") << 3 << 1 << QList<int>{1, 34, 67};
     QTest::newRow("four chunks") << 200 << 50 << QList<int>{25, 50, 75, 100};
-    // Bytes 0..1 all show 1: the value is given once.
-    QTest::newRow("repeated values are left out") << 300 << 1 << QList<int>{};
+    // Bytes 0 to 2 all show 1, and so on: every value from 1 to 100 exactly once, in order.
+    QList<int> everyValueOnce;
+    for (int percent = 1; percent <= 100; ++percent)
+        everyValueOnce << percent;
+    QTest::newRow("repeated values are left out") << 300 << 1 << everyValueOnce;
     QTest::newRow("empty") << 0 << 0 << QList<int>{};
 }
 
@@ -151,13 +152,6 @@ void TestFileCipher::gaugeValues()
     output.open(QIODevice::WriteOnly);
     QList<int> seen;
     FileCipher::stream(input, in.size(), output, Direction::Encrypt, keys, [&](int p) { seen << p; }, chunk);
-    if (size == 300 && chunk == 1) {
-        // Every value from 1 to 100 exactly once, in order.
-        QCOMPARE(seen.size(), 100);
-        for (int i = 0; i < 100; ++i)
-            QCOMPARE(seen[i], i + 1);
-        return;
-    }
     QCOMPARE(seen, expected);
 }
 
