@@ -32,8 +32,6 @@ namespace {
 using TestFiles::contents;
 using TestFiles::write;
 
-
-
 QStringList listing(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
@@ -99,7 +97,9 @@ bool TestEncryptionDialog::keysShown(int which) const
     const char *names[2][2] = {{"lbVyberPrvniKlic", "cbVyberPrvniKlic"}, {"lbVyberDruhyKlic", "edVlozDruhyKlic"}};
     const bool label = m_dialog->findChild<QWidget *>(names[which][0])->isVisible();
     const bool field = m_dialog->findChild<QWidget *>(names[which][1])->isVisible();
-    return label && field ? true : (label || field ? (QTest::qFail("label and field differ", __FILE__, __LINE__), false) : false);
+    if (label != field)
+        QTest::qFail("label and field differ", __FILE__, __LINE__);
+    return label && field;
 }
 
 void TestEncryptionDialog::fill(int item, const QString &input, const QString &output, const QString &key1,
