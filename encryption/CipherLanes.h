@@ -13,6 +13,7 @@
 // built for its own instruction set, and the linker can never mix them up.
 #pragma once
 
+#include "encryption/CipherLanesKernels.h"
 #include "encryption/CipherTransform.h"
 
 #include <cstddef>
@@ -24,8 +25,8 @@ struct Lanes
 {
     using V = typename T::V;
     static constexpr int count = T::lanes;
-    // Lane lengths are multiples of this.
-    static constexpr int blockBytes = 128;
+    // `ends` reads a lane in blocks of this many bytes: lane lengths are multiples of it.
+    static constexpr int blockBytes = CipherLanesKernels::laneUnitBytes;
     // How far ahead the input is asked for. The processor's own prefetching
     // stops at every 4 KiB page; measured without this, a pass over memory ran
     // at half the speed.

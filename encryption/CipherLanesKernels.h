@@ -8,9 +8,12 @@
 
 namespace CipherLanesKernels {
 
+// The lengths of the lanes of `ends` are multiples of this.
+constexpr int laneUnitBytes = 128;
+
 struct LaneKernel
 {
-    // Lanes of `ends`: consecutive segments of m bytes, m a multiple of 128.
+    // Lanes of `ends`: consecutive segments of m bytes, m a multiple of laneUnitBytes.
     int lanes;
     // Bytes a register; `run` takes multiples of it.
     int vectorBytes;

@@ -64,8 +64,6 @@ const CipherLanesKernels::LaneKernel *laneKernel(Kernel kernel)
     return nullptr;
 }
 
-// `ends` splits a stretch into lanes of multiples of this many bytes.
-constexpr std::size_t laneUnit = 128;
 // The share of work the threads claim in turn: small enough that a thread
 // held back by the system delays little, and that its second pass finds the
 // block still in the cache; large enough that claiming costs nothing.
@@ -113,7 +111,7 @@ quint16 runKernel(const CipherLanesKernels::LaneKernel &kernel, bool streaming, 
 quint16 decryptBody(const CipherLanesKernels::LaneKernel &kernel, bool streaming, const quint8 *in, quint8 *out,
                     std::size_t n, Keys keys, quint16 state, int threads)
 {
-    const std::size_t unit = std::size_t(kernel.lanes) * laneUnit;
+    const std::size_t unit = std::size_t(kernel.lanes) * CipherLanesKernels::laneUnitBytes;
     const std::size_t block = std::max(unit, sharedBlockBytes / unit * unit);
     const std::size_t blocks = (n + block - 1) / block;
     if (threads < 2 || blocks < 2)
