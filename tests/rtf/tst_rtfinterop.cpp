@@ -5,6 +5,7 @@
 #include "RtfTestSupport.h"
 
 #include "rtf/RtfFile.h"
+#include "support/TestFiles.h"
 
 #include <QFile>
 #include <QHash>
@@ -434,18 +435,6 @@ QByteArray run(const QString &program, const QStringList &arguments, int timeout
     return process.readAllStandardOutput();
 }
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 } // namespace
 
 class TestRtfInterop : public QObject
@@ -485,7 +474,7 @@ void TestRtfInterop::initTestCase()
     for (int i = 0; i < cases().size(); ++i) {
         QTextDocument document;
         cases().at(i).make(document);
-        QVERIFY(writeFile(ours(i), RtfFile::save(document)));
+        TestFiles::write(ours(i), RtfFile::save(document));
         files << ours(i);
     }
 
@@ -515,7 +504,7 @@ void TestRtfInterop::libreOfficeReadsOurs()
     QFETCH(int, index);
     QTextDocument document;
     cases().at(index).make(document);
-    const QByteArray fodt = readFile(m_dir.filePath(QStringLiteral("fodt/case%1.fodt").arg(index)));
+    const QByteArray fodt = TestFiles::contents(m_dir.filePath(QStringLiteral("fodt/case%1.fodt").arg(index)));
     QVERIFY(!fodt.isEmpty());
     QCOMPARE(describe(paragraphsOfFodt(fodt)), describe(paragraphsOf(document)));
 }
@@ -549,7 +538,7 @@ void TestRtfInterop::weReadLibreOffice()
     QFETCH(int, index);
     QTextDocument document;
     cases().at(index).make(document);
-    const QByteArray rtf = readFile(m_dir.filePath(QStringLiteral("lo-rtf/case%1.rtf").arg(index)));
+    const QByteArray rtf = TestFiles::contents(m_dir.filePath(QStringLiteral("lo-rtf/case%1.rtf").arg(index)));
     QVERIFY(rtf.startsWith("{\\rtf1"));
     QTextDocument back;
     RtfFile::load(rtf, back);
@@ -559,8 +548,8 @@ void TestRtfInterop::weReadLibreOffice()
 void TestRtfInterop::weReadPandoc()
 {
     const QString markdown = m_dir.filePath("pandoc.md");
-    QVERIFY(writeFile(markdown, "Příliš **žluťoučký** *kůň* ~~úpěl~~ [ďábelské]{.underline} ódy 😀 €\\\n"
-                                "nový řádek\n\nDruhý **_odstavec_**.\n"));
+    TestFiles::write(markdown, "Příliš **žluťoučký** *kůň* ~~úpěl~~ [ďábelské]{.underline} ódy 😀 €\\\n"
+                               "nový řádek\n\nDruhý **_odstavec_**.\n");
     const QByteArray rtf = run(m_pandoc, {"-f", "markdown", "-t", "rtf", "-s", markdown});
     QVERIFY(rtf.startsWith("{\\rtf1"));
     QTextDocument document;
