@@ -435,10 +435,8 @@ void RtfReader::endParagraph()
 void RtfReader::commitFontEntry()
 {
     if (m_fontEntry.number >= 0 && !state().suppressed) {
-        Font font;
-        font.name = m_fontEntry.name.trimmed();
-        font.charSet = m_fontEntry.charSet;
-        font.codePage = m_fontEntry.codePage;
+        Font font = m_fontEntry;
+        font.name = font.name.trimmed();
         m_fonts.insert(m_fontEntry.number, font);
         tablesChanged();
     }
@@ -464,28 +462,35 @@ void RtfReader::tablesChanged()
     m_codePageCacheFont = -2;
 }
 
+// The font a run's \f selects; no \f or an unknown number means the
+// default font. Null when that is missing too.
+const RtfReader::Font *RtfReader::fontOf(int number) const
+{
+    auto font = m_fonts.constFind(number < 0 ? m_defaultFont : number);
+    if (font == m_fonts.constEnd())
+        font = m_fonts.constFind(m_defaultFont);
+    return font == m_fonts.constEnd() ? nullptr : &*font;
+}
+
+// A font's \cpg, else the code page of its \fcharset, else the document's.
+const RtfCodePage &RtfReader::codePageOf(const Font &font) const
+{
+    int codePage = font.codePage;
+    if (!RtfCodePage::isAvailable(codePage))
+        codePage = RtfCodePage::fromCharSet(font.charSet);
+    return RtfCodePage::get(codePage > 0 ? codePage : m_documentCodePage);
+}
+
 const RtfCodePage &RtfReader::textCodePage()
 {
     const GroupState &group = state();
-    if (group.destination == Destination::FontTable) {
-        int codePage = m_fontEntry.codePage;
-        if (!RtfCodePage::isAvailable(codePage))
-            codePage = RtfCodePage::fromCharSet(m_fontEntry.charSet);
-        return RtfCodePage::get(codePage > 0 ? codePage : m_documentCodePage);
-    }
+    if (group.destination == Destination::FontTable)
+        return codePageOf(m_fontEntry);
     if (m_codePageCache && m_codePageCacheFont == group.chars.font)
         return *m_codePageCache;
 
-    int codePage = -1;
-    auto font = m_fonts.constFind(group.chars.font < 0 ? m_defaultFont : group.chars.font);
-    if (font == m_fonts.constEnd())
-        font = m_fonts.constFind(m_defaultFont);
-    if (font != m_fonts.constEnd()) {
-        codePage = font->codePage;
-        if (!RtfCodePage::isAvailable(codePage))
-            codePage = RtfCodePage::fromCharSet(font->charSet);
-    }
-    m_codePageCache = &RtfCodePage::get(codePage > 0 ? codePage : m_documentCodePage);
+    const Font *font = fontOf(group.chars.font);
+    m_codePageCache = &codePageOf(font ? *font : Font{});
     m_codePageCacheFont = group.chars.font;
     return *m_codePageCache;
 }
@@ -497,10 +502,7 @@ const QTextCharFormat &RtfReader::charFormat(const CharState &chars)
         return *it;
 
     QTextCharFormat format;
-    auto font = m_fonts.constFind(chars.font < 0 ? m_defaultFont : chars.font);
-    if (font == m_fonts.constEnd())
-        font = m_fonts.constFind(m_defaultFont); // an unknown font number means the default font
-    if (font != m_fonts.constEnd()) {
+    if (const Font *font = fontOf(chars.font)) {
         if (!font->name.isEmpty())
             format.setFontFamilies(QStringList{font->name});
         if (font->charSet >= 0)

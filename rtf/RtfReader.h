@@ -70,12 +70,10 @@ private:
         int codePage = -1;
     };
 
-    struct FontEntry
+    // The font table entry being read.
+    struct FontEntry : Font
     {
         int number = -1;
-        int charSet = -1;
-        int codePage = -1;
-        QString name;
     };
 
     RtfReader(QByteArrayView data, RtfDocumentBuilder &builder);
@@ -105,6 +103,8 @@ private:
     void commitColour();
     void tablesChanged();
 
+    const Font *fontOf(int number) const;
+    const RtfCodePage &codePageOf(const Font &font) const;
     const RtfCodePage &textCodePage();
     const QTextCharFormat &charFormat(const CharState &chars);
     const QTextBlockFormat &blockFormat(int alignment);
