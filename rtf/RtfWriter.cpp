@@ -26,6 +26,14 @@ constexpr AlignmentWord kAlignments[] = {
     {Qt::AlignJustify, "\\qj"},
 };
 
+// The code page of a run's fallback bytes: its charset's, or for a charset
+// that names none, the Windows-1250 the file declares.
+const RtfCodePage &codePageOf(int charSet)
+{
+    const int codePage = RtfCodePage::fromCharSet(charSet);
+    return RtfCodePage::get(codePage > 0 ? codePage : 1250);
+}
+
 struct RunStyle
 {
     QByteArray words; // \plain and the full character state
@@ -124,8 +132,7 @@ int Writer::styleOf(const QTextCharFormat &format, int formatIndex)
         style.words += "\\ul";
     if (font.strikeOut())
         style.words += "\\strike";
-    const int codePage = RtfCodePage::fromCharSet(charSet);
-    style.codePage = &RtfCodePage::get(codePage > 0 ? codePage : 1250);
+    style.codePage = &codePageOf(charSet);
 
     const int styleNumber = int(m_styles.size());
     m_styles.push_back(std::move(style));
@@ -216,8 +223,7 @@ QByteArray Writer::write()
     for (qsizetype i = 0; i < m_fonts.size(); ++i) {
         const FontKey &font = m_fonts.at(i);
         m_out += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset" + QByteArray::number(font.charSet);
-        const int codePage = RtfCodePage::fromCharSet(font.charSet);
-        writeEscapedName(font.family, RtfCodePage::get(codePage > 0 ? codePage : 1250));
+        writeEscapedName(font.family, codePageOf(font.charSet));
         m_out += ";}";
     }
     m_out += "}{\\colortbl ;";
