@@ -45,13 +45,13 @@ private Q_SLOTS:
     void fixtures_data();
     void fixtures();
     void malformed_data();
-    void malformed();
+    void malformed() { fixtures(); } // RTF against markup, as fixtures, on a table of its own
     void fontTables_data();
     void fontTables();
     void sizes_data();
     void sizes();
     void colourTables_data();
-    void colourTables();
+    void colourTables() { fixtures(); }
     void deepNesting();
     void loadingLeavesNoUndoHistory();
 };
@@ -206,14 +206,6 @@ void TestRtfReader::malformed_data()
         << QByteArray("{\\rtf1 a{\\*") << QStringLiteral("a");
 }
 
-void TestRtfReader::malformed()
-{
-    QFETCH(QByteArray, rtf);
-    QFETCH(QString, expected);
-    const QTextDocument *document = load(rtf, this);
-    QCOMPARE(markup(*document), expected);
-}
-
 void TestRtfReader::fontTables_data()
 {
     QTest::addColumn<QByteArray>("rtf");
@@ -298,14 +290,6 @@ void TestRtfReader::colourTables_data()
         << QByteArray("{\\rtf1{\\colortbl;\\red255\\green0\\blue0}\\cf1 a}") << QStringLiteral("{#ff0000|a}");
     QTest::newRow("no colour table")
         << QByteArray("{\\rtf1\\cf1 a}") << QStringLiteral("a");
-}
-
-void TestRtfReader::colourTables()
-{
-    QFETCH(QByteArray, rtf);
-    QFETCH(QString, expected);
-    const QTextDocument *document = load(rtf, this);
-    QCOMPARE(markup(*document), expected);
 }
 
 void TestRtfReader::deepNesting()
