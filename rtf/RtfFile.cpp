@@ -7,11 +7,7 @@
 
 bool RtfFile::isRtf(QByteArrayView bytes)
 {
-    qsizetype i = 0;
-    while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r'
-                                || bytes[i] == '\n' || bytes[i] == '\f' || bytes[i] == '\v'))
-        ++i;
-    return bytes.sliced(i).startsWith("{\\rtf");
+    return bytes.trimmed().startsWith("{\\rtf");
 }
 
 void RtfFile::load(QByteArrayView bytes, QTextDocument &document)
