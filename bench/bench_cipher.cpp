@@ -11,6 +11,7 @@
 // in-memory encryption one after the other, every one from the same start: the
 // file read once into the page cache and nothing left unwritten.
 #include "Median.h"
+#include "PeakMemory.h"
 
 #include "encryption/CipherTransform.h"
 #include "encryption/FileCipher.h"
@@ -82,17 +83,6 @@ double best(std::size_t bytes, int runs, F &&work)
     return double(bytes) / bestSeconds / 1e6;
 }
 
-long peakRssKib()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
-}
-
 void fill(quint8 *p, std::size_t n, quint32 seed)
 {
     QRandomGenerator rng(seed);
@@ -107,7 +97,7 @@ int child(const QString &direction, const QString &path)
     FileCipher::transformFile(path, QString(),
                               direction == "encrypt" ? FileCipher::Direction::Encrypt : FileCipher::Direction::Decrypt,
                               keys);
-    std::printf("%.6f %ld\n", double(t.nsecsElapsed()) * 1e-9, peakRssKib());
+    std::printf("%.6f %lld\n", double(t.nsecsElapsed()) * 1e-9, peakResidentKiB());
     return 0;
 }
 

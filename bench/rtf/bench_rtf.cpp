@@ -2,6 +2,7 @@
 // against pandoc and unrtf on the same file, measured in the same run.
 // Usage: bench_rtf [megabytes]      (bench_rtf --load-only <file> is the
 // child process that measures peak memory.)
+#include "PeakMemory.h"
 #include "RtfSampleGenerator.h"
 
 #include "rtf/RtfFile.h"
@@ -20,27 +21,15 @@
 namespace {
 
 // VmHWM of this process in KiB: the peak resident memory so far.
-qint64 peakKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
 int loadOnly(const QString &path)
 {
     QTextDocument document;
-    const qint64 before = peakKiB();
+    const qint64 before = peakResidentKiB();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return 1;
     RtfFile::load(file, document);
-    std::printf("%lld %lld %d\n", before, peakKiB(), document.blockCount());
+    std::printf("%lld %lld %d\n", before, peakResidentKiB(), document.blockCount());
     return 0;
 }
 
