@@ -42,19 +42,19 @@ std::optional<QString> ErrorReport::messageOf(std::exception_ptr error)
 
 void ErrorReport::report(std::exception_ptr error) noexcept
 {
+    // A failure while a report is up (inside its box, or in an event its
+    // modal loop delivers) must not open boxes without end.
+    if (reporting)
+        return;
     try {
         const std::optional<QString> message = messageOf(error);
         if (!message)
             return;
-        if (presenter()) {
-            presenter()(text(*message));
-            return;
-        }
-        // A failure inside the box itself must not open boxes without end.
-        if (reporting)
-            return;
         reporting = true;
-        MessageBoxes::plain(nullptr, text(*message));
+        if (presenter())
+            presenter()(text(*message));
+        else
+            MessageBoxes::plain(nullptr, text(*message));
         reporting = false;
     } catch (...) {
         reporting = false;

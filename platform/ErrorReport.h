@@ -22,7 +22,8 @@ public:
     // The message of a caught exception; nothing for SilentCancel.
     static std::optional<QString> messageOf(std::exception_ptr error);
 
-    // Shows the report for the exception (nothing for SilentCancel).
+    // Shows the report for the exception (nothing for SilentCancel); nothing
+    // either while another report is still being shown.
     static void report(std::exception_ptr error) noexcept;
 
     // Replaces the box (tests, or a window that wants to own the report).

@@ -452,13 +452,7 @@ HelpViewer *TfrmHlavni::napoveda()
 
 void TfrmHlavni::aeUdalostiAplikaceException(const QString &text)
 {
-    // A failure inside the box itself must not open boxes without end.
-    static bool hlasim = false;
-    if (hlasim)
-        return;
-    hlasim = true;
     MessageBoxes::plain(this, text);
-    hlasim = false;
 }
 
 void TfrmHlavni::closeEvent(QCloseEvent *event)

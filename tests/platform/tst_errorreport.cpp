@@ -19,6 +19,7 @@ private Q_SLOTS:
     void reportText_data();
     void reportText();
     void silentCancelIsNeverShown();
+    void failureDuringAReportIsDropped();
     void handlerKeepsTheProgramGoing();
 };
 
@@ -116,6 +117,23 @@ void TestErrorReport::silentCancelIsNeverShown()
     ErrorReport::setPresenter(previous);
     // The cancellation is silent; even an empty message is a real error.
     QCOMPARE(shown, QStringList{ErrorReport::text(QString())});
+}
+
+void TestErrorReport::failureDuringAReportIsDropped()
+{
+    QStringList shown;
+    const auto previous = ErrorReport::setPresenter([&](const QString &t) {
+        shown << t;
+        // As a handler run by the box's own event loop would fail.
+        ErrorReport::guard([] { throw AppError("inner"); });
+        if (shown.size() == 1)
+            throw std::runtime_error("the box itself failed");
+    });
+    ErrorReport::guard([] { throw AppError("outer"); });
+    // Neither the nested failure nor the failed box keeps later reports away.
+    ErrorReport::guard([] { throw AppError("next"); });
+    ErrorReport::setPresenter(previous);
+    QCOMPARE(shown, QStringList({ErrorReport::text("outer"), ErrorReport::text("next")}));
 }
 
 class Target : public QObject
