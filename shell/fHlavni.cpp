@@ -38,9 +38,6 @@
 #include <QTimer>
 #include <QToolBar>
 
-#include <algorithm>
-#include <iterator>
-
 namespace {
 
 using Obsluha = void (TfrmHlavni::*)();
@@ -992,32 +989,27 @@ void TfrmHlavni::btnPreskrtnuteClick()
 
 void TfrmHlavni::btnZarovnatVlevoClick()
 {
-    VyberZarovnani(findChild<QAbstractButton *>(QStringLiteral("btnZarovnatVlevo")));
+    VyberZarovnani(Qt::AlignLeft);
 }
 
 void TfrmHlavni::btnZarovnatDoprostredClick()
 {
-    VyberZarovnani(findChild<QAbstractButton *>(QStringLiteral("btnZarovnatDoprostred")));
+    VyberZarovnani(Qt::AlignHCenter);
 }
 
 void TfrmHlavni::btnZarovnatDopravaClick()
 {
-    VyberZarovnani(findChild<QAbstractButton *>(QStringLiteral("btnZarovnatDoprava")));
+    VyberZarovnani(Qt::AlignRight);
 }
 
-void TfrmHlavni::VyberZarovnani(QAbstractButton *tlacitko)
+void TfrmHlavni::VyberZarovnani(Qt::Alignment zvolene)
 {
     TfrmDite *dite = aktivniDokument();
-    if (!dite || !tlacitko)
+    if (!dite)
         return;
-    const auto zvolene = std::find_if(std::begin(zarovnani), std::end(zarovnani), [&](const Zarovnani &z) {
-        return tlacitko->objectName() == QLatin1String(z.tlacitko);
-    });
-    if (zvolene == std::end(zarovnani))
-        return;
-    dite->reRichEdit1()->setAlignment(zvolene->zarovnani);
+    dite->reRichEdit1()->setAlignment(zvolene);
     for (const Zarovnani &z : zarovnani)
-        findChild<QAbstractButton *>(QLatin1String(z.tlacitko))->setChecked(&z == zvolene);
+        findChild<QAbstractButton *>(QLatin1String(z.tlacitko))->setChecked(z.zarovnani == zvolene);
 }
 
 void TfrmHlavni::cbDruhPismaChange()

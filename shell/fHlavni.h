@@ -13,7 +13,6 @@
 #include <memory>
 
 class HelpViewer;
-class QAbstractButton;
 class QColorDialog;
 class QComboBox;
 class QDialog;
@@ -117,7 +116,7 @@ public:
     void btnZarovnatVlevoClick();
     void btnZarovnatDoprostredClick();
     void btnZarovnatDopravaClick();
-    void VyberZarovnani(QAbstractButton *tlacitko);
+    void VyberZarovnani(Qt::Alignment zvolene);
     void cbDruhPismaChange();
     void cbVelikostPismaChange();
     void btnVyberBarvyClick();
