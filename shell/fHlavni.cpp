@@ -668,20 +668,35 @@ void TfrmHlavni::itemObsahClick()
 
 // --- The common dialogs ---
 
+namespace {
+
+const QString filtrTxt = QStringLiteral("Textové soubory (*.txt)");
+const QString filtrRtf = QStringLiteral("RTF soubory (*.rtf)");
+const QString filtrVse = QStringLiteral("Všechny soubory (*)");
+
+// What the open and the save dialog share: Qt's own dialog, the three
+// filters and ".rtf" added to a name typed without one.
+QFileDialog *dialogSouboru(QWidget *parent, const char *jmeno, QFileDialog::AcceptMode rezim,
+                           const QStringList &filtry)
+{
+    auto *dialog = new QFileDialog(parent);
+    dialog->setObjectName(QLatin1String(jmeno));
+    dialog->setAcceptMode(rezim);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setNameFilters(filtry);
+    dialog->setDefaultSuffix(QStringLiteral("rtf"));
+    return dialog;
+}
+
+} // namespace
+
 QFileDialog *TfrmHlavni::dlgOtevrit()
 {
     if (!m_dlgOtevrit) {
-        m_dlgOtevrit = new QFileDialog(this);
-        m_dlgOtevrit->setObjectName(QStringLiteral("dlgOtevrit"));
-        m_dlgOtevrit->setAcceptMode(QFileDialog::AcceptOpen);
+        m_dlgOtevrit = dialogSouboru(this, "dlgOtevrit", QFileDialog::AcceptOpen, {filtrTxt, filtrRtf, filtrVse});
+        m_dlgOtevrit->selectNameFilter(filtrRtf);
         // A typed name of a missing file is accepted; loading it reports the error.
         m_dlgOtevrit->setFileMode(QFileDialog::AnyFile);
-        m_dlgOtevrit->setOption(QFileDialog::DontUseNativeDialog);
-        m_dlgOtevrit->setNameFilters({QStringLiteral("Textové soubory (*.txt)"),
-                                      QStringLiteral("RTF soubory (*.rtf)"),
-                                      QStringLiteral("Všechny soubory (*)")});
-        m_dlgOtevrit->selectNameFilter(QStringLiteral("RTF soubory (*.rtf)"));
-        m_dlgOtevrit->setDefaultSuffix(QStringLiteral("rtf"));
     }
     return m_dlgOtevrit;
 }
@@ -689,16 +704,9 @@ QFileDialog *TfrmHlavni::dlgOtevrit()
 QFileDialog *TfrmHlavni::dlgUlozit()
 {
     if (!m_dlgUlozit) {
-        m_dlgUlozit = new QFileDialog(this);
-        m_dlgUlozit->setObjectName(QStringLiteral("dlgUlozit"));
-        m_dlgUlozit->setAcceptMode(QFileDialog::AcceptSave);
+        m_dlgUlozit = dialogSouboru(this, "dlgUlozit", QFileDialog::AcceptSave, {filtrRtf, filtrTxt, filtrVse});
         // The Save commands ask before overwriting, in their own words.
         m_dlgUlozit->setOption(QFileDialog::DontConfirmOverwrite);
-        m_dlgUlozit->setOption(QFileDialog::DontUseNativeDialog);
-        m_dlgUlozit->setNameFilters({QStringLiteral("RTF soubory (*.rtf)"),
-                                     QStringLiteral("Textové soubory (*.txt)"),
-                                     QStringLiteral("Všechny soubory (*)")});
-        m_dlgUlozit->setDefaultSuffix(QStringLiteral("rtf"));
     }
     return m_dlgUlozit;
 }
