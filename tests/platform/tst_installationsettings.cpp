@@ -2,6 +2,7 @@
 // zero) when the file or a value is missing or damaged.
 #include "platform/AppError.h"
 #include "platform/InstallationSettings.h"
+#include "support/TestFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,18 +19,8 @@ private Q_SLOTS:
     void damaged();
 
 private:
-    QString write(const QByteArray &content);
     QTemporaryDir m_dir;
 };
-
-QString TestInstallationSettings::write(const QByteArray &content)
-{
-    const QString path = m_dir.filePath(QStringLiteral("skribolo.ini"));
-    QFile f(path);
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(content);
-    return path;
-}
 
 void TestInstallationSettings::shippedDefaults()
 {
@@ -67,8 +58,10 @@ void TestInstallationSettings::damaged()
     QFETCH(int, constant);
     QFETCH(QString, expected);
 
-    QFile::remove(m_dir.filePath("skribolo.ini"));
-    const QString path = content.isEmpty() ? m_dir.filePath("skribolo.ini") : write(content);
+    const QString path = m_dir.filePath("skribolo.ini");
+    QFile::remove(path);
+    if (!content.isEmpty())
+        TestFiles::write(path, content);
     const InstallationSettings settings(path);
     try {
         if (constant)

@@ -1,5 +1,6 @@
 // The help window over a small help file of its own.
 #include "platform/HelpViewer.h"
+#include "support/TestFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -26,9 +27,7 @@ void TestHelpViewer::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     m_path = m_dir.filePath(QStringLiteral("NAPOVEDA.HLP"));
-    QFile file(m_path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(R"(<html><body>
+    TestFiles::write(m_path, R"(<html><body>
 <a name="contents"></a><h1>Obsah nápovědy</h1>
 <p><a href="#topic-101">Nový</a></p>
 <a name="topic-0"></a><h2>Obecná nápověda</h2><p>Text.</p>

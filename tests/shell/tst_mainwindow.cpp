@@ -2,10 +2,10 @@
 // caption, clock and date, menu merging, tiling and F1 help.
 #include "platform/HelpViewer.h"
 #include "shell/fHlavni.h"
+#include "support/TestFiles.h"
 
 #include <QComboBox>
 #include <QDialog>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -97,12 +97,10 @@ private:
 void TestMainWindow::initTestCase()
 {
     m_help = m_dir.filePath(QStringLiteral("NAPOVEDA.HLP"));
-    QFile file(m_help);
-    QVERIFY(file.open(QIODevice::WriteOnly));
     QByteArray html = "<html><body><a name=\"contents\"></a><h1>Obsah</h1>";
     for (int topic : {0, 101, 109, 112, 120, 123, 124})
         html += QStringLiteral("<a name=\"topic-%1\"></a><h2>T%1</h2><p>text</p>").arg(topic).toUtf8();
-    file.write(html + "</body></html>");
+    TestFiles::write(m_help, html + "</body></html>");
 }
 
 void TestMainWindow::menuItems_data()
