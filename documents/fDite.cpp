@@ -48,6 +48,23 @@ struct EditCommand
     const char *popupHint;
 };
 
+// The displayed line holding `position`, with its paragraph and the
+// paragraph's place. Asking for the place first lays the paragraph out,
+// should the editor still be laying the document out in the background.
+struct DisplayedLine
+{
+    QTextBlock block;
+    QRectF blockRect;
+    QTextLine line;
+};
+
+DisplayedLine displayedLine(const QTextDocument &document, int position)
+{
+    const QTextBlock block = document.findBlock(position);
+    const QRectF blockRect = document.documentLayout()->blockBoundingRect(block);
+    return {block, blockRect, block.layout()->lineForTextPosition(position - block.position())};
+}
+
 } // namespace
 
 TfrmDite::TfrmDite(TfrmHlavni &hlavni, QWidget *parent)
@@ -239,20 +256,14 @@ void TfrmDite::OznacNezmenen()
 
 QString TfrmDite::pozice() const
 {
-    const QTextDocument *document = m_reRichEdit1->document();
+    // Lines are counted as displayed.
     const int position = m_reRichEdit1->textCursor().selectionEnd();
-    const QTextBlock block = document->findBlock(position);
-    // Lines are counted as displayed, so the layout must reach the caret.
-    document->documentLayout()->blockBoundingRect(block);
-    const int inBlock = position - block.position();
-    int line = block.firstLineNumber();
-    int column = inBlock;
-    if (const QTextLayout *layout = block.layout(); layout && layout->lineCount() > 0) {
-        const QTextLine displayed = layout->lineForTextPosition(inBlock);
-        if (displayed.isValid()) {
-            line += displayed.lineNumber();
-            column = inBlock - displayed.textStart();
-        }
+    const DisplayedLine displayed = displayedLine(*m_reRichEdit1->document(), position);
+    int line = displayed.block.firstLineNumber();
+    int column = position - displayed.block.position();
+    if (displayed.line.isValid()) {
+        line += displayed.line.lineNumber();
+        column -= displayed.line.textStart();
     }
     return QStringLiteral("%1/%2").arg(line + 1).arg(column + 1);
 }
@@ -429,12 +440,7 @@ void TfrmDite::Nahradit(const QString &text, const QString &nahrada)
 // the text creeping up a line or two at every step.
 void TfrmDite::ukazNalez(const QTextCursor &match)
 {
-    const int start = match.selectionStart();
-    const QTextBlock block = match.document()->findBlock(start);
-    // Asking for the block's place first lays it out, should the editor still
-    // be laying the document out in the background.
-    const QRectF blockRect = match.document()->documentLayout()->blockBoundingRect(block);
-    const QTextLine line = block.layout()->lineForTextPosition(start - block.position());
+    const auto [block, blockRect, line] = displayedLine(*match.document(), match.selectionStart());
     if (line.isValid()) {
         const qreal top = blockRect.top() + line.y();
         QScrollBar *bar = m_reRichEdit1->verticalScrollBar();
