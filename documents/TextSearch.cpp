@@ -23,7 +23,7 @@ QTextCursor selection(QTextDocument &document, int start, int length)
 
 } // namespace
 
-QTextCursor TextSearch::findNext(const QTextDocument &document, const QString &text, int from)
+QTextCursor TextSearch::findNext(QTextDocument &document, const QString &text, int from)
 {
     if (text.isEmpty())
         return {};
@@ -31,9 +31,8 @@ QTextCursor TextSearch::findNext(const QTextDocument &document, const QString &t
     for (QTextBlock block = document.findBlock(from); block.isValid(); block = block.next()) {
         const int start = block.position();
         const qsizetype at = block.text().indexOf(text, qMax(0, from - start), Qt::CaseSensitive);
-        if (at >= 0) {
-            return selection(const_cast<QTextDocument &>(document), start + int(at), int(text.size()));
-        }
+        if (at >= 0)
+            return selection(document, start + int(at), int(text.size()));
     }
     return {};
 }

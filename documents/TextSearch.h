@@ -14,7 +14,7 @@ class TextSearch
 public:
     // The first occurrence of `text` that starts at or after `from`, selected;
     // a null cursor when there is none (or `text` is empty).
-    static QTextCursor findNext(const QTextDocument &document, const QString &text, int from);
+    static QTextCursor findNext(QTextDocument &document, const QString &text, int from);
 
     // Replaces every occurrence of `text`, left to right; text inserted by a
     // replacement is never searched again. The whole run is one undo step.
