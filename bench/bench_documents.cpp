@@ -15,7 +15,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
-#include <QMdiArea>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTextEdit>

@@ -10,7 +10,6 @@ class FindReplaceDialog;
 class QDialog;
 class QLabel;
 class QMenu;
-class QMdiSubWindow;
 class QStatusBar;
 class QTextCursor;
 class QTextEdit;

@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QComboBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -17,8 +16,6 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTimer>
-#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -46,8 +43,6 @@ void answerFileDialog(const QString &path)
         QMetaObject::invokeMethod(dialog, "accept");
     });
 }
-
-
 
 } // namespace
 
