@@ -6,6 +6,28 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+namespace {
+
+// One paragraph of runs, alternately plain and bold, plain first.
+void writeRuns(QTextDocument &doc, const QStringList &runs)
+{
+    QTextCursor c(&doc);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    for (qsizetype i = 0; i < runs.size(); ++i)
+        c.insertText(runs[i], i % 2 ? bold : QTextCharFormat());
+}
+
+// The weight of the character at `pos`.
+int weightAt(QTextDocument &doc, int pos)
+{
+    QTextCursor at(&doc);
+    at.setPosition(pos + 1);
+    return at.charFormat().fontWeight();
+}
+
+} // namespace
+
 class TestTextSearch : public QObject
 {
     Q_OBJECT
@@ -115,44 +137,27 @@ void TestTextSearch::replaceAllIsOneUndoStep()
 void TestTextSearch::replacementKeepsFormatting()
 {
     QTextDocument doc;
-    QTextCursor c(&doc);
-    c.insertText("plain ");
-    QTextCharFormat bold;
-    bold.setFontWeight(QFont::Bold);
-    c.insertText("word", bold);
-    c.insertText(" plain", QTextCharFormat());
+    writeRuns(doc, {"plain ", "word", " plain"});
 
     TextSearch::replaceAll(doc, "WORD", "slovo");
     QCOMPARE(doc.toPlainText(), QStringLiteral("plain slovo plain"));
-    QTextCursor check(&doc);
-    check.setPosition(8);
-    QCOMPARE(check.charFormat().fontWeight(), int(QFont::Bold));
-    check.setPosition(2);
-    QVERIFY(check.charFormat().fontWeight() != int(QFont::Bold));
+    QCOMPARE(weightAt(doc, 7), int(QFont::Bold));
+    QVERIFY(weightAt(doc, 1) != int(QFont::Bold));
 }
 
 void TestTextSearch::matchAcrossFormattingChange()
 {
     // "two" once across a plain/bold boundary, then twice inside the bold run.
     QTextDocument doc;
-    QTextCursor c(&doc);
-    c.insertText("one tw");
-    QTextCharFormat bold;
-    bold.setFontWeight(QFont::Bold);
-    c.insertText("o two two.", bold);
+    writeRuns(doc, {"one tw", "o two two."});
 
     const QTextCursor last = TextSearch::replaceAll(doc, "two", "2");
     QCOMPARE(doc.toPlainText(), QStringLiteral("one 2 2 2."));
     QCOMPARE(last.selectionStart(), 8);
-    const auto weightAt = [&](int pos) {
-        QTextCursor at(&doc);
-        at.setPosition(pos + 1);
-        return at.charFormat().fontWeight();
-    };
-    QVERIFY(weightAt(4) != int(QFont::Bold)); // takes the first character's format
-    QCOMPARE(weightAt(6), int(QFont::Bold));
-    QCOMPARE(weightAt(8), int(QFont::Bold));
-    QCOMPARE(weightAt(9), int(QFont::Bold));
+    QVERIFY(weightAt(doc, 4) != int(QFont::Bold)); // takes the first character's format
+    QCOMPARE(weightAt(doc, 6), int(QFont::Bold));
+    QCOMPARE(weightAt(doc, 8), int(QFont::Bold));
+    QCOMPARE(weightAt(doc, 9), int(QFont::Bold));
 }
 
 QTEST_GUILESS_MAIN(TestTextSearch)
