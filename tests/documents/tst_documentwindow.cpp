@@ -7,7 +7,6 @@
 #include "support/TestFiles.h"
 
 #include <QFile>
-#include <QFileDialog>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -30,19 +29,7 @@ namespace {
 
 using TestFiles::contents;
 using TestFiles::write;
-
-// Answers the next file dialog with `path`, or cancels it when `path` is empty.
-void answerFileDialog(const QString &path)
-{
-    ModalAnswer::onNext<QFileDialog>([path](QFileDialog *dialog) {
-        if (path.isEmpty()) {
-            dialog->reject();
-            return;
-        }
-        dialog->selectFile(path);
-        QMetaObject::invokeMethod(dialog, "accept");
-    });
-}
+using ModalAnswer::answerFileDialog;
 
 } // namespace
 

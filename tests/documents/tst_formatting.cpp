@@ -9,7 +9,6 @@
 #include <QAbstractItemView>
 #include <QColorDialog>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QLineEdit>
@@ -475,17 +474,11 @@ void TestFormatting::formattedDocumentSurvivesSaveAndOpen()
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("formát.rtf"));
-    ModalAnswer::onNext<QFileDialog>([path](QFileDialog *dialog) {
-        dialog->selectFile(path);
-        QMetaObject::invokeMethod(dialog, "accept");
-    });
+    ModalAnswer::answerFileDialog(path);
     m_main->itemUlozitJako1Click();
     QCOMPARE(m_main->aktivniDokument()->caption(), QStringLiteral("formát.rtf"));
 
-    ModalAnswer::onNext<QFileDialog>([path](QFileDialog *dialog) {
-        dialog->selectFile(path);
-        QMetaObject::invokeMethod(dialog, "accept");
-    });
+    ModalAnswer::answerFileDialog(path);
     m_main->itemOtevt1Click();
     QCOMPARE(m_main->mdiArea()->subWindowList().size(), 2);
     QCOMPARE(paragraphs(), expected);

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
@@ -60,6 +61,19 @@ inline std::shared_ptr<Seen> answerBox(QMessageBox::StandardButton button, int t
             box->reject();
     }, timeoutMs);
     return seen;
+}
+
+// Answers the next file dialog with `path`, or cancels it when `path` is empty.
+inline void answerFileDialog(const QString &path)
+{
+    onNext<QFileDialog>([path](QFileDialog *dialog) {
+        if (path.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        dialog->selectFile(path);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
 }
 
 } // namespace ModalAnswer
