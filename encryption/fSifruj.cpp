@@ -113,6 +113,13 @@ void TfrmSifra::RozvrhniOkno()
 
     cbVyberPrvniKlic->setEditable(true);
     cbVyberPrvniKlic->setInsertPolicy(QComboBox::NoInsert); // the preset list stays as installed
+    // The key is exactly what was typed: no completion to a preset while
+    // typing, and finishing the edit (Enter, leaving the field) does not turn
+    // the text into a preset it matches regardless of case, which the combo
+    // box does from its line edit's editingFinished. A preset is the key only
+    // when picked from the list.
+    cbVyberPrvniKlic->setCompleter(nullptr);
+    QObject::disconnect(cbVyberPrvniKlic->lineEdit(), SIGNAL(editingFinished()), cbVyberPrvniKlic, nullptr);
     edVlozDruhyKlic->setMaxLength(8);
 
     gPrubeh->setRange(0, 100);

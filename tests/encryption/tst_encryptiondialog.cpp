@@ -55,6 +55,8 @@ private Q_SLOTS:
     void checksKeepTheChoiceAndFields();
     void knownAnswersOfEachCipher_data();
     void knownAnswersOfEachCipher();
+    void typedKeyIsUsedAsTyped_data();
+    void typedKeyIsUsedAsTyped();
     void encryptThenDecryptInPlace();
     void failuresLeaveTheInputAlone_data();
     void failuresLeaveTheInputAlone();
@@ -299,6 +301,55 @@ void TestEncryptionDialog::knownAnswersOfEachCipher()
     QCOMPARE(contents(output).toHex(), plain);
     QCOMPARE(listing(dir.path()), QStringList({"cipher.bin", "plain.bin"}));
     QCOMPARE(m_dialog->gPrubeh->value(), 0);
+    QVERIFY(m_reports.isEmpty());
+}
+
+void TestEncryptionDialog::typedKeyIsUsedAsTyped_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("pressEnter");
+    // Each is the start of an installed preset key (31415926, 14142135).
+    QTest::newRow("start of a preset") << "3" << false;
+    QTest::newRow("another preset's start") << "1" << false;
+    QTest::newRow("start of a preset, then Enter") << "14" << true;
+    QTest::newRow("a whole preset typed, then Enter") << "16180339" << true;
+}
+
+void TestEncryptionDialog::typedKeyIsUsedAsTyped()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, pressEnter);
+    QTemporaryDir dir;
+    const QString input = dir.filePath("plain.txt");
+    const QString typedOutput = dir.filePath("typed.bin");
+    const QString setOutput = dir.filePath("set.bin");
+    write(input, "The key must be the one typed.");
+
+    // The reference: the key put into the field without any typing.
+    fill(1, input, setOutput, typed, QString());
+    {
+        BoxAnswerer boxes(BoxAnswerer::Answer::Ok);
+        press(Encrypt);
+        QCOMPARE(boxes.texts, QStringList{"Soubor byl úspěšně zašifrován."});
+    }
+
+    fill(1, input, typedOutput, QString(), QString());
+    // Completion only acts in a focused field of an active window.
+    m_dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_dialog.get()));
+    QLineEdit *edit = m_dialog->cbVyberPrvniKlic->lineEdit();
+    edit->setFocus();
+    QTest::keyClicks(edit, typed);
+    if (pressEnter)
+        QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(m_dialog->cbVyberPrvniKlic->currentText(), typed);
+    QCOMPARE(m_dialog->cbVyberPrvniKlic->currentIndex(), -1);
+    {
+        BoxAnswerer boxes(BoxAnswerer::Answer::Ok);
+        press(Encrypt);
+        QCOMPARE(boxes.texts, QStringList{"Soubor byl úspěšně zašifrován."});
+    }
+    QCOMPARE(contents(typedOutput).toHex(), contents(setOutput).toHex());
     QVERIFY(m_reports.isEmpty());
 }
 
