@@ -1,6 +1,7 @@
 #include "documents/DocumentFile.h"
 
 #include "platform/AppError.h"
+#include "platform/FileOwnership.h"
 #include "rtf/RtfFile.h"
 
 #include <QFile>
@@ -42,6 +43,7 @@ void DocumentFile::save(const QTextDocument &document, const QString &path)
             throw AppError::cannotWrite(fullPath(path), file.errorString());
         written += n;
     }
+    FileOwnership::keep(file);
     if (!file.commit())
         throw AppError::cannotWrite(fullPath(path), file.errorString());
 }

@@ -1,5 +1,7 @@
 #include "encryption/FileCipher.h"
 
+#include "platform/FileOwnership.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -302,6 +304,7 @@ void FileCipher::stream(QIODevice &input, qint64 size, QIODevice &output, Direct
 
 void FileCipher::commit(QSaveFile &output)
 {
+    FileOwnership::keep(output);
     if (!output.commit())
         throw AppError::cannotWrite(output.fileName(), output.errorString());
     // The new name must survive a power cut as well as the content does.
