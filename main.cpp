@@ -1,16 +1,29 @@
-// Skribolo's entry point: the start-up sequence, then the message loop until
-// the main window closes.
+// Skribolo's entry point: the command line, the start-up sequence, then the
+// message loop until the main window closes.
 #include "platform/Application.h"
 #include "platform/QtTranslation.h"
+#include "shell/CommandLine.h"
 #include "shell/Startup.h"
 #include "shell/fHlavni.h"
+
+#include <QDir>
+#include <QTimer>
+
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
     Application app(argc, argv);
+    const CommandLine prikazy = CommandLine::parse(QCoreApplication::arguments(), QDir::currentPath());
+    if (prikazy.exitCode) {
+        std::fputs(prikazy.output.toLocal8Bit().constData(), prikazy.toStandardError ? stderr : stdout);
+        return *prikazy.exitCode;
+    }
     // Before any window: the standard dialogs and buttons take their texts
     // when they are built.
     QtTranslation::install();
     const auto frmHlavni = Startup::run(TfrmHlavni::CekejMs);
+    // Once the loop runs, so the main window is up behind any error report.
+    QTimer::singleShot(0, frmHlavni.get(), [&] { frmHlavni->OtevritSoubory(prikazy.files); });
     return app.exec();
 }

@@ -16,7 +16,10 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -27,6 +30,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -37,6 +41,7 @@
 #include <QShortcutEvent>
 #include <QTimer>
 #include <QToolBar>
+#include <QUrl>
 
 namespace {
 
@@ -204,6 +209,7 @@ TfrmHlavni::TfrmHlavni(int cekejMs, ZdrojCasu hodiny, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmHlavni"));
     setWindowTitle(MessageBoxes::applicationTitle);
+    setAcceptDrops(true);
     resize(800, 550);
     if (const QScreen *screen = this->screen()) {
         QRect frame(QPoint(), size());
@@ -795,7 +801,11 @@ void TfrmHlavni::Otevrit(bool titulekNejdriv)
 {
     if (dlgOtevrit()->exec() != QDialog::Accepted || dlgOtevrit()->selectedFiles().isEmpty())
         return;
-    const QString cesta = dlgOtevrit()->selectedFiles().constFirst();
+    OtevritSoubor(dlgOtevrit()->selectedFiles().constFirst(), titulekNejdriv);
+}
+
+void TfrmHlavni::OtevritSoubor(const QString &cesta, bool titulekNejdriv)
+{
     const QString jmeno = QFileInfo(cesta).fileName();
     TfrmDite *dite = VytvorDokument();
     if (titulekNejdriv)
@@ -807,6 +817,63 @@ void TfrmHlavni::Otevrit(bool titulekNejdriv)
     FMaSoubor = true;
     NastavTitulek(jmeno);
     AktivujTlacitka();
+}
+
+void TfrmHlavni::OtevritSoubory(const QStringList &cesty)
+{
+    for (const QString &cesta : cesty) {
+        ErrorReport::guard([&] {
+            // Opened from outside, a file that cannot be read leaves no empty
+            // window behind: the dialog's Open is the one that does.
+            QFile soubor(cesta);
+            if (!soubor.open(QIODevice::ReadOnly))
+                throw AppError::cannotOpen(QFileInfo(cesta).absoluteFilePath(), soubor.errorString());
+            soubor.close();
+            OtevritSoubor(cesta, false);
+        });
+    }
+}
+
+namespace {
+
+// The local files a drag carries; none when it carries anything else.
+QStringList soubory(const QMimeData *data)
+{
+    QStringList cesty;
+    if (!data || !data->hasUrls())
+        return cesty;
+    for (const QUrl &url : data->urls()) {
+        if (!url.isLocalFile())
+            return {};
+        cesty << url.toLocalFile();
+    }
+    return cesty;
+}
+
+} // namespace
+
+// Files dropped on the frame or the document area open; an editor keeps its
+// own drop of text, since it takes the drag before the frame sees it.
+void TfrmHlavni::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!soubory(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TfrmHlavni::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (!soubory(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TfrmHlavni::dropEvent(QDropEvent *event)
+{
+    const QStringList cesty = soubory(event->mimeData());
+    if (cesty.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // After the drag has ended: a failure's report must not run inside it.
+    QTimer::singleShot(0, this, [this, cesty] { OtevritSoubory(cesty); });
 }
 
 void TfrmHlavni::itemOtevt1Click()

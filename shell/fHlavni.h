@@ -16,6 +16,9 @@ class HelpViewer;
 class QColorDialog;
 class QComboBox;
 class QDialog;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class QFileDialog;
 class QFontDialog;
 class QLabel;
@@ -91,6 +94,11 @@ public:
     // The error report of the whole program: a plain box over this window.
     void aeUdalostiAplikaceException(const QString &text);
 
+    // Opens files as "Otevřít" does, each in a window of its own: from the
+    // command line, another start of the program and drops. A file that
+    // cannot be read is reported and the others still open.
+    void OtevritSoubory(const QStringList &cesty);
+
     // --- Command handlers ---
     void itemNovy1Click();
     void itemOtevt1Click();
@@ -123,6 +131,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -133,6 +144,7 @@ private:
     void Dlazdice(Qt::Orientation rezim);
     TfrmDite *VytvorDokument();
     void Otevrit(bool titulekNejdriv);
+    void OtevritSoubor(const QString &cesta, bool titulekNejdriv);
     bool UlozitJako();
     QString VyberSouborKUlozeni();
     QPrinter *tiskarna();
