@@ -4,6 +4,7 @@
 #include "platform/ErrorReport.h"
 #include "shell/fHlavni.h"
 #include "support/ModalAnswer.h"
+#include "support/NoPrintServer.h"
 #include "support/TestFiles.h"
 
 #include <QFile>
@@ -37,6 +38,7 @@ class TestDocumentWindow : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -72,6 +74,11 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     QStringList m_reports;
 };
+
+void TestDocumentWindow::initTestCase()
+{
+    NoPrintServer::isolate();
+}
 
 void TestDocumentWindow::init()
 {

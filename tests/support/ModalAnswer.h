@@ -7,6 +7,7 @@
 #include <QDeadlineTimer>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -15,26 +16,37 @@
 
 namespace ModalAnswer {
 
+// The test function (and data row) running now: a poll belongs to the one
+// that started it.
+inline QByteArray currentTest()
+{
+    return QByteArray(QTest::currentTestFunction()) + '/' + QTest::currentDataTag();
+}
+
 // Waits (polling on the event loop) until a modal widget of type T is the
 // active one, then calls `answer` with it; the callback must close it. Other
 // modal windows are left alone, so a box still closing is not mistaken for
-// the dialog that follows it. Gives up after `timeoutMs`, so a window that
-// never comes fails the test instead of hanging it.
+// the dialog that follows it.
+// The poll lives as long as the test function that started it: a window that
+// comes late, on a loaded machine, is still answered rather than left waiting
+// for a user who never comes (which hung the suite), and a poll never outlives
+// its test to answer the next test's window. A window that never comes is
+// caught by Qt Test's per-function watchdog. A test that checks that a window
+// does NOT come passes `timeoutMs`, the time it waits for it.
 template<typename T = QWidget>
-void onNext(std::function<void(T *)> answer, int timeoutMs = 20000)
+void onNext(std::function<void(T *)> answer, int timeoutMs = -1)
 {
-    // The deadline is on the clock, not a count of polls: on a loaded machine
-    // a poll that outlived its test could answer the next test's window.
     // Only the queued call owns the poll, so it is freed when the chain ends;
     // the poll holding itself would never be.
     auto poll = std::make_shared<std::function<void()>>();
-    *poll = [answer = std::move(answer), self = std::weak_ptr(poll), deadline = QDeadlineTimer(timeoutMs)] {
+    const QDeadlineTimer deadline = timeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(timeoutMs);
+    *poll = [answer = std::move(answer), self = std::weak_ptr(poll), deadline, owner = currentTest()] {
+        if (currentTest() != owner || deadline.hasExpired())
+            return;
         if (auto *modal = qobject_cast<T *>(QApplication::activeModalWidget()); modal && modal->isVisible()) {
             answer(modal);
             return;
         }
-        if (deadline.hasExpired())
-            return;
         QTimer::singleShot(10, [poll = self.lock()] { (*poll)(); });
     };
     QTimer::singleShot(0, [poll] { (*poll)(); });
@@ -48,7 +60,7 @@ struct Seen
 };
 
 // Answers the next message box with `button` and records what it said.
-inline std::shared_ptr<Seen> answerBox(QMessageBox::StandardButton button, int timeoutMs = 20000)
+inline std::shared_ptr<Seen> answerBox(QMessageBox::StandardButton button, int timeoutMs = -1)
 {
     auto seen = std::make_shared<Seen>();
     onNext<QMessageBox>([seen, button](QMessageBox *box) {
