@@ -3,11 +3,18 @@
 #include "platform/AppError.h"
 #include "platform/FileOwnership.h"
 #include "rtf/RtfFile.h"
+#include "rtf/RtfLoss.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTextDocument>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -20,16 +27,35 @@ QString fullPath(const QString &path)
 
 void DocumentFile::load(const QString &path, QTextDocument &document)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Opened without blocking and checked on the open descriptor: opening a
+    // FIFO for reading would otherwise wait for a writer forever, and a check
+    // by name before opening could look at another file than the one opened.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        throw AppError::cannotOpen(fullPath(path), QString::fromLocal8Bit(std::strerror(errno)));
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         throw AppError::cannotOpen(fullPath(path), file.errorString());
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        throw AppError::cannotOpen(fullPath(path), QString::fromLocal8Bit(std::strerror(errno)));
+    if (!S_ISREG(info.st_mode))
+        throw AppError::cannotOpen(fullPath(path),
+                                   QStringLiteral("Není to obyčejný soubor, ale zařízení, roura nebo soket."));
+    if (info.st_size > MaxFileSize)
+        throw AppError::cannotOpen(fullPath(path),
+                                   QStringLiteral("Soubor je větší než 2 GiB, a tolik textu dokument neudrží."));
+    // Regular files never block, so the flag is dropped for plain reads.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw AppError::cannotOpen(fullPath(path), file.errorString());
     RtfFile::load(bytes, document);
 }
 
-void DocumentFile::save(const QTextDocument &document, const QString &path)
+void DocumentFile::save(QTextDocument &document, const QString &path)
 {
     const QByteArray bytes = RtfFile::save(document);
     QSaveFile file(path);
@@ -46,4 +72,10 @@ void DocumentFile::save(const QTextDocument &document, const QString &path)
     FileOwnership::keep(file);
     if (!file.commit())
         throw AppError::cannotWrite(fullPath(path), file.errorString());
+    RtfLoss::store(document, RtfLoss::None);
+}
+
+QStringList DocumentFile::lossesOnSave(const QTextDocument &document)
+{
+    return RtfLoss::describe(RtfLoss::stored(document));
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QTextDocument;
 
@@ -10,11 +11,22 @@ class DocumentFile
 {
 public:
     // Replaces the document's content with the file's. Throws AppError naming
-    // the file's full path and the system's reason when it cannot be read, or
-    // "Failed to Load Stream" when its content cannot be loaded.
+    // the file's full path and the reason when it cannot be read: the
+    // system's, or that it is not a regular file (a device or a pipe would
+    // never end) or is larger than a document can hold.
     static void load(const QString &path, QTextDocument &document);
 
     // Writes the document as RTF. The previous file stays untouched unless the
-    // new content is completely written. Throws AppError on failure.
-    static void save(const QTextDocument &document, const QString &path);
+    // new content is completely written. Throws AppError on failure. Once
+    // written, what the file the document came from held and RTF writing
+    // cannot keep is gone, so nothing is reported lost any more.
+    static void save(QTextDocument &document, const QString &path);
+
+    // What the file the document was loaded from held and saving would drop,
+    // in words for the user; empty when saving loses nothing.
+    static QStringList lossesOnSave(const QTextDocument &document);
+
+    // The largest file opened: a QTextDocument holds fewer than 2^31
+    // characters, and no text file has fewer bytes than characters.
+    static constexpr qint64 MaxFileSize = (qint64(1) << 31) - 1;
 };

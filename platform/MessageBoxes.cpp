@@ -16,11 +16,13 @@ QWidget *ownerFor(QWidget *parent)
 }
 
 Button show(QWidget *parent, QMessageBox::Icon icon, const QString &caption,
-            const QString &text, Buttons buttons)
+            const QString &text, Buttons buttons, Button defaultButton = QMessageBox::NoButton)
 {
     QMessageBox box(icon, caption, text, buttons, ownerFor(parent));
     box.setObjectName(QStringLiteral("messageBox"));
-    if (buttons.testFlag(QMessageBox::Ok))
+    if (defaultButton != QMessageBox::NoButton && buttons.testFlag(defaultButton))
+        box.setDefaultButton(defaultButton);
+    else if (buttons.testFlag(QMessageBox::Ok))
         box.setDefaultButton(QMessageBox::Ok);
     else if (buttons.testFlag(QMessageBox::Yes))
         box.setDefaultButton(QMessageBox::Yes);
@@ -46,9 +48,9 @@ Button warning(QWidget *parent, const QString &text, Buttons buttons)
     return show(parent, QMessageBox::Warning, QStringLiteral("Warning"), text, buttons);
 }
 
-Button confirmation(QWidget *parent, const QString &text, Buttons buttons)
+Button confirmation(QWidget *parent, const QString &text, Buttons buttons, Button defaultButton)
 {
-    return show(parent, QMessageBox::Question, QStringLiteral("Confirm"), text, buttons);
+    return show(parent, QMessageBox::Question, QStringLiteral("Confirm"), text, buttons, defaultButton);
 }
 
 void plain(QWidget *parent, const QString &text)

@@ -16,10 +16,12 @@ using Button = QMessageBox::StandardButton;
 using Buttons = QMessageBox::StandardButtons;
 
 // Each returns the button chosen. OK, or else Yes, is the default button; Esc
-// and the close box choose Cancel when the box has it.
+// and the close box choose Cancel when the box has it. A question whose safe
+// answer is No names it as `defaultButton`.
 Button information(QWidget *parent, const QString &text, Buttons buttons = QMessageBox::Ok);
 Button warning(QWidget *parent, const QString &text, Buttons buttons = QMessageBox::Ok);
-Button confirmation(QWidget *parent, const QString &text, Buttons buttons);
+Button confirmation(QWidget *parent, const QString &text, Buttons buttons,
+                    Button defaultButton = QMessageBox::NoButton);
 
 // A box captioned with the application's title and one OK button.
 void plain(QWidget *parent, const QString &text);

@@ -44,6 +44,7 @@ enum class Action : unsigned char {
     Paragraph,
     Unicode,
     Binary,
+    Ignore, // a word we do not act on, listed for what it would lose
 };
 
 // Character flags, as bits.
@@ -62,6 +63,7 @@ struct Entry
     int defaultParam; // used when the word carries no parameter
     int minParam;
     int maxParam;
+    unsigned loss = 0; // RtfLoss::Kind: what the file loses when saved after we read this word
 };
 
 // The entry of a control word (its letters) or control symbol (its one

@@ -1,10 +1,13 @@
 #include "rtf/RtfDocumentBuilder.h"
 
+#include "rtf/RtfLoss.h"
+
 RtfDocumentBuilder::RtfDocumentBuilder(QTextDocument &document)
     : m_document(document), m_undoWasEnabled(document.isUndoRedoEnabled())
 {
     m_document.setUndoRedoEnabled(false);
     m_document.clear();
+    RtfLoss::store(m_document, RtfLoss::None);
     m_cursor = QTextCursor(&m_document);
     m_cursor.beginEditBlock();
 }

@@ -3,6 +3,7 @@
 #include "rtf/RtfCodePage.h"
 #include "rtf/RtfDocumentBuilder.h"
 #include "rtf/RtfFormat.h"
+#include "rtf/RtfLoss.h"
 
 #include <QFont>
 
@@ -13,6 +14,7 @@ void RtfReader::read(QByteArrayView data, QTextDocument &document)
     RtfDocumentBuilder builder(document);
     RtfReader reader(data, builder);
     reader.run();
+    RtfLoss::store(document, reader.m_losses);
 }
 
 RtfReader::RtfReader(QByteArrayView data, RtfDocumentBuilder &builder)
@@ -214,11 +216,17 @@ void RtfReader::handleControl(QByteArrayView name, bool hasParam, int param)
     if (!entry || (hasParam && (param < entry->minParam || param > entry->maxParam))) {
         // An unknown destination behind \* is skipped whole; other unknown
         // words are ignored.
-        if (ignorable && name.size() > 1)
+        if (ignorable && name.size() > 1) {
+            if (state().destination == Destination::Text)
+                m_losses |= RtfLoss::Other;
             beginSkip();
+        }
         return;
     }
     const int value = hasParam ? param : entry->defaultParam;
+    // A toggle switched off (\v0) loses nothing.
+    if (state().destination == Destination::Text && (entry->action != Action::FlagToggle || value != 0))
+        m_losses |= entry->loss;
     GroupState &group = state();
 
     switch (entry->action) {
@@ -330,6 +338,8 @@ void RtfReader::handleControl(QByteArrayView name, bool hasParam, int param)
         break;
     case Action::Binary:
         m_tokenizer.skipBytes(value);
+        break;
+    case Action::Ignore:
         break;
     }
 }

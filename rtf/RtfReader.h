@@ -113,6 +113,7 @@ private:
     RtfDocumentBuilder &m_builder;
     std::vector<GroupState> m_stack;
     int m_overflowDepth = 0;
+    unsigned m_losses = 0; // RtfLoss::Kind bits
     bool m_ignorableNext = false;
     int m_skipUnits = 0;
 

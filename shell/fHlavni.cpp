@@ -1,5 +1,6 @@
 #include "shell/fHlavni.h"
 
+#include "documents/DocumentFile.h"
 #include "documents/Formatting.h"
 #include "documents/fDite.h"
 #include "platform/AppError.h"
@@ -903,15 +904,33 @@ QString TfrmHlavni::VyberSouborKUlozeni()
     return cesta;
 }
 
-// Writes the document under a newly chosen name and names it after the file.
-void TfrmHlavni::Uloz(TfrmDite *dite, const QString &cesta)
+// Asks before a save drops what the document's file held and RTF writing
+// cannot keep; No is the safe answer and the default.
+bool TfrmHlavni::PovolZtraty(TfrmDite *dite)
 {
+    const QStringList ztraty = DocumentFile::lossesOnSave(*dite->reRichEdit1()->document());
+    if (ztraty.isEmpty())
+        return true;
+    const QString text = QStringLiteral("Soubor obsahoval části, které program neumí uložit. "
+                                        "Uložením se ztratí:\n\n• %1\n\nChcete dokument přesto uložit?")
+                             .arg(ztraty.join(QStringLiteral("\n• ")));
+    return MessageBoxes::confirmation(this, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+           == QMessageBox::Yes;
+}
+
+// Writes the document under a newly chosen name and names it after the file;
+// false when the user would rather not lose what the file held.
+bool TfrmHlavni::Uloz(TfrmDite *dite, const QString &cesta)
+{
+    if (!PovolZtraty(dite))
+        return false;
     dite->UlozSoubor(cesta);
     const QString jmeno = QFileInfo(cesta).fileName();
     dite->setCaption(jmeno);
     dite->OznacNezmenen();
     FMaSoubor = true;
     NastavTitulek(jmeno);
+    return true;
 }
 
 void TfrmHlavni::itemUlozit1Click()
@@ -921,6 +940,8 @@ void TfrmHlavni::itemUlozit1Click()
         return;
     // Only ever over the document's own file: one it never had is asked for.
     if (FMaSoubor && !dite->filePath().isEmpty()) {
+        if (!PovolZtraty(dite))
+            return;
         dite->UlozSoubor(dite->filePath());
         dite->OznacNezmenen();
         return;
@@ -936,8 +957,7 @@ bool TfrmHlavni::UlozitJako()
     TfrmDite *dite = aktivniDokument();
     if (cesta.isEmpty() || !dite)
         return false;
-    Uloz(dite, cesta);
-    return true;
+    return Uloz(dite, cesta);
 }
 
 void TfrmHlavni::itemUlozitJako1Click()

@@ -148,7 +148,8 @@ private:
     bool UlozitJako();
     QString VyberSouborKUlozeni();
     QPrinter *tiskarna();
-    void Uloz(TfrmDite *dite, const QString &cesta);
+    bool Uloz(TfrmDite *dite, const QString &cesta);
+    bool PovolZtraty(TfrmDite *dite);
     void SloucitMenu(QMdiSubWindow *okno);
     void SledujNapovedu(QWidget *menu);
     QDateTime ted() const;

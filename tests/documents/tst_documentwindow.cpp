@@ -23,6 +23,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <sys/stat.h>
 #include <cstring>
 #include <sys/resource.h>
 
@@ -51,6 +52,8 @@ private Q_SLOTS:
     void open();
     void openMissingFile_data();
     void openMissingFile();
+    void openNonRegularFile_data();
+    void openNonRegularFile();
     void numberingReusesCount();
     void closeQuestion_data();
     void closeQuestion();
@@ -59,6 +62,8 @@ private Q_SLOTS:
     void failedSaveKeepsOldFile();
     void printToPdf();
     void editCommands();
+    void saveAsksBeforeLosingContent_data();
+    void saveAsksBeforeLosingContent();
 
 private:
     TfrmDite *active() const { return m_main->aktivniDokument(); }
@@ -245,6 +250,31 @@ void TestDocumentWindow::openMissingFile()
     QVERIFY(!m_main->findChild<QAction *>("itemUlozitJako1")->isEnabled());
 }
 
+void TestDocumentWindow::openNonRegularFile_data()
+{
+    QTest::addColumn<bool>("fifo");
+    QTest::newRow("FIFO without a writer") << true;
+    QTest::newRow("link to an endless device") << false;
+}
+
+void TestDocumentWindow::openNonRegularFile()
+{
+    // Either would hang the program: a FIFO in open(), /dev/zero in read().
+    QFETCH(bool, fifo);
+    const QString path = m_dir->filePath("zvlastni.rtf");
+    if (fifo)
+        QVERIFY(mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+    else
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    answerFileDialog(path);
+    m_main->findChild<QAction *>("itemOtevt1")->trigger();
+    QCOMPARE(m_reports.size(), 1);
+    QVERIFY2(m_reports.first().contains(path) && m_reports.first().contains("Není to obyčejný soubor"),
+             qPrintable(m_reports.first()));
+    QCOMPARE(active()->reRichEdit1()->toPlainText(), QString());
+    QVERIFY(!m_main->FMaSoubor);
+}
+
 void TestDocumentWindow::numberingReusesCount()
 {
     m_main->itemNovy1Click();
@@ -397,6 +427,45 @@ void TestDocumentWindow::editCommands()
     run("itemVlozit1");
     QCOMPARE(editor->toPlainText(), QString());
     QCOMPARE(panel(0), QStringLiteral("Změněn"));
+}
+
+void TestDocumentWindow::saveAsksBeforeLosingContent_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("No keeps the file") << int(QMessageBox::No);
+    QTest::newRow("Yes writes it") << int(QMessageBox::Yes);
+}
+
+void TestDocumentWindow::saveAsksBeforeLosingContent()
+{
+    QFETCH(int, answer);
+    const QString path = m_dir->filePath("zahlavi.rtf");
+    const QByteArray original = "{\\rtf1{\\header Hlava}{\\*\\neznamy x}Text\\par}";
+    write(path, original);
+    answerFileDialog(path);
+    m_main->itemOtevt1Click();
+    QCOMPARE(active()->reRichEdit1()->toPlainText(), QStringLiteral("Text"));
+    type(QStringLiteral("!"));
+
+    auto seen = ModalAnswer::answerBox(QMessageBox::StandardButton(answer));
+    m_main->itemUlozit1Click();
+    QVERIFY(seen->shown);
+    QCOMPARE(seen->caption, QStringLiteral("Confirm"));
+    QCOMPARE(seen->defaultButton, QMessageBox::No);
+    QVERIFY2(seen->text.contains("záhlaví a zápatí") && seen->text.contains("další části dokumentu"),
+             qPrintable(seen->text));
+    const bool saved = answer == QMessageBox::Yes;
+    QCOMPARE(contents(path) == original, !saved);
+    QCOMPARE(active()->FZmenen, !saved);
+    if (!saved)
+        return;
+    // What was lost is lost: the next save has nothing to ask about.
+    type(QStringLiteral("?"));
+    auto again = ModalAnswer::answerBox(QMessageBox::No, 500);
+    m_main->itemUlozit1Click();
+    QVERIFY(!active()->FZmenen);
+    QVERIFY(!again->shown);
+    QVERIFY(m_reports.isEmpty());
 }
 
 QTEST_MAIN(TestDocumentWindow)

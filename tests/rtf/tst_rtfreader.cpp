@@ -4,6 +4,7 @@
 
 #include "rtf/RtfFile.h"
 #include "rtf/RtfFormat.h"
+#include "rtf/RtfLoss.h"
 #include "rtf/RtfReader.h"
 
 #include <QTest>
@@ -52,6 +53,8 @@ private Q_SLOTS:
     void sizes();
     void colourTables_data();
     void colourTables() { fixtures(); }
+    void losses_data();
+    void losses();
     void deepNesting();
     void loadingLeavesNoUndoHistory();
 };
@@ -290,6 +293,48 @@ void TestRtfReader::colourTables_data()
         << QByteArray("{\\rtf1{\\colortbl;\\red255\\green0\\blue0}\\cf1 a}") << QStringLiteral("{#ff0000|a}");
     QTest::newRow("no colour table")
         << QByteArray("{\\rtf1\\cf1 a}") << QStringLiteral("a");
+}
+
+// What saving would drop: only what the document's own text lost, not what
+// a table or a switched-off toggle mentions.
+void TestRtfReader::losses_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<unsigned>("kinds");
+
+    using namespace RtfLoss;
+    QTest::newRow("plain formatted text")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset238{\\*\\panose 0}{\\*\\falt X}Arial;}}{\\colortbl;\\red1\\green2\\blue3;}"
+                      "{\\*\\generator g;}\\pard\\qc\\f0\\fs20\\cf1\\b\\i\\ul\\strike\\v0 a\\ul0\\uldb0 b\\tab\\line c\\par}")
+        << unsigned(None);
+    QTest::newRow("header, footer and note")
+        << QByteArray("{\\rtf1{\\header h}{\\footerf f}a{\\footnote n}}") << unsigned(HeadersFooters | Notes);
+    QTest::newRow("unknown destination in the text")
+        << QByteArray("{\\rtf1{\\*\\neznamy x}a}") << unsigned(Other);
+    QTest::newRow("picture, field, bookmark")
+        << QByteArray("{\\rtf1{\\pict\\pngblip 00}{\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}{\\*\\bkmkstart b}}")
+        << unsigned(Pictures | Fields | Bookmarks);
+    QTest::newRow("table and page break")
+        << QByteArray("{\\rtf1\\trowd\\cellx100 a\\cell\\row\\page b}") << unsigned(Tables | PageBreaks);
+    QTest::newRow("hidden text")
+        << QByteArray("{\\rtf1 a{\\v b}}") << unsigned(HiddenText);
+    QTest::newRow("page setup and indents")
+        << QByteArray("{\\rtf1\\paperw11906\\margl1134\\pard\\li720\\sa200 a}") << unsigned(PageSetup | ParagraphFormatting);
+    QTest::newRow("double underline falls back to single")
+        << QByteArray("{\\rtf1\\uldb a}") << unsigned(CharFormatting);
+    QTest::newRow("document information and styles")
+        << QByteArray("{\\rtf1{\\info{\\title T}}{\\stylesheet{\\s0 Normal;}}\\s0 a}") << unsigned(Info | Styles);
+}
+
+void TestRtfReader::losses()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(unsigned, kinds);
+    QTextDocument *document = load(rtf, this);
+    QCOMPARE(RtfLoss::stored(*document), kinds);
+    // Loading anew starts from nothing, plain text included.
+    RtfFile::load(QByteArray("x"), *document);
+    QCOMPARE(RtfLoss::stored(*document), unsigned(RtfLoss::None));
 }
 
 void TestRtfReader::deepNesting()

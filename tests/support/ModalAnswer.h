@@ -7,6 +7,7 @@
 #include <QDeadlineTimer>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -56,6 +57,7 @@ struct Seen
 {
     QString caption;
     QString text;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     bool shown = false;
 };
 
@@ -67,6 +69,7 @@ inline std::shared_ptr<Seen> answerBox(QMessageBox::StandardButton button, int t
         seen->shown = true;
         seen->caption = box->windowTitle();
         seen->text = box->text();
+        seen->defaultButton = box->standardButton(box->defaultButton());
         if (QAbstractButton *b = box->button(button))
             b->click();
         else
