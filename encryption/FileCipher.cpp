@@ -103,7 +103,9 @@ private:
     std::exception_ptr m_failure;
 };
 
-void readAll(QIODevice &input, quint8 *data, qsizetype length)
+} // namespace
+
+void FileCipher::readExactly(QIODevice &input, quint8 *data, qsizetype length)
 {
     qsizetype got = 0;
     while (got < length) {
@@ -118,7 +120,7 @@ void readAll(QIODevice &input, quint8 *data, qsizetype length)
     }
 }
 
-void writeAll(QIODevice &output, const quint8 *data, qsizetype length)
+void FileCipher::writeExactly(QIODevice &output, const quint8 *data, qsizetype length)
 {
     qsizetype put = 0;
     while (put < length) {
@@ -128,6 +130,8 @@ void writeAll(QIODevice &output, const quint8 *data, qsizetype length)
         put += qsizetype(n);
     }
 }
+
+namespace {
 
 // A large file written through the page cache costs the copy into it, on a
 // core the transform needs, and then waits in the final sync for all of it to
@@ -171,7 +175,7 @@ public:
         }
         if (length == 0)
             return;
-        writeAll(m_output, data, length);
+        FileCipher::writeExactly(m_output, data, length);
         if (m_fd >= 0)
             ::sync_file_range(m_fd, m_offset, length, SYNC_FILE_RANGE_WRITE);
         m_offset += length;
@@ -251,7 +255,7 @@ void FileCipher::stream(QIODevice &input, qint64 size, QIODevice &output, Direct
                 if (k >= Pipeline::ring && !p.waitFor(p.written, k - Pipeline::ring))
                     return;
                 const qint64 at = input.pos();
-                readAll(input, p.buffer(k), p.length(k));
+                readExactly(input, p.buffer(k), p.length(k));
                 p.advance(p.read);
                 if (dropRead)
                     ::posix_fadvise(inputFd, at, p.length(k), POSIX_FADV_DONTNEED);

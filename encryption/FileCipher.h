@@ -50,6 +50,12 @@ public:
     // that nothing waits for: that last close happens on a thread of its own.
     static void closeInBackground(QFileDevice &input);
 
+    // Reads or writes exactly `length` bytes, retrying short transfers. Throw
+    // ReadFailure when the input fails or ends, AppError::cannotWrite when the
+    // output fails; the texts name the file and the system's reason.
+    static void readExactly(QIODevice &input, quint8 *data, qsizetype length);
+    static void writeExactly(QIODevice &output, const quint8 *data, qsizetype length);
+
     // The file the run replaces: the output path, or the input when it is empty.
     static QString targetPath(const QString &inputPath, const QString &outputPath);
 

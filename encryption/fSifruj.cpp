@@ -6,6 +6,7 @@
 #include "platform/MessageBoxes.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
@@ -45,13 +46,29 @@ QLabel *boldLabel(QLabel *label)
 
 // The cipher object for each radio item; anything else is the first.
 using Factory = std::unique_ptr<TSifra> (*)(TfrmSifra &);
-const std::array<Factory, 3> factories = {
+const std::array<Factory, 4> factories = {
     [](TfrmSifra &d) -> std::unique_ptr<TSifra> { return std::make_unique<TBorlandSifra>(d); },
     [](TfrmSifra &d) -> std::unique_ptr<TSifra> { return std::make_unique<TSifra1Klic>(d); },
     [](TfrmSifra &d) -> std::unique_ptr<TSifra> { return std::make_unique<TSifra2Klice>(d); },
+    [](TfrmSifra &d) -> std::unique_ptr<TSifra> { return std::make_unique<TSifraHeslem>(d); },
 };
 
-const std::array<const char *, 3> radioTexts = {"&Borland šifra", "Šifra s &1 klíčem", "Šifra s &2 klíči"};
+const std::array<const char *, 4> radioTexts = {"&Borland šifra", "Šifra s &1 klíčem", "Šifra s &2 klíči",
+                                                "&Silná šifra (heslo)"};
+constexpr int passwordItem = 3;
+
+// Which key controls each radio item shows: the first key, the second key,
+// the password fields. Anything else (no item) shows none.
+struct KeyControls
+{
+    bool first, second, password;
+};
+constexpr std::array<KeyControls, 4> keyControls = {{
+    {false, false, false},
+    {true, false, false},
+    {true, true, false},
+    {false, false, true},
+}};
 
 } // namespace
 
@@ -70,6 +87,12 @@ TfrmSifra::TfrmSifra(QWidget *parent)
     , cbVyberPrvniKlic(named(new QComboBox(this), "cbVyberPrvniKlic", QStringLiteral("Vyberte 1. klíč")))
     , lbVyberDruhyKlic(named(boldLabel(new QLabel(QStringLiteral("Vložte 2. klíč"), this)), "lbVyberDruhyKlic"))
     , edVlozDruhyKlic(named(new QLineEdit(this), "edVlozDruhyKlic", QStringLiteral("Vložte 2. klíč")))
+    , lbHeslo(named(boldLabel(new QLabel(QStringLiteral("Heslo:"), this)), "lbHeslo"))
+    , edHeslo(named(new QLineEdit(this), "edHeslo", QStringLiteral("Heslo")))
+    , lbHesloZnovu(named(boldLabel(new QLabel(QStringLiteral("Heslo znovu:"), this)), "lbHesloZnovu"))
+    , edHesloZnovu(named(new QLineEdit(this), "edHesloZnovu", QStringLiteral("Heslo znovu")))
+    , chbZobrazitHeslo(named(new QCheckBox(QStringLiteral("Zobrazit"), this), "chbZobrazitHeslo",
+                             QStringLiteral("Zobrazit heslo")))
     , btnZasifruj(named(new QPushButton(QStringLiteral("&Zašifruj"), this), "btnZasifruj", QStringLiteral("Zašifruj")))
     , brnDesifruj(named(new QPushButton(QStringLiteral("&Dešifruj"), this), "brnDesifruj", QStringLiteral("Dešifruj")))
     , FVolba(new QButtonGroup(this))
@@ -84,6 +107,9 @@ TfrmSifra::TfrmSifra(QWidget *parent)
             ErrorReport::guard([this] { rgVyberSifrovaniClick(); });
     });
     connect(btnOtevrit2, &QPushButton::clicked, this, ErrorReport::handler(this, &TfrmSifra::btnOtevrit2Click));
+    connect(chbZobrazitHeslo, &QCheckBox::toggled, this, [this] {
+        ErrorReport::guard([this] { chbZobrazitHesloClick(); });
+    });
     connect(btnZasifruj, &QPushButton::clicked, this, ErrorReport::handler(this, &TfrmSifra::btnZasifrujClick));
     connect(brnDesifruj, &QPushButton::clicked, this, ErrorReport::handler(this, &TfrmSifra::brnDesifrujClick));
 
@@ -101,13 +127,14 @@ void TfrmSifra::RozvrhniOkno()
     (new QVBoxLayout(gbGroupBox2))->addWidget(edNactiSoubor);
     (new QVBoxLayout(gbGroupBox1))->addWidget(edUlozSoubor);
 
+    // Three columns; the password cipher starts a second row.
     auto *radios = new QGridLayout(rgVyberSifrovani);
     for (int i = 0; i < int(radioTexts.size()); ++i) {
         auto *radio = new QRadioButton(QString::fromUtf8(radioTexts[std::size_t(i)]), rgVyberSifrovani);
         radio->setObjectName(QStringLiteral("rgVyberSifrovani%1").arg(i));
         radio->setAccessibleName(radio->text().remove(u'&'));
         FVolba->addButton(radio, i);
-        radios->addWidget(radio, 0, i);
+        radios->addWidget(radio, i / 3, i % 3);
     }
     rgVyberSifrovani->setAccessibleName(rgVyberSifrovani->title());
 
@@ -121,6 +148,10 @@ void TfrmSifra::RozvrhniOkno()
     cbVyberPrvniKlic->setCompleter(nullptr);
     QObject::disconnect(cbVyberPrvniKlic->lineEdit(), SIGNAL(editingFinished()), cbVyberPrvniKlic, nullptr);
     edVlozDruhyKlic->setMaxLength(8);
+    for (QLineEdit *e : {edHeslo, edHesloZnovu})
+        e->setEchoMode(QLineEdit::Password);
+    lbHeslo->setBuddy(edHeslo);
+    lbHesloZnovu->setBuddy(edHesloZnovu);
 
     gPrubeh->setRange(0, 100);
     gPrubeh->setValue(0);
@@ -142,6 +173,15 @@ void TfrmSifra::RozvrhniOkno()
     keys->addWidget(lbVyberDruhyKlic);
     keys->addWidget(edVlozDruhyKlic, 1);
 
+    auto *password = new QHBoxLayout;
+    password->addWidget(lbHeslo);
+    password->addWidget(edHeslo, 1);
+    password->addSpacing(8);
+    password->addWidget(lbHesloZnovu);
+    password->addWidget(edHesloZnovu, 1);
+    password->addSpacing(8);
+    password->addWidget(chbZobrazitHeslo);
+
     auto *commands = new QHBoxLayout;
     commands->addStretch(1);
     commands->addWidget(btnZasifruj);
@@ -152,13 +192,16 @@ void TfrmSifra::RozvrhniOkno()
     all->addWidget(gbGroupBox1);
     all->addWidget(rgVyberSifrovani);
     all->addLayout(keys);
+    all->addLayout(password);
     all->addWidget(lbPrubeh);
     all->addWidget(gPrubeh, 0, Qt::AlignHCenter);
     all->addStretch(1);
     all->addLayout(commands);
 
-    QWidget *order[] = {btnOtevrit2, edNactiSoubor, edUlozSoubor, FVolba->button(0), FVolba->button(1),
-                        FVolba->button(2), cbVyberPrvniKlic, edVlozDruhyKlic, btnZasifruj, brnDesifruj};
+    QWidget *order[] = {btnOtevrit2,     edNactiSoubor,     edUlozSoubor,     FVolba->button(0),
+                        FVolba->button(1), FVolba->button(2), FVolba->button(3), cbVyberPrvniKlic,
+                        edVlozDruhyKlic, edHeslo,           edHesloZnovu,     chbZobrazitHeslo,
+                        btnZasifruj,     brnDesifruj};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
@@ -212,8 +255,9 @@ void TfrmSifra::keyPressEvent(QKeyEvent *event)
 
 void TfrmSifra::FormCreate()
 {
-    for (QWidget *w : {static_cast<QWidget *>(lbVyberPrvniKlic), static_cast<QWidget *>(cbVyberPrvniKlic),
-                       static_cast<QWidget *>(lbVyberDruhyKlic), static_cast<QWidget *>(edVlozDruhyKlic)})
+    for (QWidget *w : std::initializer_list<QWidget *>{lbVyberPrvniKlic, cbVyberPrvniKlic, lbVyberDruhyKlic,
+                                                       edVlozDruhyKlic, lbHeslo, edHeslo, lbHesloZnovu,
+                                                       edHesloZnovu, chbZobrazitHeslo})
         w->hide();
     // Without the installation's keys the list stays empty; a key can still be typed.
     ErrorReport::guard([this] { cbVyberPrvniKlic->addItems(InstallationSettings().presetKeys()); });
@@ -230,6 +274,9 @@ void TfrmSifra::FormClose()
     edNactiSoubor->clear();
     edUlozSoubor->clear();
     edVlozDruhyKlic->clear();
+    edHeslo->clear();
+    edHesloZnovu->clear();
+    chbZobrazitHeslo->setChecked(false);
     // A key picked from the list goes with the selection; one typed stays.
     const int picked = cbVyberPrvniKlic->currentIndex();
     if (picked >= 0) {
@@ -243,12 +290,21 @@ void TfrmSifra::FormClose()
 void TfrmSifra::rgVyberSifrovaniClick()
 {
     const int item = ItemIndex();
-    const bool first = item == 1 || item == 2;
-    const bool second = item == 2;
-    lbVyberPrvniKlic->setVisible(first);
-    cbVyberPrvniKlic->setVisible(first);
-    lbVyberDruhyKlic->setVisible(second);
-    edVlozDruhyKlic->setVisible(second);
+    const KeyControls shown = item >= 0 && item < int(keyControls.size()) ? keyControls[std::size_t(item)]
+                                                                           : KeyControls{false, false, false};
+    lbVyberPrvniKlic->setVisible(shown.first);
+    cbVyberPrvniKlic->setVisible(shown.first);
+    lbVyberDruhyKlic->setVisible(shown.second);
+    edVlozDruhyKlic->setVisible(shown.second);
+    for (QWidget *w : std::initializer_list<QWidget *>{lbHeslo, edHeslo, lbHesloZnovu, edHesloZnovu, chbZobrazitHeslo})
+        w->setVisible(shown.password);
+}
+
+void TfrmSifra::chbZobrazitHesloClick()
+{
+    const QLineEdit::EchoMode mode = chbZobrazitHeslo->isChecked() ? QLineEdit::Normal : QLineEdit::Password;
+    edHeslo->setEchoMode(mode);
+    edHesloZnovu->setEchoMode(mode);
 }
 
 QFileDialog *TfrmSifra::dlgOtevrit2()
@@ -289,7 +345,7 @@ void TfrmSifra::Prikaz(Smer smer)
     if (FBezi)
         return;
     const int item = ItemIndex();
-    const std::unique_ptr<TSifra> sifra = factories[std::size_t(item == 1 || item == 2 ? item : 0)](*this);
+    const std::unique_ptr<TSifra> sifra = factories[std::size_t(item >= 1 && item <= passwordItem ? item : 0)](*this);
 
     if (edNactiSoubor->text().isEmpty()) {
         MessageBoxes::information(this, smer == Smer::Zasifrovat ? QStringLiteral("Zadejte soubor pro šifrování!")
@@ -303,6 +359,17 @@ void TfrmSifra::Prikaz(Smer smer)
     if (item == 2 && (cbVyberPrvniKlic->currentText().isEmpty() || edVlozDruhyKlic->text().isEmpty())) {
         MessageBoxes::information(this, QStringLiteral("Musíte zadat oba klíče!"));
         return;
+    }
+
+    if (item == passwordItem) {
+        if (edHeslo->text().isEmpty()) {
+            MessageBoxes::information(this, QStringLiteral("Zadejte heslo!"));
+            return;
+        }
+        if (smer == Smer::Zasifrovat && edHesloZnovu->text() != edHeslo->text()) {
+            MessageBoxes::information(this, QStringLiteral("Hesla se neshodují!"));
+            return;
+        }
     }
 
     FBezi = true;

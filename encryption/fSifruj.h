@@ -1,11 +1,15 @@
 // The encryption dialog: the user picks a file, optionally an output file, one
-// of the three ciphers and its keys, and encrypts or decrypts. It checks what a
-// user commonly omits and runs one cipher object of uObjekty per command.
+// of the three built-in ciphers and its keys or the password cipher and a
+// password, and encrypts or decrypts. It checks what a user commonly omits and
+// runs one cipher object of uObjekty per command.
 #pragma once
+
+#include "encryption/PasswordCipher.h"
 
 #include <QDialog>
 
 class QButtonGroup;
+class QCheckBox;
 class QComboBox;
 class QFileDialog;
 class QGroupBox;
@@ -20,7 +24,7 @@ class TfrmSifra : public QDialog
 public:
     explicit TfrmSifra(QWidget *parent = nullptr);
 
-    // The selected cipher: 0, 1, 2, or -1 when none is selected.
+    // The selected cipher: 0 to 3, or -1 when none is selected.
     int ItemIndex() const;
     void SetItemIndex(int index);
 
@@ -38,11 +42,20 @@ public:
     QComboBox *const cbVyberPrvniKlic;
     QLabel *const lbVyberDruhyKlic;
     QLineEdit *const edVlozDruhyKlic;
+    QLabel *const lbHeslo;
+    QLineEdit *const edHeslo;
+    QLabel *const lbHesloZnovu;
+    QLineEdit *const edHesloZnovu;
+    QCheckBox *const chbZobrazitHeslo;
     QPushButton *const btnZasifruj;
     QPushButton *const brnDesifruj;
     // Made at first use: a file dialog is costly to build, and most runs of
     // the program never pick a file here.
     QFileDialog *dlgOtevrit2();
+
+    // What deriving the key from a password costs when encrypting; tests
+    // lower it, decryption follows what the file says.
+    PasswordCipher::Cost FCenaKlice = PasswordCipher::standardCost();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -57,6 +70,7 @@ private:
     void FormActivate();
     void FormClose();
     void rgVyberSifrovaniClick();
+    void chbZobrazitHesloClick();
     void btnOtevrit2Click();
     void btnZasifrujClick();
     void brnDesifrujClick();

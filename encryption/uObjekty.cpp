@@ -1,5 +1,6 @@
 #include "encryption/uObjekty.h"
 
+#include "encryption/PasswordCipher.h"
 #include "encryption/fSifruj.h"
 #include "platform/InstallationSettings.h"
 #include "platform/IntegerConversion.h"
@@ -102,25 +103,36 @@ void TSifra::Proved(FileCipher::Direction direction)
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     bool complete = false;
+    QString reason; // why the password cipher turned the input down
     try {
-        FileCipher::stream(*FVstup, FVstup->size(), *FVystup, direction,
-                           CipherTransform::keysFrom(FKlic1, FKlic2), progress);
+        Transformuj(direction, *FVstup, FVstup->size(), *FVystup, progress);
         complete = true;
+    } catch (const PasswordCipher::Rejected &e) {
+        reason = e.message();
+    } catch (const PasswordCipher::NoMemory &e) {
+        reason = e.message();
     } catch (const FileCipher::ReadFailure &) {
     } catch (const std::bad_alloc &) {
     }
     if (!complete) {
         FVystup.reset();
+        const QString text = reason.isEmpty() ? texts.failure : texts.failure + u'\n' + reason;
         if (texts.failureIsWarning)
-            MessageBoxes::warning(&FDialog, texts.failure);
+            MessageBoxes::warning(&FDialog, text);
         else
-            MessageBoxes::information(&FDialog, texts.failure);
+            MessageBoxes::information(&FDialog, text);
         return;
     }
 
     FileCipher::commit(*FVystup);
     FVystup.reset();
     MessageBoxes::information(&FDialog, texts.success);
+}
+
+void TSifra::Transformuj(FileCipher::Direction direction, QIODevice &vstup, qint64 velikost, QIODevice &vystup,
+                         const FileCipher::Progress &progress)
+{
+    FileCipher::stream(vstup, velikost, vystup, direction, CipherTransform::keysFrom(FKlic1, FKlic2), progress);
 }
 
 void TBorlandSifra::NastavKlice()
@@ -140,4 +152,18 @@ void TSifra2Klice::NastavKlice()
 {
     FKlic1 = PrvniKlic();
     FKlic2 = DruhyKlic();
+}
+
+void TSifraHeslem::NastavKlice()
+{
+    FHeslo = SecretBytes::fromText(FDialog.edHeslo->text());
+}
+
+void TSifraHeslem::Transformuj(FileCipher::Direction direction, QIODevice &vstup, qint64 velikost,
+                               QIODevice &vystup, const FileCipher::Progress &progress)
+{
+    if (direction == FileCipher::Direction::Encrypt)
+        PasswordCipher::encrypt(vstup, velikost, vystup, FHeslo, FDialog.FCenaKlice, progress);
+    else
+        PasswordCipher::decrypt(vstup, velikost, vystup, FHeslo, progress);
 }

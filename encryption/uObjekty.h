@@ -1,10 +1,12 @@
 // The cipher classes the encryption dialog runs: one object per encrypt or
 // decrypt command, reading the dialog's path and key fields when each step
-// runs and driving its gauge. The three variants differ only in where the two
-// keys come from; the transform and the file handling are FileCipher's.
+// runs and driving its gauge. The three built-in variants differ only in where
+// the two keys come from; the transform and the file handling are
+// FileCipher's. The password cipher runs PasswordCipher on the same files.
 #pragma once
 
 #include "encryption/FileCipher.h"
+#include "encryption/SecretBytes.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -42,6 +44,10 @@ protected:
     qint32 PrvniKlic() const;
     qint32 DruhyKlic() const;
 
+    // Turns the input into the output; the built-in ciphers run the key stream.
+    virtual void Transformuj(FileCipher::Direction direction, QIODevice &vstup, qint64 velikost,
+                             QIODevice &vystup, const FileCipher::Progress &progress);
+
 private:
     void Proved(FileCipher::Direction direction);
 };
@@ -65,4 +71,20 @@ class TSifra2Klice : public TSifra
 public:
     using TSifra::TSifra;
     void NastavKlice() override;
+};
+
+// Authenticated encryption with a key derived from the password; the
+// password is held only while the command runs, in guarded memory.
+class TSifraHeslem : public TSifra
+{
+public:
+    using TSifra::TSifra;
+    void NastavKlice() override;
+
+protected:
+    void Transformuj(FileCipher::Direction direction, QIODevice &vstup, qint64 velikost, QIODevice &vystup,
+                     const FileCipher::Progress &progress) override;
+
+private:
+    SecretBytes FHeslo{0};
 };

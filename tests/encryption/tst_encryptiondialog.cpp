@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -60,12 +61,17 @@ private Q_SLOTS:
     void encryptThenDecryptInPlace();
     void failuresLeaveTheInputAlone_data();
     void failuresLeaveTheInputAlone();
+    void passwordChecks_data();
+    void passwordChecks();
+    void passwordMaskedUnlessShown();
+    void passwordCipherThroughTheDialog();
     void reopeningResets();
     void keyboard();
 
 private:
     QRadioButton *radio(int item) const;
     bool keysShown(int which) const;
+    bool passwordShown() const;
     void fill(int item, const QString &input, const QString &output, const QString &key1, const QString &key2);
     void press(Command command);
 
@@ -79,6 +85,7 @@ void TestEncryptionDialog::init()
     m_reports.clear();
     m_previous = ErrorReport::setPresenter([this](const QString &text) { m_reports << text; });
     m_dialog = std::make_unique<TfrmSifra>();
+    m_dialog->FCenaKlice = PasswordCipher::cheapestCost();
     m_dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
 }
@@ -102,6 +109,16 @@ bool TestEncryptionDialog::keysShown(int which) const
     if (label != field)
         QTest::qFail("label and field differ", __FILE__, __LINE__);
     return label && field;
+}
+
+bool TestEncryptionDialog::passwordShown() const
+{
+    QList<bool> shown;
+    for (const char *name : {"lbHeslo", "edHeslo", "lbHesloZnovu", "edHesloZnovu", "chbZobrazitHeslo"})
+        shown << m_dialog->findChild<QWidget *>(name)->isVisible();
+    if (shown.count(shown.first()) != shown.size())
+        QTest::qFail("the password controls differ", __FILE__, __LINE__);
+    return shown.first();
 }
 
 void TestEncryptionDialog::fill(int item, const QString &input, const QString &output, const QString &key1,
@@ -133,21 +150,23 @@ void TestEncryptionDialog::looksAsInstalled()
         {"lbPrubeh", " Průběh:"}, {"lbVyberPrvniKlic", " Vyberte 1. klíč:"}, {"lbVyberDruhyKlic", "Vložte 2. klíč"},
         {"gbGroupBox2", "Soubor pro šifrování/dešifrování"}, {"gbGroupBox1", "Výstupní soubor uložit zvlášť jako..."},
         {"rgVyberSifrovani", "Vyberte si druh šifrování"}, {"rgVyberSifrovani0", "&Borland šifra"},
-        {"rgVyberSifrovani1", "Šifra s &1 klíčem"}, {"rgVyberSifrovani2", "Šifra s &2 klíči"}};
+        {"rgVyberSifrovani1", "Šifra s &1 klíčem"}, {"rgVyberSifrovani2", "Šifra s &2 klíči"},
+        {"rgVyberSifrovani3", "&Silná šifra (heslo)"}, {"lbHeslo", "Heslo:"}, {"lbHesloZnovu", "Heslo znovu:"},
+        {"chbZobrazitHeslo", "Zobrazit"}};
     for (const auto &t : texts) {
         QWidget *w = d.findChild<QWidget *>(t.name);
         QVERIFY2(w, t.name);
         const QString text = w->property("text").isValid() ? w->property("text").toString() : w->property("title").toString();
         QCOMPARE(text, QString::fromUtf8(t.text));
     }
-    for (const char *label : {"lbPrubeh", "lbVyberPrvniKlic", "lbVyberDruhyKlic"})
+    for (const char *label : {"lbPrubeh", "lbVyberPrvniKlic", "lbVyberDruhyKlic", "lbHeslo", "lbHesloZnovu"})
         QVERIFY(d.findChild<QLabel *>(label)->font().bold());
 
     // Every control a user reaches has a name for assistive tools.
     for (QWidget *w : d.findChildren<QWidget *>()) {
         if (w->objectName().startsWith("rgVyber") || w->objectName().startsWith("ed")
             || w->objectName().startsWith("cb") || w->objectName().startsWith("btn")
-            || w->objectName().startsWith("brn") || w->objectName() == "gPrubeh")
+            || w->objectName().startsWith("brn") || w->objectName().startsWith("chb") || w->objectName() == "gPrubeh")
             QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
     }
 
@@ -176,10 +195,12 @@ void TestEncryptionDialog::keyFieldsFollowTheChoice_data()
     QTest::addColumn<int>("item");
     QTest::addColumn<bool>("first");
     QTest::addColumn<bool>("second");
-    QTest::newRow("built-in cipher") << 0 << false << false;
-    QTest::newRow("one key") << 1 << true << false;
-    QTest::newRow("two keys") << 2 << true << true;
-    QTest::newRow("none selected") << -1 << false << false;
+    QTest::addColumn<bool>("password");
+    QTest::newRow("built-in cipher") << 0 << false << false << false;
+    QTest::newRow("one key") << 1 << true << false << false;
+    QTest::newRow("two keys") << 2 << true << true << false;
+    QTest::newRow("password cipher") << 3 << false << false << true;
+    QTest::newRow("none selected") << -1 << false << false << false;
 }
 
 void TestEncryptionDialog::keyFieldsFollowTheChoice()
@@ -187,8 +208,9 @@ void TestEncryptionDialog::keyFieldsFollowTheChoice()
     QFETCH(int, item);
     QFETCH(bool, first);
     QFETCH(bool, second);
+    QFETCH(bool, password);
     // From each other item, so every change of choice is seen.
-    for (int from : {0, 1, 2}) {
+    for (int from : {0, 1, 2, 3}) {
         radio(from)->click();
         if (item >= 0)
             radio(item)->click();
@@ -197,6 +219,7 @@ void TestEncryptionDialog::keyFieldsFollowTheChoice()
         QCOMPARE(m_dialog->ItemIndex(), item);
         QCOMPARE(keysShown(0), first);
         QCOMPARE(keysShown(1), second);
+        QCOMPARE(passwordShown(), password);
     }
 }
 
@@ -458,6 +481,150 @@ void TestEncryptionDialog::failuresLeaveTheInputAlone()
     QCOMPARE(m_dialog->edNactiSoubor->text(), inputPath);
     QCOMPARE(m_dialog->edUlozSoubor->text(), outputPath);
     QCOMPARE(m_dialog->cbVyberPrvniKlic->currentText(), key1);
+}
+
+void TestEncryptionDialog::passwordChecks_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("again");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("encrypt, no password") << int(Encrypt) << "" << "" << "Zadejte heslo!";
+    QTest::newRow("encrypt, only the confirmation") << int(Encrypt) << "" << "heslo" << "Zadejte heslo!";
+    QTest::newRow("encrypt, no confirmation") << int(Encrypt) << "heslo" << "" << "Hesla se neshodují!";
+    QTest::newRow("encrypt, different") << int(Encrypt) << "heslo" << "Heslo" << "Hesla se neshodují!";
+    QTest::newRow("encrypt, a trailing blank") << int(Encrypt) << "heslo" << "heslo " << "Hesla se neshodují!";
+    QTest::newRow("decrypt, no password") << int(Decrypt) << "" << "heslo" << "Zadejte heslo!";
+}
+
+void TestEncryptionDialog::passwordChecks()
+{
+    QFETCH(int, command);
+    QFETCH(QString, first);
+    QFETCH(QString, again);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString input = dir.filePath("plain.txt");
+    write(input, "data");
+    fill(3, input, QString(), QString(), QString());
+    m_dialog->edHeslo->setText(first);
+    m_dialog->edHesloZnovu->setText(again);
+    {
+        BoxAnswerer boxes(BoxAnswerer::Answer::Ok);
+        press(Command(command));
+        QCOMPARE(boxes.texts, QStringList{message});
+        QCOMPARE(boxes.captions, QStringList{"Information"});
+    }
+    QCOMPARE(contents(input), QByteArray("data"));
+    QCOMPARE(listing(dir.path()), QStringList{"plain.txt"});
+    QCOMPARE(m_dialog->ItemIndex(), 3);
+    QVERIFY(passwordShown());
+    QCOMPARE(m_dialog->edHeslo->text(), first);
+    QCOMPARE(m_dialog->edHesloZnovu->text(), again);
+
+    // Decryption asks for the password once: a confirmation is not needed.
+    if (command == Decrypt) {
+        m_dialog->edHeslo->setText("heslo");
+        m_dialog->edHesloZnovu->clear();
+        BoxAnswerer boxes(BoxAnswerer::Answer::Ok);
+        press(Decrypt);
+        QCOMPARE(boxes.texts, QStringList{"Nastala chyba. Soubor nebyl úspěšně dešifrován!\n"
+                                          "Soubor není zašifrován silnou šifrou."});
+        QCOMPARE(boxes.captions, QStringList{"Warning"});
+    }
+}
+
+void TestEncryptionDialog::passwordMaskedUnlessShown()
+{
+    TfrmSifra &d = *m_dialog;
+    radio(3)->click();
+    QLineEdit *fields[] = {d.edHeslo, d.edHesloZnovu};
+    for (QLineEdit *e : fields)
+        QCOMPARE(e->echoMode(), QLineEdit::Password);
+    d.chbZobrazitHeslo->click();
+    for (QLineEdit *e : fields)
+        QCOMPARE(e->echoMode(), QLineEdit::Normal);
+    d.chbZobrazitHeslo->click();
+    for (QLineEdit *e : fields)
+        QCOMPARE(e->echoMode(), QLineEdit::Password);
+
+    // Closing forgets both passwords and masks them again.
+    d.edHeslo->setText("tajne");
+    d.edHesloZnovu->setText("tajne");
+    d.chbZobrazitHeslo->click();
+    d.close();
+    d.show();
+    radio(3)->click();
+    QVERIFY(!d.chbZobrazitHeslo->isChecked());
+    for (QLineEdit *e : fields) {
+        QCOMPARE(e->text(), QString());
+        QCOMPARE(e->echoMode(), QLineEdit::Password);
+    }
+
+    // From the keyboard: Alt+S chooses it, and Tab reaches both fields and the box.
+    d.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    radio(0)->click();
+    QTest::keyClick(d.windowHandle(), Qt::Key_S, Qt::AltModifier);
+    QTRY_COMPARE(d.ItemIndex(), 3);
+    d.edUlozSoubor->setFocus();
+    QStringList seen;
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(d.windowHandle(), Qt::Key_Tab);
+        seen << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(seen, QStringList({"rgVyberSifrovani3", "edHeslo", "edHesloZnovu", "chbZobrazitHeslo", "btnZasifruj"}));
+}
+
+void TestEncryptionDialog::passwordCipherThroughTheDialog()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("document.rtf");
+    const QString elsewhere = dir.filePath("plain.rtf");
+    // Several chunks, so that a damaged last one comes after good ones.
+    QByteArray plain;
+    while (plain.size() < (5 << 19))
+        plain += "{\\rtf1\\ansi\\ansicpg1250 Příliš žluťoučký kůň úpěl ďábelské ódy.\\par}\n";
+    write(path, plain);
+
+    const auto run = [&](Command command, const QString &output, const QString &password, const QString &again) {
+        fill(3, path, output, QString(), QString());
+        m_dialog->edHeslo->setText(password);
+        m_dialog->edHesloZnovu->setText(again);
+        BoxAnswerer boxes(BoxAnswerer::Answer::Ok);
+        press(command);
+        return boxes.texts;
+    };
+
+    // In place.
+    QCOMPARE(run(Encrypt, QString(), "tajné heslo", "tajné heslo"), QStringList{"Soubor byl úspěšně zašifrován."});
+    const QByteArray cipher = contents(path);
+    QVERIFY(cipher.startsWith("SKRHESLO"));
+    QVERIFY(!cipher.contains("Příliš"));
+    QCOMPARE(m_dialog->gPrubeh->value(), 0);
+
+    // Refused: reported in the failure box, nothing written, the input unchanged.
+    const QString failed = "Nastala chyba. Soubor nebyl úspěšně dešifrován!\n";
+    QCOMPARE(run(Decrypt, QString(), "tajne heslo", QString()),
+             QStringList{failed + "Nesprávné heslo, nebo byl soubor poškozen."});
+    QVERIFY(contents(path) == cipher);
+    QByteArray damaged = cipher;
+    damaged[damaged.size() - 3] = char(damaged[damaged.size() - 3] ^ 0x40);
+    write(path, damaged);
+    QCOMPARE(run(Decrypt, elsewhere, "tajné heslo", QString()), QStringList{failed + "Soubor byl poškozen."});
+    QCOMPARE(listing(dir.path()), QStringList{"document.rtf"});
+    QVERIFY(contents(path) == damaged);
+    QCOMPARE(m_dialog->gPrubeh->value(), 0);
+    QVERIFY(m_reports.isEmpty());
+
+    // The right password gives the file back, into a separate file and in place.
+    write(path, cipher);
+    QCOMPARE(run(Decrypt, elsewhere, "tajné heslo", QString()), QStringList{"Soubor byl úspěšně dešifrován."});
+    QVERIFY(contents(elsewhere) == plain);
+    QCOMPARE(run(Decrypt, QString(), "tajné heslo", QString()), QStringList{"Soubor byl úspěšně dešifrován."});
+    QVERIFY(contents(path) == plain);
+    QCOMPARE(listing(dir.path()), QStringList({"document.rtf", "plain.rtf"}));
+    QVERIFY(m_reports.isEmpty());
 }
 
 void TestEncryptionDialog::reopeningResets()
