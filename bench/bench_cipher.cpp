@@ -1,7 +1,9 @@
 // Speed and memory of the file cipher, printed as ratios against baselines
-// measured in the same run: the plain byte loop, memcpy, and cp + sync.
+// measured in the same run: the plain byte loop, memcpy, and cp + sync; and of
+// the password cipher against age (X25519 recipient) and gpg (symmetric
+// AES-256, no compression) on the same file.
 //
-//   bench_cipher [--buffer-mib N] [--file-mib N] [--dir FOLDER] [--rounds N]
+//   bench_cipher [--buffer-mib N] [--file-mib N] [--dir FOLDER] [--rounds N] [--no-password]
 //
 // Every figure is the best (in memory) or the median (end to end) of several
 // repetitions, so that one preemption on a busy machine does not decide it.
@@ -15,14 +17,19 @@
 
 #include "encryption/CipherTransform.h"
 #include "encryption/FileCipher.h"
+#include "encryption/PasswordCipher.h"
+#include "encryption/SecretBytes.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSaveFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -89,15 +96,46 @@ void fill(quint8 *p, std::size_t n, quint32 seed)
     rng.fillRange(reinterpret_cast<quint32 *>(p), n / 4);
 }
 
-// Child: one end-to-end run; prints "<seconds> <peak KiB>".
+const QString benchPassword = QStringLiteral("Příliš žluťoučký kůň");
+
+// The password cipher in place as the dialog runs it: temporary file beside
+// the target, committed and synced, the replaced input closed on a thread.
+// Returns when the key was ready: the first chunk's progress, a millisecond
+// or so after the derivation ended.
+double sealInPlace(const QString &direction, const QString &path, const QElapsedTimer &clock)
+{
+    QFile input(path);
+    QSaveFile output(path);
+    if (!input.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || !output.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        std::exit(2);
+    const SecretBytes password = SecretBytes::fromText(benchPassword);
+    double keyReady = 0;
+    const auto progress = [&](int percent) {
+        if (percent > 0 && keyReady == 0)
+            keyReady = double(clock.nsecsElapsed()) * 1e-9;
+    };
+    if (direction == "seal")
+        PasswordCipher::encrypt(input, input.size(), output, password, PasswordCipher::standardCost(), progress);
+    else
+        PasswordCipher::decrypt(input, input.size(), output, password, progress);
+    FileCipher::commit(output);
+    FileCipher::closeInBackground(input);
+    return keyReady;
+}
+
+// Child: one end-to-end run; prints "<seconds> <peak KiB> <seconds until the key was ready>".
 int child(const QString &direction, const QString &path)
 {
     QElapsedTimer t;
     t.start();
-    FileCipher::transformFile(path, QString(),
-                              direction == "encrypt" ? FileCipher::Direction::Encrypt : FileCipher::Direction::Decrypt,
-                              keys);
-    std::printf("%.6f %lld\n", double(t.nsecsElapsed()) * 1e-9, peakResidentKiB());
+    double keyReady = 0;
+    if (direction == "seal" || direction == "unseal")
+        keyReady = sealInPlace(direction, path, t);
+    else
+        FileCipher::transformFile(path, QString(),
+                                  direction == "encrypt" ? FileCipher::Direction::Encrypt : FileCipher::Direction::Decrypt,
+                                  keys);
+    std::printf("%.6f %lld %.6f\n", double(t.nsecsElapsed()) * 1e-9, peakResidentKiB(), keyReady);
     return 0;
 }
 
@@ -105,6 +143,7 @@ struct ChildResult
 {
     double seconds = 0;
     long peakKib = 0;
+    double keyReady = 0; // the password cipher's key derivation
     // The whole child process: its start, and its exit, which waits for the
     // replaced file's blocks to be freed (the engine leaves that to a thread).
     double processSeconds = 0;
@@ -119,11 +158,11 @@ ChildResult runChild(const QString &direction, const QString &path)
     p.waitForFinished(-1);
     const double processSeconds = double(t.nsecsElapsed()) * 1e-9;
     const QList<QByteArray> parts = p.readAllStandardOutput().trimmed().split(' ');
-    if (p.exitCode() != 0 || parts.size() != 2) {
+    if (p.exitCode() != 0 || parts.size() != 3) {
         std::fprintf(stderr, "child failed: %s\n", p.readAllStandardError().constData());
         std::exit(1);
     }
-    return {parts[0].toDouble(), parts[1].toLong(), processSeconds};
+    return {parts[0].toDouble(), parts[1].toLong(), parts[2].toDouble(), processSeconds};
 }
 
 double seconds(const QString &shell)
@@ -157,6 +196,109 @@ void verdict(const char *what, double value, const char *op, double bound)
     std::printf("  %-58s %7.2f  (goal %s %.2f: %s)\n", what, value, op, bound, ok ? "met" : "NOT met");
 }
 
+// The password cipher in place against age and gpg on the same file, each
+// from the same start. age and gpg write a separate file and do not sync it.
+bool passwordCipher(const QString &path, qint64 fileBytes, int rounds, const QByteArray &middle)
+{
+    const QString age = QStandardPaths::findExecutable("age");
+    const QString ageKeygen = QStandardPaths::findExecutable("age-keygen");
+    const QString gpg = QStandardPaths::findExecutable("gpg");
+    const QFileInfo info(path);
+    const QString folder = info.absolutePath();
+    const QString identity = folder + "/age.key";
+    if (!age.isEmpty() && !ageKeygen.isEmpty())
+        seconds(QStringLiteral("'%1' -o '%2' 2>/dev/null").arg(ageKeygen, identity));
+    const QString recipient = [&] {
+        QProcess p;
+        p.start(ageKeygen, {"-y", identity});
+        p.waitForFinished(-1);
+        return QString::fromLatin1(p.readAllStandardOutput().trimmed());
+    }();
+    const QString gpgHome = folder + "/gnupg";
+    QDir().mkpath(gpgHome);
+    QFile::setPermissions(gpgHome, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString gpgCommon = QStringLiteral("'%1' --homedir '%2' --batch --yes --quiet --pinentry-mode loopback "
+                                             "--passphrase 'Prilis zlutoucky kun'")
+                                  .arg(gpg, gpgHome);
+    const bool haveAge = !age.isEmpty() && !recipient.isEmpty();
+    const bool haveGpg = !gpg.isEmpty();
+
+    std::vector<double> seal, unseal, sealStreams, unsealStreams, derive, ageEnc, ageDec, gpgEnc, gpgDec;
+    long sealPeak = 0, unsealPeak = 0;
+    std::printf("\nPassword cipher, %lld MiB file (medians of %d rounds, seconds):\n", fileBytes >> 20, rounds);
+    for (int r = 0; r < rounds; ++r) {
+        settle(path);
+        const ChildResult enc = runChild("seal", path);
+        settle(path);
+        const ChildResult dec = runChild("unseal", path);
+        derive.push_back(enc.keyReady);
+        derive.push_back(dec.keyReady);
+        seal.push_back(enc.seconds);
+        unseal.push_back(dec.seconds);
+        sealStreams.push_back(enc.seconds - enc.keyReady);
+        unsealStreams.push_back(dec.seconds - dec.keyReady);
+        sealPeak = std::max(sealPeak, enc.peakKib);
+        unsealPeak = std::max(unsealPeak, dec.peakKib);
+        if (haveAge) {
+            settle(path);
+            ageEnc.push_back(seconds(QStringLiteral("'%1' -r '%2' -o '%3.age' '%3'").arg(age, recipient, path)));
+            settle(path + ".age");
+            ageDec.push_back(seconds(QStringLiteral("'%1' -d -i '%2' -o '%3.out' '%3.age'").arg(age, identity, path)));
+            QFile::remove(path + ".age");
+            QFile::remove(path + ".out");
+        }
+        if (haveGpg) {
+            settle(path);
+            gpgEnc.push_back(seconds(QStringLiteral("%1 --symmetric --cipher-algo AES256 -z 0 -o '%2.gpg' '%2'")
+                                         .arg(gpgCommon, path)));
+            settle(path + ".gpg");
+            gpgDec.push_back(seconds(QStringLiteral("%1 -d -o '%2.out' '%2.gpg'").arg(gpgCommon, path)));
+            QFile::remove(path + ".gpg");
+            QFile::remove(path + ".out");
+        }
+        std::printf("  round %d: encrypt %.2f (key %.2f), decrypt %.2f (key %.2f); age %.2f / %.2f; gpg %.2f / %.2f\n",
+                    r + 1, enc.seconds, enc.keyReady, dec.seconds, dec.keyReady, haveAge ? ageEnc.back() : 0.0, haveAge ? ageDec.back() : 0.0,
+                    haveGpg ? gpgEnc.back() : 0.0, haveGpg ? gpgDec.back() : 0.0);
+        seconds(QStringLiteral("sync"));
+    }
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    f.seek(fileBytes / 2);
+    const bool restored = f.read(1 << 20) == middle && f.size() == fileBytes;
+
+    const double kdf = median(derive);
+    const double sealStream = median(sealStreams), unsealStream = median(unsealStreams);
+    const long derivationKiB = long(PasswordCipher::standardCost().memoryKiB);
+    std::printf("  key derivation %.2f (Argon2id, %u passes, %u MiB)\n", kdf, PasswordCipher::standardCost().passes,
+                PasswordCipher::standardCost().memoryKiB >> 10);
+    std::printf("  encrypt %.2f with the derivation, %.2f without (%.0f MB/s), peak RSS %ld KiB\n", median(seal),
+                sealStream, double(fileBytes) / sealStream / 1e6, sealPeak);
+    std::printf("  decrypt %.2f with the derivation, %.2f without (%.0f MB/s), peak RSS %ld KiB\n", median(unseal),
+                unsealStream, double(fileBytes) / unsealStream / 1e6, unsealPeak);
+    if (haveAge)
+        std::printf("  age encrypt %.2f, decrypt %.2f\n", median(ageEnc), median(ageDec));
+    if (haveGpg)
+        std::printf("  gpg encrypt %.2f, decrypt %.2f\n", median(gpgEnc), median(gpgDec));
+    std::printf("  decrypted file equals the original: %s\n\nRatios:\n", restored ? "yes" : "NO");
+    if (haveAge) {
+        verdict("password encrypt (without derivation) / age", sealStream / median(ageEnc), "<=", 1.0);
+        verdict("password decrypt (without derivation) / age", unsealStream / median(ageDec), "<=", 1.0);
+        std::printf("  %-58s %7.2f\n", "password encrypt (with derivation) / age", median(seal) / median(ageEnc));
+        std::printf("  %-58s %7.2f\n", "password decrypt (with derivation) / age", median(unseal) / median(ageDec));
+    } else {
+        std::printf("  age is not installed (apt-get install age): no comparison\n");
+    }
+    if (haveGpg) {
+        std::printf("  %-58s %7.2f\n", "password encrypt (without derivation) / gpg", sealStream / median(gpgEnc));
+        std::printf("  %-58s %7.2f\n", "password decrypt (without derivation) / gpg", unsealStream / median(gpgDec));
+    } else {
+        std::printf("  gpg is not installed (apt-get install gnupg): no comparison\n");
+    }
+    verdict("peak RSS of encrypt beyond the derivation's (MiB)", double(sealPeak - derivationKiB) / 1024.0, "<", 64);
+    verdict("peak RSS of decrypt beyond the derivation's (MiB)", double(unsealPeak - derivationKiB) / 1024.0, "<", 64);
+    return restored;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -171,6 +313,7 @@ int main(int argc, char *argv[])
     parser.addOption({"file-mib", "End-to-end file size in MiB (0 skips it).", "n", "1024"});
     parser.addOption({"dir", "Folder for the temporary file.", "folder", QDir::tempPath()});
     parser.addOption({"rounds", "Rounds of the end-to-end runs.", "n", "3"});
+    parser.addOption({"no-password", "Skip the password cipher against age and gpg."});
     parser.process(app);
 
     const std::size_t n = std::size_t(parser.value("buffer-mib").toULongLong()) << 20;
@@ -292,5 +435,7 @@ int main(int argc, char *argv[])
     verdict("end-to-end decrypt / (cp + sync)", decMedian / cpSync, "<=", 1.5);
     verdict("peak RSS of encrypt run (MiB)", double(encPeak) / 1024.0, "<", 64);
     verdict("peak RSS of decrypt run (MiB)", double(decPeak) / 1024.0, "<", 64);
-    return restored ? 0 : 1;
+    if (!restored || parser.isSet("no-password"))
+        return restored ? 0 : 1;
+    return passwordCipher(path, fileBytes, rounds, before) ? 0 : 1;
 }
