@@ -2,6 +2,7 @@
 
 #include "platform/AppError.h"
 #include "platform/FileOwnership.h"
+#include "rtf/PlainTextReader.h"
 #include "rtf/RtfFile.h"
 #include "rtf/RtfLoss.h"
 
@@ -78,4 +79,23 @@ void DocumentFile::save(QTextDocument &document, const QString &path)
 QStringList DocumentFile::lossesOnSave(const QTextDocument &document)
 {
     return RtfLoss::describe(RtfLoss::stored(document));
+}
+
+QString DocumentFile::openNotice(const QTextDocument &document, const QString &path)
+{
+    const qsizetype count = PlainTextReader::invalidByteCount(document);
+    if (count == 0)
+        return {};
+    QStringList places;
+    for (const PlainTextReader::InvalidByte &invalid : PlainTextReader::invalidBytes(document))
+        places << QStringLiteral("řádek %1 (bajt 0x%2)")
+                      .arg(invalid.line)
+                      .arg(QString::number(invalid.value, 16).toUpper().rightJustified(2, QLatin1Char('0')));
+    if (count > places.size())
+        places << QStringLiteral("…");
+    return QStringLiteral("Soubor %1 je text v kódování UTF-8, ale %2 jeho bajtů (%3) v UTF-8 "
+                          "platných není. V textu je nahrazuje znak \uFFFD; uložením se tak i zapíší.")
+        .arg(QFileInfo(path).fileName())
+        .arg(count)
+        .arg(places.join(QStringLiteral(", ")));
 }

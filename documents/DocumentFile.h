@@ -22,6 +22,10 @@ public:
     // cannot keep is gone, so nothing is reported lost any more.
     static void save(QTextDocument &document, const QString &path);
 
+    // What the user should know about a file just loaded into the document:
+    // bytes of UTF-8 text that were not UTF-8, by line. Empty when nothing.
+    static QString openNotice(const QTextDocument &document, const QString &path);
+
     // What the file the document was loaded from held and saving would drop,
     // in words for the user; empty when saving loses nothing.
     static QStringList lossesOnSave(const QTextDocument &document);

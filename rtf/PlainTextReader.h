@@ -1,18 +1,48 @@
-// Reads bytes that are not RTF as plain text: UTF-8 when they are valid
-// UTF-8 (a byte-order mark is dropped), otherwise Windows-1250; LF, CR and
-// CR LF each end a line, and every line is a paragraph.
+// Reads bytes that are not RTF as plain text: UTF-8 when they are UTF-8 (a
+// byte-order mark is dropped), otherwise Windows-1250; LF, CR and CR LF each
+// end a line, and every line is a paragraph.
+//
+// UTF-8 with a few broken sequences (a file cut or patched by hand) is still
+// UTF-8: the broken bytes become U+FFFD and are remembered on the document,
+// so the user can be told where they were. Windows-1250 text is taken for
+// UTF-8 only when it happens to hold at least twice as many valid multi-byte
+// sequences as invalid ones, which real text does not.
 #pragma once
 
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 #include <QTextDocument>
 
 class PlainTextReader
 {
 public:
-    // The text of the bytes, line ends as '\n'.
-    static QString decode(QByteArrayView bytes);
+    // A byte that is not UTF-8 in text read as UTF-8: its line (from 1) and value.
+    struct InvalidByte
+    {
+        qsizetype line;
+        unsigned char value;
+        friend bool operator==(const InvalidByte &, const InvalidByte &) = default;
+    };
+
+    struct Invalid
+    {
+        QList<InvalidByte> first; // at most MaxRemembered
+        qsizetype count = 0;
+    };
+
+    // The text of the bytes, line ends as '\n'; `invalid`, when given,
+    // receives the bytes replaced by U+FFFD.
+    static QString decode(QByteArrayView bytes, Invalid *invalid = nullptr);
 
     // Replaces the document's content with the text.
     static void read(QByteArrayView bytes, QTextDocument &document);
+
+    // The invalid bytes of the UTF-8 text last read into the document (at most
+    // the first MaxRemembered of them) and how many there were in all.
+    static QList<InvalidByte> invalidBytes(const QTextDocument &document);
+    static qsizetype invalidByteCount(const QTextDocument &document);
+    static constexpr int MaxRemembered = 10;
 };
+
+Q_DECLARE_METATYPE(PlainTextReader::InvalidByte)

@@ -25,6 +25,15 @@ public:
     // Instances live until the program ends.
     static const RtfCodePage &get(int codePage);
 
+    // Fonts whose bytes are glyph numbers rather than letters: \fcharset2
+    // and the symbol fonts known by name. Their pages decode every byte,
+    // ASCII included.
+    static bool isSymbolFont(const QString &family, int charSet);
+    // The Symbol font's page maps to the Unicode characters its glyphs show
+    // (a is alpha); other symbol fonts map to U+F000 + byte, the private-use
+    // characters Windows gives them, which LibreOffice shows in the same font.
+    static const RtfCodePage &symbol(const QString &family);
+
     int number() const { return m_number; }
     bool isSingleByte() const { return m_singleByte; }
 
@@ -41,6 +50,8 @@ public:
 
 private:
     explicit RtfCodePage(int number);
+    RtfCodePage(int number, const char16_t *table); // a symbol font's page
+    void buildReverse(int from);
 
     int m_number;
     bool m_singleByte;

@@ -54,6 +54,9 @@ enum Flag : unsigned char {
     Underline = 4,
     StrikeOut = 8,
     Hidden = 16,
+    Caps = 32,
+    SmallCaps = 64,
+    Deleted = 128, // a tracked deletion: not part of the text as it reads now
 };
 
 struct Entry

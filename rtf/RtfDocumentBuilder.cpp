@@ -2,11 +2,18 @@
 
 #include "rtf/RtfLoss.h"
 
+#include <QVariant>
+
 RtfDocumentBuilder::RtfDocumentBuilder(QTextDocument &document)
     : m_document(document), m_undoWasEnabled(document.isUndoRedoEnabled())
 {
     m_document.setUndoRedoEnabled(false);
     m_document.clear();
+    // What the readers noted about the previous content goes with it.
+    for (const QByteArray &name : m_document.dynamicPropertyNames()) {
+        if (name.startsWith("skribolo"))
+            m_document.setProperty(name.constData(), QVariant());
+    }
     RtfLoss::store(m_document, RtfLoss::None);
     m_cursor = QTextCursor(&m_document);
     m_cursor.beginEditBlock();

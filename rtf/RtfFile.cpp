@@ -7,6 +7,9 @@
 
 bool RtfFile::isRtf(QByteArrayView bytes)
 {
+    // Editors that save RTF as UTF-8 text put a byte-order mark first.
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes = bytes.sliced(3);
     return bytes.trimmed().startsWith("{\\rtf");
 }
 

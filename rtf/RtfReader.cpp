@@ -138,7 +138,7 @@ bool RtfReader::textIsShown() const
 {
     const GroupState &top = m_stack.back();
     return top.destination == Destination::Text && !top.suppressed
-           && !(top.chars.flags & RtfControl::Hidden);
+           && !(top.chars.flags & (RtfControl::Hidden | RtfControl::Deleted));
 }
 
 // Bytes of the document's own text, in the current font's code page.
@@ -500,7 +500,9 @@ const RtfCodePage &RtfReader::textCodePage()
         return *m_codePageCache;
 
     const Font *font = fontOf(group.chars.font);
-    m_codePageCache = &codePageOf(font ? *font : Font{});
+    m_codePageCache = font && RtfCodePage::isSymbolFont(font->name, font->charSet)
+                          ? &RtfCodePage::symbol(font->name)
+                          : &codePageOf(font ? *font : Font{});
     m_codePageCacheFont = group.chars.font;
     return *m_codePageCache;
 }
@@ -529,6 +531,10 @@ const QTextCharFormat &RtfReader::charFormat(const CharState &chars)
         format.setFontUnderline(true);
     if (chars.flags & RtfControl::StrikeOut)
         format.setFontStrikeOut(true);
+    if (chars.flags & RtfControl::Caps)
+        format.setFontCapitalization(QFont::AllUppercase);
+    else if (chars.flags & RtfControl::SmallCaps)
+        format.setFontCapitalization(QFont::SmallCaps);
     return *m_formats.insert(chars, format);
 }
 

@@ -132,7 +132,12 @@ int Writer::styleOf(const QTextCharFormat &format, int formatIndex)
         style.words += "\\ul";
     if (font.strikeOut())
         style.words += "\\strike";
-    style.codePage = &codePageOf(charSet);
+    if (font.capitalization() == QFont::AllUppercase)
+        style.words += "\\caps";
+    else if (font.capitalization() == QFont::SmallCaps)
+        style.words += "\\scaps";
+    style.codePage = RtfCodePage::isSymbolFont(family, charSet) ? &RtfCodePage::symbol(family)
+                                                                 : &codePageOf(charSet);
 
     const int styleNumber = int(m_styles.size());
     m_styles.push_back(std::move(style));
@@ -161,7 +166,9 @@ void Writer::writeText(QStringView text, const RtfCodePage &codePage)
 
     for (const QChar qc : text) {
         const char16_t ch = qc.unicode();
-        if (ch >= 0x20 && ch < 0x7f) {
+        // In a symbol font a letter's byte stands for another glyph (a is
+        // alpha), so such letters are written by their number.
+        if (ch >= 0x20 && ch < 0x7f && codePage.unicodeOf(uchar(ch)) == ch) {
             if (ch == '\\' || ch == '{' || ch == '}') {
                 const char escape[2] = {'\\', char(ch)};
                 m_out.append(escape, 2);

@@ -818,6 +818,9 @@ void TfrmHlavni::OtevritSoubor(const QString &cesta, bool titulekNejdriv)
     FMaSoubor = true;
     NastavTitulek(jmeno);
     AktivujTlacitka();
+    const QString upozorneni = DocumentFile::openNotice(*dite->reRichEdit1()->document(), cesta);
+    if (!upozorneni.isEmpty())
+        MessageBoxes::information(this, upozorneni);
 }
 
 void TfrmHlavni::OtevritSoubory(const QStringList &cesty)

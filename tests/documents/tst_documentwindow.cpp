@@ -52,6 +52,7 @@ private Q_SLOTS:
     void open();
     void openMissingFile_data();
     void openMissingFile();
+    void openUtf8WithBadBytes();
     void openNonRegularFile_data();
     void openNonRegularFile();
     void numberingReusesCount();
@@ -248,6 +249,21 @@ void TestDocumentWindow::openMissingFile()
     QCOMPARE(active()->caption(), caption);
     QVERIFY(!m_main->FMaSoubor);
     QVERIFY(!m_main->findChild<QAction *>("itemUlozitJako1")->isEnabled());
+}
+
+void TestDocumentWindow::openUtf8WithBadBytes()
+{
+    const QString path = m_dir->filePath("poskozeny.txt");
+    write(path, "Žluťoučký\nkůň\xff úpěl");
+    auto seen = ModalAnswer::answerBox(QMessageBox::Ok);
+    answerFileDialog(path);
+    m_main->itemOtevt1Click();
+    QCOMPARE(active()->reRichEdit1()->toPlainText(), QStringLiteral("Žluťoučký\nkůň\uFFFD úpěl"));
+    QVERIFY(seen->shown);
+    QCOMPARE(seen->caption, QStringLiteral("Information"));
+    QVERIFY2(seen->text.contains("poskozeny.txt") && seen->text.contains("řádek 2 (bajt 0xFF)"),
+             qPrintable(seen->text));
+    QVERIFY(!active()->FZmenen);
 }
 
 void TestDocumentWindow::openNonRegularFile_data()

@@ -21,6 +21,7 @@ struct Look
     QColor colour; // invalid: automatic
     bool bold = false, italic = false, underline = false, strikeOut = false;
     int charSet = -1; // -1: none stored
+    QFont::Capitalization capitals = QFont::MixedCase;
 };
 
 inline QTextCharFormat formatOf(const Look &look)
@@ -37,6 +38,8 @@ inline QTextCharFormat formatOf(const Look &look)
     format.setFontStrikeOut(look.strikeOut);
     if (look.charSet >= 0)
         RtfFormat::setCharSet(format, look.charSet);
+    if (look.capitals != QFont::MixedCase)
+        format.setFontCapitalization(look.capitals);
     return format;
 }
 
@@ -126,7 +129,7 @@ inline QString describeLook(const QTextDocument &document, const QTextCharFormat
     const QString colour = format.foreground().style() == Qt::NoBrush
                                ? QStringLiteral("auto")
                                : format.foreground().color().name();
-    return QStringLiteral("%1 %2pt %3 cs%4 %5%6%7%8")
+    return QStringLiteral("%1 %2pt %3 cs%4 %5%6%7%8 caps%9")
         .arg(family)
         .arg(font.pointSizeF())
         .arg(colour)
@@ -134,7 +137,8 @@ inline QString describeLook(const QTextDocument &document, const QTextCharFormat
         .arg(font.weight() >= QFont::DemiBold ? "B" : "-")
         .arg(font.italic() ? "I" : "-")
         .arg(format.fontUnderline() ? "U" : "-")
-        .arg(font.strikeOut() ? "S" : "-");
+        .arg(font.strikeOut() ? "S" : "-")
+        .arg(int(font.capitalization()));
 }
 
 // Everything the editor keeps, block by block and fragment by fragment; an

@@ -1,6 +1,7 @@
 // Loading bytes whatever they hold: RTF or plain text by their first bytes,
 // plain text as UTF-8 or Windows-1250, and the one load error.
 #include "platform/AppError.h"
+#include "rtf/PlainTextReader.h"
 #include "rtf/RtfFile.h"
 
 #include <QBuffer>
@@ -48,6 +49,7 @@ private Q_SLOTS:
     void formatByFirstBytes();
     void plainText_data();
     void plainText();
+    void invalidUtf8Remembered();
     void fromDevice();
     void unreadableDevice();
 };
@@ -62,7 +64,8 @@ void TestRtfFile::formatByFirstBytes_data()
     QTest::newRow("just the magic") << QByteArray("{\\rtf") << true;
     QTest::newRow("upper case") << QByteArray("{\\RTF1 x}") << false;
     QTest::newRow("text first") << QByteArray("x{\\rtf1 x}") << false;
-    QTest::newRow("byte-order mark first") << QByteArray("\xef\xbb\xbf{\\rtf1 x}") << false;
+    QTest::newRow("byte-order mark first") << QByteArray("\xef\xbb\xbf{\\rtf1 x}") << true;
+    QTest::newRow("byte-order mark, then text") << QByteArray("\xef\xbb\xbfx{\\rtf1 x}") << false;
     QTest::newRow("empty") << QByteArray() << false;
 }
 
@@ -84,6 +87,8 @@ void TestRtfFile::plainText_data()
                                   << QStringList{"Příliš žluťoučký"};
     QTest::newRow("UTF-8 cut off at the end is Windows-1250")
         << QByteArray("k\xc5\xaf\xc5") << QStringList{"kĹŻĹ"};
+    QTest::newRow("UTF-8 with a stray byte stays UTF-8")
+        << QByteArray("Příliš\xe8 žluťoučký") << QStringList{"Příliš\uFFFD žluťoučký"};
     QTest::newRow("LF, CR and CR LF") << QByteArray("a\nb\rc\r\nd") << QStringList{"a", "b", "c", "d"};
     QTest::newRow("LF CR is two breaks") << QByteArray("a\n\rb") << QStringList{"a", "", "b"};
     QTest::newRow("final line break gives an empty last line") << QByteArray("a\r\n") << QStringList{"a", ""};
@@ -100,6 +105,27 @@ void TestRtfFile::plainText()
     RtfFile::load(bytes, document);
     QCOMPARE(blocks(document), expected);
     QCOMPARE(document.blockCount(), expected.size());
+}
+
+void TestRtfFile::invalidUtf8Remembered()
+{
+    using Bytes = QList<PlainTextReader::InvalidByte>;
+    QTextDocument document;
+    RtfFile::load(QByteArray("kůň\r\nkůň\xff\r\n\n\xc5 úžas ěšč"), document);
+    QCOMPARE(PlainTextReader::invalidBytes(document), (Bytes{{2, 0xff}, {4, 0xc5}}));
+    QCOMPARE(PlainTextReader::invalidByteCount(document), 2);
+
+    // Many bad bytes: the count is whole, the list stays short.
+    QByteArray many = "ěšč ěšč ěšč ěšč ěšč ěšč ěšč ěšč ěšč ěšč ěšč ěšč\n";
+    many += QByteArray(12, '\xff');
+    RtfFile::load(many, document);
+    QCOMPARE(PlainTextReader::invalidBytes(document).size(), PlainTextReader::MaxRemembered);
+    QCOMPARE(PlainTextReader::invalidByteCount(document), 12);
+
+    // The next file read, RTF or text, starts afresh.
+    RtfFile::load(QByteArray("{\\rtf1 x}"), document);
+    QCOMPARE(PlainTextReader::invalidByteCount(document), 0);
+    QVERIFY(PlainTextReader::invalidBytes(document).isEmpty());
 }
 
 void TestRtfFile::fromDevice()

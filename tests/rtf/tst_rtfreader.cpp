@@ -55,6 +55,8 @@ private Q_SLOTS:
     void colourTables() { fixtures(); }
     void losses_data();
     void losses();
+    void capitals_data();
+    void capitals();
     void deepNesting();
     void loadingLeavesNoUndoHistory();
 };
@@ -151,6 +153,22 @@ void TestRtfReader::fixtures_data()
         << QByteArray("{\\rtf1\\trowd a\\cell b\\cell\\row c}") << QStringLiteral("a\tb\t\nc");
     QTest::newRow("raw 8-bit text in the ansi code page")
         << QByteArray("{\\rtf1\\ansi\\ansicpg1250 \xe8\x9a}") << QStringLiteral("čš");
+    QTest::newRow("byte-order mark before the RTF")
+        << QByteArray("\xef\xbb\xbf{\\rtf1 a\\b b}") << QStringLiteral("a{b|b}");
+    QTest::newRow("section break ends the paragraph")
+        << QByteArray("{\\rtf1 a\\sect\\sectd b\\par}") << QStringLiteral("a\nb");
+    QTest::newRow("Symbol font by charset and by name, ASCII included")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}{\\f2 Symbol;}}"
+                      "\\f1 a\\'b7\\'a5\\f2 p\\'b1\\f0 a}")
+        << QStringLiteral("α•∞π±a");
+    QTest::newRow("other symbol fonts to the private-use area")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset2 Wingdings;}}\\f0\\'fcJ}") << QStringLiteral("\uF0FC\uF04A");
+    QTest::newRow("tracked deletion is not text")
+        << QByteArray("{\\rtf1 a{\\deleted gone}b\\deleted c\\deleted0 d}") << QStringLiteral("abd");
+    QTest::newRow("nested table cells stay apart, fallback text skipped")
+        << QByteArray("{\\rtf1\\intbl a\\cell{\\*\\nesttableprops\\trowd\\cellx100\\nestrow}b\\nestcell c\\nestcell"
+                      "{\\*\\nesttableprops\\trowd\\nestrow}{\\nonesttables b c}\\cell\\row}")
+        << QStringLiteral("a\tb\tc\t\t");
     QTest::newRow("colour and automatic colour")
         << QByteArray("{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}a\\cf1 b\\cf0 c\\cf7 d}")
         << QStringLiteral("a{#ff0000|b}cd");
@@ -335,6 +353,24 @@ void TestRtfReader::losses()
     // Loading anew starts from nothing, plain text included.
     RtfFile::load(QByteArray("x"), *document);
     QCOMPARE(RtfLoss::stored(*document), unsigned(RtfLoss::None));
+}
+
+void TestRtfReader::capitals_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<int>("capitalization");
+    QTest::newRow("caps") << QByteArray("{\\rtf1\\caps x}") << int(QFont::AllUppercase);
+    QTest::newRow("small caps") << QByteArray("{\\rtf1\\scaps x}") << int(QFont::SmallCaps);
+    QTest::newRow("caps off") << QByteArray("{\\rtf1\\caps\\caps0 x}") << int(QFont::MixedCase);
+    QTest::newRow("plain ends them") << QByteArray("{\\rtf1\\scaps\\plain x}") << int(QFont::MixedCase);
+}
+
+void TestRtfReader::capitals()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(int, capitalization);
+    const QTextDocument *document = load(rtf, this);
+    QCOMPARE(int(formatAt(*document, QStringLiteral("x")).fontCapitalization()), capitalization);
 }
 
 void TestRtfReader::deepNesting()

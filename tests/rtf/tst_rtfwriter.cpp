@@ -3,6 +3,7 @@
 #include "RtfTestSupport.h"
 
 #include "rtf/RtfFile.h"
+#include "rtf/RtfLoss.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -189,6 +190,19 @@ void TestRtfWriter::roundTrip_data()
             .run(QStringLiteral("日本語"), font(QStringLiteral("MS Mincho"), 12, 128))
             .run(QStringLiteral("Ελληνικά עברית"));
     });
+    QTest::newRow("capitals and symbol fonts") << DocumentMaker([](QTextDocument &d) {
+        Look caps, smallCaps;
+        caps.capitals = QFont::AllUppercase;
+        smallCaps.capitals = QFont::SmallCaps;
+        DocumentBuilder(d)
+            .paragraph()
+            .run(QStringLiteral("velká"), caps)
+            .run(QStringLiteral("kapitálky"), smallCaps)
+            // A Symbol run holds what it shows: Greek, a bullet, and a typed
+            // Latin letter that must not come back as a Greek one.
+            .run(QStringLiteral("αβ•∞ a1{"), font(QStringLiteral("Symbol"), 12, 2))
+            .run(QStringLiteral("\uF0FC\uF04A"), font(QStringLiteral("Wingdings"), 12, 2));
+    });
     QTest::newRow("explicit black is kept apart from automatic") << DocumentMaker([](QTextDocument &d) {
         DocumentBuilder(d).paragraph().run("auto").run("black", coloured(Qt::black)).run("auto");
     });
@@ -217,6 +231,8 @@ void TestRtfWriter::roundTrip()
     RtfFile::load(rtf, back);
     QCOMPARE(fullDump(back), fullDump(document));
     QCOMPARE(RtfFile::save(back), rtf);
+    // What we write we read whole, so saving it again loses nothing.
+    QCOMPARE(RtfLoss::stored(back), unsigned(RtfLoss::None));
 }
 
 QTEST_MAIN(TestRtfWriter)
