@@ -1,13 +1,13 @@
 #include "platform/Application.h"
 
 #include "platform/ErrorReport.h"
-#include "platform/MessageBoxes.h"
 
 Application::Application(int &argc, char **argv)
     : QApplication(argc, argv)
 {
+    // No display name: on X11 Qt would add " — " and it to every window
+    // title that does not already end in it, the message boxes' included.
     setApplicationName(QStringLiteral("skribolo"));
-    setApplicationDisplayName(MessageBoxes::applicationTitle);
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)

@@ -158,6 +158,12 @@ def visible_windows(pattern):
     return xdotool("search", "--onlyvisible", "--name", pattern).split()
 
 
+def titled_exactly(title):
+    """Waits for a window whose title on the X server is exactly `title`:
+    nothing added by the toolkit or the program."""
+    wait_for(f"a window titled exactly {title!r}", lambda: visible_windows("^" + re.escape(title) + "$"))
+
+
 class Ui:
     """The program's windows as its accessibility tree shows them."""
 
@@ -397,6 +403,7 @@ class Scenario:
     def new_document(self):
         self.ui.menu("Soubor", "Nový")
         self.main = self.ui.window("Skribolo - Dokument 1")
+        titled_exactly("Skribolo - Dokument 1")
         self.document = self.document_window("Dokument 1")
         status = self.status(self.document)
         self.expect("status-bar", len(status) == 2 and "Nezměněn" in status[0] and "1/1" in status[1],
@@ -511,6 +518,7 @@ class Scenario:
         # Into a separate file with the one-key cipher and a typed key.
         self.fill(dialog, "Soubor pro šifrování/dešifrování", plain)
         self.fill(dialog, "Výstupní soubor uložit zvlášť jako", secret)
+        titled_exactly(ENCRYPTION_TITLE)
         self.ui.click(self.ui.find(dialog, "radio button", "Šifra s 1 klíčem"))
         self.fill_combo(dialog, "Vyberte 1. klíč", "12345678")
         self.ui.click(self.ui.find(dialog, "radio button", "Šifra s 2 klíči"))
@@ -519,7 +527,7 @@ class Scenario:
         self.ui.screenshot(dialog, "encryption-dialog.png")
         self.ui.click(self.ui.find(dialog, "radio button", "Šifra s 1 klíčem"))
         self.ui.click(self.ui.find(dialog, "push button", "Zašifruj"))
-        self.answer_box("Soubor byl úspěšně zašifrován.", "OK")
+        self.answer_box("Soubor byl úspěšně zašifrován.", "OK", title="Information")
         with open(secret, "rb") as f:
             encrypted = f.read()
         check(len(encrypted) == len(original) and encrypted != original,
@@ -554,7 +562,7 @@ class Scenario:
         type_text(value)
         wait_for(f"{name!r} to read {value!r}", lambda: self.ui.text_of(field) == value, timeout=10)
 
-    def answer_box(self, text, button):
+    def answer_box(self, text, button, title=None):
         def box():
             for top in self.ui.app():
                 if top is None or not top.getState().contains(self.ui.pyatspi.STATE_SHOWING):
@@ -564,6 +572,8 @@ class Scenario:
                         return top
             return None
         found = wait_for(f"the message {text!r}", box, timeout=60)
+        if title:
+            titled_exactly(title)
         buttons = [b.name for b in self.ui.all(found, "push button")]
         self.ui.click(self.ui.find(found, "push button", button))
         # While the box is up, the window beneath it takes no close request.
@@ -584,7 +594,7 @@ class Scenario:
     def exit_with_confirmation(self):
         # Cancel first: the program goes on with its document.
         self.ui.menu("Soubor", "Konec")
-        _, buttons = self.answer_box(EXIT_QUESTION, "Zrušit")
+        _, buttons = self.answer_box(EXIT_QUESTION, "Zrušit", title="Confirm")
         check("OK" in buttons and "Zrušit" in buttons,
               f"the exit question's buttons are {buttons}, not Qt's Czech OK and Zrušit")
         check(self.desktop.app.poll() is None, "the program ended although the exit was cancelled")

@@ -81,7 +81,9 @@ void TestStartup::splashDuringTheWaitOnly()
     QVERIFY(!topLevel("frmLogo"));
     QVERIFY(frmHlavni->isVisible());
     QVERIFY(frmHlavni->findChild<QDialog *>("frmAboutBox"));
-    QCOMPARE(QApplication::applicationDisplayName(), QStringLiteral("Skribolo"));
+    // Titles stay exactly the program's own: a display name of its own would
+    // be added to each of them on X11 (the end-to-end scenario reads them there).
+    QCOMPARE(QApplication::applicationDisplayName(), QApplication::applicationName());
 }
 
 void TestStartup::exit_data()
