@@ -1,12 +1,18 @@
 #include "documents/Formatting.h"
 
 #include <QCollator>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
+#include <compare>
+#include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -33,15 +39,47 @@ const StyleFlag &flag(TextStyle style)
     return styleFlags[static_cast<int>(style)];
 }
 
+// The four flags as a font carries them; an oblique face counts as italic,
+// as the editor draws it slanted either way.
+bool fontHas(const QFont &font, TextStyle style)
+{
+    switch (style) {
+    case TextStyle::Bold: return font.weight() >= QFont::DemiBold;
+    case TextStyle::Italic: return font.style() != QFont::StyleNormal;
+    case TextStyle::Underline: return font.underline();
+    case TextStyle::StrikeOut: return font.strikeOut();
+    }
+    return false;
+}
+
 constexpr TextStyle allStyles[] = {TextStyle::Bold, TextStyle::Italic, TextStyle::Underline,
                                    TextStyle::StrikeOut};
 
+// How far a face of the family is from the weight and slant asked for. A
+// wrong slant outweighs any weight; among equals the face with the shortest
+// name wins, as "Book" and "Bold" over "Condensed" and "Condensed Bold".
+struct FaceDistance
+{
+    bool wrongSlant;
+    int weight;
+    qsizetype nameLength;
+    auto operator<=>(const FaceDistance &) const = default;
+};
+
 } // namespace
+
+QString Formatting::plainFamily(const QString &family)
+{
+    static const QRegularExpression foundry(QStringLiteral("^(.*\\S)\\s*\\[[^\\[\\]]*\\]$"));
+    const QRegularExpressionMatch match = foundry.match(family);
+    return match.hasMatch() ? match.captured(1) : family;
+}
 
 QStringList Formatting::fontNames(const QStringList &families, const QLocale &locale)
 {
     QStringList names{QStringLiteral("Default")};
-    names += families;
+    for (const QString &family : families)
+        names << plainFamily(family);
     QCollator collator(locale);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::stable_sort(names.begin(), names.end(),
@@ -102,15 +140,37 @@ QFont Formatting::selectionFont(const QTextCursor &cursor)
     return font;
 }
 
-QTextCharFormat Formatting::fontFormat(const QFont &font)
+QFont Formatting::dialogFont(const QFont &font)
+{
+    QFont shown = font;
+    QString family = plainFamily(font.family());
+    if (!QFontDatabase::hasFamily(family))
+        family = QFontInfo(font).family();
+    shown.setFamilies({family});
+    const bool slanted = fontHas(font, TextStyle::Italic);
+    std::optional<FaceDistance> best;
+    for (const QString &face : QFontDatabase::styles(family)) {
+        const QFont candidate = QFontDatabase::font(family, face, 12);
+        const FaceDistance distance{(candidate.style() != QFont::StyleNormal) != slanted,
+                                    std::abs(candidate.weight() - font.weight()), face.size()};
+        if (!best || distance < *best) {
+            best = distance;
+            shown.setStyleName(face);
+        }
+    }
+    return shown;
+}
+
+QTextCharFormat Formatting::fontChanges(const QFont &shown, const QFont &chosen)
 {
     QTextCharFormat format;
-    format.setFontFamilies({font.family()});
-    const bool styles[] = {font.weight() >= QFont::DemiBold, font.italic(), font.underline(),
-                           font.strikeOut()};
+    const QString family = plainFamily(chosen.family());
+    if (family != plainFamily(shown.family()))
+        format.setFontFamilies({family});
     for (const TextStyle style : allStyles)
-        flag(style).set(format, styles[static_cast<int>(style)]);
-    if (font.pointSize() > 0)
-        format.setFontPointSize(font.pointSize());
+        if (fontHas(chosen, style) != fontHas(shown, style))
+            flag(style).set(format, fontHas(chosen, style));
+    if (chosen.pointSize() > 0 && chosen.pointSize() != shown.pointSize())
+        format.setFontPointSize(chosen.pointSize());
     return format;
 }

@@ -16,10 +16,14 @@ enum class TextStyle { Bold, Italic, Underline, StrikeOut };
 class Formatting
 {
 public:
-    // The font name box's entries: "Default" and the families, sorted without
-    // regard to case in the locale's order; an entry equal, ignoring case, to
-    // the one before it is left out.
+    // The font name box's entries: "Default" and the families by their plain
+    // names, sorted without regard to case in the locale's order; an entry
+    // equal, ignoring case, to the one before it is left out.
     static QStringList fontNames(const QStringList &families, const QLocale &locale);
+    // A family's name as documents and other programs know it: the font
+    // database tells apart a family that several foundries ship by adding the
+    // foundry ("Nimbus Sans [urw]"), a name nothing else understands.
+    static QString plainFamily(const QString &family);
 
     // Whether all of the selected text carries the flag; with nothing
     // selected, whether the text typed next would.
@@ -35,7 +39,14 @@ public:
     // the document's default font, in whole points, the four flags as
     // hasStyle sees them.
     static QFont selectionFont(const QTextCursor &cursor);
-    // What the font dialog gives the selection: name, style and size. Colour
-    // and character set are not the dialog's to change.
-    static QTextCharFormat fontFormat(const QFont &font);
+    // The font as the font dialog can show it: an installed family (the one
+    // the text is drawn with when its own is missing) and, by name, that
+    // family's face nearest to its weight and slant. The dialog finds a face
+    // by a name built from the weight, in the user's language, which matches
+    // no installed face and lands on whatever face comes first.
+    static QFont dialogFont(const QFont &font);
+    // What the font dialog gives the selection: only what the user changed
+    // from the font it opened with, so that confirming it unchanged changes
+    // nothing. Colour and character set are not the dialog's to change.
+    static QTextCharFormat fontChanges(const QFont &shown, const QFont &chosen);
 };

@@ -199,6 +199,9 @@ QLabel *panel(const char *jmeno, int sirka, QWidget *parent)
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, Qt::blue);
     label->setPalette(palette);
+    // A toolbar's children take its button background and with it the button
+    // text colour, unless they name their own.
+    label->setForegroundRole(QPalette::WindowText);
     return label;
 }
 
@@ -310,13 +313,14 @@ void TfrmHlavni::VytvorListu()
     m_cbDruhPisma->setInsertPolicy(QComboBox::NoInsert);
     m_cbDruhPisma->setFixedWidth(145);
     m_cbDruhPisma->setEnabled(false);
-    // Only the user's picks and edits apply; the document window's showing
-    // of the selection's font changes the text without either signal.
-    const auto pismoZmeneno = [slot = ErrorReport::handler(this, &TfrmHlavni::cbDruhPismaChange)](const QString &) {
-        slot();
-    };
-    connect(m_cbDruhPisma, &QComboBox::textActivated, this, pismoZmeneno);
-    connect(m_cbDruhPisma->lineEdit(), &QLineEdit::textEdited, this, pismoZmeneno);
+    // A pick from the list applies at once; typed text waits for Enter (see
+    // eventFilter), as handing the keys to the editor after every change
+    // would drop the next typed letter into the document. The document
+    // window's showing of the selection's font changes the text without
+    // either signal.
+    connect(m_cbDruhPisma, &QComboBox::textActivated, this,
+            [slot = ErrorReport::handler(this, &TfrmHlavni::cbDruhPismaChange)](const QString &) { slot(); });
+    m_cbDruhPisma->lineEdit()->installEventFilter(this);
 
     m_cbVelikostPisma = new QComboBox(m_tbLista);
     m_cbVelikostPisma->setObjectName(QStringLiteral("cbVelikostPisma"));
@@ -328,10 +332,9 @@ void TfrmHlavni::VytvorListu()
     for (int velikost : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72})
         m_cbVelikostPisma->addItem(QString::number(velikost));
     m_cbVelikostPisma->setEnabled(false);
-    const auto velikostZmenena = [slot = ErrorReport::handler(this, &TfrmHlavni::cbVelikostPismaChange)](
-                                     const QString &) { slot(); };
-    connect(m_cbVelikostPisma, &QComboBox::textActivated, this, velikostZmenena);
-    connect(m_cbVelikostPisma->lineEdit(), &QLineEdit::textEdited, this, velikostZmenena);
+    connect(m_cbVelikostPisma, &QComboBox::textActivated, this,
+            [slot = ErrorReport::handler(this, &TfrmHlavni::cbVelikostPismaChange)](const QString &) { slot(); });
+    m_cbVelikostPisma->lineEdit()->installEventFilter(this);
 
     m_pnlUkazCas = panel("pnlUkazCas", 65, m_tbLista);
     m_pnlUkazDatum = panel("pnlUkazDatum", 76, m_tbLista);
@@ -560,9 +563,28 @@ void TfrmHlavni::SledujNapovedu(QWidget *menu)
     menu->installEventFilter(this);
 }
 
-// F1 on a highlighted menu item opens its help topic, or its menu's, or topic 0.
+// Enter and Escape in the two formatting boxes, the menu bar's shared letter,
+// and F1 on a highlighted menu item, which opens its help topic, or its
+// menu's, or topic 0.
 bool TfrmHlavni::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::KeyPress && m_cbVelikostPisma
+        && (watched == m_cbDruhPisma->lineEdit() || watched == m_cbVelikostPisma->lineEdit())) {
+        // Enter applies what was typed into a box, Escape takes it back;
+        // both before the box's own handling, which would pick a matching entry.
+        const bool druh = watched == m_cbDruhPisma->lineEdit();
+        switch (static_cast<QKeyEvent *>(event)->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            ErrorReport::guard([&] { druh ? cbDruhPismaChange() : cbVelikostPismaChange(); });
+            return true;
+        case Qt::Key_Escape:
+            ErrorReport::guard([&] { ZrusPsaniDoPole(druh ? m_cbDruhPisma : m_cbVelikostPisma); });
+            return true;
+        default:
+            return QMainWindow::eventFilter(watched, event);
+        }
+    }
     if (event->type() == QEvent::Shortcut && watched == menuBar()) {
         // "&Formát" and "Ši&frování" share their letter: the key only ever
         // opens the first menu that has it, never runs the command.
@@ -991,9 +1013,16 @@ void TfrmHlavni::itemTiskNastaveni1Click()
 void TfrmHlavni::itemTisk1Click()
 {
     TfrmDite *dite = aktivniDokument();
-    if (!dite || dlgTisknout()->exec() != QDialog::Accepted)
+    if (!dite)
         return;
-    QPrinter *tiskarna = dlgTisknout()->printer();
+    // Qt's print dialog reads the page's orientation and paper when it first
+    // shows and writes them back into the printer at every print after, over
+    // what the page setup chose since: each print gets a dialog of its own.
+    const std::unique_ptr<QPrintDialog> dialog(dlgTisknout());
+    m_dlgTisknout = nullptr;
+    if (dialog->exec() != QDialog::Accepted)
+        return;
+    QPrinter *tiskarna = dialog->printer();
     tiskarna->setDocName(dite->caption());
     tiskarna->setFullPage(false);
     // Pages are filled from the top-left corner of the printable area: a
@@ -1126,6 +1155,19 @@ void TfrmHlavni::cbDruhPismaChange()
     VratFokus(dite);
 }
 
+// Puts back what the box showed for the caret and hands the keys back to
+// the document.
+void TfrmHlavni::ZrusPsaniDoPole(QComboBox *pole)
+{
+    TfrmDite *dite = aktivniDokument();
+    if (!dite)
+        return;
+    const QFont pismo = Formatting::selectionFont(dite->reRichEdit1()->textCursor());
+    pole->setEditText(pole == m_cbDruhPisma ? Formatting::plainFamily(pismo.family())
+                                            : QString::number(pismo.pointSize()));
+    VratFokus(dite);
+}
+
 void TfrmHlavni::cbVelikostPismaChange()
 {
     TfrmDite *dite = aktivniDokument();
@@ -1139,11 +1181,19 @@ void TfrmHlavni::cbVelikostPismaChange()
 void TfrmHlavni::btnVyberBarvyClick()
 {
     TfrmDite *dite = aktivniDokument();
-    if (!dite || dlgVyberBarvy()->exec() != QDialog::Accepted)
+    if (!dite)
+        return;
+    QTextEdit *editor = dite->reRichEdit1();
+    // Opens on the selection's colour, so that OK without a pick keeps it
+    // (and keeps an automatic colour automatic).
+    const QBrush barva = editor->textCursor().charFormat().foreground();
+    const QColor puvodni = barva.style() == Qt::NoBrush ? editor->palette().color(QPalette::Text) : barva.color();
+    dlgVyberBarvy()->setCurrentColor(puvodni);
+    if (dlgVyberBarvy()->exec() != QDialog::Accepted || dlgVyberBarvy()->selectedColor() == puvodni)
         return;
     QTextCharFormat format;
     format.setForeground(dlgVyberBarvy()->selectedColor());
-    dite->reRichEdit1()->mergeCurrentCharFormat(format);
+    editor->mergeCurrentCharFormat(format);
 }
 
 // The font dialog has no colour of its own here: the text keeps its colour,
@@ -1154,16 +1204,15 @@ void TfrmHlavni::itemPsmo1Click()
     if (!dite)
         return;
     QTextEdit *editor = dite->reRichEdit1();
-    QFont pismo = Formatting::selectionFont(editor->textCursor());
-    dlgVyberPisma()->setCurrentFont(pismo);
-    if (dlgVyberPisma()->exec() == QDialog::Accepted) {
-        pismo = dlgVyberPisma()->selectedFont();
-        editor->mergeCurrentCharFormat(Formatting::fontFormat(pismo));
-    }
+    dlgVyberPisma()->setCurrentFont(Formatting::dialogFont(Formatting::selectionFont(editor->textCursor())));
+    const QFont zobrazene = dlgVyberPisma()->currentFont();
+    if (dlgVyberPisma()->exec() == QDialog::Accepted)
+        editor->mergeCurrentCharFormat(Formatting::fontChanges(zobrazene, dlgVyberPisma()->selectedFont()));
     editor->setFocus();
     // Shown only: setting a box's text applies nothing.
     const QTextCursor vyber = editor->textCursor();
-    m_cbDruhPisma->setEditText(pismo.family());
-    m_cbVelikostPisma->setEditText(QString::number(Formatting::selectionFont(vyber).pointSize()));
+    const QFont pismo = Formatting::selectionFont(vyber);
+    m_cbDruhPisma->setEditText(Formatting::plainFamily(pismo.family()));
+    m_cbVelikostPisma->setEditText(QString::number(pismo.pointSize()));
     ZobrazStyly(vyber);
 }

@@ -156,6 +156,7 @@ private:
     void PrepniStyl(TextStyle styl);
     void ZobrazStyly(const QTextCursor &vyber);
     void VratFokus(TfrmDite *dite);
+    void ZrusPsaniDoPole(QComboBox *pole);
 
     int m_cekejMs;
     ZdrojCasu m_hodiny;

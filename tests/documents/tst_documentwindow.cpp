@@ -12,9 +12,11 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -62,6 +64,7 @@ private Q_SLOTS:
     void overwriteQuestion();
     void failedSaveKeepsOldFile();
     void printToPdf();
+    void printSetupAppliesToEveryPrint();
     void editCommands();
     void saveAsksBeforeLosingContent_data();
     void saveAsksBeforeLosingContent();
@@ -420,6 +423,57 @@ void TestDocumentWindow::printToPdf()
     QVERIFY2(text.waitForFinished(30000), "pdftotext (poppler-utils) must be installed");
     const QString out = QString::fromUtf8(text.readAllStandardOutput());
     QVERIFY2(out.contains("Tisknu řádek jedna") && out.contains("A řádek dva"), qPrintable(out));
+}
+
+// Orientation and paper chosen in "Nastavení tisku" hold for every print
+// after, not only for those before the first.
+void TestDocumentWindow::printSetupAppliesToEveryPrint()
+{
+    m_main->itemNovy1Click();
+    active()->reRichEdit1()->setPlainText(QStringLiteral("Strana"));
+    auto setUp = [this](const QString &paper, const char *orientation) {
+        ModalAnswer::onNext<QPageSetupDialog>([paper, orientation](QPageSetupDialog *d) {
+            auto *sizes = d->findChild<QComboBox *>("pageSizeCombo");
+            const int index = sizes->findText(paper, Qt::MatchStartsWith);
+            QVERIFY2(index >= 0, qPrintable(paper));
+            sizes->setCurrentIndex(index);
+            d->findChild<QRadioButton *>(orientation)->click();
+            d->accept();
+        });
+        m_main->findChild<QAction *>("itemTiskNastaveni1")->trigger();
+    };
+    // The page size of the PDF printed, in whole points; no name cancels.
+    auto print = [this](const QString &name) {
+        const QString pdf = name.isEmpty() ? QString() : m_dir->filePath(name);
+        ModalAnswer::onNext<QPrintDialog>([pdf](QPrintDialog *d) {
+            if (pdf.isEmpty())
+                return d->reject();
+            auto *printers = d->findChild<QComboBox *>("printers");
+            printers->setCurrentIndex(printers->count() - 1);
+            d->findChild<QLineEdit *>("filename")->setText(pdf);
+            d->accept();
+        });
+        m_main->findChild<QAction *>("itemTisk1")->trigger();
+        if (pdf.isEmpty())
+            return QStringLiteral("no PDF");
+        QProcess info;
+        info.start("pdfinfo", {pdf});
+        info.waitForFinished(30000);
+        const auto size = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts"))
+                              .match(QString::fromUtf8(info.readAllStandardOutput()));
+        return size.hasMatch() ? QStringLiteral("%1x%2").arg(qRound(size.captured(1).toDouble()))
+                                     .arg(qRound(size.captured(2).toDouble()))
+                               : QStringLiteral("no PDF");
+    };
+
+    setUp(QStringLiteral("A4"), "portrait");
+    QCOMPARE(print(QStringLiteral("1.pdf")), QStringLiteral("595x842"));
+    setUp(QStringLiteral("A5"), "landscape");
+    QCOMPARE(print(QStringLiteral("2.pdf")), QStringLiteral("595x420"));
+    QCOMPARE(print(QString()), QStringLiteral("no PDF"));
+    setUp(QStringLiteral("A4"), "landscape");
+    QCOMPARE(print(QStringLiteral("3.pdf")), QStringLiteral("842x595"));
+    QVERIFY2(m_reports.isEmpty(), qPrintable(m_reports.join('\n')));
 }
 
 void TestDocumentWindow::editCommands()

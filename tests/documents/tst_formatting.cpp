@@ -2,7 +2,9 @@
 // toolbar's buttons and boxes, the real colour and font dialogs, and a
 // formatted document saved and opened again.
 #include "documents/fDite.h"
+#include "documents/Formatting.h"
 #include "platform/ErrorReport.h"
+#include "platform/QtTranslation.h"
 #include "shell/fHlavni.h"
 #include "support/ModalAnswer.h"
 
@@ -11,6 +13,7 @@
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -55,13 +58,17 @@ QString describe(const QTextBlock &block)
     return text;
 }
 
-// A family with an upright bold face, so a dialog's bold choice is real.
-QString familyWithBold()
+// A family with an upright bold face, chosen by its name as a person picks
+// it in the dialog, so a dialog's bold choice is real.
+QFont familyWithBold()
 {
     for (const QString &family : QFontDatabase::families())
         for (const QString &style : QFontDatabase::styles(family))
-            if (QFontDatabase::bold(family, style) && !QFontDatabase::italic(family, style))
-                return family;
+            if (QFontDatabase::bold(family, style) && !QFontDatabase::italic(family, style)) {
+                QFont font(family, 20, QFont::Bold);
+                font.setStyleName(style);
+                return font;
+            }
     return {};
 }
 
@@ -71,6 +78,7 @@ class TestFormatting : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -78,12 +86,16 @@ private Q_SLOTS:
     void styleToggle();
     void sizeBox_data();
     void sizeBox();
+    void typingStaysInTheBox_data();
+    void typingStaysInTheBox();
     void alignment_data();
     void alignment();
     void colourDialog_data();
     void colourDialog();
     void fontDialog_data();
     void fontDialog();
+    void fontDialogUnchanged_data();
+    void fontDialogUnchanged();
     void fontList_data();
     void fontList();
     void formattedDocumentSurvivesSaveAndOpen();
@@ -124,17 +136,25 @@ private:
         QTest::keyClick(view, Qt::Key_Return);
         QTRY_VERIFY(!view->isVisible());
     }
-    // Types into the box's edit over its whole text.
+    // Erases the box's text and types into it, as a person would.
     static void typeInto(QComboBox *box, const QString &text)
     {
         box->lineEdit()->setFocus();
         box->lineEdit()->selectAll();
+        QTest::keyClick(box->lineEdit(), Qt::Key_Backspace);
         QTest::keyClicks(box->lineEdit(), text);
     }
 
     std::unique_ptr<TfrmHlavni> m_main;
     QStringList m_reports;
 };
+
+// As the program runs: the dialogs' own texts, and with them the style
+// names the font dialog makes up, in Czech.
+void TestFormatting::initTestCase()
+{
+    QVERIFY2(QtTranslation::install(QtTranslation::defaultFolder()), "qt6-translations-l10n must be installed");
+}
 
 void TestFormatting::init()
 {
@@ -232,7 +252,7 @@ void TestFormatting::styleToggle()
 
 void TestFormatting::sizeBox_data()
 {
-    QTest::addColumn<bool>("picked"); // from the list, else typed
+    QTest::addColumn<bool>("picked"); // from the list, else typed and Enter pressed
     QTest::addColumn<QString>("text");
     QTest::addColumn<double>("size"); // 0: unchanged, with the error shown
 
@@ -254,10 +274,12 @@ void TestFormatting::sizeBox()
     box->setFocus();
     QCOMPARE(QApplication::focusWidget(), box);
 
-    if (picked)
+    if (picked) {
         pick(box, text);
-    else
+    } else {
         typeInto(box, text);
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    }
 
     if (size == 0) {
         QCOMPARE(m_reports, QStringList{ErrorReport::text(QStringLiteral("'%1' is not a valid integer value").arg(text))});
@@ -270,6 +292,67 @@ void TestFormatting::sizeBox()
     QCOMPARE(first.begin().fragment().length(), 5);
     QCOMPARE(first.begin().fragment().charFormat().fontPointSize(), size);
     QTRY_COMPARE(QApplication::focusWidget(), editor());
+}
+
+void TestFormatting::typingStaysInTheBox_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("key"); // what ends the typing
+    QTest::addColumn<QString>("run"); // the selected word's attributes afterwards
+    QTest::addColumn<QString>("shown"); // the box's text afterwards
+    QTest::addColumn<QString>("report"); // empty: none, and the editor has the keys
+
+    const QString plain = QStringLiteral("Times New Roman 12pt auto");
+    QTest::newRow("name, Enter") << "cbDruhPisma" << "Liberation Serif" << int(Qt::Key_Return)
+                                 << "Liberation Serif 12pt auto" << "Liberation Serif" << "";
+    QTest::newRow("name, keypad Enter") << "cbDruhPisma" << "Liberation Serif" << int(Qt::Key_Enter)
+                                        << "Liberation Serif 12pt auto" << "Liberation Serif" << "";
+    QTest::newRow("name, Escape") << "cbDruhPisma" << "Liberation Serif" << int(Qt::Key_Escape) << plain
+                                  << "Times New Roman" << "";
+    QTest::newRow("size, Enter") << "cbVelikostPisma" << "14" << int(Qt::Key_Return)
+                                 << "Times New Roman 14pt auto" << "14" << "";
+    QTest::newRow("size, Escape") << "cbVelikostPisma" << "14" << int(Qt::Key_Escape) << plain << "12" << "";
+    QTest::newRow("size erased, Enter") << "cbVelikostPisma" << "" << int(Qt::Key_Return) << plain << ""
+                                        << "'' is not a valid integer value";
+}
+
+// Keys typed into a box stay there: the value applies on Enter, Escape puts
+// back the caret's, and either hands the keys back to the editor.
+void TestFormatting::typingStaysInTheBox()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    QFETCH(QString, run);
+    QFETCH(QString, shown);
+    QFETCH(QString, report);
+    m_main->NaplnDruhyPisma({QStringLiteral("Liberation Mono"), QStringLiteral("Liberation Serif"),
+                             QStringLiteral("Times New Roman")});
+    select(0, 5);
+    auto *combo = m_main->findChild<QComboBox *>(box);
+    const QString text = editor()->toPlainText();
+    const QString before = describe(editor()->document()->firstBlock());
+    auto firstRun = [this] { return describe(editor()->document()->firstBlock().begin().fragment().charFormat()); };
+
+    typeInto(combo, typed);
+    QCOMPARE(combo->currentText(), typed);
+    QCOMPARE(QApplication::focusWidget(), combo);
+    QCOMPARE(editor()->toPlainText(), text);
+    QCOMPARE(describe(editor()->document()->firstBlock()), before);
+    QVERIFY2(m_reports.isEmpty(), qPrintable(m_reports.join('\n')));
+
+    QTest::keyClick(combo->lineEdit(), Qt::Key(key));
+    QCOMPARE(editor()->toPlainText(), text);
+    QCOMPARE(firstRun(), run);
+    QCOMPARE(combo->currentText(), shown);
+    if (report.isEmpty()) {
+        QVERIFY2(m_reports.isEmpty(), qPrintable(m_reports.join('\n')));
+        QTRY_COMPARE(QApplication::focusWidget(), editor());
+        QCOMPARE(editor()->textCursor().selectedText(), QStringLiteral("první"));
+    } else {
+        QCOMPARE(m_reports, QStringList{ErrorReport::text(report)});
+    }
 }
 
 void TestFormatting::alignment_data()
@@ -309,26 +392,47 @@ void TestFormatting::alignment()
 
 void TestFormatting::colourDialog_data()
 {
+    QTest::addColumn<QString>("start"); // the word's colour, "auto" for none
+    QTest::addColumn<QString>("pick"); // empty: confirmed without a pick
     QTest::addColumn<bool>("confirm");
+    QTest::addColumn<QString>("shown"); // the colour the dialog opens on
     QTest::addColumn<QString>("colour");
-    QTest::newRow("confirmed") << true << "#c81e28";
-    QTest::newRow("cancelled") << false << "auto";
+
+    QTest::newRow("picked and confirmed") << "auto" << "#c81e28" << true << "#000000" << "#c81e28";
+    QTest::newRow("picked and cancelled") << "auto" << "#c81e28" << false << "#000000" << "auto";
+    QTest::newRow("automatic, confirmed unchanged") << "auto" << "" << true << "#000000" << "auto";
+    QTest::newRow("red, confirmed unchanged") << "#ff0000" << "" << true << "#ff0000" << "#ff0000";
+    QTest::newRow("red, blue picked") << "#ff0000" << "#0000ff" << true << "#ff0000" << "#0000ff";
 }
 
+// The dialog opens on the selection's colour; only a confirmed change of it
+// reaches the text.
 void TestFormatting::colourDialog()
 {
+    QFETCH(QString, start);
+    QFETCH(QString, pick);
     QFETCH(bool, confirm);
+    QFETCH(QString, shown);
     QFETCH(QString, colour);
     select(0, 5);
-    ModalAnswer::onNext<QColorDialog>([confirm](QColorDialog *dialog) {
-        dialog->setCurrentColor(QColor(200, 30, 40));
+    if (start != "auto") {
+        QTextCharFormat f;
+        f.setForeground(QColor(start));
+        editor()->textCursor().mergeCharFormat(f);
+    }
+    QString opened;
+    ModalAnswer::onNext<QColorDialog>([&, confirm](QColorDialog *dialog) {
+        opened = dialog->currentColor().name();
+        if (!pick.isEmpty())
+            dialog->setCurrentColor(QColor(pick));
         confirm ? dialog->accept() : dialog->reject();
     });
     button("btnVyberBarvy")->click();
 
+    QCOMPARE(opened, shown);
     const QTextBlock first = editor()->document()->firstBlock();
     QCOMPARE(describe(first.begin().fragment().charFormat()), QStringLiteral("Times New Roman 12pt ") + colour);
-    QCOMPARE(describe(first).count(u'|'), confirm ? 2 : 1);
+    QCOMPARE(describe(first).count(u'|'), colour == "auto" ? 1 : 2);
 }
 
 void TestFormatting::fontDialog_data()
@@ -344,8 +448,8 @@ void TestFormatting::fontDialog_data()
 void TestFormatting::fontDialog()
 {
     QFETCH(bool, confirm);
-    const QString family = familyWithBold();
-    if (family.isEmpty())
+    const QFont bold = familyWithBold();
+    if (bold.styleName().isEmpty())
         QSKIP("no installed family has an upright bold face");
 
     select(0, 5);
@@ -361,7 +465,7 @@ void TestFormatting::fontDialog()
     QFont chosen;
     ModalAnswer::onNext<QFontDialog>([&, confirm](QFontDialog *dialog) {
         shown = dialog->currentFont();
-        QFont font(family, 20, QFont::Bold);
+        QFont font = bold;
         font.setUnderline(true);
         font.setStrikeOut(true);
         dialog->setCurrentFont(font);
@@ -377,9 +481,11 @@ void TestFormatting::fontDialog()
     QCOMPARE(m_main->focusWidget(), editor());
     const QTextCharFormat run = editor()->document()->firstBlock().begin().fragment().charFormat();
     if (confirm) {
-        QCOMPARE(describe(run), chosen.family() + QStringLiteral(" 20pt auto bold underline strikeout"));
+        // By its plain name, though the dialog lists it with its foundry.
+        const QString family = Formatting::plainFamily(chosen.family());
+        QCOMPARE(describe(run), family + QStringLiteral(" 20pt auto bold underline strikeout"));
         QCOMPARE(pressed(), QStringLiteral("btnTucne btnPodtrzene btnPreskrtnute"));
-        QCOMPARE(m_main->cbDruhPisma()->currentText(), chosen.family());
+        QCOMPARE(m_main->cbDruhPisma()->currentText(), family);
         QCOMPARE(m_main->cbVelikostPisma()->currentText(), QStringLiteral("20"));
     } else {
         QCOMPARE(describe(run), QStringLiteral("Times New Roman 14pt auto italic"));
@@ -387,6 +493,64 @@ void TestFormatting::fontDialog()
         QCOMPARE(m_main->cbDruhPisma()->currentText(), QStringLiteral("Times New Roman"));
         QCOMPARE(m_main->cbVelikostPisma()->currentText(), QStringLiteral("14"));
     }
+}
+
+void TestFormatting::fontDialogUnchanged_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("flags"); // as describe() writes them
+    QTest::addColumn<QString>("face"); // the style the dialog shows
+
+    QTest::newRow("bold") << "DejaVu Sans" << 12 << " bold" << "Bold";
+    QTest::newRow("plain") << "DejaVu Sans" << 12 << "" << "Book";
+    QTest::newRow("italic") << "DejaVu Sans" << 12 << " italic" << "Oblique";
+    QTest::newRow("all four flags") << "Liberation Serif" << 14 << " bold italic underline strikeout"
+                                    << "Bold Italic";
+    // Shown in the family it is drawn with; the text keeps its own.
+    QTest::newRow("bold, family not installed") << "Times New Roman" << 12 << " bold" << "Bold";
+}
+
+// The dialog opens on the selection's family, style, size and effects, and
+// confirming it unchanged leaves the text exactly as it was.
+void TestFormatting::fontDialogUnchanged()
+{
+    QFETCH(QString, family);
+    QFETCH(int, size);
+    QFETCH(QString, flags);
+    QFETCH(QString, face);
+    const bool installed = QFontDatabase::hasFamily(family);
+    const QString drawnWith = QFontInfo(QFont(family)).family();
+    if (!QFontDatabase::styles(drawnWith).contains(face))
+        QSKIP(qPrintable(drawnWith + " has no face " + face));
+
+    select(0, 5);
+    QTextCharFormat start;
+    start.setFontFamilies({family});
+    start.setFontPointSize(size);
+    start.setFontWeight(flags.contains("bold") ? QFont::Bold : QFont::Normal);
+    start.setFontItalic(flags.contains("italic"));
+    start.setFontUnderline(flags.contains("underline"));
+    start.setFontStrikeOut(flags.contains("strikeout"));
+    editor()->textCursor().mergeCharFormat(start);
+    const QString before = describe(editor()->document()->firstBlock());
+    QCOMPARE(before.section(" | ", 1, 1), QStringLiteral("%1 %2pt auto%3").arg(family).arg(size).arg(flags));
+
+    QFont shown;
+    ModalAnswer::onNext<QFontDialog>([&](QFontDialog *dialog) {
+        shown = dialog->currentFont();
+        dialog->accept();
+    });
+    m_main->findChild<QAction *>("itemPsmo1")->trigger();
+
+    QCOMPARE(shown.family(), installed ? family : drawnWith);
+    QCOMPARE(shown.styleName(), face);
+    QCOMPARE(shown.pointSize(), size);
+    QCOMPARE(shown.underline(), flags.contains("underline"));
+    QCOMPARE(shown.strikeOut(), flags.contains("strikeout"));
+    QCOMPARE(describe(editor()->document()->firstBlock()), before);
+    QCOMPARE(m_main->cbDruhPisma()->currentText(), family);
+    QCOMPARE(m_main->cbVelikostPisma()->currentText(), QString::number(size));
 }
 
 void TestFormatting::fontList_data()
@@ -407,7 +571,7 @@ void TestFormatting::fontList()
     QComboBox *box = m_main->cbDruhPisma();
     const QStringList installed = QFontDatabase::families() << QStringLiteral("Default");
     for (const QString &family : installed)
-        QVERIFY2(box->findText(family, Qt::MatchFixedString) >= 0, qPrintable(family));
+        QVERIFY2(box->findText(Formatting::plainFamily(family), Qt::MatchFixedString) >= 0, qPrintable(family));
     QCOMPARE(box->currentIndex(), box->count() > 62 ? 62 : -1);
     QCOMPARE(m_main->cbVelikostPisma()->currentText(), QStringLiteral("12"));
 

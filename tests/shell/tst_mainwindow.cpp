@@ -366,6 +366,21 @@ void TestMainWindow::clockAndDate()
     // The real timer keeps running and follows the clock.
     now = now.addSecs(3600 * 13);
     QTRY_COMPARE_WITH_TIMEOUT(clock->text(), QStringLiteral("13:00:01"), 2500);
+
+    // Drawn in blue bold: the darkest pixel inside each panel is the text's.
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    for (QLabel *panel : {clock, date}) {
+        QVERIFY(panel->font().bold());
+        const QImage image = panel->grab(panel->contentsRect()).toImage();
+        QColor darkest = Qt::white;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (const QColor c = image.pixelColor(x, y); c.lightness() < darkest.lightness())
+                    darkest = c;
+        QVERIFY2(darkest.blue() - std::max(darkest.red(), darkest.green()) > 128,
+                 qPrintable(panel->objectName() + " text drawn in " + darkest.name()));
+    }
 }
 
 void TestMainWindow::editMenuMerging()
