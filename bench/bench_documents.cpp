@@ -2,20 +2,29 @@
 // command into a shown document window, against the bare reader's load of the
 // same file in the same run (goal: at most 1.5), and the time of typing one
 // character at the end and of moving the caret one line (medians over 100,
-// each goal under 1/60 s, one frame).
+// each goal under 1/60 s, one frame). Spell checking on the same document:
+// typing at the end with checking on beside checking off (median and 99th
+// percentile under one frame), and checking the whole document in the
+// background against Hunspell alone on the same words (goal: at most 2).
 #include "Median.h"
 
+#include "documents/SpellUnderline.h"
 #include "documents/fDite.h"
 #include "rtf/RtfFile.h"
 #include "rtf/RtfSampleGenerator.h"
 #include "shell/fHlavni.h"
+#include "spelling/DictionaryLoader.h"
+#include "spelling/SpellChecker.h"
+#include "spelling/SpellDictionary.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
@@ -39,10 +48,112 @@ double keyTime(QWidget *target, int key, const QString &text)
     return t.nsecsElapsed() / 1e6;
 }
 
+// --- Spell checking ---
+
+double percentile(std::vector<double> values, double share)
+{
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, std::size_t(share * double(values.size())))];
+}
+
+// Runs the event loop until `done` holds or the minutes are up.
+template<typename Done>
+bool waitFor(Done done, int minutes = 10)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > minutes * 60'000)
+            return false;
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    return true;
+}
+
+std::vector<double> typeAtEnd(QTextEdit *editor, int keys)
+{
+    editor->moveCursor(QTextCursor::End);
+    QApplication::processEvents();
+    std::vector<double> times;
+    for (int i = 0; i < keys; ++i)
+        times.push_back(keyTime(editor, i % 8 == 7 ? Qt::Key_Space : Qt::Key_X, i % 8 == 7 ? " " : "x"));
+    return times;
+}
+
+// Checking is switched on with the document open and shown, and the document
+// is checked in idle slices from the moment the dictionary is loaded; typing is measured with checking off, then on
+// (the idle pass running again meanwhile); last Hunspell alone is asked
+// about every word the pass judged.
+int benchSpelling(TfrmHlavni &main, TfrmDite *document)
+{
+    SpellChecker &checker = main.pravopis();
+    SpellUnderline &underline = *document->pravopis();
+    if (checker.language().isEmpty()) {
+        std::printf("spell checking: no dictionary, nothing measured\n");
+        return 1;
+    }
+    QElapsedTimer pass;
+    QObject::connect(&checker, &SpellChecker::dictionaryChanged, [&] {
+        if (checker.isReady() && !pass.isValid())
+            pass.start();
+    });
+    double passMs = -1;
+    QObject::connect(&underline, &SpellUnderline::documentChecked, [&] {
+        if (passMs < 0)
+            passMs = pass.nsecsElapsed() / 1e6;
+    });
+    checker.setOn(true);
+    if (!waitFor([&] { return passMs >= 0 || !checker.note().isEmpty(); }) || passMs < 0) {
+        std::printf("spell checking: the dictionary did not load: %s\n", qPrintable(checker.note()));
+        return 1;
+    }
+
+    QTextEdit *editor = document->reRichEdit1();
+    constexpr int keys = 200;
+    checker.setOn(false);
+    const std::vector<double> off = typeAtEnd(editor, keys);
+    checker.setOn(true);
+    const std::vector<double> on = typeAtEnd(editor, keys);
+
+    // The same words as the pass, every one asked, as a checker without its
+    // memory of judged words would.
+    std::vector<QString> words;
+    for (QTextBlock block = editor->document()->begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        for (const WordSpan &word : SpellWords::split(text))
+            words.push_back(SpellWords::normalized(QStringView(text).sliced(word.start, word.length)));
+    }
+    DictionaryInfo info;
+    for (const DictionaryInfo &d : checker.dictionaries())
+        if (d.name == checker.language())
+            info = d;
+    const std::shared_ptr<SpellDictionary> dictionary = DictionaryLoader::load(info).result().dictionary;
+    QElapsedTimer alone;
+    alone.start();
+    std::size_t misspelt = 0;
+    for (const QString &word : words)
+        misspelt += dictionary->isCorrect(word) ? 0 : 1;
+    const double aloneMs = alone.nsecsElapsed() / 1e6;
+
+    const double frame = 1000.0 / 60;
+    std::printf("typing at the end, checking off: median %.2f ms, 99th percentile %.2f ms\n", median(off),
+                percentile(off, 0.99));
+    std::printf("typing at the end, checking on:  median %.2f ms, 99th percentile %.2f ms (goal < %.1f ms)\n",
+                median(on), percentile(on, 0.99), frame);
+    std::printf("checking the whole document in idle slices: %.0f ms; Hunspell alone on its %zu words "
+                "(%zu misspelt): %.0f ms; ratio %.2f (goal <= 2)\n",
+                passMs, words.size(), misspelt, aloneMs, passMs / aloneMs);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    // The user's own settings and word list stay out of the figures.
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
     QApplication app(argc, argv);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("velky.rtf"));
@@ -65,6 +176,8 @@ int main(int argc, char *argv[])
     }
 
     TfrmHlavni main(0);
+    // Off until the spelling figures: the figures above are the editor's own.
+    main.pravopis().setOn(false);
     main.show();
     QApplication::processEvents();
 
@@ -100,6 +213,7 @@ int main(int argc, char *argv[])
     std::printf("Open until shown: %.1f ms, ratio %.2f (goal <= 1.5)\n", shown, shown / reader);
     std::printf("typing a character at the end: median %.2f ms (goal < %.1f ms)\n", median(typing), frame);
     std::printf("caret one line: median %.2f ms (goal < %.1f ms)\n", median(moving), frame);
+    const int spelling = benchSpelling(main, document);
     document->FZmenen = false;
-    return 0;
+    return spelling;
 }

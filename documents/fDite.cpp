@@ -2,12 +2,14 @@
 
 #include "documents/DocumentFile.h"
 #include "documents/FindReplaceDialog.h"
+#include "documents/SpellUnderline.h"
 #include "documents/TextSearch.h"
 #include "platform/ErrorReport.h"
 #include "platform/HelpViewer.h"
 #include "platform/MessageBoxes.h"
 #include "platform/SilentCancel.h"
 #include "shell/fHlavni.h"
+#include "spelling/SpellChecker.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
@@ -127,6 +129,7 @@ TfrmDite::TfrmDite(TfrmHlavni &hlavni, QWidget *parent)
     layout->addWidget(m_sbLista);
 
     buildMenus();
+    m_pravopis = new SpellUnderline(*m_reRichEdit1, m_hlavni.pravopis(), *m_sbLista);
 
     // The editor's signal, not its document's: loading replaces the document.
     connect(m_reRichEdit1, &QTextEdit::textChanged, this, ErrorReport::handler(this, &TfrmDite::reRichEdit1Change));
@@ -145,6 +148,7 @@ TfrmDite::TfrmDite(TfrmHlavni &hlavni, QWidget *parent)
     });
     m_reRichEdit1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_reRichEdit1, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        ErrorReport::guard([&] { m_pravopis->addCorrections(*m_pmVyskakovaciMenu1, at); });
         m_pmVyskakovaciMenu1->popup(m_reRichEdit1->viewport()->mapToGlobal(at));
     });
 }

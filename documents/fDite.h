@@ -13,6 +13,7 @@ class QMenu;
 class QStatusBar;
 class QTextCursor;
 class QTextEdit;
+class SpellUnderline;
 class TfrmHlavni;
 
 class TfrmDite : public QWidget
@@ -29,6 +30,7 @@ public:
     QTextEdit *reRichEdit1() const { return m_reRichEdit1; }
     QStatusBar *sbLista() const { return m_sbLista; }
     QMenu *mmHlavniMenu2() const { return m_mmHlavniMenu2; }
+    SpellUnderline *pravopis() const { return m_pravopis; }
     QString panelText(int panel) const;
     void setPanelText(int panel, const QString &text);
 
@@ -98,4 +100,5 @@ private:
     FindReplaceDialog *m_dlgNajit;
     FindReplaceDialog *m_dlgNahradit;
     QString m_filePath;
+    SpellUnderline *m_pravopis;
 };

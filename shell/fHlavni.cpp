@@ -9,7 +9,9 @@
 #include "platform/IntegerConversion.h"
 #include "platform/MessageBoxes.h"
 #include "platform/SilentCancel.h"
+#include "spelling/SpellChecker.h"
 #include "shell/Hodiny.h"
+#include "shell/SpellingMenu.h"
 #include "shell/TlacitkoLista.h"
 
 #include <QApplication>
@@ -209,7 +211,7 @@ QLabel *panel(const char *jmeno, int sirka, QWidget *parent)
 
 TfrmHlavni::TfrmHlavni(int cekejMs, ZdrojCasu hodiny, QWidget *parent)
     : QMainWindow(parent), m_cekejMs(cekejMs), m_hodiny(std::move(hodiny)),
-      m_mdiArea(new QMdiArea(this)), m_tmrCasovac1(new QTimer(this))
+      m_mdiArea(new QMdiArea(this)), m_tmrCasovac1(new QTimer(this)), m_pravopis(new SpellChecker(this))
 {
     setObjectName(QStringLiteral("frmHlavni"));
     setWindowTitle(MessageBoxes::applicationTitle);
@@ -230,6 +232,7 @@ TfrmHlavni::TfrmHlavni(int cekejMs, ZdrojCasu hodiny, QWidget *parent)
     ErrorReport::setPresenter([this](const QString &text) { aeUdalostiAplikaceException(text); });
 
     VytvorMenu();
+    SledujNapovedu((new SpellingMenu(*m_itemFormat, *m_pravopis))->languages());
     VytvorListu();
 
     m_tmrCasovac1->setObjectName(QStringLiteral("tmrCasovac1"));

@@ -32,6 +32,7 @@ class QTimer;
 class TfrmDite;
 class QTextCursor;
 class QToolBar;
+class SpellChecker;
 enum class TextStyle;
 
 class TfrmHlavni : public QMainWindow
@@ -54,6 +55,8 @@ public:
     QComboBox *cbDruhPisma() const { return m_cbDruhPisma; }
     QComboBox *cbVelikostPisma() const { return m_cbVelikostPisma; }
     const TSeznamObrazku &listSeznamObrazku() const { return m_listSeznamObrazku; }
+    // Spell checking, shared by every document of the run.
+    SpellChecker &pravopis() const { return *m_pravopis; }
     // The caption rule: "Skribolo - " + the active document's caption, or
     // "Skribolo" without documents.
     void NastavTitulek(const QString &titulekDokumentu);
@@ -168,6 +171,7 @@ private:
     QLabel *m_pnlUkazCas = nullptr;
     QLabel *m_pnlUkazDatum = nullptr;
     QTimer *m_tmrCasovac1;
+    SpellChecker *m_pravopis;
     QMenu *m_itemFormat = nullptr;
     QPointer<QMenu> m_sloucene;
     Qt::Orientation m_rezimDlazdic = Qt::Horizontal;

@@ -33,7 +33,7 @@ foreach(entry
 endforeach()
 
 execute_process(COMMAND dpkg-deb -f ${debs} Depends OUTPUT_VARIABLE depends COMMAND_ERROR_IS_FATAL ANY)
-foreach(dependency libqt6widgets6 libqt6printsupport6 qt6-translations-l10n fonts-dejavu-core)
+foreach(dependency libqt6widgets6 libqt6printsupport6 qt6-translations-l10n fonts-dejavu-core hunspell-cs libhunspell)
     string(FIND "${depends}" "${dependency}" at)
     if(at EQUAL -1)
         message(FATAL_ERROR "the package does not depend on ${dependency}: ${depends}")

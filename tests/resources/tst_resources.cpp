@@ -96,7 +96,7 @@ void TestResources::helpTopic_data()
     QTest::addColumn<QString>("anchor");
     QTest::newRow("contents") << QStringLiteral("contents");
     QTest::newRow("topic-0") << QStringLiteral("topic-0");
-    for (int context = 101; context <= 124; ++context)
+    for (int context = 101; context <= 127; ++context)
         QTest::addRow("topic-%d", context) << QStringLiteral("topic-%1").arg(context);
 }
 

@@ -1,0 +1,71 @@
+// Red wavy underlines under the misspelt words of one editor, and the
+// corrections offered at the top of its context menu.
+//
+// The underlines are the editor's extra selections: painted over the text,
+// they never enter the document, so they are not saved, do not mark it
+// changed and have no part in its undo history. (A syntax highlighter changes
+// the layout's formats inside an edit block, which the editor reports as a
+// change of its text.) Only the words on screen are judged at once, after
+// each edit, scroll or resize; the rest of the document is gone through in
+// idle slices, so that scrolling finds its words already judged.
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QStatusBar;
+class QTextCursor;
+class QTextDocument;
+class QTextEdit;
+class SpellChecker;
+
+class SpellUnderline : public QObject
+{
+    Q_OBJECT
+
+public:
+    SpellUnderline(QTextEdit &editor, SpellChecker &checker, QStatusBar &status);
+
+    // When the word at `at` (the editor's viewport coordinates) is misspelt,
+    // puts its corrections at the top of `menu`: up to five suggestions,
+    // "Přidat do slovníku" and "Ignorovat vše". They leave when the menu hides.
+    void addCorrections(QMenu &menu, QPoint at);
+
+    // The idle pass has gone through the whole document.
+    bool isDocumentChecked() const { return m_passDone; }
+
+Q_SIGNALS:
+    void documentChecked();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void follow();
+    void schedule();
+    void underlineVisible();
+    void dictionaryChanged();
+    void startPass();
+    void passSlice();
+    void showNote();
+    void removeCorrections();
+    void dropCorrections();
+    void replace(QTextCursor word, const QString &was, const QString &by);
+
+    QTextEdit &m_editor;
+    SpellChecker &m_checker;
+    QLabel *m_note;
+    QPointer<QTextDocument> m_document;
+    QMetaObject::Connection m_contentsChange;
+    QTimer m_visible;
+    QTimer m_pass;
+    int m_passAt = -1; // next position of the idle pass; -1 when it is not running
+    bool m_passDone = false;
+    int m_editAt = -1; // the caret right after an edit: its word is still being typed
+    QList<QPointer<QAction>> m_corrections;
+};

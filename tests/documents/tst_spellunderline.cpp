@@ -1,0 +1,306 @@
+// Spell checking in the document window, used as a person would: the red wavy
+// underline, the corrections of the context menu, the "Formát" menu's items,
+// and the document that the underline must leave alone.
+#include "documents/SpellUnderline.h"
+#include "documents/fDite.h"
+#include "platform/ErrorReport.h"
+#include "shell/fHlavni.h"
+#include "spelling/DictionaryFinder.h"
+#include "spelling/SpellChecker.h"
+#include "support/ModalAnswer.h"
+#include "support/TestDictionaries.h"
+#include "support/TestFiles.h"
+
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+
+class TestSpellUnderline : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void underlinesMisspeltWords();
+    void underlineLeavesDocumentAlone();
+    void suggestionReplacesInOneUndoStep();
+    void addOrIgnore_data();
+    void addOrIgnore();
+    void formatMenu();
+    void noDictionary();
+
+private:
+    TfrmDite *active() const { return m_main->aktivniDokument(); }
+    QTextEdit *editor() const { return active()->reRichEdit1(); }
+    QMenu *contextMenu() const { return active()->findChild<QMenu *>(QStringLiteral("pmVyskakovaciMenu1")); }
+    void type(const QString &text)
+    {
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, editor(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    void newDocument(const QString &text)
+    {
+        m_main->itemNovy1Click();
+        type(text);
+    }
+    // The underlined words of a document once its checking has settled.
+    static QStringList marks(TfrmDite *document)
+    {
+        QStringList words;
+        for (const QTextEdit::ExtraSelection &mark : document->reRichEdit1()->extraSelections())
+            words << mark.cursor.selectedText();
+        return words;
+    }
+    QStringList marks() const { return marks(active()); }
+    void settle()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(m_main->pravopis().isReady(), 20'000);
+        QTRY_VERIFY(active()->pravopis()->isDocumentChecked());
+        QCoreApplication::processEvents();
+    }
+    static QStringList names(const QMenu *menu)
+    {
+        QStringList found;
+        for (const QAction *a : menu->actions())
+            found << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
+        return found;
+    }
+    // Opens the editor's context menu on the character at `position`.
+    QMenu *openMenuAt(int position)
+    {
+        QTextCursor at(editor()->document());
+        at.setPosition(position);
+        const QPoint point = editor()->cursorRect(at).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, point, editor()->viewport()->mapToGlobal(point));
+        QCoreApplication::sendEvent(editor()->viewport(), &event);
+        QMenu *menu = contextMenu();
+        return QTest::qWaitForWindowExposed(menu) ? menu : nullptr;
+    }
+    static void click(QMenu *menu, const QString &name)
+    {
+        QAction *action = menu->findChild<QAction *>(name);
+        QVERIFY2(action, qPrintable(name));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+        QTRY_VERIFY(!menu->isVisible());
+    }
+
+    QTemporaryDir m_home;
+    std::unique_ptr<TfrmHlavni> m_main;
+    QStringList m_reports;
+};
+
+void TestSpellUnderline::initTestCase()
+{
+    // Never the user's own settings and word list.
+    QVERIFY(m_home.isValid());
+    qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
+    qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toUtf8());
+    const QString dictionaries = m_home.filePath(QStringLiteral("dictionaries"));
+    TestDictionaries::write(dictionaries, QStringLiteral("cs_CZ"), "ISO8859-2", TestDictionaries::czech());
+    TestDictionaries::write(dictionaries, QStringLiteral("en_US"), "UTF-8", {"horse", "word"});
+    DictionaryFinder::setSearchPaths({dictionaries});
+}
+
+void TestSpellUnderline::init()
+{
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, "skribolo", "skribolo").remove("Pravopis");
+    QDir(m_home.filePath(QStringLiteral("data"))).removeRecursively();
+    m_main = std::make_unique<TfrmHlavni>(0);
+    m_main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+    m_reports.clear();
+    ErrorReport::setPresenter([this](const QString &text) { m_reports << text; });
+}
+
+void TestSpellUnderline::cleanup()
+{
+    if (m_main)
+        for (QMdiSubWindow *w : m_main->mdiArea()->subWindowList())
+            if (auto *d = qobject_cast<TfrmDite *>(w->widget()))
+                d->FZmenen = false;
+    m_main.reset();
+    ErrorReport::setPresenter({});
+    QVERIFY2(m_reports.isEmpty(), qPrintable(m_reports.join('\n')));
+}
+
+void TestSpellUnderline::underlinesMisspeltWords()
+{
+    newDocument(QStringLiteral("Příliš žluťoučký kůn"));
+    settle();
+    // The word being typed is left alone until it is finished.
+    QCOMPARE(marks(), QStringList());
+    type(QStringLiteral(" úpěl xyzzy"));
+    QTRY_COMPARE(marks(), QStringList({"kůn"}));
+    editor()->moveCursor(QTextCursor::Start);
+    QTRY_COMPARE(marks(), QStringList({"kůn", "xyzzy"}));
+    const QTextCharFormat format = editor()->extraSelections().constFirst().format;
+    QCOMPARE(format.underlineStyle(), QTextCharFormat::WaveUnderline);
+    QCOMPARE(format.underlineColor(), QColor(Qt::red));
+}
+
+void TestSpellUnderline::underlineLeavesDocumentAlone()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("chyby.rtf"));
+    TestFiles::write(path, "{\\rtf1\\ansi\\ansicpg1250 K\\'f9n slovo {\\b xyzzy}\\par}");
+    ModalAnswer::answerFileDialog(path);
+    m_main->itemOtevt1Click();
+    QSignalSpy changes(editor(), &QTextEdit::textChanged);
+    settle();
+    QTRY_COMPARE(marks(), QStringList({"Kůn", "xyzzy"}));
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(active()->panelText(0), QStringLiteral("Nezměněn"));
+    QVERIFY(!active()->FZmenen);
+    QVERIFY(!editor()->document()->isUndoAvailable());
+
+    const QString underlined = dir.filePath(QStringLiteral("s.rtf"));
+    active()->UlozSoubor(underlined);
+    m_main->findChild<QAction *>(QStringLiteral("itemKontrolaPravopisu"))->trigger();
+    QTRY_COMPARE(marks(), QStringList());
+    const QString plain = dir.filePath(QStringLiteral("bez.rtf"));
+    active()->UlozSoubor(plain);
+    QCOMPARE(TestFiles::contents(underlined), TestFiles::contents(plain));
+    QVERIFY(!TestFiles::contents(underlined).contains("\\ul"));
+    QCOMPARE(changes.count(), 0);
+}
+
+void TestSpellUnderline::suggestionReplacesInOneUndoStep()
+{
+    newDocument(QStringLiteral("Příliš kůn úpěl "));
+    QTextCursor word(editor()->document());
+    word.setPosition(7);
+    word.setPosition(10, QTextCursor::KeepAnchor);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    word.mergeCharFormat(bold);
+    settle();
+    QTRY_COMPARE(marks(), QStringList({"kůn"}));
+
+    const QStringList partItems = names(contextMenu());
+    QMenu *menu = openMenuAt(8);
+    QVERIFY(menu);
+    const QStringList shown = names(menu);
+    QCOMPARE(shown.first(), QStringLiteral("popiNavrh1"));
+    QCOMPARE(menu->actions().first()->text(), QStringLiteral("kůň"));
+    const qsizetype suggestions = shown.indexOf(QStringLiteral("popiPridatDoSlovniku"));
+    QVERIFY(suggestions >= 1 && suggestions <= 5);
+    QCOMPARE(shown.mid(suggestions), QStringList({"popiPridatDoSlovniku", "popiIgnorovatVse", "-"}) + partItems);
+    QCOMPARE(menu->actions().at(suggestions)->text(), QStringLiteral("Přidat do slovníku"));
+    QCOMPARE(menu->actions().at(suggestions + 1)->text(), QStringLiteral("Ignorovat vše"));
+
+    click(menu, QStringLiteral("popiNavrh1"));
+    QCOMPARE(editor()->toPlainText(), QStringLiteral("Příliš kůň úpěl "));
+    QTextCursor replaced(editor()->document());
+    replaced.setPosition(9);
+    QCOMPARE(replaced.charFormat().fontWeight(), int(QFont::Bold));
+    QTRY_COMPARE(marks(), QStringList());
+    QTRY_COMPARE(names(contextMenu()), partItems);
+
+    editor()->undo();
+    QCOMPARE(editor()->toPlainText(), QStringLiteral("Příliš kůn úpěl "));
+    QTRY_COMPARE(marks(), QStringList({"kůn"}));
+}
+
+void TestSpellUnderline::addOrIgnore_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("Přidat do slovníku") << "popiPridatDoSlovniku" << true;
+    QTest::newRow("Ignorovat vše") << "popiIgnorovatVse" << false;
+}
+
+void TestSpellUnderline::addOrIgnore()
+{
+    QFETCH(QString, item);
+    QFETCH(bool, kept);
+    newDocument(QStringLiteral("xyzzy slovo "));
+    TfrmDite *first = active();
+    newDocument(QStringLiteral("slovo xyzzy "));
+    settle();
+    QTRY_COMPARE(marks(first), QStringList({"xyzzy"}));
+    QTRY_COMPARE(marks(), QStringList({"xyzzy"}));
+
+    QMenu *menu = openMenuAt(8);
+    QVERIFY(menu);
+    click(menu, item);
+    QTRY_COMPARE(marks(), QStringList());
+    QTRY_COMPARE(marks(first), QStringList());
+
+    // A restart keeps the added word only.
+    m_main.reset();
+    SpellChecker restarted;
+    restarted.load();
+    QTRY_VERIFY(restarted.isReady());
+    QCOMPARE(restarted.isCorrect(QStringLiteral("xyzzy")), kept);
+}
+
+void TestSpellUnderline::formatMenu()
+{
+    auto *on = m_main->findChild<QAction *>(QStringLiteral("itemKontrolaPravopisu"));
+    auto *languages = m_main->findChild<QMenu *>(QStringLiteral("itemJazykKontroly"));
+    QVERIFY(on && languages);
+    QVERIFY(on->isCheckable() && on->isChecked() && on->isEnabled());
+    QCOMPARE(on->text(), QStringLiteral("&Kontrola pravopisu"));
+    QCOMPARE(languages->title(), QStringLiteral("&Jazyk kontroly"));
+    QCOMPARE(names(m_main->findChild<QMenu *>(QStringLiteral("itemFormat"))),
+             QStringList({"itemPsmo1", "-", "itemKontrolaPravopisu", "itemJazykKontrolyMenu"}));
+    QCOMPARE(names(languages), QStringList({"itemJazyk_cs_CZ", "itemJazyk_en_US"}));
+    QVERIFY(languages->actions().first()->isChecked());
+    QCOMPARE(languages->actions().first()->text(), QStringLiteral("čeština (cs_CZ)"));
+
+    newDocument(QStringLiteral("kůň horse "));
+    settle();
+    QTRY_COMPARE(marks(), QStringList({"horse"}));
+    languages->actions().last()->trigger();
+    QTRY_COMPARE(marks(), QStringList({"kůň"}));
+    on->trigger();
+    QTRY_COMPARE(marks(), QStringList());
+
+    // Both choices are the user's for the next run.
+    m_main.reset();
+    m_main = std::make_unique<TfrmHlavni>(0);
+    ErrorReport::setPresenter([this](const QString &text) { m_reports << text; });
+    QVERIFY(!m_main->findChild<QAction *>(QStringLiteral("itemKontrolaPravopisu"))->isChecked());
+    QVERIFY(m_main->findChild<QAction *>(QStringLiteral("itemJazyk_en_US"))->isChecked());
+}
+
+void TestSpellUnderline::noDictionary()
+{
+    QTemporaryDir empty;
+    DictionaryFinder::setSearchPaths({empty.path()});
+    m_main.reset();
+    m_main = std::make_unique<TfrmHlavni>(0);
+    ErrorReport::setPresenter([this](const QString &text) { m_reports << text; });
+    m_main->show();
+    DictionaryFinder::setSearchPaths({m_home.filePath(QStringLiteral("dictionaries"))});
+
+    for (const char *name : {"itemKontrolaPravopisu", "itemJazykKontrolyMenu"}) {
+        QAction *item = m_main->findChild<QAction *>(name);
+        QVERIFY(item && !item->isEnabled());
+        QVERIFY(item->statusTip().contains(QStringLiteral("slovník")));
+    }
+    m_main->itemNovy1Click();
+    const QStringList partItems = names(contextMenu());
+    type(QStringLiteral("kůn xyzzy "));
+    QTest::qWait(50);
+    QCOMPARE(marks(), QStringList());
+    auto *note = active()->findChild<QLabel *>(QStringLiteral("sbListaPravopis"));
+    QVERIFY(note && note->isVisible());
+    QVERIFY(note->text().contains(QStringLiteral("slovník")));
+    QCOMPARE(active()->panelText(0), QStringLiteral("Změněn"));
+    QMenu *menu = openMenuAt(1);
+    QVERIFY(menu);
+    QCOMPARE(names(menu), partItems);
+    menu->close();
+}
+
+QTEST_MAIN(TestSpellUnderline)
+#include "tst_spellunderline.moc"
