@@ -39,6 +39,8 @@
 #include <thread>
 #include <vector>
 
+#include <sys/resource.h>
+
 using CipherTransform::Keys;
 
 namespace {
@@ -165,6 +167,16 @@ ChildResult runChild(const QString &direction, const QString &path)
     return {parts[0].toDouble(), parts[1].toLong(), parts[2].toDouble(), processSeconds};
 }
 
+// Processor time (user + system) of the children waited for so far: unlike
+// the wall clock it hardly moves with the machine's load.
+double childrenCpuSeconds()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    const auto s = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+    return s(usage.ru_utime) + s(usage.ru_stime);
+}
+
 double seconds(const QString &shell)
 {
     QElapsedTimer t;
@@ -224,13 +236,18 @@ bool passwordCipher(const QString &path, qint64 fileBytes, int rounds, const QBy
     const bool haveGpg = !gpg.isEmpty();
 
     std::vector<double> seal, unseal, sealStreams, unsealStreams, derive, ageEnc, ageDec, gpgEnc, gpgDec;
+    std::vector<double> sealCpu, unsealCpu, ageEncCpu, ageDecCpu;
     long sealPeak = 0, unsealPeak = 0;
     std::printf("\nPassword cipher, %lld MiB file (medians of %d rounds, seconds):\n", fileBytes >> 20, rounds);
     for (int r = 0; r < rounds; ++r) {
         settle(path);
+        double cpu = childrenCpuSeconds();
         const ChildResult enc = runChild("seal", path);
+        sealCpu.push_back(childrenCpuSeconds() - cpu);
         settle(path);
+        cpu = childrenCpuSeconds();
         const ChildResult dec = runChild("unseal", path);
+        unsealCpu.push_back(childrenCpuSeconds() - cpu);
         derive.push_back(enc.keyReady);
         derive.push_back(dec.keyReady);
         seal.push_back(enc.seconds);
@@ -241,9 +258,13 @@ bool passwordCipher(const QString &path, qint64 fileBytes, int rounds, const QBy
         unsealPeak = std::max(unsealPeak, dec.peakKib);
         if (haveAge) {
             settle(path);
+            double cpu = childrenCpuSeconds();
             ageEnc.push_back(seconds(QStringLiteral("'%1' -r '%2' -o '%3.age' '%3'").arg(age, recipient, path)));
+            ageEncCpu.push_back(childrenCpuSeconds() - cpu);
             settle(path + ".age");
+            cpu = childrenCpuSeconds();
             ageDec.push_back(seconds(QStringLiteral("'%1' -d -i '%2' -o '%3.out' '%3.age'").arg(age, identity, path)));
+            ageDecCpu.push_back(childrenCpuSeconds() - cpu);
             QFile::remove(path + ".age");
             QFile::remove(path + ".out");
         }
@@ -275,8 +296,11 @@ bool passwordCipher(const QString &path, qint64 fileBytes, int rounds, const QBy
                 sealStream, double(fileBytes) / sealStream / 1e6, sealPeak);
     std::printf("  decrypt %.2f with the derivation, %.2f without (%.0f MB/s), peak RSS %ld KiB\n", median(unseal),
                 unsealStream, double(fileBytes) / unsealStream / 1e6, unsealPeak);
+    std::printf("  processor time, derivation included: encrypt %.2f, decrypt %.2f\n", median(sealCpu),
+                median(unsealCpu));
     if (haveAge)
-        std::printf("  age encrypt %.2f, decrypt %.2f\n", median(ageEnc), median(ageDec));
+        std::printf("  age encrypt %.2f, decrypt %.2f (processor time %.2f, %.2f)\n", median(ageEnc), median(ageDec),
+                    median(ageEncCpu), median(ageDecCpu));
     if (haveGpg)
         std::printf("  gpg encrypt %.2f, decrypt %.2f\n", median(gpgEnc), median(gpgDec));
     std::printf("  decrypted file equals the original: %s\n\nRatios:\n", restored ? "yes" : "NO");

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringEncoder>
 
+#include <cstring>
 #include <new>
 #include <utility>
 
