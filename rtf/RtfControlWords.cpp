@@ -2,6 +2,8 @@
 
 #include "rtf/RtfLoss.h"
 
+#include <QTextCharFormat>
+#include <QTextOption>
 #include <Qt>
 
 #include <string_view>
@@ -57,6 +59,16 @@ constexpr Entry skipped(RtfLoss::Kind kind)
 constexpr Entry ignored(RtfLoss::Kind kind)
 {
     return lost(simple(Action::Ignore), kind);
+}
+
+constexpr Entry underline(int style)
+{
+    return {Action::UnderlineStyle, style, 1, INT_MIN, Any};
+}
+
+constexpr Entry paragraphValue(ParagraphField field)
+{
+    return {Action::ParagraphValue, field, 0, -31680, 31680};
 }
 
 using namespace RtfLoss;
@@ -132,7 +144,6 @@ constexpr Named kTable[] = {
     {"lndscpsxn", ignored(PageSetup)},
     {"cols", ignored(PageSetup)},
     {"sbkpage", ignored(PageBreaks)},
-    {"pagebb", ignored(PageBreaks)},
     {"revised", ignored(Revisions)},
     {"revauth", ignored(Revisions)},
     {"revauthdel", ignored(Revisions)},
@@ -147,15 +158,9 @@ constexpr Named kTable[] = {
     {"pnlvlbody", ignored(Lists)},
     {"pnlvlcont", ignored(Lists)},
     {"pn", skipped(Lists)},
-    {"highlight", ignored(CharFormatting)},
-    {"cb", ignored(CharFormatting)},
-    {"chcbpat", ignored(CharFormatting)},
     {"chshdng", ignored(CharFormatting)},
-    {"super", ignored(CharFormatting)},
-    {"sub", ignored(CharFormatting)},
     {"up", ignored(CharFormatting)},
     {"dn", ignored(CharFormatting)},
-    {"nosupersub", ignored(CharFormatting)},
     {"outl", ignored(CharFormatting)},
     {"shad", ignored(CharFormatting)},
     {"embo", ignored(CharFormatting)},
@@ -164,18 +169,9 @@ constexpr Named kTable[] = {
     {"expndtw", ignored(CharFormatting)},
     {"charscalex", ignored(CharFormatting)},
     {"chbrdr", ignored(CharFormatting)},
-    {"li", ignored(ParagraphFormatting)},
-    {"ri", ignored(ParagraphFormatting)},
-    {"fi", ignored(ParagraphFormatting)},
     {"lin", ignored(ParagraphFormatting)},
     {"rin", ignored(ParagraphFormatting)},
-    {"sb", ignored(ParagraphFormatting)},
-    {"sa", ignored(ParagraphFormatting)},
-    {"sl", ignored(ParagraphFormatting)},
-    {"tx", ignored(ParagraphFormatting)},
     {"tb", ignored(ParagraphFormatting)},
-    {"keep", ignored(ParagraphFormatting)},
-    {"keepn", ignored(ParagraphFormatting)},
     {"brdrt", ignored(ParagraphFormatting)},
     {"brdrb", ignored(ParagraphFormatting)},
     {"brdrl", ignored(ParagraphFormatting)},
@@ -224,24 +220,31 @@ constexpr Named kTable[] = {
     {"caps", toggle(Caps)},
     {"scaps", toggle(SmallCaps)},
     {"deleted", lost(toggle(Deleted), Revisions)},
-    {"ul", toggle(Underline)},
-    {"uld", lost(toggle(Underline), CharFormatting)},
-    {"uldash", lost(toggle(Underline), CharFormatting)},
-    {"uldashd", lost(toggle(Underline), CharFormatting)},
-    {"uldashdd", lost(toggle(Underline), CharFormatting)},
-    {"uldb", lost(toggle(Underline), CharFormatting)},
-    {"ulhwave", lost(toggle(Underline), CharFormatting)},
-    {"ulldash", lost(toggle(Underline), CharFormatting)},
-    {"ulth", lost(toggle(Underline), CharFormatting)},
-    {"ulthd", lost(toggle(Underline), CharFormatting)},
-    {"ulthdash", lost(toggle(Underline), CharFormatting)},
-    {"ulthdashd", lost(toggle(Underline), CharFormatting)},
-    {"ulthdashdd", lost(toggle(Underline), CharFormatting)},
-    {"ulthldash", lost(toggle(Underline), CharFormatting)},
-    {"ululdbwave", lost(toggle(Underline), CharFormatting)},
-    {"ulw", lost(toggle(Underline), CharFormatting)},
-    {"ulwave", lost(toggle(Underline), CharFormatting)},
-    {"ulnone", simple(Action::FlagOff, Underline)},
+    {"ul", underline(QTextCharFormat::SingleUnderline)},
+    {"uld", underline(QTextCharFormat::DotLine)},
+    {"uldash", underline(QTextCharFormat::DashUnderline)},
+    {"uldashd", underline(QTextCharFormat::DashDotLine)},
+    {"uldashdd", underline(QTextCharFormat::DashDotDotLine)},
+    {"ulwave", underline(QTextCharFormat::WaveUnderline)},
+    // styles Qt does not draw: the nearest it does
+    {"uldb", lost(underline(QTextCharFormat::SingleUnderline), CharFormatting)},
+    {"ulth", lost(underline(QTextCharFormat::SingleUnderline), CharFormatting)},
+    {"ulw", lost(underline(QTextCharFormat::SingleUnderline), CharFormatting)},
+    {"ulthd", lost(underline(QTextCharFormat::DotLine), CharFormatting)},
+    {"ulldash", lost(underline(QTextCharFormat::DashUnderline), CharFormatting)},
+    {"ulthdash", lost(underline(QTextCharFormat::DashUnderline), CharFormatting)},
+    {"ulthldash", lost(underline(QTextCharFormat::DashUnderline), CharFormatting)},
+    {"ulthdashd", lost(underline(QTextCharFormat::DashDotLine), CharFormatting)},
+    {"ulthdashdd", lost(underline(QTextCharFormat::DashDotDotLine), CharFormatting)},
+    {"ulhwave", lost(underline(QTextCharFormat::WaveUnderline), CharFormatting)},
+    {"ululdbwave", lost(underline(QTextCharFormat::WaveUnderline), CharFormatting)},
+    {"ulnone", {Action::UnderlineStyle, QTextCharFormat::NoUnderline, 0, 0, 0}},
+    {"super", simple(Action::VerticalAlign, QTextCharFormat::AlignSuperScript)},
+    {"sub", simple(Action::VerticalAlign, QTextCharFormat::AlignSubScript)},
+    {"nosupersub", simple(Action::VerticalAlign, QTextCharFormat::AlignNormal)},
+    {"highlight", {Action::Background, 0, 0, 0, Any}},
+    {"cb", {Action::Background, 0, 0, 0, Any}},
+    {"chcbpat", {Action::Background, 0, 0, 0, Any}},
     {"plain", simple(Action::Plain)},
     {"uc", {Action::UnicodeSkip, 0, 1, 0, 65535}},
     // paragraph formatting
@@ -251,10 +254,32 @@ constexpr Named kTable[] = {
     {"qr", align(Qt::AlignRight)},
     {"qj", align(Qt::AlignJustify)},
     {"qd", align(Qt::AlignJustify)},
+    {"li", paragraphValue(LeftIndent)},
+    {"lin", paragraphValue(LeftIndent)},
+    {"ri", paragraphValue(RightIndent)},
+    {"rin", paragraphValue(RightIndent)},
+    {"fi", paragraphValue(FirstIndent)},
+    {"sb", paragraphValue(SpaceBefore)},
+    {"sa", paragraphValue(SpaceAfter)},
+    {"sl", paragraphValue(LineSpacing)},
+    {"slmult", {Action::ParagraphFlag, LineMultiple, 1, INT_MIN, Any}},
+    {"keep", {Action::ParagraphFlag, KeepTogether, 1, INT_MIN, Any}},
+    {"keepn", {Action::ParagraphFlag, KeepWithNext, 1, INT_MIN, Any}},
+    {"pagebb", {Action::ParagraphFlag, PageBreakBefore, 1, INT_MIN, Any}},
+    {"tqr", simple(Action::TabKind, QTextOption::RightTab)},
+    {"tqc", simple(Action::TabKind, QTextOption::CenterTab)},
+    {"tqdec", simple(Action::TabKind, QTextOption::DelimiterTab)},
+    {"tx", {Action::TabStop, 0, 0, 0, 31680}},
+    {"tldot", ignored(ParagraphFormatting)},
+    {"tlhyph", ignored(ParagraphFormatting)},
+    {"tlul", ignored(ParagraphFormatting)},
+    {"tlth", ignored(ParagraphFormatting)},
+    {"tleq", ignored(ParagraphFormatting)},
+    {"tlmdot", ignored(ParagraphFormatting)},
     // text
     {"par", simple(Action::Paragraph)},
     {"row", lost(simple(Action::Paragraph), Tables)},
-    {"page", lost(simple(Action::Paragraph), PageBreaks)},
+    {"page", simple(Action::PageBreak)},
     {"sect", lost(simple(Action::Paragraph), PageSetup)},
     {"\n", simple(Action::Paragraph)},
     {"\r", simple(Action::Paragraph)},

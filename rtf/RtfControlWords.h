@@ -32,8 +32,7 @@ enum class Action : unsigned char {
     Font,
     FontSize,
     Colour,
-    FlagToggle, // \b, \i, \ul..., \strike, \v: on, or off with parameter 0
-    FlagOff,    // \ulnone
+    FlagToggle, // \b, \i, \strike, \v...: on, or off with parameter 0
     Plain,
     UnicodeSkip,
     // paragraph formatting
@@ -44,14 +43,35 @@ enum class Action : unsigned char {
     Paragraph,
     Unicode,
     Binary,
+    UnderlineStyle, // argument: QTextCharFormat::UnderlineStyle; parameter 0 switches it off
+    VerticalAlign,  // argument: QTextCharFormat::VerticalAlignment
+    Background,     // \highlight, \cb, \chcbpat: a colour table entry behind the text
+    ParagraphValue, // argument: ParagraphField; the parameter in twips
+    ParagraphFlag,  // argument: ParagraphField; on, or off with parameter 0
+    TabKind,        // argument: QTextOption::TabType, for the next \tx
+    TabStop,
+    PageBreak,
     Ignore, // a word we do not act on, listed for what it would lose
+};
+
+// The paragraph properties \li, \sb, \keep... set.
+enum ParagraphField : unsigned char {
+    LeftIndent,
+    RightIndent,
+    FirstIndent,
+    SpaceBefore,
+    SpaceAfter,
+    LineSpacing,
+    LineMultiple,
+    KeepTogether,
+    KeepWithNext,
+    PageBreakBefore,
 };
 
 // Character flags, as bits.
 enum Flag : unsigned char {
     Bold = 1,
     Italic = 2,
-    Underline = 4,
     StrikeOut = 8,
     Hidden = 16,
     Caps = 32,

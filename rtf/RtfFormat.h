@@ -1,17 +1,22 @@
 // The formatting vocabulary shared by the RTF reader, the RTF writer and the
-// editor: plain QTextCharFormat and QTextBlockFormat properties, plus the one
-// property Qt has no slot for, the Windows character set of a run.
+// editor: plain QTextCharFormat and QTextBlockFormat properties, plus the few
+// Qt has no slot for.
 //
 // What a run carries and where it lives:
 //   font name      QTextCharFormat::fontFamilies() (first entry)
-//   size           fontPointSize(), whole points
+//   size           fontPointSize(), in half points as RTF counts them
 //   colour         foreground(); no foreground brush means automatic colour
+//   background     background() (\highlight, \chcbpat)
 //   bold           fontWeight() >= QFont::DemiBold (the reader sets QFont::Bold)
-//   italic, underline, strikeout   fontItalic(), fontUnderline(), fontStrikeOut()
+//   italic, strikeout, capitals   fontItalic(), fontStrikeOut(), fontCapitalization()
+//   underline      underlineStyle(): the styles Qt draws; others read as single
+//   raised/lowered verticalAlignment(): superscript, subscript
 //   character set  property RtfFormat::CharSetProperty (int, a Windows charset
 //                  number as in \fcharset: 0 ANSI, 238 Central European, ...)
-// Paragraphs are blocks with QTextBlockFormat::alignment(); a line break inside
-// a paragraph is QChar::LineSeparator (U+2028); a tab is '\t'.
+// Paragraphs are blocks with QTextBlockFormat's alignment, margins, first-line
+// indent, line height, tab positions, non-breakable lines (\keep) and page
+// break policy (\pagebb, \page), plus KeepWithNextProperty (\keepn). A line
+// break inside a paragraph is QChar::LineSeparator (U+2028); a tab is '\t'.
 #pragma once
 
 #include <QTextFormat>
@@ -20,6 +25,22 @@ namespace RtfFormat {
 
 // QTextFormat user property holding the run's Windows character set.
 constexpr int CharSetProperty = QTextFormat::UserProperty + 0x5246; // 'RF'
+
+// QTextBlockFormat user property: the paragraph stays on the page of the
+// next one (\keepn). Qt's layout has no such rule; it is kept for saving.
+constexpr int KeepWithNextProperty = QTextFormat::UserProperty + 0x5247;
+
+// Lengths: RTF counts twips (1/1440 inch); QTextDocument lays out in pixels
+// of 96 per inch, the resolution it assumes for points.
+inline qreal pixelsOfTwips(int twips)
+{
+    return twips / 15.0;
+}
+
+inline int twipsOfPixels(qreal pixels)
+{
+    return qRound(pixels * 15.0);
+}
 
 // The character set the writer assumes for runs that carry none: Central
 // European, matching the Windows-1250 code page of the files we write.

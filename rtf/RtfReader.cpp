@@ -92,7 +92,9 @@ void RtfReader::run()
         flushBytes();
     }
     flushRun();
-    m_builder.finish(blockFormat(m_lastAlignment));
+    if (m_pageBreakNext)
+        m_lastPara.pageBreakBefore = true;
+    m_builder.finish(blockFormat(m_lastPara));
 }
 
 void RtfReader::openGroup()
@@ -225,7 +227,10 @@ void RtfReader::handleControl(QByteArrayView name, bool hasParam, int param)
     }
     const int value = hasParam ? param : entry->defaultParam;
     // A toggle switched off (\v0) loses nothing.
-    if (state().destination == Destination::Text && (entry->action != Action::FlagToggle || value != 0))
+    const bool switchedOff = value == 0
+                             && (entry->action == Action::FlagToggle || entry->action == Action::UnderlineStyle
+                                 || entry->action == Action::ParagraphFlag);
+    if (state().destination == Destination::Text && !switchedOff)
         m_losses |= entry->loss;
     GroupState &group = state();
 
@@ -308,9 +313,6 @@ void RtfReader::handleControl(QByteArrayView name, bool hasParam, int param)
         else
             group.chars.flags |= entry->argument;
         break;
-    case Action::FlagOff:
-        group.chars.flags &= ~entry->argument;
-        break;
     case Action::Plain:
         group.chars = CharState{};
         break;
@@ -318,10 +320,36 @@ void RtfReader::handleControl(QByteArrayView name, bool hasParam, int param)
         group.unicodeSkip = value;
         break;
     case Action::ParagraphDefault:
-        group.alignment = 0;
+        group.para = ParaState{};
         break;
     case Action::Align:
-        group.alignment = entry->argument;
+        group.para.alignment = entry->argument;
+        break;
+    case Action::ParagraphValue:
+    case Action::ParagraphFlag:
+        setParagraphValue(group.para, entry->argument, value);
+        break;
+    case Action::TabKind:
+        group.para.nextTabKind = static_cast<unsigned char>(entry->argument);
+        break;
+    case Action::TabStop:
+        group.para.tabs.append({value, group.para.nextTabKind});
+        group.para.nextTabKind = 0;
+        break;
+    case Action::UnderlineStyle:
+        group.chars.underline = static_cast<unsigned char>(value == 0 ? 0 : entry->argument);
+        break;
+    case Action::VerticalAlign:
+        group.chars.vertical = static_cast<unsigned char>(entry->argument);
+        break;
+    case Action::Background:
+        group.chars.background = value == 0 ? -1 : value;
+        break;
+    case Action::PageBreak:
+        if (group.destination == Destination::Text && !group.suppressed) {
+            endParagraph();
+            m_pageBreakNext = true;
+        }
         break;
     case Action::Character:
         appendChar(char16_t(entry->argument));
@@ -422,14 +450,17 @@ void RtfReader::prepareRun()
     if (!m_run.isEmpty() && group.chars != m_runChars)
         flushRun();
     m_runChars = group.chars;
-    m_lastAlignment = group.alignment;
+    if (!(m_lastPara == group.para))
+        m_lastPara = group.para;
 }
 
 void RtfReader::flushRun()
 {
     if (m_run.isEmpty())
         return;
-    m_builder.insertText(m_run, charFormat(m_runChars), blockFormat(m_lastAlignment));
+    ParaState para = m_lastPara;
+    para.pageBreakBefore |= m_pageBreakNext;
+    m_builder.insertText(m_run, charFormat(m_runChars), blockFormat(para));
     m_run.resize(0);
 }
 
@@ -439,7 +470,10 @@ void RtfReader::endParagraph()
     flushBytes();
     flushRun();
     const GroupState &group = state();
-    m_builder.endParagraph(blockFormat(group.alignment), charFormat(group.chars));
+    ParaState para = group.para;
+    para.pageBreakBefore |= m_pageBreakNext;
+    m_pageBreakNext = false;
+    m_builder.endParagraph(blockFormat(para), charFormat(group.chars));
 }
 
 void RtfReader::commitFontEntry()
@@ -520,15 +554,19 @@ const QTextCharFormat &RtfReader::charFormat(const CharState &chars)
         if (font->charSet >= 0)
             RtfFormat::setCharSet(format, font->charSet);
     }
-    format.setFontPointSize((chars.halfPoints + 1) / 2);
+    format.setFontPointSize(chars.halfPoints / 2.0);
     if (chars.colour >= 0 && chars.colour < m_colours.size() && m_colours.at(chars.colour))
         format.setForeground(*m_colours.at(chars.colour));
     if (chars.flags & RtfControl::Bold)
         format.setFontWeight(QFont::Bold);
     if (chars.flags & RtfControl::Italic)
         format.setFontItalic(true);
-    if (chars.flags & RtfControl::Underline)
-        format.setFontUnderline(true);
+    if (chars.underline)
+        format.setUnderlineStyle(QTextCharFormat::UnderlineStyle(chars.underline));
+    if (chars.vertical)
+        format.setVerticalAlignment(QTextCharFormat::VerticalAlignment(chars.vertical));
+    if (chars.background >= 0 && chars.background < m_colours.size() && m_colours.at(chars.background))
+        format.setBackground(*m_colours.at(chars.background));
     if (chars.flags & RtfControl::StrikeOut)
         format.setFontStrikeOut(true);
     if (chars.flags & RtfControl::Caps)
@@ -538,13 +576,61 @@ const QTextCharFormat &RtfReader::charFormat(const CharState &chars)
     return *m_formats.insert(chars, format);
 }
 
-const QTextBlockFormat &RtfReader::blockFormat(int alignment)
+void RtfReader::setParagraphValue(ParaState &para, int field, int value)
 {
-    auto it = m_blockFormats.constFind(alignment);
+    using namespace RtfControl;
+    switch (ParagraphField(field)) {
+    case LeftIndent: para.left = value; break;
+    case RightIndent: para.right = value; break;
+    case FirstIndent: para.first = value; break;
+    case SpaceBefore: para.before = value; break;
+    case SpaceAfter: para.after = value; break;
+    case LineSpacing: para.lineSpacing = value; break;
+    case LineMultiple: para.lineMultiple = value != 0; break;
+    case KeepTogether: para.keep = value != 0; break;
+    case KeepWithNext: para.keepNext = value != 0; break;
+    case PageBreakBefore: para.pageBreakBefore = value != 0; break;
+    }
+}
+
+const QTextBlockFormat &RtfReader::blockFormat(const ParaState &para)
+{
+    auto it = m_blockFormats.constFind(para);
     if (it != m_blockFormats.constEnd())
         return *it;
     QTextBlockFormat format;
-    if (alignment != 0)
-        format.setAlignment(Qt::Alignment(alignment));
-    return *m_blockFormats.insert(alignment, format);
+    if (para.alignment != 0)
+        format.setAlignment(Qt::Alignment(para.alignment));
+    if (para.left)
+        format.setLeftMargin(RtfFormat::pixelsOfTwips(para.left));
+    if (para.right)
+        format.setRightMargin(RtfFormat::pixelsOfTwips(para.right));
+    if (para.first)
+        format.setTextIndent(RtfFormat::pixelsOfTwips(para.first));
+    if (para.before)
+        format.setTopMargin(RtfFormat::pixelsOfTwips(para.before));
+    if (para.after)
+        format.setBottomMargin(RtfFormat::pixelsOfTwips(para.after));
+    if (para.lineSpacing > 0 && para.lineMultiple)
+        format.setLineHeight(para.lineSpacing * 100.0 / 240, QTextBlockFormat::ProportionalHeight);
+    else if (para.lineSpacing > 0)
+        format.setLineHeight(RtfFormat::pixelsOfTwips(para.lineSpacing), QTextBlockFormat::MinimumHeight);
+    else if (para.lineSpacing < 0)
+        format.setLineHeight(RtfFormat::pixelsOfTwips(-para.lineSpacing), QTextBlockFormat::FixedHeight);
+    if (para.keep)
+        format.setNonBreakableLines(true);
+    if (para.keepNext)
+        format.setProperty(RtfFormat::KeepWithNextProperty, true);
+    if (para.pageBreakBefore)
+        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    if (!para.tabs.isEmpty()) {
+        QList<QTextOption::Tab> tabs;
+        for (const Tab &tab : para.tabs) {
+            const auto type = QTextOption::TabType(tab.kind);
+            tabs.append(QTextOption::Tab(RtfFormat::pixelsOfTwips(tab.position), type,
+                                         type == QTextOption::DelimiterTab ? QChar(u',') : QChar()));
+        }
+        format.setTabPositions(tabs);
+    }
+    return *m_blockFormats.insert(para, format);
 }

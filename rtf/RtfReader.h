@@ -45,19 +45,54 @@ private:
         int font = -1; // -1: the document's default font
         int halfPoints = 24;
         int colour = -1; // -1: automatic
+        int background = -1; // -1: none
         unsigned char flags = 0;
+        unsigned char underline = 0; // QTextCharFormat::UnderlineStyle
+        unsigned char vertical = 0;  // QTextCharFormat::VerticalAlignment
 
         friend bool operator==(const CharState &, const CharState &) = default;
         friend size_t qHash(const CharState &s, size_t seed = 0)
         {
-            return qHashMulti(seed, s.font, s.halfPoints, s.colour, s.flags);
+            return qHashMulti(seed, s.font, s.halfPoints, s.colour, s.background, s.flags, s.underline,
+                              s.vertical);
         }
     };
 
+public:
+    // The states a group carries; public only so that QHash finds their qHash.
+    struct Tab
+    {
+        int position; // twips
+        unsigned char kind; // QTextOption::TabType
+        friend bool operator==(const Tab &, const Tab &) = default;
+    };
+
+    // Paragraph properties in the file's units (twips), as \pard resets them.
+    struct ParaState
+    {
+        int alignment = 0; // 0: left
+        int left = 0, right = 0, first = 0, before = 0, after = 0;
+        int lineSpacing = 0; // \sl: 0 single, > 0 at least, < 0 exactly
+        bool lineMultiple = false, keep = false, keepNext = false, pageBreakBefore = false;
+        unsigned char nextTabKind = 0;
+        QList<Tab> tabs;
+
+        friend bool operator==(const ParaState &, const ParaState &) = default;
+        friend size_t qHash(const ParaState &p, size_t seed = 0)
+        {
+            seed = qHashMulti(seed, p.alignment, p.left, p.right, p.first, p.before, p.after, p.lineSpacing,
+                              p.lineMultiple, p.keep, p.keepNext, p.pageBreakBefore);
+            for (const auto &tab : p.tabs)
+                seed = qHashMulti(seed, tab.position, tab.kind);
+            return seed;
+        }
+    };
+
+private:
     struct GroupState
     {
         CharState chars;
-        int alignment = 0; // 0: left
+        ParaState para;
         int unicodeSkip = 1;
         Destination destination = Destination::Text;
         bool suppressed = false;
@@ -107,7 +142,8 @@ private:
     const RtfCodePage &codePageOf(const Font &font) const;
     const RtfCodePage &textCodePage();
     const QTextCharFormat &charFormat(const CharState &chars);
-    const QTextBlockFormat &blockFormat(int alignment);
+    const QTextBlockFormat &blockFormat(const ParaState &para);
+    void setParagraphValue(ParaState &para, int field, int value);
 
     RtfTokenizer m_tokenizer;
     RtfDocumentBuilder &m_builder;
@@ -131,10 +167,11 @@ private:
 
     QString m_run;
     CharState m_runChars;
-    int m_lastAlignment = 0;
+    ParaState m_lastPara;
+    bool m_pageBreakNext = false; // \page: the next paragraph starts a page
 
     const RtfCodePage *m_codePageCache = nullptr;
     int m_codePageCacheFont = -2;
     QHash<CharState, QTextCharFormat> m_formats;
-    QHash<int, QTextBlockFormat> m_blockFormats;
+    QHash<ParaState, QTextBlockFormat> m_blockFormats;
 };

@@ -7,8 +7,10 @@
 #include <QFont>
 #include <QHash>
 #include <QTextBlock>
+#include <QTextOption>
 
 #include <charconv>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -34,6 +36,92 @@ const RtfCodePage &codePageOf(int charSet)
     return RtfCodePage::get(codePage > 0 ? codePage : 1250);
 }
 
+// The underline styles Qt draws and the words that state them.
+struct UnderlineWord
+{
+    QTextCharFormat::UnderlineStyle style;
+    const char *word;
+};
+
+constexpr UnderlineWord kUnderlines[] = {
+    {QTextCharFormat::SingleUnderline, "\\ul"},
+    {QTextCharFormat::DashUnderline, "\\uldash"},
+    {QTextCharFormat::DotLine, "\\uld"},
+    {QTextCharFormat::DashDotLine, "\\uldashd"},
+    {QTextCharFormat::DashDotDotLine, "\\uldashdd"},
+    {QTextCharFormat::WaveUnderline, "\\ulwave"},
+};
+
+void appendNumber(QByteArray &out, const char *word, int value)
+{
+    out += word;
+    out += QByteArray::number(value);
+}
+
+// The words after \pard that restate a paragraph's format.
+QByteArray paragraphWords(const QTextBlockFormat &format)
+{
+    QByteArray words;
+    const Qt::Alignment alignment = format.alignment() & Qt::AlignHorizontal_Mask;
+    for (const auto &entry : kAlignments) {
+        if (alignment & entry.alignment) {
+            words += entry.word;
+            break;
+        }
+    }
+    const struct
+    {
+        const char *word;
+        qreal pixels;
+    } lengths[] = {
+        {"\\li", format.leftMargin()},  {"\\ri", format.rightMargin()},  {"\\fi", format.textIndent()},
+        {"\\sb", format.topMargin()},   {"\\sa", format.bottomMargin()},
+    };
+    for (const auto &length : lengths) {
+        if (const int twips = RtfFormat::twipsOfPixels(length.pixels))
+            appendNumber(words, length.word, twips);
+    }
+    const qreal height = format.lineHeight();
+    switch (format.lineHeightType()) {
+    case QTextBlockFormat::ProportionalHeight:
+        if (height > 0 && qRound(height) != 100) {
+            appendNumber(words, "\\sl", qRound(height * 240 / 100));
+            words += "\\slmult1";
+        }
+        break;
+    case QTextBlockFormat::MinimumHeight:
+        if (const int twips = RtfFormat::twipsOfPixels(height); twips > 0) {
+            appendNumber(words, "\\sl", twips);
+            words += "\\slmult0";
+        }
+        break;
+    case QTextBlockFormat::FixedHeight:
+        if (const int twips = RtfFormat::twipsOfPixels(height); twips > 0) {
+            appendNumber(words, "\\sl", -twips);
+            words += "\\slmult0";
+        }
+        break;
+    default:
+        break;
+    }
+    if (format.nonBreakableLines())
+        words += "\\keep";
+    if (format.boolProperty(RtfFormat::KeepWithNextProperty))
+        words += "\\keepn";
+    if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+        words += "\\pagebb";
+    for (const QTextOption::Tab &tab : format.tabPositions()) {
+        switch (tab.type) {
+        case QTextOption::RightTab: words += "\\tqr"; break;
+        case QTextOption::CenterTab: words += "\\tqc"; break;
+        case QTextOption::DelimiterTab: words += "\\tqdec"; break;
+        default: break;
+        }
+        appendNumber(words, "\\tx", RtfFormat::twipsOfPixels(tab.position));
+    }
+    return words;
+}
+
 struct RunStyle
 {
     QByteArray words; // \plain and the full character state
@@ -54,6 +142,8 @@ private:
                    : -1;
     }
     int styleOf(const QTextCharFormat &format, int formatIndex);
+    int colourNumber(const QColor &colour);
+    const QByteArray &paragraphWordsOf(const QTextBlock &block);
     void writeText(QStringView text, const RtfCodePage &codePage);
     void writeWord(const QByteArray &word);
     void writeEscapedName(const QString &name, const RtfCodePage &codePage);
@@ -63,6 +153,8 @@ private:
     bool m_needSpace = false;
 
     std::vector<int> m_styleOfFormat; // format index -> style, -1 until seen
+    std::vector<std::optional<QByteArray>> m_paragraphWords; // by block format index
+    QByteArray m_noParagraphWords;
     std::vector<RunStyle> m_styles;
     struct FontKey
     {
@@ -79,6 +171,31 @@ private:
     QHash<QRgb, int> m_colourNumbers;
     QList<QRgb> m_colours;
 };
+
+int Writer::colourNumber(const QColor &colour)
+{
+    const QRgb rgb = colour.rgb() | 0xff000000u;
+    int number = m_colourNumbers.value(rgb, 0);
+    if (number == 0) {
+        m_colours.append(rgb);
+        number = int(m_colours.size());
+        m_colourNumbers.insert(rgb, number);
+    }
+    return number;
+}
+
+const QByteArray &Writer::paragraphWordsOf(const QTextBlock &block)
+{
+    const int index = block.blockFormatIndex();
+    if (index < 0)
+        return m_noParagraphWords;
+    if (size_t(index) >= m_paragraphWords.size())
+        m_paragraphWords.resize(size_t(index) + 1);
+    std::optional<QByteArray> &words = m_paragraphWords[size_t(index)];
+    if (!words)
+        words = paragraphWords(block.blockFormat());
+    return *words;
+}
 
 int Writer::styleOf(const QTextCharFormat &format, int formatIndex)
 {
@@ -105,17 +222,8 @@ int Writer::styleOf(const QTextCharFormat &format, int formatIndex)
         points = 12;
     const int halfPoints = qBound(2, qRound(points * 2), 3276);
 
-    int colour = 0;
     const QBrush brush = format.foreground();
-    if (brush.style() != Qt::NoBrush) {
-        const QRgb rgb = brush.color().rgb() | 0xff000000u;
-        colour = m_colourNumbers.value(rgb, 0);
-        if (colour == 0) {
-            m_colours.append(rgb);
-            colour = int(m_colours.size());
-            m_colourNumbers.insert(rgb, colour);
-        }
-    }
+    const int colour = brush.style() != Qt::NoBrush ? colourNumber(brush.color()) : 0;
 
     RunStyle style;
     style.words = "\\plain\\f" + QByteArray::number(fontNumber) + "\\fs"
@@ -126,10 +234,20 @@ int Writer::styleOf(const QTextCharFormat &format, int formatIndex)
         style.words += "\\b";
     if (font.italic())
         style.words += "\\i";
-    if (format.fontUnderline() || (!format.hasProperty(QTextFormat::TextUnderlineStyle)
-                                   && !format.hasProperty(QTextFormat::FontUnderline)
-                                   && font.underline()))
-        style.words += "\\ul";
+    QTextCharFormat::UnderlineStyle underline = format.underlineStyle();
+    if (!format.hasProperty(QTextFormat::TextUnderlineStyle) && !format.hasProperty(QTextFormat::FontUnderline)
+        && font.underline())
+        underline = QTextCharFormat::SingleUnderline;
+    for (const auto &entry : kUnderlines) {
+        if (entry.style == underline)
+            style.words += entry.word;
+    }
+    if (format.verticalAlignment() == QTextCharFormat::AlignSuperScript)
+        style.words += "\\super";
+    else if (format.verticalAlignment() == QTextCharFormat::AlignSubScript)
+        style.words += "\\sub";
+    if (const QBrush background = format.background(); background.style() != Qt::NoBrush)
+        style.words += "\\highlight" + QByteArray::number(colourNumber(background.color()));
     if (font.strikeOut())
         style.words += "\\strike";
     if (font.capitalization() == QFont::AllUppercase)
@@ -243,13 +361,7 @@ QByteArray Writer::write()
     size_t emptyBlock = 0;
     for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
         m_out += "\\pard";
-        const Qt::Alignment alignment = block.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
-        for (const auto &entry : kAlignments) {
-            if (alignment & entry.alignment) {
-                m_out += entry.word;
-                break;
-            }
-        }
+        m_out += paragraphWordsOf(block);
         m_needSpace = true;
         if (block.length() <= 1) {
             writeWord(m_styles[size_t(blockStyles[emptyBlock++])].words);

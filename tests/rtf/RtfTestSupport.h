@@ -17,8 +17,11 @@ namespace RtfTest {
 struct Look
 {
     QString family = QStringLiteral("Arial");
-    int size = 12;
+    qreal size = 12;
     QColor colour; // invalid: automatic
+    QColor background; // invalid: none
+    QTextCharFormat::UnderlineStyle underlineStyle = QTextCharFormat::NoUnderline;
+    QTextCharFormat::VerticalAlignment vertical = QTextCharFormat::AlignNormal;
     bool bold = false, italic = false, underline = false, strikeOut = false;
     int charSet = -1; // -1: none stored
     QFont::Capitalization capitals = QFont::MixedCase;
@@ -40,6 +43,12 @@ inline QTextCharFormat formatOf(const Look &look)
         RtfFormat::setCharSet(format, look.charSet);
     if (look.capitals != QFont::MixedCase)
         format.setFontCapitalization(look.capitals);
+    if (look.background.isValid())
+        format.setBackground(look.background);
+    if (look.underlineStyle != QTextCharFormat::NoUnderline)
+        format.setUnderlineStyle(look.underlineStyle);
+    if (look.vertical != QTextCharFormat::AlignNormal)
+        format.setVerticalAlignment(look.vertical);
     return format;
 }
 
@@ -53,6 +62,11 @@ public:
     {
         QTextBlockFormat block;
         block.setAlignment(alignment);
+        return paragraph(block, mark);
+    }
+
+    DocumentBuilder &paragraph(const QTextBlockFormat &block, const Look &mark = {})
+    {
         if (m_first) {
             m_cursor.setBlockFormat(block);
             m_cursor.setBlockCharFormat(formatOf(mark));
@@ -106,7 +120,7 @@ inline QString markup(const QTextDocument &document)
                 flags += QLatin1Char('b');
             if (format.fontItalic())
                 flags += QLatin1Char('i');
-            if (format.fontUnderline())
+            if (format.underlineStyle() != QTextCharFormat::NoUnderline)
                 flags += QLatin1Char('u');
             if (format.fontStrikeOut())
                 flags += QLatin1Char('s');
@@ -129,7 +143,7 @@ inline QString describeLook(const QTextDocument &document, const QTextCharFormat
     const QString colour = format.foreground().style() == Qt::NoBrush
                                ? QStringLiteral("auto")
                                : format.foreground().color().name();
-    return QStringLiteral("%1 %2pt %3 cs%4 %5%6%7%8 caps%9")
+    return QStringLiteral("%1 %2pt %3 cs%4 %5%6%7%8 caps%9 ul%10 va%11 bg%12")
         .arg(family)
         .arg(font.pointSizeF())
         .arg(colour)
@@ -138,7 +152,37 @@ inline QString describeLook(const QTextDocument &document, const QTextCharFormat
         .arg(font.italic() ? "I" : "-")
         .arg(format.fontUnderline() ? "U" : "-")
         .arg(font.strikeOut() ? "S" : "-")
-        .arg(int(font.capitalization()));
+        .arg(int(font.capitalization()))
+        .arg(int(format.underlineStyle()))
+        .arg(int(format.verticalAlignment()))
+        .arg(format.background().style() == Qt::NoBrush ? QStringLiteral("none") : format.background().color().name());
+}
+
+// A paragraph's format beyond its alignment, in the file's units (twips).
+inline QString describeParagraph(const QTextBlockFormat &format)
+{
+    QStringList parts;
+    const auto twips = [](qreal pixels) { return RtfFormat::twipsOfPixels(pixels); };
+    if (format.leftMargin() || format.rightMargin() || format.textIndent())
+        parts << QStringLiteral("indent %1/%2/%3").arg(twips(format.leftMargin())).arg(twips(format.rightMargin()))
+                     .arg(twips(format.textIndent()));
+    if (format.topMargin() || format.bottomMargin())
+        parts << QStringLiteral("space %1/%2").arg(twips(format.topMargin())).arg(twips(format.bottomMargin()));
+    if (format.lineHeightType() == QTextBlockFormat::ProportionalHeight && qRound(format.lineHeight()) != 100)
+        parts << QStringLiteral("line %1%").arg(format.lineHeight());
+    else if (format.lineHeightType() == QTextBlockFormat::MinimumHeight)
+        parts << QStringLiteral("line >=%1").arg(twips(format.lineHeight()));
+    else if (format.lineHeightType() == QTextBlockFormat::FixedHeight)
+        parts << QStringLiteral("line =%1").arg(twips(format.lineHeight()));
+    if (format.nonBreakableLines())
+        parts << QStringLiteral("keep");
+    if (format.boolProperty(RtfFormat::KeepWithNextProperty))
+        parts << QStringLiteral("keepnext");
+    if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+        parts << QStringLiteral("pagebreak");
+    for (const QTextOption::Tab &tab : format.tabPositions())
+        parts << QStringLiteral("tab%1@%2").arg(int(tab.type)).arg(twips(tab.position));
+    return parts.join(QLatin1Char(' '));
 }
 
 // Everything the editor keeps, block by block and fragment by fragment; an
@@ -148,7 +192,9 @@ inline QStringList fullDump(const QTextDocument &document)
     QStringList lines;
     int number = 0;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next(), ++number) {
-        lines << QStringLiteral("block %1 %2").arg(number).arg(alignmentName(block.blockFormat().alignment()));
+        lines << QStringLiteral("block %1 %2 %3")
+                     .arg(number)
+                     .arg(alignmentName(block.blockFormat().alignment()), describeParagraph(block.blockFormat()));
         if (block.length() <= 1)
             lines << QStringLiteral("  (empty) ") + describeLook(document, block.charFormat());
         for (auto it = block.begin(); !it.atEnd(); ++it) {

@@ -55,6 +55,10 @@ private Q_SLOTS:
     void colourTables() { fixtures(); }
     void losses_data();
     void losses();
+    void paragraphs_data();
+    void paragraphs();
+    void characters_data();
+    void characters();
     void capitals_data();
     void capitals();
     void deepNesting();
@@ -273,23 +277,23 @@ void TestRtfReader::fontTables()
 void TestRtfReader::sizes_data()
 {
     QTest::addColumn<QByteArray>("rtf");
-    QTest::addColumn<int>("points");
+    QTest::addColumn<qreal>("points");
 
-    QTest::newRow("no fs is 12 points") << QByteArray("{\\rtf1 x}") << 12;
-    QTest::newRow("fs20") << QByteArray("{\\rtf1\\fs20 x}") << 10;
-    QTest::newRow("odd half points round up") << QByteArray("{\\rtf1\\fs21 x}") << 11;
-    QTest::newRow("fs without parameter") << QByteArray("{\\rtf1\\fs40\\fs x}") << 12;
-    QTest::newRow("fs0 ignored") << QByteArray("{\\rtf1\\fs40\\fs0 x}") << 20;
-    QTest::newRow("huge fs ignored") << QByteArray("{\\rtf1\\fs40\\fs70000 x}") << 20;
-    QTest::newRow("plain resets size") << QByteArray("{\\rtf1\\fs40\\plain x}") << 12;
+    QTest::newRow("no fs is 12 points") << QByteArray("{\\rtf1 x}") << 12.0;
+    QTest::newRow("fs20") << QByteArray("{\\rtf1\\fs20 x}") << 10.0;
+    QTest::newRow("half points kept") << QByteArray("{\\rtf1\\fs21 x}") << 10.5;
+    QTest::newRow("fs without parameter") << QByteArray("{\\rtf1\\fs40\\fs x}") << 12.0;
+    QTest::newRow("fs0 ignored") << QByteArray("{\\rtf1\\fs40\\fs0 x}") << 20.0;
+    QTest::newRow("huge fs ignored") << QByteArray("{\\rtf1\\fs40\\fs70000 x}") << 20.0;
+    QTest::newRow("plain resets size") << QByteArray("{\\rtf1\\fs40\\plain x}") << 12.0;
 }
 
 void TestRtfReader::sizes()
 {
     QFETCH(QByteArray, rtf);
-    QFETCH(int, points);
+    QFETCH(qreal, points);
     const QTextDocument *document = load(rtf, this);
-    QCOMPARE(formatAt(*document, QStringLiteral("x")).fontPointSize(), qreal(points));
+    QCOMPARE(formatAt(*document, QStringLiteral("x")).fontPointSize(), points);
 }
 
 void TestRtfReader::colourTables_data()
@@ -333,11 +337,11 @@ void TestRtfReader::losses_data()
         << QByteArray("{\\rtf1{\\pict\\pngblip 00}{\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}{\\*\\bkmkstart b}}")
         << unsigned(Pictures | Fields | Bookmarks);
     QTest::newRow("table and page break")
-        << QByteArray("{\\rtf1\\trowd\\cellx100 a\\cell\\row\\page b}") << unsigned(Tables | PageBreaks);
+        << QByteArray("{\\rtf1\\trowd\\cellx100 a\\cell\\row\\page b}") << unsigned(Tables);
     QTest::newRow("hidden text")
         << QByteArray("{\\rtf1 a{\\v b}}") << unsigned(HiddenText);
-    QTest::newRow("page setup and indents")
-        << QByteArray("{\\rtf1\\paperw11906\\margl1134\\pard\\li720\\sa200 a}") << unsigned(PageSetup | ParagraphFormatting);
+    QTest::newRow("page setup and tab leaders")
+        << QByteArray("{\\rtf1\\paperw11906\\margl1134\\pard\\li720\\sa200\\tldot\\tx800 a}") << unsigned(PageSetup | ParagraphFormatting);
     QTest::newRow("double underline falls back to single")
         << QByteArray("{\\rtf1\\uldb a}") << unsigned(CharFormatting);
     QTest::newRow("document information and styles")
@@ -353,6 +357,70 @@ void TestRtfReader::losses()
     // Loading anew starts from nothing, plain text included.
     RtfFile::load(QByteArray("x"), *document);
     QCOMPARE(RtfLoss::stored(*document), unsigned(RtfLoss::None));
+}
+
+// Each row: RTF and its paragraphs' formats beyond alignment, one per line.
+void TestRtfReader::paragraphs_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("indents and spacing")
+        << QByteArray("{\\rtf1\\li720\\ri360\\fi-360\\sb120\\sa240 a\\par\\pard b}")
+        << QStringList{"indent 720/360/-360 space 120/240", ""};
+    QTest::newRow("line spacing: multiple, at least, exactly, single")
+        << QByteArray("{\\rtf1\\sl360\\slmult1 a\\par\\sl300\\slmult0 b\\par\\sl-300 c\\par\\pard d}")
+        << QStringList{"line 150%", "line >=300", "line =300", ""};
+    QTest::newRow("keep, keep with next, page break before")
+        << QByteArray("{\\rtf1\\keep\\keepn a\\par\\pard\\pagebb b\\par\\pard c}")
+        << QStringList{"keep keepnext", "pagebreak", ""};
+    QTest::newRow("page break starts the next paragraph on a new page")
+        << QByteArray("{\\rtf1 a\\page b\\par c\\page}")
+        << QStringList{"", "pagebreak", ""};
+    QTest::newRow("tab stops of each kind, leader dropped")
+        << QByteArray("{\\rtf1\\tx1000\\tqr\\tx2000\\tqc\\tldot\\tx3000\\tqdec\\tx4000 a\\tab b}")
+        << QStringList{"tab0@1000 tab1@2000 tab2@3000 tab3@4000"};
+    QTest::newRow("formats are scoped by groups too")
+        << QByteArray("{\\rtf1{\\li500 a\\par}b\\par}") << QStringList{"indent 500/0/0", ""};
+    QTest::newRow("out-of-range values ignored")
+        << QByteArray("{\\rtf1\\li99999999\\tx-5 a}") << QStringList{""};
+}
+
+void TestRtfReader::paragraphs()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QStringList, expected);
+    const QTextDocument *document = load(rtf, this);
+    QStringList actual;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        actual << describeParagraph(block.blockFormat());
+    QCOMPARE(actual, expected);
+}
+
+// Each row: RTF with an "x" and how its look reads.
+void TestRtfReader::characters_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("expected");
+    const QByteArray head = "{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green255\\blue0;\\red0\\green0\\blue255;}";
+    QTest::newRow("underline styles Qt draws")
+        << head + "\\ul a\\uld b\\uldash c\\uldashd d\\uldashdd e\\ulwave x}" << "ul6 va0 bgnone";
+    QTest::newRow("double underline falls back to single") << head + "\\uldb x}" << "ul1 va0 bgnone";
+    QTest::newRow("ulnone ends any style") << head + "\\ulwave\\ulnone x}" << "ul0 va0 bgnone";
+    QTest::newRow("superscript") << head + "\\super x}" << "ul0 va1 bgnone";
+    QTest::newRow("subscript, then plain") << head + "\\sub\\nosupersub\\sub x}" << "ul0 va2 bgnone";
+    QTest::newRow("highlight") << head + "\\highlight1 x}" << "ul0 va0 bg#ffff00";
+    QTest::newRow("character shading") << head + "\\chcbpat2 x}" << "ul0 va0 bg#0000ff";
+    QTest::newRow("highlight0 is none") << head + "\\highlight1\\highlight0 x}" << "ul0 va0 bgnone";
+}
+
+void TestRtfReader::characters()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, expected);
+    const QTextDocument *document = load(rtf, this);
+    const QString look = describeLook(*document, formatAt(*document, QStringLiteral("x")));
+    QVERIFY2(look.endsWith(expected), qPrintable(look));
 }
 
 void TestRtfReader::capitals_data()

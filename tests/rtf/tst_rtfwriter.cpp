@@ -29,7 +29,7 @@ Look coloured(QColor colour)
     return look;
 }
 
-Look font(const QString &family, int size, int charSet = -1)
+Look font(const QString &family, qreal size, int charSet = -1)
 {
     Look look;
     look.family = family;
@@ -202,6 +202,49 @@ void TestRtfWriter::roundTrip_data()
             // Latin letter that must not come back as a Greek one.
             .run(QStringLiteral("αβ•∞ a1{"), font(QStringLiteral("Symbol"), 12, 2))
             .run(QStringLiteral("\uF0FC\uF04A"), font(QStringLiteral("Wingdings"), 12, 2));
+    });
+    QTest::newRow("underline styles, raised and lowered, backgrounds, half points")
+        << DocumentMaker([](QTextDocument &d) {
+        DocumentBuilder builder(d);
+        builder.paragraph();
+        for (auto style : {QTextCharFormat::SingleUnderline, QTextCharFormat::DashUnderline, QTextCharFormat::DotLine,
+                           QTextCharFormat::DashDotLine, QTextCharFormat::DashDotDotLine,
+                           QTextCharFormat::WaveUnderline}) {
+            Look look;
+            look.underlineStyle = style;
+            builder.run(QStringLiteral("u%1 ").arg(int(style)), look);
+        }
+        Look up, down, marked;
+        up.vertical = QTextCharFormat::AlignSuperScript;
+        down.vertical = QTextCharFormat::AlignSubScript;
+        marked.background = Qt::yellow;
+        marked.colour = Qt::yellow; // one colour table entry for both
+        builder.run("2", up).run("i", down).run("marked", marked).run("10.5", font("Arial", 10.5));
+    });
+    QTest::newRow("paragraph formats") << DocumentMaker([](QTextDocument &d) {
+        QTextBlockFormat indented, proportional, atLeast, exactly, kept, tabs;
+        indented.setLeftMargin(48);
+        indented.setRightMargin(24);
+        indented.setTextIndent(-24);
+        indented.setTopMargin(8);
+        indented.setBottomMargin(16);
+        proportional.setLineHeight(150, QTextBlockFormat::ProportionalHeight);
+        atLeast.setLineHeight(20, QTextBlockFormat::MinimumHeight);
+        exactly.setLineHeight(20, QTextBlockFormat::FixedHeight);
+        kept.setNonBreakableLines(true);
+        kept.setProperty(RtfFormat::KeepWithNextProperty, true);
+        kept.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        tabs.setTabPositions({QTextOption::Tab(64, QTextOption::LeftTab), QTextOption::Tab(128, QTextOption::RightTab),
+                              QTextOption::Tab(192, QTextOption::CenterTab),
+                              QTextOption::Tab(256, QTextOption::DelimiterTab, QChar(u','))});
+        DocumentBuilder(d)
+            .paragraph(indented).run("indented")
+            .paragraph(proportional).run("1.5 lines")
+            .paragraph(atLeast).run("at least")
+            .paragraph(exactly).run("exactly")
+            .paragraph(kept).run("kept on a new page")
+            .paragraph(tabs).run("a\tb\tc\td\t1,5")
+            .paragraph().run("plain");
     });
     QTest::newRow("explicit black is kept apart from automatic") << DocumentMaker([](QTextDocument &d) {
         DocumentBuilder(d).paragraph().run("auto").run("black", coloured(Qt::black)).run("auto");
