@@ -37,10 +37,12 @@
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QAbstractItemView>
 #include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShortcutEvent>
 #include <QTimer>
 #include <QToolBar>
@@ -323,7 +325,7 @@ void TfrmHlavni::VytvorListu()
     // either signal.
     connect(m_cbDruhPisma, &QComboBox::textActivated, this,
             [slot = ErrorReport::handler(this, &TfrmHlavni::cbDruhPismaChange)](const QString &) { slot(); });
-    m_cbDruhPisma->lineEdit()->installEventFilter(this);
+    m_cbDruhPisma->installEventFilter(this);
 
     m_cbVelikostPisma = new QComboBox(m_tbLista);
     m_cbVelikostPisma->setObjectName(QStringLiteral("cbVelikostPisma"));
@@ -337,7 +339,7 @@ void TfrmHlavni::VytvorListu()
     m_cbVelikostPisma->setEnabled(false);
     connect(m_cbVelikostPisma, &QComboBox::textActivated, this,
             [slot = ErrorReport::handler(this, &TfrmHlavni::cbVelikostPismaChange)](const QString &) { slot(); });
-    m_cbVelikostPisma->lineEdit()->installEventFilter(this);
+    m_cbVelikostPisma->installEventFilter(this);
 
     m_pnlUkazCas = panel("pnlUkazCas", 65, m_tbLista);
     m_pnlUkazDatum = panel("pnlUkazDatum", 76, m_tbLista);
@@ -405,6 +407,10 @@ void TfrmHlavni::NaplnDruhyPisma(const QStringList &rodiny)
 {
     m_cbDruhPisma->clear();
     m_cbDruhPisma->addItems(Formatting::fontNames(rodiny, QLocale::system()));
+    // The box is narrow; its list grows to show the longest name whole.
+    QAbstractItemView *seznam = m_cbDruhPisma->view();
+    seznam->setMinimumWidth(seznam->sizeHintForColumn(0) + seznam->verticalScrollBar()->sizeHint().width()
+                            + 2 * seznam->frameWidth());
     // The 63rd entry, whatever font that is on this machine.
     m_cbDruhPisma->setCurrentIndex(m_cbDruhPisma->count() > 62 ? 62 : -1);
 }
@@ -571,11 +577,11 @@ void TfrmHlavni::SledujNapovedu(QWidget *menu)
 // menu's, or topic 0.
 bool TfrmHlavni::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress && m_cbVelikostPisma
-        && (watched == m_cbDruhPisma->lineEdit() || watched == m_cbVelikostPisma->lineEdit())) {
+    if (event->type() == QEvent::KeyPress && (watched == m_cbDruhPisma || watched == m_cbVelikostPisma)) {
         // Enter applies what was typed into a box, Escape takes it back;
-        // both before the box's own handling, which would pick a matching entry.
-        const bool druh = watched == m_cbDruhPisma->lineEdit();
+        // both before the box's own handling, which would pick a matching
+        // entry. The keys come to the box, which passes them on to its edit.
+        const bool druh = watched == m_cbDruhPisma;
         switch (static_cast<QKeyEvent *>(event)->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:

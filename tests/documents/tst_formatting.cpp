@@ -136,13 +136,14 @@ private:
         QTest::keyClick(view, Qt::Key_Return);
         QTRY_VERIFY(!view->isVisible());
     }
-    // Erases the box's text and types into it, as a person would.
+    // Erases the box's text and types into it, as a person would: the keys
+    // go to the box, which has the focus for its edit.
     static void typeInto(QComboBox *box, const QString &text)
     {
-        box->lineEdit()->setFocus();
+        box->setFocus();
         box->lineEdit()->selectAll();
-        QTest::keyClick(box->lineEdit(), Qt::Key_Backspace);
-        QTest::keyClicks(box->lineEdit(), text);
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClicks(box, text);
     }
 
     std::unique_ptr<TfrmHlavni> m_main;
@@ -278,7 +279,7 @@ void TestFormatting::sizeBox()
         pick(box, text);
     } else {
         typeInto(box, text);
-        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        QTest::keyClick(box, Qt::Key_Return);
     }
 
     if (size == 0) {
@@ -312,6 +313,8 @@ void TestFormatting::typingStaysInTheBox_data()
                                   << "Times New Roman" << "";
     QTest::newRow("size, Enter") << "cbVelikostPisma" << "14" << int(Qt::Key_Return)
                                  << "Times New Roman 14pt auto" << "14" << "";
+    QTest::newRow("size not in the list, Enter") << "cbVelikostPisma" << "13" << int(Qt::Key_Return)
+                                                 << "Times New Roman 13pt auto" << "13" << "";
     QTest::newRow("size, Escape") << "cbVelikostPisma" << "14" << int(Qt::Key_Escape) << plain << "12" << "";
     QTest::newRow("size erased, Enter") << "cbVelikostPisma" << "" << int(Qt::Key_Return) << plain << ""
                                         << "'' is not a valid integer value";
@@ -342,7 +345,7 @@ void TestFormatting::typingStaysInTheBox()
     QCOMPARE(describe(editor()->document()->firstBlock()), before);
     QVERIFY2(m_reports.isEmpty(), qPrintable(m_reports.join('\n')));
 
-    QTest::keyClick(combo->lineEdit(), Qt::Key(key));
+    QTest::keyClick(combo, Qt::Key(key));
     QCOMPARE(editor()->toPlainText(), text);
     QCOMPARE(firstRun(), run);
     QCOMPARE(combo->currentText(), shown);
@@ -586,6 +589,14 @@ void TestFormatting::fontList()
     QVERIFY2(editor()->document()->firstBlock().begin().fragment().charFormat().fontFamilies()
                  .toStringList() == QStringList{"Times New Roman"},
              "filling the box applies nothing");
+
+    // A name longer than the box is shown whole in its list.
+    const QString longName = QStringLiteral("Family with a name far longer than the box");
+    m_main->NaplnDruhyPisma({longName});
+    box->showPopup();
+    QTRY_VERIFY(box->view()->isVisible());
+    QVERIFY(box->view()->viewport()->width() >= box->view()->fontMetrics().horizontalAdvance(longName));
+    box->hidePopup();
 }
 
 void TestFormatting::formattedDocumentSurvivesSaveAndOpen()
