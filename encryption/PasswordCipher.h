@@ -47,10 +47,11 @@ public:
     static constexpr qsizetype headerBytes = 62;
     static constexpr qsizetype chunkOverhead = 17;
     static constexpr qsizetype standardChunkBytes = qsizetype(1) << 20;
-    // What decryption accepts from a file's header; beyond it the file is
-    // damaged or of a newer kind, and would only cost time and memory.
-    static constexpr quint32 maxPasses = 64;
-    static constexpr quint32 maxMemoryKiB = quint32(4) << 20;
+    // What decryption accepts from a file's header: a file from elsewhere must
+    // not make the program take gigabytes or minutes to derive a key. Beyond
+    // it the file is damaged or of a newer kind.
+    static constexpr quint32 maxPasses = 16;
+    static constexpr quint32 maxMemoryKiB = quint32(1) << 20;
     static constexpr qsizetype maxChunkBytes = qsizetype(16) << 20;
 
     // The input cannot be decrypted: not this format, the wrong password,
