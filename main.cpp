@@ -23,6 +23,8 @@ int main(int argc, char *argv[])
     // when they are built.
     QtTranslation::install();
     const auto frmHlavni = Startup::run(TfrmHlavni::CekejMs);
+    frmHlavni->nedavneSoubory().setSettingsFile(RecentFiles::defaultSettingsFile());
+    frmHlavni->ZobrazNedavne();
     // Once the loop runs, so the main window is up behind any error report.
     QTimer::singleShot(0, frmHlavni.get(), [&] { frmHlavni->OtevritSoubory(prikazy.files); });
     return app.exec();

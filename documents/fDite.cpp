@@ -130,6 +130,11 @@ TfrmDite::TfrmDite(TfrmHlavni &hlavni, QWidget *parent)
 
     buildMenus();
     m_pravopis = new SpellUnderline(*m_reRichEdit1, m_hlavni.pravopis(), *m_sbLista);
+    // The desktop's other redo key too, and on only while there is a step to redo.
+    QAction *znovu = findChild<QAction *>(QStringLiteral("itemZnovu1"));
+    znovu->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    znovu->setEnabled(false);
+    connect(m_reRichEdit1, &QTextEdit::redoAvailable, znovu, &QAction::setEnabled);
 
     // The editor's signal, not its document's: loading replaces the document.
     connect(m_reRichEdit1, &QTextEdit::textChanged, this, ErrorReport::handler(this, &TfrmDite::reRichEdit1Change));
@@ -158,6 +163,8 @@ void TfrmDite::buildMenus()
     static const EditCommand commands[] = {
         {"itemZpet1", "Zpět", "O jednu akci zpět", QKeySequence(Qt::CTRL | Qt::Key_Z), 109, 4,
          &TfrmDite::itemZpet1Click, "popiZpet", "Vrátí se o akci zpět"},
+        {"itemZnovu1", "Znovu", "Zopakuje vrácenou akci", QKeySequence(Qt::CTRL | Qt::Key_Y), 129, -1,
+         &TfrmDite::itemZnovu1Click, nullptr, nullptr},
         {nullptr, nullptr, nullptr, {}, 0, -1, nullptr, "", nullptr},
         {"itemKopirovat", "Kopírovat", "Kopírovat vybraný text", QKeySequence(Qt::CTRL | Qt::Key_C), 110, 6,
          &TfrmDite::itemKopirovatClick, "popiKopirovat", nullptr},
@@ -343,6 +350,11 @@ void TfrmDite::showSelectionFont()
 void TfrmDite::itemZpet1Click()
 {
     m_reRichEdit1->undo();
+}
+
+void TfrmDite::itemZnovu1Click()
+{
+    m_reRichEdit1->redo();
 }
 
 void TfrmDite::itemKopirovatClick()

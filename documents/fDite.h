@@ -81,6 +81,7 @@ private:
     void ukazNalez(const QTextCursor &match);
 
     void itemZpet1Click();
+    void itemZnovu1Click();
     void itemKopirovatClick();
     void itemVlozit1Click();
     void itemVyjmout1Click();

@@ -19,6 +19,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEventLoop>
@@ -44,6 +45,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcutEvent>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -236,6 +238,8 @@ TfrmHlavni::TfrmHlavni(int cekejMs, ZdrojCasu hodiny, QWidget *parent)
     VytvorMenu();
     SledujNapovedu((new SpellingMenu(*m_itemFormat, *m_pravopis))->languages());
     VytvorListu();
+    // Read again as the menu opens: another run may have changed the list.
+    connect(m_itemSoubor, &QMenu::aboutToShow, this, ErrorReport::handler(this, &TfrmHlavni::ZobrazNedavne));
 
     m_tmrCasovac1->setObjectName(QStringLiteral("tmrCasovac1"));
     m_tmrCasovac1->setTimerType(Qt::PreciseTimer);
@@ -269,6 +273,8 @@ void TfrmHlavni::VytvorMenu()
             SledujNapovedu(menu);
             if (qstrcmp(r.jmeno, "itemFormat") == 0)
                 m_itemFormat = menu;
+            if (qstrcmp(r.jmeno, "itemSoubor") == 0)
+                m_itemSoubor = menu;
             continue;
         }
         if (r.druh == Druh::Oddelovac) {
@@ -295,6 +301,48 @@ void TfrmHlavni::VytvorMenu()
             menu->addAction(action);
         }
     }
+}
+
+namespace {
+
+const QString nedavnyJmeno = QStringLiteral("itemNedavny%1");
+const QString nedavneOddelovac = QStringLiteral("itemNedavneOddelovac");
+
+} // namespace
+
+// "&1 dopis.rtf" … "&9 …" between the separator above "K&onec" and "K&onec",
+// with a separator of their own; nothing at all while the list is empty.
+void TfrmHlavni::ZobrazNedavne()
+{
+    for (QAction *a : m_itemSoubor->actions())
+        if (a->objectName().startsWith(QLatin1String("itemNedavny")) || a->objectName() == nedavneOddelovac)
+            delete a;
+    const QStringList soubory = m_nedavne.files();
+    if (soubory.isEmpty())
+        return;
+    QStringList jmena;
+    for (const QString &cesta : soubory)
+        jmena << QFileInfo(cesta).fileName();
+    QAction *konec = findChild<QAction *>(QStringLiteral("itemKonec1"));
+    for (qsizetype i = 0; i < soubory.size(); ++i) {
+        const QString &cesta = soubory.at(i);
+        // Two files of one name are told apart by their folders.
+        QString text = jmena.at(i);
+        if (jmena.count(text) > 1)
+            text += QStringLiteral(" (%1)").arg(QDir::toNativeSeparators(QFileInfo(cesta).path()));
+        auto *action = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(text.replace(u'&', QStringLiteral("&&"))), this);
+        action->setObjectName(nedavnyJmeno.arg(i + 1));
+        action->setStatusTip(QDir::toNativeSeparators(cesta));
+        HelpViewer::setHelpContext(action, 128);
+        connect(action, &QAction::triggered, this, [this, cesta] {
+            ErrorReport::guard([&] { itemNedavnyClick(cesta); });
+        });
+        m_itemSoubor->insertAction(konec, action);
+    }
+    auto *oddelovac = new QAction(this);
+    oddelovac->setObjectName(nedavneOddelovac);
+    oddelovac->setSeparator(true);
+    m_itemSoubor->insertAction(konec, oddelovac);
 }
 
 void TfrmHlavni::VytvorListu()
@@ -836,36 +884,70 @@ void TfrmHlavni::Otevrit(bool titulekNejdriv)
     OtevritSoubor(dlgOtevrit()->selectedFiles().constFirst(), titulekNejdriv);
 }
 
-void TfrmHlavni::OtevritSoubor(const QString &cesta, bool titulekNejdriv)
+void TfrmHlavni::OtevritSoubor(const QString &cesta, bool titulekNejdriv, bool bezPrazdnehoOkna)
 {
     const QString jmeno = QFileInfo(cesta).fileName();
     TfrmDite *dite = VytvorDokument();
     if (titulekNejdriv)
         dite->setCaption(jmeno);
-    dite->NactiSoubor(cesta);
+    try {
+        dite->NactiSoubor(cesta);
+    } catch (...) {
+        // Opened from outside, a file that cannot be read leaves no empty
+        // window behind: only the dialog's Open does.
+        if (bezPrazdnehoOkna) {
+            delete dite->parentWidget();
+            if (m_mdiArea->subWindowList().isEmpty())
+                NastavTitulek();
+        }
+        throw;
+    }
     if (!titulekNejdriv)
         dite->setCaption(jmeno);
     dite->OznacNezmenen();
     FMaSoubor = true;
     NastavTitulek(jmeno);
     AktivujTlacitka();
+    Zapamatuj(cesta);
     const QString upozorneni = DocumentFile::openNotice(*dite->reRichEdit1()->document(), cesta);
     if (!upozorneni.isEmpty())
         MessageBoxes::information(this, upozorneni);
 }
 
+// A file opened or saved: first in the recent list, its folder the next
+// start of a new document's save dialog.
+void TfrmHlavni::Zapamatuj(const QString &cesta)
+{
+    m_posledniSlozka = QFileInfo(cesta).absolutePath();
+    m_nedavne.add(cesta);
+    ZobrazNedavne();
+}
+
+QString TfrmHlavni::PosledniSlozka() const
+{
+    if (!m_posledniSlozka.isEmpty())
+        return m_posledniSlozka;
+    const QStringList nedavne = m_nedavne.files();
+    if (!nedavne.isEmpty() && QFileInfo(nedavne.constFirst()).dir().exists())
+        return QFileInfo(nedavne.constFirst()).absolutePath();
+    const QString dokumenty = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QDir(dokumenty).exists() ? dokumenty : QDir::homePath();
+}
+
+void TfrmHlavni::itemNedavnyClick(const QString &cesta)
+{
+    // One that is gone leaves the list; opening it still says why.
+    if (!QFileInfo::exists(cesta)) {
+        m_nedavne.remove(cesta);
+        ZobrazNedavne();
+    }
+    OtevritSoubory({cesta});
+}
+
 void TfrmHlavni::OtevritSoubory(const QStringList &cesty)
 {
     for (const QString &cesta : cesty) {
-        ErrorReport::guard([&] {
-            // Opened from outside, a file that cannot be read leaves no empty
-            // window behind: the dialog's Open is the one that does.
-            QFile soubor(cesta);
-            if (!soubor.open(QIODevice::ReadOnly))
-                throw AppError::cannotOpen(QFileInfo(cesta).absoluteFilePath(), soubor.errorString());
-            soubor.close();
-            OtevritSoubor(cesta, false);
-        });
+        ErrorReport::guard([&] { OtevritSoubor(cesta, false, true); });
     }
 }
 
@@ -925,6 +1007,14 @@ void TfrmHlavni::btnOtevritClick()
 // empty one when the user cancelled or did not confirm.
 QString TfrmHlavni::VyberSouborKUlozeni()
 {
+    // In the document's own folder under its own name; a new one in the
+    // folder last used, named after its caption.
+    if (const TfrmDite *dite = aktivniDokument()) {
+        const QFileInfo soubor(dite->filePath());
+        dlgUlozit()->setDirectory(dite->filePath().isEmpty() ? PosledniSlozka() : soubor.absolutePath());
+        dlgUlozit()->selectFile(dite->filePath().isEmpty() ? dite->caption() + QStringLiteral(".rtf")
+                                                           : soubor.fileName());
+    }
     if (dlgUlozit()->exec() != QDialog::Accepted || dlgUlozit()->selectedFiles().isEmpty())
         return {};
     const QString cesta = dlgUlozit()->selectedFiles().constFirst();
@@ -964,6 +1054,7 @@ bool TfrmHlavni::Uloz(TfrmDite *dite, const QString &cesta)
     dite->OznacNezmenen();
     FMaSoubor = true;
     NastavTitulek(jmeno);
+    Zapamatuj(cesta);
     return true;
 }
 
@@ -978,6 +1069,7 @@ void TfrmHlavni::itemUlozit1Click()
             return;
         dite->UlozSoubor(dite->filePath());
         dite->OznacNezmenen();
+        Zapamatuj(dite->filePath());
         return;
     }
     const QString cesta = VyberSouborKUlozeni();

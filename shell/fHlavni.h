@@ -3,6 +3,7 @@
 // confirmation and the error report.
 #pragma once
 
+#include "shell/RecentFiles.h"
 #include "shell/SeznamObrazku.h"
 
 #include <QDateTime>
@@ -102,6 +103,11 @@ public:
     // cannot be read is reported and the others still open.
     void OtevritSoubory(const QStringList &cesty);
 
+    // The files last opened or saved, listed in "&Soubor" above "K&onec".
+    // Kept in memory until start-up gives it the user's settings file.
+    RecentFiles &nedavneSoubory() { return m_nedavne; }
+    void ZobrazNedavne();
+
     // --- Command handlers ---
     void itemNovy1Click();
     void itemOtevt1Click();
@@ -110,6 +116,7 @@ public:
     void itemUlozitJako1Click();
     void btnUlozitJakoClick();
     void itemZavritClick();
+    void itemNedavnyClick(const QString &cesta);
     void itemTiskNastaveni1Click();
     void itemTisk1Click();
     void itemKonec1Click();
@@ -147,12 +154,14 @@ private:
     void Dlazdice(Qt::Orientation rezim);
     TfrmDite *VytvorDokument();
     void Otevrit(bool titulekNejdriv);
-    void OtevritSoubor(const QString &cesta, bool titulekNejdriv);
+    void OtevritSoubor(const QString &cesta, bool titulekNejdriv, bool bezPrazdnehoOkna = false);
     bool UlozitJako();
     QString VyberSouborKUlozeni();
     QPrinter *tiskarna();
     bool Uloz(TfrmDite *dite, const QString &cesta);
     bool PovolZtraty(TfrmDite *dite);
+    void Zapamatuj(const QString &cesta);
+    QString PosledniSlozka() const;
     void SloucitMenu(QMdiSubWindow *okno);
     void SledujNapovedu(QWidget *menu);
     QDateTime ted() const;
@@ -174,6 +183,9 @@ private:
     SpellChecker *m_pravopis;
     QMenu *m_itemFormat = nullptr;
     QPointer<QMenu> m_sloucene;
+    QMenu *m_itemSoubor = nullptr;
+    RecentFiles m_nedavne;
+    QString m_posledniSlozka;
     Qt::Orientation m_rezimDlazdic = Qt::Horizontal;
 
     QPointer<HelpViewer> m_napoveda;

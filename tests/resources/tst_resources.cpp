@@ -98,6 +98,9 @@ void TestResources::helpTopic_data()
     QTest::newRow("topic-0") << QStringLiteral("topic-0");
     for (int context = 101; context <= 127; ++context)
         QTest::addRow("topic-%d", context) << QStringLiteral("topic-%1").arg(context);
+    // Recent files and redo, added to the menus above.
+    for (int context : {128, 129})
+        QTest::addRow("topic-%d", context) << QStringLiteral("topic-%1").arg(context);
 }
 
 void TestResources::helpTopic()

@@ -1,11 +1,17 @@
-// Files that come from outside the program's own dialogs: the command line's
-// and another start's list, and files dropped on the main window.
+// Files that come from outside the program's own dialogs (the command line's
+// and another start's list, files dropped on the main window), the list of
+// recent files, where the save dialog starts, and redo.
 #include "documents/fDite.h"
 #include "platform/ErrorReport.h"
+#include "platform/HelpViewer.h"
 #include "shell/fHlavni.h"
+#include "support/ModalAnswer.h"
 #include "support/TestFiles.h"
 
+#include <QFileDialog>
+
 #include <QMdiArea>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QStatusBar>
@@ -25,6 +31,11 @@ private Q_SLOTS:
     void openFromOutside();
     void drop_data();
     void drop();
+    void recentFilesList();
+    void recentFilesMenu();
+    void saveDialogStart_data();
+    void saveDialogStart();
+    void redo();
 
 private:
     QStringList captions() const;
@@ -72,6 +83,9 @@ void TestDesktopFiles::openFromOutside()
     // The one that cannot be read is reported as Open reports it, leaves no
     // window, and the rest still open.
     QCOMPARE(captions(), QStringList({"dopis.rtf", "poznamka.txt"}));
+    m_main->OtevritSoubory({missing});
+    QCOMPARE(captions(), QStringList({"dopis.rtf", "poznamka.txt"}));
+    m_reports.removeLast();
     QCOMPARE(m_reports.size(), 1);
     QVERIFY2(m_reports.first().startsWith("Omlouváme se, v aplikaci nastala tato chyba: ")
                  && m_reports.first().contains(missing),
@@ -130,6 +144,110 @@ void TestDesktopFiles::drop()
         QCOMPARE(document->reRichEdit1()->toPlainText(), url.toString());
     }
     QVERIFY(m_reports.isEmpty());
+}
+
+void TestDesktopFiles::recentFilesList()
+{
+    const QString settings = m_dir->filePath("nastaveni/skribolo.conf");
+    RecentFiles list(settings);
+    for (int i = 1; i <= 10; ++i)
+        list.add(QStringLiteral("/tmp/%1.rtf").arg(i));
+    list.add(QStringLiteral("/tmp/./4.rtf"));
+    list.remove(QStringLiteral("/tmp/9.rtf"));
+    const QStringList expected = {"/tmp/4.rtf", "/tmp/10.rtf", "/tmp/8.rtf", "/tmp/7.rtf",
+                                  "/tmp/6.rtf", "/tmp/5.rtf", "/tmp/3.rtf", "/tmp/2.rtf"};
+    QCOMPARE(list.files(), expected);
+    // Another run reads what this one kept.
+    QCOMPARE(RecentFiles(settings).files(), expected);
+}
+
+void TestDesktopFiles::recentFilesMenu()
+{
+    write("a.rtf", "{\\rtf1 a\\par}");
+    write("R&D.rtf", "{\\rtf1 b\\par}");
+    QDir(m_dir->path()).mkdir("jinde");
+    m_main->OtevritSoubory({m_dir->filePath("a.rtf"), m_dir->filePath("R&D.rtf")});
+    ModalAnswer::answerFileDialog(m_dir->filePath("jinde/a.rtf"));
+    m_main->itemUlozitJako1Click();
+
+    auto *soubor = m_main->findChild<QMenu *>("itemSoubor");
+    const auto items = [soubor] {
+        QStringList list;
+        for (const QAction *a : soubor->actions())
+            list << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        return list.mid(list.indexOf("&Tisk") + 1);
+    };
+    const QString jinde = QDir::toNativeSeparators(m_dir->filePath("jinde"));
+    QCOMPARE(items(), QStringList({"-", "&1 a.rtf (" + jinde + ")", "&2 R&&D.rtf",
+                                   "&3 a.rtf (" + QDir::toNativeSeparators(m_dir->path()) + ")", "-", "K&onec"}));
+    auto *second = m_main->findChild<QAction *>("itemNedavny2");
+    QCOMPARE(second->statusTip(), QDir::toNativeSeparators(m_dir->filePath("R&D.rtf")));
+    QCOMPARE(HelpViewer::helpContext(second), 128);
+
+    // Picking one opens it; one that is gone is reported and leaves the list.
+    QFile::remove(m_dir->filePath("a.rtf"));
+    m_main->findChild<QAction *>("itemNedavny3")->trigger();
+    QCOMPARE(m_reports.size(), 1);
+    QVERIFY2(m_reports.first().contains(m_dir->filePath("a.rtf")), qPrintable(m_reports.first()));
+    QCOMPARE(items().mid(1, 2), QStringList({"&1 a.rtf", "&2 R&&D.rtf"}));
+    m_main->findChild<QAction *>("itemNedavny2")->trigger();
+    QCOMPARE(m_main->aktivniDokument()->caption(), QStringLiteral("R&D.rtf"));
+    QCOMPARE(items().mid(1, 2), QStringList({"&1 R&&D.rtf", "&2 a.rtf"}));
+}
+
+void TestDesktopFiles::saveDialogStart_data()
+{
+    QTest::addColumn<bool>("opened");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("an opened document: its folder and name") << true << "slozka" << "dopis.txt";
+    QTest::newRow("a new one: the last folder used, its caption") << false << "slozka" << "Dokument 2.rtf";
+}
+
+void TestDesktopFiles::saveDialogStart()
+{
+    QFETCH(bool, opened);
+    QFETCH(QString, folder);
+    QFETCH(QString, name);
+    QDir(m_dir->path()).mkdir("slozka");
+    write("slozka/dopis.txt", "text");
+    m_main->OtevritSoubory({m_dir->filePath("slozka/dopis.txt")});
+    if (!opened)
+        m_main->itemNovy1Click();
+
+    QString directory, selected;
+    ModalAnswer::onNext<QFileDialog>([&](QFileDialog *dialog) {
+        directory = dialog->directory().absolutePath();
+        selected = dialog->selectedFiles().value(0);
+        dialog->reject();
+    });
+    m_main->itemUlozitJako1Click();
+    QCOMPARE(directory, m_dir->filePath(folder));
+    QCOMPARE(selected, m_dir->filePath(folder + "/" + name));
+}
+
+void TestDesktopFiles::redo()
+{
+    m_main->itemNovy1Click();
+    TfrmDite *document = m_main->aktivniDokument();
+    QTextEdit *editor = document->reRichEdit1();
+    auto *znovu = document->findChild<QAction *>("itemZnovu1");
+    QCOMPARE(znovu->text(), QStringLiteral("Znovu"));
+    QCOMPARE(HelpViewer::helpContext(znovu), 129);
+    QVERIFY(!znovu->isEnabled());
+    const QList<QAction *> upravy = document->mmHlavniMenu2()->actions();
+    QCOMPARE(upravy.indexOf(znovu), upravy.indexOf(document->findChild<QAction *>("itemZpet1")) + 1);
+
+    editor->setFocus();
+    QTest::keyClicks(editor, "ab");
+    for (const QKeySequence &key : {QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")}) {
+        document->findChild<QAction *>("itemZpet1")->trigger();
+        QCOMPARE(editor->toPlainText(), QString());
+        QVERIFY(znovu->isEnabled());
+        QTest::keySequence(editor, key);
+        QCOMPARE(editor->toPlainText(), QStringLiteral("ab"));
+        QVERIFY(!znovu->isEnabled());
+    }
 }
 
 int main(int argc, char *argv[])

@@ -262,7 +262,7 @@ void TestMainWindow::shortcutsAreUnambiguous()
     const QList<QKeySequence> editKeys = {
         QKeySequence("Ctrl+Z"), QKeySequence("Ctrl+C"), QKeySequence("Ctrl+V"), QKeySequence("Ctrl+X"),
         QKeySequence("Ctrl+D"), QKeySequence("Ctrl+F"), QKeySequence("F3"), QKeySequence("Ctrl+H"),
-        QKeySequence("Ctrl+A")};
+        QKeySequence("Ctrl+A"), QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")};
     for (const QKeySequence &k : keys) {
         QVERIFY2(keys.count(k) == 1, qPrintable(k.toString()));
         QVERIFY2(!editKeys.contains(k), qPrintable(k.toString()));
