@@ -83,9 +83,6 @@ void TestDesktopFiles::openFromOutside()
     // The one that cannot be read is reported as Open reports it, leaves no
     // window, and the rest still open.
     QCOMPARE(captions(), QStringList({"dopis.rtf", "poznamka.txt"}));
-    m_main->OtevritSoubory({missing});
-    QCOMPARE(captions(), QStringList({"dopis.rtf", "poznamka.txt"}));
-    m_reports.removeLast();
     QCOMPARE(m_reports.size(), 1);
     QVERIFY2(m_reports.first().startsWith("Omlouváme se, v aplikaci nastala tato chyba: ")
                  && m_reports.first().contains(missing),
@@ -98,6 +95,15 @@ void TestDesktopFiles::openFromOutside()
     QVERIFY(m_main->findChild<QAction *>("itemUlozitJako1")->isEnabled());
     auto *first = qobject_cast<TfrmDite *>(m_main->mdiArea()->subWindowList(QMdiArea::CreationOrder).at(0)->widget());
     QCOMPARE(first->reRichEdit1()->toPlainText(), QStringLiteral("Vážený pane"));
+
+    // Alone, too: no window is left, and the caption follows the documents.
+    m_main->OtevritSoubory({missing});
+    QCOMPARE(captions(), QStringList({"dopis.rtf", "poznamka.txt"}));
+    QCOMPARE(m_reports.size(), 2);
+    qDeleteAll(m_main->mdiArea()->subWindowList());
+    m_main->OtevritSoubory({missing});
+    QVERIFY(m_main->mdiArea()->subWindowList().isEmpty());
+    QCOMPARE(m_main->windowTitle(), QStringLiteral("Skribolo"));
 }
 
 void TestDesktopFiles::drop_data()
