@@ -15,7 +15,8 @@ enum class Action : unsigned char {
     FontTable,
     ColorTable,
     SkipGroup,       // a destination without text for us: the group is passed over
-    TextDestination, // a destination whose text is read (\fldrslt, \ud)
+    TextDestination, // a destination whose text is read (\fldrslt: argument 1, \ud)
+    FieldInstruction, // \fldinst: what a field is (a hyperlink's target)
     SuppressText,    // \upr: its text is the ANSI twin of the \ud inside it
     Ignorable,       // \*: skip the group unless the next word is known
     // document

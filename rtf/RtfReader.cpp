@@ -124,6 +124,10 @@ void RtfReader::closeGroup()
         commitFontEntry();
     if (closing.destination == Destination::ColorTable && (m_red >= 0 || m_green >= 0 || m_blue >= 0))
         commitColour();
+    if (closing.destination == Destination::FieldInstruction
+        && (m_stack.size() < 2 || m_stack[m_stack.size() - 2].destination != Destination::FieldInstruction)
+        && m_overflowDepth == 0)
+        endFieldInstruction();
     if (m_overflowDepth > 0)
         --m_overflowDepth;
     else
@@ -181,6 +185,9 @@ void RtfReader::handleText(QByteArrayView bytes)
                 commitColour();
         }
         return;
+    case Destination::FieldInstruction:
+        appendDecoded(bytes);
+        return;
     }
 }
 
@@ -194,6 +201,9 @@ void RtfReader::handleByte(unsigned char byte)
     case Destination::FontTable:
         if (!state().suppressed)
             appendDecoded(QByteArrayView(&c, 1));
+        return;
+    case Destination::FieldInstruction:
+        appendDecoded(QByteArrayView(&c, 1));
         return;
     case Destination::ColorTable:
         return;
@@ -252,6 +262,16 @@ void RtfReader::handleControl(QByteArrayView name, bool hasParam, int param)
         break;
     case Action::TextDestination:
         group.suppressed = false;
+        if (entry->argument == 1) { // \fldrslt
+            group.chars.link = m_pendingLink;
+            m_pendingLink = -1;
+        }
+        break;
+    case Action::FieldInstruction:
+        flushRun();
+        group.destination = Destination::FieldInstruction;
+        m_fieldInstruction.clear();
+        m_pendingLink = -1;
         break;
     case Action::SuppressText:
         group.suppressed = true;
@@ -313,9 +333,13 @@ void RtfReader::handleControl(QByteArrayView name, bool hasParam, int param)
         else
             group.chars.flags |= entry->argument;
         break;
-    case Action::Plain:
+    case Action::Plain: {
+        // The field result a run is in is not a character format.
+        const int link = group.chars.link;
         group.chars = CharState{};
+        group.chars.link = link;
         break;
+    }
     case Action::UnicodeSkip:
         group.unicodeSkip = value;
         break;
@@ -413,6 +437,10 @@ void RtfReader::appendChar(char16_t ch)
             m_fontEntry.name.append(QChar(ch));
         return;
     }
+    if (group.destination == Destination::FieldInstruction) {
+        m_fieldInstruction.append(QChar(ch));
+        return;
+    }
     if (!textIsShown())
         return;
     prepareRun();
@@ -424,7 +452,7 @@ void RtfReader::appendDecoded(QByteArrayView bytes)
     if (bytes.isEmpty())
         return;
     const RtfCodePage &codePage = textCodePage();
-    QString &target = state().destination == Destination::FontTable ? m_fontEntry.name : m_run;
+    QString &target = decodedTarget();
     if (codePage.isSingleByte()) {
         codePage.decode(bytes, target);
         return;
@@ -439,9 +467,55 @@ void RtfReader::flushBytes()
 {
     if (m_pendingBytes.isEmpty())
         return;
-    QString &target = state().destination == Destination::FontTable ? m_fontEntry.name : m_run;
-    m_pendingCodePage->decode(m_pendingBytes, target);
+    m_pendingCodePage->decode(m_pendingBytes, decodedTarget());
     m_pendingBytes.resize(0);
+}
+
+QString &RtfReader::decodedTarget()
+{
+    switch (state().destination) {
+    case Destination::FontTable:
+        return m_fontEntry.name;
+    case Destination::FieldInstruction:
+        return m_fieldInstruction;
+    default:
+        return m_run;
+    }
+}
+
+// A field's instruction is complete: a hyperlink's target is kept for the
+// result that follows; any other field keeps only its result text.
+void RtfReader::endFieldInstruction()
+{
+    flushBytes();
+    const QString instruction = m_fieldInstruction.trimmed();
+    m_fieldInstruction.clear();
+    static const QLatin1String hyperlink("HYPERLINK");
+    if (!instruction.startsWith(hyperlink, Qt::CaseInsensitive)) {
+        m_losses |= RtfLoss::Fields;
+        return;
+    }
+    // HYPERLINK "target" with optional switches; \l "mark" links inside the document.
+    QString target;
+    QString mark;
+    const QStringList parts = instruction.mid(hyperlink.size()).split(QLatin1Char('"'));
+    for (qsizetype i = 1; i < parts.size(); i += 2) {
+        const QString before = parts.at(i - 1).trimmed();
+        if (before.endsWith(QLatin1String("\\l")))
+            mark = parts.at(i);
+        else if (before.isEmpty() && target.isEmpty() && i == 1)
+            target = parts.at(i);
+    }
+    if (target.isEmpty() && parts.size() == 1)
+        target = parts.at(0).trimmed().section(QLatin1Char(' '), 0, 0);
+    if (!mark.isEmpty())
+        target += QLatin1Char('#') + mark;
+    if (target.isEmpty()) {
+        m_losses |= RtfLoss::Fields;
+        return;
+    }
+    m_links.append(target);
+    m_pendingLink = int(m_links.size() - 1);
 }
 
 void RtfReader::prepareRun()
@@ -561,6 +635,10 @@ const QTextCharFormat &RtfReader::charFormat(const CharState &chars)
         format.setFontWeight(QFont::Bold);
     if (chars.flags & RtfControl::Italic)
         format.setFontItalic(true);
+    if (chars.link >= 0 && chars.link < m_links.size()) {
+        format.setAnchor(true);
+        format.setAnchorHref(m_links.at(chars.link));
+    }
     if (chars.underline)
         format.setUnderlineStyle(QTextCharFormat::UnderlineStyle(chars.underline));
     if (chars.vertical)

@@ -38,7 +38,7 @@ public:
     static constexpr int MaxDepth = 4096;
 
 private:
-    enum class Destination : unsigned char { Text, FontTable, ColorTable };
+    enum class Destination : unsigned char { Text, FontTable, ColorTable, FieldInstruction };
 
     struct CharState
     {
@@ -49,12 +49,13 @@ private:
         unsigned char flags = 0;
         unsigned char underline = 0; // QTextCharFormat::UnderlineStyle
         unsigned char vertical = 0;  // QTextCharFormat::VerticalAlignment
+        int link = -1; // index in m_links: the text of a hyperlink field
 
         friend bool operator==(const CharState &, const CharState &) = default;
         friend size_t qHash(const CharState &s, size_t seed = 0)
         {
             return qHashMulti(seed, s.font, s.halfPoints, s.colour, s.background, s.flags, s.underline,
-                              s.vertical);
+                              s.vertical, s.link);
         }
     };
 
@@ -134,6 +135,8 @@ private:
     void endParagraph();
     bool textIsShown() const;
 
+    QString &decodedTarget();
+    void endFieldInstruction();
     void commitFontEntry();
     void commitColour();
     void tablesChanged();
@@ -158,6 +161,9 @@ private:
     QHash<int, Font> m_fonts;
     FontEntry m_fontEntry;
     QList<std::optional<QColor>> m_colours;
+    QString m_fieldInstruction;
+    QStringList m_links;  // targets of the hyperlink fields read so far
+    int m_pendingLink = -1; // the link the next \fldrslt shows
     int m_red = -1, m_green = -1, m_blue = -1;
 
     // Bytes of a double-byte code page wait here until they are complete.

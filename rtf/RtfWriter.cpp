@@ -126,6 +126,7 @@ struct RunStyle
 {
     QByteArray words; // \plain and the full character state
     const RtfCodePage *codePage = nullptr;
+    QString link; // the target of a hyperlink, or empty
 };
 
 class Writer
@@ -146,6 +147,8 @@ private:
     const QByteArray &paragraphWordsOf(const QTextBlock &block);
     void writeText(QStringView text, const RtfCodePage &codePage);
     void writeWord(const QByteArray &word);
+    void beginLink(const QString &target);
+    void endLink(const QString &target);
     void writeEscapedName(const QString &name, const RtfCodePage &codePage);
 
     const QTextDocument &m_document;
@@ -254,6 +257,8 @@ int Writer::styleOf(const QTextCharFormat &format, int formatIndex)
         style.words += "\\caps";
     else if (font.capitalization() == QFont::SmallCaps)
         style.words += "\\scaps";
+    if (format.isAnchor())
+        style.link = format.anchorHref();
     style.codePage = RtfCodePage::isSymbolFont(family, charSet) ? &RtfCodePage::symbol(family)
                                                                  : &codePageOf(charSet);
 
@@ -265,6 +270,35 @@ int Writer::styleOf(const QTextCharFormat &format, int formatIndex)
         m_styleOfFormat[size_t(formatIndex)] = styleNumber;
     }
     return styleNumber;
+}
+
+// A hyperlink is a field whose result is the link's text; a target in this
+// document (#mark) is a bookmark, written with the \l switch.
+void Writer::beginLink(const QString &target)
+{
+    if (target.isEmpty())
+        return;
+    m_out += "{\\field{\\*\\fldinst HYPERLINK ";
+    QString quoted = target;
+    if (quoted.startsWith(QLatin1Char('#'))) {
+        m_out += "\\\\l ";
+        quoted.remove(0, 1);
+    }
+    // A quote would end the target early, a backslash start a switch.
+    quoted.replace(QLatin1Char('"'), QLatin1String("%22")).replace(QLatin1Char('\\'), QLatin1String("/"));
+    m_out += '"';
+    m_needSpace = false;
+    writeText(quoted, RtfCodePage::get(1250));
+    m_out += "\"}{\\fldrslt";
+    m_needSpace = true;
+}
+
+void Writer::endLink(const QString &target)
+{
+    if (target.isEmpty())
+        return;
+    m_out += "}}";
+    m_needSpace = false;
 }
 
 void Writer::writeWord(const QByteArray &word)
@@ -359,6 +393,7 @@ QByteArray Writer::write()
     m_out += "}\\viewkind4";
 
     size_t emptyBlock = 0;
+    QString link; // the hyperlink field open in this paragraph
     for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
         m_out += "\\pard";
         m_out += paragraphWordsOf(block);
@@ -371,9 +406,16 @@ QByteArray Writer::write()
             if (!fragment.isValid())
                 continue;
             const RunStyle &style = m_styles[size_t(knownStyle(fragment.charFormatIndex()))];
+            if (style.link != link) {
+                endLink(link);
+                beginLink(style.link);
+                link = style.link;
+            }
             writeWord(style.words);
             writeText(fragment.text(), *style.codePage);
         }
+        endLink(link);
+        link.clear();
         m_out += "\\par\r\n";
         m_needSpace = false;
     }

@@ -1,6 +1,7 @@
 // libFuzzer target for the RTF reader: any bytes, read as RTF, must load
 // without a crash, hang or sanitizer report, and what was read must survive a
-// write and a second read. See README.md for the command that runs it.
+// write and a second read, whole. See README.md for the command that runs it.
+#include "rtf/RtfLoss.h"
 #include "rtf/RtfReader.h"
 #include "rtf/RtfWriter.h"
 
@@ -27,5 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     RtfReader::read(written, again);
     if (again.toPlainText() != document.toPlainText())
         __builtin_trap(); // our own output must read back to the same text
+    if (RtfLoss::stored(again) != RtfLoss::None)
+        __builtin_trap(); // and hold nothing that a second save would lose
     return 0;
 }

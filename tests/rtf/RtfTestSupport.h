@@ -24,6 +24,7 @@ struct Look
     QTextCharFormat::VerticalAlignment vertical = QTextCharFormat::AlignNormal;
     bool bold = false, italic = false, underline = false, strikeOut = false;
     int charSet = -1; // -1: none stored
+    QString link; // a hyperlink's target
     QFont::Capitalization capitals = QFont::MixedCase;
 };
 
@@ -43,6 +44,10 @@ inline QTextCharFormat formatOf(const Look &look)
         RtfFormat::setCharSet(format, look.charSet);
     if (look.capitals != QFont::MixedCase)
         format.setFontCapitalization(look.capitals);
+    if (!look.link.isEmpty()) {
+        format.setAnchor(true);
+        format.setAnchorHref(look.link);
+    }
     if (look.background.isValid())
         format.setBackground(look.background);
     if (look.underlineStyle != QTextCharFormat::NoUnderline)
@@ -143,7 +148,7 @@ inline QString describeLook(const QTextDocument &document, const QTextCharFormat
     const QString colour = format.foreground().style() == Qt::NoBrush
                                ? QStringLiteral("auto")
                                : format.foreground().color().name();
-    return QStringLiteral("%1 %2pt %3 cs%4 %5%6%7%8 caps%9 ul%10 va%11 bg%12")
+    return QStringLiteral("%1 %2pt %3 cs%4 %5%6%7%8 caps%9 ul%10 va%11 bg%12%13")
         .arg(family)
         .arg(font.pointSizeF())
         .arg(colour)
@@ -155,7 +160,8 @@ inline QString describeLook(const QTextDocument &document, const QTextCharFormat
         .arg(int(font.capitalization()))
         .arg(int(format.underlineStyle()))
         .arg(int(format.verticalAlignment()))
-        .arg(format.background().style() == Qt::NoBrush ? QStringLiteral("none") : format.background().color().name());
+        .arg(format.background().style() == Qt::NoBrush ? QStringLiteral("none") : format.background().color().name())
+        .arg(format.isAnchor() ? QStringLiteral(" link:") + format.anchorHref() : QString());
 }
 
 // A paragraph's format beyond its alignment, in the file's units (twips).

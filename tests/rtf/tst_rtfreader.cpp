@@ -59,6 +59,8 @@ private Q_SLOTS:
     void paragraphs();
     void characters_data();
     void characters();
+    void links_data();
+    void links();
     void capitals_data();
     void capitals();
     void deepNesting();
@@ -421,6 +423,48 @@ void TestRtfReader::characters()
     const QTextDocument *document = load(rtf, this);
     const QString look = describeLook(*document, formatAt(*document, QStringLiteral("x")));
     QVERIFY2(look.endsWith(expected), qPrintable(look));
+}
+
+// Each row: RTF and its runs that are links, as "text>target".
+void TestRtfReader::links_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QStringList>("links");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("web link with formatted result")
+        << QByteArray("{\\rtf1 see {\\field{\\*\\fldinst{\\b HYPERLINK \"https://example.cz/a?b=1\" }}{\\fldrslt{\\ul\\cf1 here}}} now}")
+        << QStringList{"here>https://example.cz/a?b=1"} << "see here now";
+    QTest::newRow("link inside the document, with a tooltip switch")
+        << QByteArray("{\\rtf1{\\field{\\*\\fldinst HYPERLINK \\\\l \"kapitola\" \\\\o \"tip\"}{\\fldrslt Kapitola}}}")
+        << QStringList{"Kapitola>#kapitola"} << "Kapitola";
+    QTest::newRow("unquoted target")
+        << QByteArray("{\\rtf1{\\field{\\*\\fldinst HYPERLINK http://x.cz }{\\fldrslt x}}}")
+        << QStringList{"x>http://x.cz"} << "x";
+    QTest::newRow("other fields keep their result only")
+        << QByteArray("{\\rtf1{\\field{\\*\\fldinst PAGE}{\\fldrslt 7}}{\\field{\\*\\fldinst HYPERLINK}{\\fldrslt y}}}")
+        << QStringList{} << "7y";
+    QTest::newRow("link ends with its field")
+        << QByteArray("{\\rtf1{\\field{\\*\\fldinst HYPERLINK \"a\"}{\\fldrslt A}}B{\\field{\\*\\fldinst HYPERLINK \"c\"}{\\fldrslt C}}}")
+        << QStringList{"A>a", "C>c"} << "ABC";
+}
+
+void TestRtfReader::links()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QStringList, links);
+    QFETCH(QString, text);
+    const QTextDocument *document = load(rtf, this);
+    QCOMPARE(document->toPlainText(), text);
+    QStringList found;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().isAnchor())
+                found << it.fragment().text() + QLatin1Char('>') + it.fragment().charFormat().anchorHref();
+        }
+    }
+    QCOMPARE(found, links);
+    QCOMPARE(RtfLoss::stored(*document) & RtfLoss::Fields, links.isEmpty() ? unsigned(RtfLoss::Fields) : 0u);
 }
 
 void TestRtfReader::capitals_data()

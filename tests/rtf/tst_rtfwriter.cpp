@@ -221,6 +221,17 @@ void TestRtfWriter::roundTrip_data()
         marked.colour = Qt::yellow; // one colour table entry for both
         builder.run("2", up).run("i", down).run("marked", marked).run("10.5", font("Arial", 10.5));
     });
+    QTest::newRow("hyperlinks") << DocumentMaker([](QTextDocument &d) {
+        Look web, local, tricky, webBold;
+        web.link = QStringLiteral("https://example.cz/čeština?a=1&b=2");
+        webBold = web;
+        webBold.bold = true;
+        local.link = QStringLiteral("#kapitola");
+        tricky.link = QStringLiteral("http://x/{a}%22");
+        DocumentBuilder(d)
+            .paragraph().run("see ").run("the ", web).run("page", webBold).run(" or ").run("chapter", local)
+            .paragraph().run("braces", tricky);
+    });
     QTest::newRow("paragraph formats") << DocumentMaker([](QTextDocument &d) {
         QTextBlockFormat indented, proportional, atLeast, exactly, kept, tabs;
         indented.setLeftMargin(48);
