@@ -127,6 +127,7 @@ struct RunStyle
     QByteArray words; // \plain and the full character state
     const RtfCodePage *codePage = nullptr;
     QString link; // the target of a hyperlink, or empty
+    bool grouped = false; // written inside a group of its own
 };
 
 class Writer
@@ -245,10 +246,15 @@ int Writer::styleOf(const QTextCharFormat &format, int formatIndex)
         if (entry.style == underline)
             style.words += entry.word;
     }
-    if (format.verticalAlignment() == QTextCharFormat::AlignSuperScript)
+    // LibreOffice reads an ungrouped \super as a destination that swallows
+    // the rest of the document, so raised and lowered runs get a group.
+    if (format.verticalAlignment() == QTextCharFormat::AlignSuperScript) {
         style.words += "\\super";
-    else if (format.verticalAlignment() == QTextCharFormat::AlignSubScript)
+        style.grouped = true;
+    } else if (format.verticalAlignment() == QTextCharFormat::AlignSubScript) {
         style.words += "\\sub";
+        style.grouped = true;
+    }
     if (const QBrush background = format.background(); background.style() != Qt::NoBrush)
         style.words += "\\highlight" + QByteArray::number(colourNumber(background.color()));
     if (font.strikeOut())
@@ -411,8 +417,14 @@ QByteArray Writer::write()
                 beginLink(style.link);
                 link = style.link;
             }
+            if (style.grouped)
+                m_out += '{';
             writeWord(style.words);
             writeText(fragment.text(), *style.codePage);
+            if (style.grouped) {
+                m_out += '}';
+                m_needSpace = false;
+            }
         }
         endLink(link);
         link.clear();

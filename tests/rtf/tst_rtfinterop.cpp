@@ -435,6 +435,62 @@ QByteArray run(const QString &program, const QStringList &arguments, int timeout
     return process.readAllStandardOutput();
 }
 
+// Formatting beyond the runs' look, for the trip through LibreOffice: lengths
+// are whole tenths of an inch, which LibreOffice stores exactly.
+void makeFormatted(QTextDocument &d)
+{
+    QTextBlockFormat indented, spaced, exactly, breakBefore, tabs;
+    indented.setLeftMargin(RtfFormat::pixelsOfTwips(720));
+    indented.setRightMargin(RtfFormat::pixelsOfTwips(288));
+    indented.setTextIndent(RtfFormat::pixelsOfTwips(-144));
+    spaced.setTopMargin(RtfFormat::pixelsOfTwips(144));
+    spaced.setBottomMargin(RtfFormat::pixelsOfTwips(288));
+    spaced.setLineHeight(150, QTextBlockFormat::ProportionalHeight);
+    exactly.setLineHeight(RtfFormat::pixelsOfTwips(432), QTextBlockFormat::FixedHeight);
+    breakBefore.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    breakBefore.setAlignment(Qt::AlignJustify);
+    tabs.setTabPositions({QTextOption::Tab(RtfFormat::pixelsOfTwips(1440), QTextOption::LeftTab),
+                          QTextOption::Tab(RtfFormat::pixelsOfTwips(2880), QTextOption::RightTab),
+                          QTextOption::Tab(RtfFormat::pixelsOfTwips(4320), QTextOption::CenterTab)});
+    Look wave = kPlain, dotted = kPlain, up = kPlain, down = kPlain, marked = kPlain, link = kPlain, half = kPlain;
+    wave.underlineStyle = QTextCharFormat::WaveUnderline;
+    dotted.underlineStyle = QTextCharFormat::DotLine;
+    up.vertical = QTextCharFormat::AlignSuperScript;
+    down.vertical = QTextCharFormat::AlignSubScript;
+    marked.background = QColor("#ffff00");
+    link.link = QStringLiteral("https://example.cz/stranka");
+    half.size = 10.5;
+    DocumentBuilder(d)
+        .paragraph(indented).run("Odsazený ", kPlain).run("vlnka", wave).run(" tečky", dotted)
+        .paragraph(spaced).run("m", kPlain).run("2", up).run(" H", kPlain).run("2", down).run("O ", kPlain)
+        .run("zvýrazněno", marked)
+        .paragraph(exactly).run("Odkaz ", kPlain).run("na stránku", link).run(" a půl bodu", half)
+        .paragraph(breakBefore).run("Na nové stránce", kPlain)
+        .paragraph(tabs).run("a\tb\tc", kPlain);
+}
+
+// What the trip must keep: each paragraph's format, and each run's text with
+// underline style, raised or lowered, background, size and link.
+QStringList formattingOf(const QTextDocument &document)
+{
+    QStringList lines;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        lines << alignmentName(block.blockFormat().alignment()) + describeParagraph(block.blockFormat());
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            lines << QStringLiteral("  \"%1\" ul%2 va%3 bg%4 %5pt %6")
+                         .arg(it.fragment().text())
+                         .arg(int(format.underlineStyle()))
+                         .arg(int(format.verticalAlignment()))
+                         .arg(format.background().style() == Qt::NoBrush ? QStringLiteral("none")
+                                                                          : format.background().color().name())
+                         .arg(format.fontPointSize())
+                         .arg(format.isAnchor() ? format.anchorHref() : QString());
+        }
+    }
+    return lines;
+}
+
 } // namespace
 
 class TestRtfInterop : public QObject
@@ -451,6 +507,7 @@ private Q_SLOTS:
     void weReadLibreOffice_data() { casesData(); }
     void weReadLibreOffice();
     void weReadPandoc();
+    void formattingSurvivesLibreOffice();
 
 private:
     void casesData();
@@ -477,6 +534,10 @@ void TestRtfInterop::initTestCase()
         TestFiles::write(ours(i), RtfFile::save(document));
         files << ours(i);
     }
+    QTextDocument formatted;
+    makeFormatted(formatted);
+    TestFiles::write(m_dir.filePath("formatted.rtf"), RtfFile::save(formatted));
+    files << m_dir.filePath("formatted.rtf");
 
     // LibreOffice converts everything in two calls, with a profile of its own
     // so that parallel runs do not meet: our RTF to flat XML, then that XML
@@ -489,6 +550,7 @@ void TestRtfInterop::initTestCase()
         QVERIFY2(QFile::exists(fodt), qPrintable("LibreOffice wrote no " + fodt));
         fodts << fodt;
     }
+    fodts << m_dir.filePath("fodt/formatted.fodt");
     run(m_soffice, QStringList{"--headless", profile, "--convert-to", "rtf", "--outdir", m_dir.filePath("lo-rtf")} + fodts, 180000);
 }
 
@@ -556,6 +618,21 @@ void TestRtfInterop::weReadPandoc()
     RtfFile::load(rtf, document);
     QCOMPARE(markup(document), QStringLiteral("Příliš {b|žluťoučký} {i|kůň} {s|úpěl} {u|ďábelské} ódy 😀 €↵nový řádek\n"
                                               "Druhý {bi|odstavec}."));
+}
+
+// Ours to LibreOffice's own format, back to RTF by LibreOffice, and read by
+// us: every paragraph and run format we write must make the whole trip.
+void TestRtfInterop::formattingSurvivesLibreOffice()
+{
+    QTextDocument document;
+    makeFormatted(document);
+    const QByteArray rtf = TestFiles::contents(m_dir.filePath("lo-rtf/formatted.rtf"));
+    QVERIFY(rtf.startsWith("{\\rtf1"));
+    QTextDocument back;
+    RtfFile::load(rtf, back);
+    if (formattingOf(back) != formattingOf(document))
+        qDebug().noquote() << formattingOf(back).join("\n") << "\n----\n" << formattingOf(document).join("\n");
+    QCOMPARE(formattingOf(back), formattingOf(document));
 }
 
 QTEST_MAIN(TestRtfInterop)
