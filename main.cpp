@@ -3,6 +3,7 @@
 #include "platform/Application.h"
 #include "platform/QtTranslation.h"
 #include "shell/CommandLine.h"
+#include "shell/SingleInstance.h"
 #include "shell/Startup.h"
 #include "shell/fHlavni.h"
 
@@ -22,10 +23,23 @@ int main(int argc, char *argv[])
     // Before any window: the standard dialogs and buttons take their texts
     // when they are built.
     QtTranslation::install();
+    // A program already running takes the files, and this start ends.
+    SingleInstance instance;
+    if (instance.handOver(prikazy.files))
+        return 0;
     const auto frmHlavni = Startup::run(TfrmHlavni::CekejMs);
     frmHlavni->nedavneSoubory().setSettingsFile(RecentFiles::defaultSettingsFile());
     frmHlavni->ZobrazNedavne();
     // Once the loop runs, so the main window is up behind any error report.
-    QTimer::singleShot(0, frmHlavni.get(), [&] { frmHlavni->OtevritSoubory(prikazy.files); });
+    QTimer::singleShot(0, frmHlavni.get(), [&] {
+        frmHlavni->OtevritSoubory(prikazy.files);
+        instance.setReceiver([&](const QStringList &soubory) {
+            if (frmHlavni->isMinimized())
+                frmHlavni->showNormal();
+            frmHlavni->raise();
+            frmHlavni->activateWindow();
+            frmHlavni->OtevritSoubory(soubory);
+        });
+    });
     return app.exec();
 }
