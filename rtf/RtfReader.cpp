@@ -604,6 +604,12 @@ const RtfCodePage &RtfReader::textCodePage()
     const GroupState &group = state();
     if (group.destination == Destination::FontTable)
         return codePageOf(m_fontEntry);
+    if (group.destination == Destination::FieldInstruction) {
+        // An instruction is words and a target, even where the run before
+        // the field was in a symbol font.
+        const Font *font = fontOf(group.chars.font);
+        return codePageOf(font ? *font : Font{});
+    }
     if (m_codePageCache && m_codePageCacheFont == group.chars.font)
         return *m_codePageCache;
 

@@ -60,12 +60,40 @@ QByteArray RtfSampleGenerator::generate(qsizetype bytes)
            "{\\f1\\froman\\fcharset238{\\*\\panose 02020603050405020304}Times New Roman;}"
            "{\\f2\\fmodern\\fcharset238 Courier New;}{\\f3\\fnil\\fcharset0 Calibri;}}\r\n"
            "{\\colortbl ;\\red192\\green0\\blue0;\\red0\\green112\\blue192;\\red0\\green128\\blue0;\\red112\\green48\\blue160;}\r\n"
-           "{\\*\\generator Skribolo benchmark;}\\viewkind4\\uc1\r\n";
+           "{\\*\\generator Skribolo benchmark;}"
+           "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc23\\leveljc0\\levelfollow0\\levelstartat1"
+           "{\\leveltext\\'01\\u8226 ?;}{\\levelnumbers;}\\fi-360\\li720}\\listid1}}"
+           "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}\\viewkind4\\uc1\r\n";
 
-    while (out.size() < bytes) {
+    // A 1 KB picture, as hex, for the pictures that appear now and then.
+    QByteArray picture = "{\\pict\\pngblip\\picw64\\pich64\\picwgoal960\\pichgoal960 ";
+    for (int i = 0; i < 1024; ++i)
+        picture += QByteArray::number(0x10 + pick(0xef), 16);
+    picture += "}";
+
+    for (int paragraph = 0; out.size() < bytes; ++paragraph) {
+        if (paragraph % 200 == 199) {
+            // A table of three rows and three cells.
+            for (int row = 0; row < 3; ++row) {
+                out += "\\trowd\\trgaph108\\clbrdrt\\brdrs\\cellx3000\\clcbpat2\\cellx6000\\cellx9000\r\n";
+                for (int cell = 0; cell < 3; ++cell) {
+                    out += "\\pard\\intbl ";
+                    appendWord(out, QString::fromUtf16(kWords[pick(wordCount)]), false);
+                    out += "\\cell ";
+                }
+                out += "\\row\r\n";
+            }
+        }
+        if (paragraph % 1000 == 500)
+            out += "\\pard\\qc " + picture + "\\par\r\n";
         static const char *const alignments[] = {"", "", "", "\\qc", "\\qr", "\\qj"};
+        static const char *const layouts[] = {"", "", "", "\\li720\\ri360\\fi-360", "\\sb120\\sa240\\sl276\\slmult1",
+                                              "\\tx1440\\tqr\\tx4320\\tqc\\tx6000"};
         out += "\\pard";
         out += alignments[pick(6)];
+        out += layouts[pick(6)];
+        if (pick(10) == 0)
+            out += "\\ls1\\ilvl0{\\listtext\\'95\\tab}";
         out += "\\plain\\f" + QByteArray::number(pick(3)) + "\\fs" + QByteArray::number(20 + 2 * pick(5)) + ' ';
         const int words = 20 + pick(100);
         for (int w = 0; w < words; ++w) {
@@ -92,6 +120,17 @@ QByteArray RtfSampleGenerator::generate(qsizetype bytes)
                 appendWord(out, word, unicodeStyle);
                 out += "\\ul0}";
                 break;
+            case 5:
+                if (pick(4) == 0) {
+                    out += "{\\field{\\*\\fldinst HYPERLINK \"https://example.cz/\" }{\\fldrslt{\\ul\\cf2 ";
+                    appendWord(out, word, unicodeStyle);
+                    out += "}}}";
+                } else {
+                    out += pick(2) ? "{\\super " : "{\\highlight3 ";
+                    appendWord(out, word, unicodeStyle);
+                    out += '}';
+                }
+                break;
             case 4:
                 out += "\\f" + QByteArray::number(pick(4)) + "\\fs" + QByteArray::number(16 + 2 * pick(10)) + ' ';
                 appendWord(out, word, unicodeStyle);
@@ -106,5 +145,22 @@ QByteArray RtfSampleGenerator::generate(qsizetype bytes)
         out += "\\par\r\n";
     }
     out += "}\r\n";
+    return out;
+}
+
+QByteArray RtfSampleGenerator::generateRuns(int runs)
+{
+    QByteArray out = "{\\rtf1\\ansi\\ansicpg1250\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset238 Arial;}"
+                     "{\\f1\\froman\\fcharset238 Times New Roman;}}"
+                     "{\\colortbl ;\\red192\\green0\\blue0;\\red0\\green112\\blue192;}\\pard ";
+    out.reserve(qsizetype(runs) * 36 + 256);
+    static const char *const looks[] = {"\\b", "\\i", "\\ul", "\\cf1", "\\cf2", "\\f1", "\\fs28", "\\strike"};
+    for (int run = 0; run < runs; ++run) {
+        out += "\\plain";
+        out += looks[run % 8];
+        out += looks[(run / 8) % 8];
+        out += " slovo\\'e8 ";
+    }
+    out += "\\par}";
     return out;
 }

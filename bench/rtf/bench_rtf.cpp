@@ -107,5 +107,36 @@ int main(int argc, char **argv)
         std::printf("  load / faster tool   n/a: neither pandoc nor unrtf ran\n");
     std::printf("  save / load          %6.3f  (<= 0.5) %s\n", save / load, save <= 0.5 * load ? "met" : "NOT met");
     std::printf("  peak memory / file   %6.1f  (< 20)   %s\n", peakMB / fileMB, peakMB < 20 * fileMB ? "met" : "NOT met");
+
+    // The worst case for per-run work: every run formatted differently.
+    const QString runsPath = dir.filePath(QStringLiteral("runs.rtf"));
+    const QByteArray runs = RtfSampleGenerator::generateRuns(1'000'000);
+    {
+        QFile file(runsPath);
+        if (!file.open(QIODevice::WriteOnly) || file.write(runs) != runs.size())
+            return 1;
+    }
+    double runsLoad = 0, runsSave = 0;
+    {
+        QTextDocument document;
+        QElapsedTimer timer;
+        timer.start();
+        RtfFile::load(runs, document);
+        runsLoad = timer.nsecsElapsed() / 1e9;
+        timer.restart();
+        const QByteArray written = RtfFile::save(document);
+        runsSave = timer.nsecsElapsed() / 1e9;
+        Q_UNUSED(written);
+    }
+    QProcess runsChild;
+    runsChild.start(QCoreApplication::applicationFilePath(), {"--load-only", runsPath});
+    runsChild.waitForFinished(-1);
+    const double runsPeakMB = runsChild.readAllStandardOutput().trimmed().split(' ').value(1).toLongLong() / 1024.0;
+    const double runsMB = runs.size() / 1048576.0;
+    std::printf("\n1 000 000 runs, each formatted differently: %.1f MB\n", runsMB);
+    std::printf("  load %.3f s, save %.3f s, load peak memory %.1f MB\n", runsLoad, runsSave, runsPeakMB);
+    std::printf("  load                 %6.3f s (< 2 s)  %s\n", runsLoad, runsLoad < 2 ? "met" : "NOT met");
+    std::printf("  peak memory / file   %6.1f  (< 20)   %s\n", runsPeakMB / runsMB,
+                runsPeakMB < 20 * runsMB ? "met" : "NOT met");
     return 0;
 }

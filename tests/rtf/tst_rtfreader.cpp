@@ -444,6 +444,9 @@ void TestRtfReader::links_data()
     QTest::newRow("other fields keep their result only")
         << QByteArray("{\\rtf1{\\field{\\*\\fldinst PAGE}{\\fldrslt 7}}{\\field{\\*\\fldinst HYPERLINK}{\\fldrslt y}}}")
         << QStringList{} << "7y";
+    QTest::newRow("instruction after a symbol-font run is still words")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset2 Symbol;}}\\f0 a{\\field{\\*\\fldinst HYPERLINK \"http://x\"}{\\fldrslt b}}}")
+        << QStringList{"β>http://x"} << "αβ";
     QTest::newRow("link ends with its field")
         << QByteArray("{\\rtf1{\\field{\\*\\fldinst HYPERLINK \"a\"}{\\fldrslt A}}B{\\field{\\*\\fldinst HYPERLINK \"c\"}{\\fldrslt C}}}")
         << QStringList{"A>a", "C>c"} << "ABC";
