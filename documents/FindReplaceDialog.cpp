@@ -4,8 +4,11 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
+
+#include <optional>
 
 FindReplaceDialog::FindReplaceDialog(Kind kind, QWidget *parent)
     : QDialog(parent)
@@ -35,13 +38,14 @@ FindReplaceDialog::FindReplaceDialog(Kind kind, QWidget *parent)
         buttons->addWidget(b);
         return b;
     };
+    // Enter finds, in both dialogs: replacing, which here always covers the
+    // whole text, takes a click or its letter.
     QPushButton *next = addButton("btnNajitDalsi", QStringLiteral("Najít &další"));
-    next->setDefault(!replacing);
+    next->setDefault(true);
     connect(next, &QPushButton::clicked, this, &FindReplaceDialog::findNext);
     if (replacing) {
         QPushButton *one = addButton("btnNahradit", QStringLiteral("Nah&radit"));
         QPushButton *all = addButton("btnNahraditVse", QStringLiteral("Nahradit &vše"));
-        one->setDefault(true);
         connect(one, &QPushButton::clicked, this, &FindReplaceDialog::replace);
         connect(all, &QPushButton::clicked, this, &FindReplaceDialog::replace);
     }
@@ -68,6 +72,26 @@ void FindReplaceDialog::setFindText(const QString &text)
 QString FindReplaceDialog::replaceText() const
 {
     return m_replace ? m_replace->text() : QString();
+}
+
+void FindReplaceDialog::keepClearOf(const QRect &area)
+{
+    const QRect frame = frameGeometry();
+    const int gap = fontMetrics().height() / 2;
+    if (!frame.intersects(area.adjusted(0, -gap, 0, gap)))
+        return;
+    // Just below or just above, whichever is the shorter move and stays on
+    // the screen; sideways the dialog stays where the user put it.
+    const QRect screenArea = screen() ? screen()->availableGeometry() : QRect();
+    std::optional<int> best;
+    for (const int top : {area.bottom() + 1 + gap, area.top() - gap - frame.height()}) {
+        if (screenArea.isValid() && (top < screenArea.top() || top + frame.height() > screenArea.bottom() + 1))
+            continue;
+        if (!best || qAbs(top - frame.top()) < qAbs(*best - frame.top()))
+            best = top;
+    }
+    if (best)
+        move(frame.left(), *best);
 }
 
 void FindReplaceDialog::showEvent(QShowEvent *event)

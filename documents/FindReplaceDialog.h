@@ -22,6 +22,9 @@ public:
     void setFindText(const QString &text);
     QString replaceText() const;
 
+    // Moves the dialog off a rectangle of the screen (a match it would hide).
+    void keepClearOf(const QRect &area);
+
 Q_SIGNALS:
     void opened();      // shown after having been closed
     void findNext();

@@ -7,17 +7,13 @@
 
 namespace {
 
-// A cursor selecting [start, start + length). Positioning a cursor normally
-// lays out its paragraph to remember the caret's x; inside an edit block it
-// does not, which matters when thousands of matches are visited. The empty
-// edit block changes nothing in the document or its undo history.
+// A cursor selecting [start, start + length). Not inside an edit block, even
+// an empty one: closing it tells every listener the content has changed.
 QTextCursor selection(QTextDocument &document, int start, int length)
 {
     QTextCursor cursor(&document);
-    cursor.beginEditBlock();
     cursor.setPosition(start);
     cursor.setPosition(start + length, QTextCursor::KeepAnchor);
-    cursor.endEditBlock();
     return cursor;
 }
 

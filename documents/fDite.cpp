@@ -1,8 +1,10 @@
 #include "documents/fDite.h"
 
+#include "documents/DisplayedLines.h"
 #include "documents/DocumentFile.h"
 #include "documents/FindReplaceDialog.h"
 #include "documents/SpellUnderline.h"
+#include "documents/RichEdit.h"
 #include "documents/TextSearch.h"
 #include "platform/ErrorReport.h"
 #include "platform/HelpViewer.h"
@@ -11,7 +13,7 @@
 #include "shell/fHlavni.h"
 #include "spelling/SpellChecker.h"
 
-#include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -50,34 +52,18 @@ struct EditCommand
     const char *popupHint;
 };
 
-// The displayed line holding `position`, with its paragraph and the
-// paragraph's place. Asking for the place first lays the paragraph out,
-// should the editor still be laying the document out in the background.
-struct DisplayedLine
-{
-    QTextBlock block;
-    QRectF blockRect;
-    QTextLine line;
-};
-
-DisplayedLine displayedLine(const QTextDocument &document, int position)
-{
-    const QTextBlock block = document.findBlock(position);
-    const QRectF blockRect = document.documentLayout()->blockBoundingRect(block);
-    return {block, blockRect, block.layout()->lineForTextPosition(position - block.position())};
-}
-
 } // namespace
 
 TfrmDite::TfrmDite(TfrmHlavni &hlavni, QWidget *parent)
     : QWidget(parent)
     , m_hlavni(hlavni)
-    , m_reRichEdit1(new QTextEdit(this))
+    , m_reRichEdit1(new RichEdit(this))
     , m_sbLista(new QStatusBar(this))
     , m_mmHlavniMenu2(new QMenu(QStringLiteral("&Úpravy"), this))
     , m_pmVyskakovaciMenu1(new QMenu(this))
     , m_dlgNajit(new FindReplaceDialog(FindReplaceDialog::Kind::Find, this))
     , m_dlgNahradit(new FindReplaceDialog(FindReplaceDialog::Kind::Replace, this))
+    , m_radky(new DisplayedLines(this))
 {
     setObjectName(QStringLiteral("frmDite"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -105,6 +91,7 @@ TfrmDite::TfrmDite(TfrmHlavni &hlavni, QWidget *parent)
     palette.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::black);
     m_reRichEdit1->setPalette(palette);
     m_reRichEdit1->document()->setModified(false);
+    m_radky->setDocument(m_reRichEdit1->document());
 
     m_sbLista->setObjectName(QStringLiteral("sbLista"));
     m_sbLista->setSizeGripEnabled(false);
@@ -214,9 +201,11 @@ void TfrmDite::buildMenus()
             popup->setObjectName(QString::fromLatin1(c.popupName));
             if (c.popupHint)
                 popup->setStatusTip(QString::fromUtf8(c.popupHint));
+            HelpViewer::setHelpContext(popup, c.helpContext);
             connect(popup, &QAction::triggered, item, &QAction::trigger);
         }
     }
+    m_hlavni.SledujNapovedu(m_pmVyskakovaciMenu1);
 }
 
 void TfrmDite::setCaption(const QString &caption)
@@ -245,12 +234,15 @@ void TfrmDite::NactiSoubor(const QString &path)
     // The editor releases the document it made itself; one of ours goes here.
     const QPointer<QTextDocument> previous = m_reRichEdit1->document();
     document->setParent(m_reRichEdit1);
+    m_radky->setDocument(document.get());
     m_reRichEdit1->setDocument(document.release());
     if (previous && previous->parent() == m_reRichEdit1)
         delete previous;
     m_filePath = QFileInfo(path).absoluteFilePath();
     m_reRichEdit1->moveCursor(QTextCursor::Start);
-    ZobrazPozici();
+    // The caret stays at the start, so the editor reports no move: what the
+    // selection change shows (the font box, the position) is shown here.
+    reRichEdit1SelectionChange();
 }
 
 void TfrmDite::UlozSoubor(const QString &path)
@@ -267,16 +259,12 @@ void TfrmDite::OznacNezmenen()
 
 QString TfrmDite::pozice() const
 {
-    // Lines are counted as displayed.
     const int position = m_reRichEdit1->textCursor().selectionEnd();
-    const DisplayedLine displayed = displayedLine(*m_reRichEdit1->document(), position);
-    int line = displayed.block.firstLineNumber();
+    const DisplayedLines::Line displayed = m_radky->at(position);
     int column = position - displayed.block.position();
-    if (displayed.line.isValid()) {
-        line += displayed.line.lineNumber();
+    if (displayed.line.isValid())
         column -= displayed.line.textStart();
-    }
-    return QStringLiteral("%1/%2").arg(line + 1).arg(column + 1);
+    return QStringLiteral("%1/%2").arg(displayed.number + 1).arg(column + 1);
 }
 
 void TfrmDite::ZobrazPozici()
@@ -447,29 +435,51 @@ void TfrmDite::Nahradit(const QString &text, const QString &nahrada)
     const QTextCursor last = TextSearch::replaceAll(*m_reRichEdit1->document(), text, nahrada);
     if (last.isNull())
         return;
-    m_reRichEdit1->setFocus();
+    activateDocument();
     ukazNalez(last);
 }
 
 // Selects a match. One lying outside the view is brought to the middle of it,
 // with context on both sides, so the following matches come into view without
-// the text creeping up a line or two at every step.
+// the text creeping up a line or two at every step. An open find or replace
+// dialog that covers the match moves off it.
 void TfrmDite::ukazNalez(const QTextCursor &match)
 {
-    const auto [block, blockRect, line] = displayedLine(*match.document(), match.selectionStart());
-    if (line.isValid()) {
-        const qreal top = blockRect.top() + line.y();
+    const DisplayedLines::Line displayed = m_radky->at(match.selectionStart());
+    if (displayed.line.isValid()) {
+        const qreal top = displayed.blockRect.top() + displayed.line.y();
         QScrollBar *bar = m_reRichEdit1->verticalScrollBar();
         const int viewHeight = m_reRichEdit1->viewport()->height();
-        if (top < bar->value() || top + line.height() > bar->value() + viewHeight)
-            bar->setValue(qRound(top + (line.height() - viewHeight) / 2));
+        if (top < bar->value() || top + displayed.line.height() > bar->value() + viewHeight)
+            bar->setValue(qRound(top + (displayed.line.height() - viewHeight) / 2));
     }
     m_reRichEdit1->setTextCursor(match);
+
+    QTextCursor start = match;
+    start.setPosition(match.selectionStart());
+    QTextCursor end = match;
+    end.setPosition(match.selectionEnd());
+    const QRect first = m_reRichEdit1->cursorRect(start);
+    const QRect last = m_reRichEdit1->cursorRect(end);
+    QRect shown = first.united(last);
+    if (first.top() != last.top()) {
+        // Wrapped onto the next line: both lines, across the view.
+        shown.setLeft(0);
+        shown.setRight(m_reRichEdit1->viewport()->width() - 1);
+    }
+    shown.moveTopLeft(m_reRichEdit1->viewport()->mapToGlobal(shown.topLeft()));
+    for (FindReplaceDialog *dialog : {m_dlgNajit, m_dlgNahradit})
+        if (dialog->isVisible())
+            dialog->keepClearOf(shown);
 }
 
+// The document's window in front with its editor taking the keys, so the
+// selection shows and F3 goes on from it; an open dialog stays open.
 void TfrmDite::activateDocument()
 {
     if (auto *window = qobject_cast<QMdiSubWindow *>(parentWidget()))
         m_hlavni.mdiArea()->setActiveSubWindow(window);
+    if (QWidget *frame = window(); frame != QApplication::activeWindow())
+        frame->activateWindow();
     m_reRichEdit1->setFocus();
 }

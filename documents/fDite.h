@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 
+class DisplayedLines;
 class FindReplaceDialog;
 class QDialog;
 class QLabel;
@@ -100,6 +101,7 @@ private:
     QMenu *m_pmVyskakovaciMenu1;
     FindReplaceDialog *m_dlgNajit;
     FindReplaceDialog *m_dlgNahradit;
+    DisplayedLines *m_radky;
     QString m_filePath;
     SpellUnderline *m_pravopis;
 };

@@ -12,6 +12,7 @@
 #include "spelling/SpellChecker.h"
 #include "shell/Hodiny.h"
 #include "shell/SpellingMenu.h"
+#include "shell/RozlozeniOken.h"
 #include "shell/TlacitkoLista.h"
 
 #include <QApplication>
@@ -46,6 +47,7 @@
 #include <QScrollBar>
 #include <QShortcutEvent>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -720,9 +722,35 @@ void TfrmHlavni::itemKonec1Click()
     close();
 }
 
+// Qt's own cascade shrinks every window to its smallest size; this one keeps
+// them as large as the area allows, the active window in front.
 void TfrmHlavni::itemKaskadaClick()
 {
-    m_mdiArea->cascadeSubWindows();
+    QMdiSubWindow *aktivni = m_mdiArea->currentSubWindow();
+    QList<QMdiSubWindow *> okna;
+    for (QMdiSubWindow *okno : m_mdiArea->subWindowList(QMdiArea::CreationOrder))
+        if (okno->isVisible() && !okno->isMinimized() && okno != aktivni)
+            okna << okno;
+    if (aktivni && aktivni->isVisible() && !aktivni->isMinimized())
+        okna << aktivni;
+    if (okna.isEmpty())
+        return;
+    const QList<QRect> mista = RozlozeniOken::kaskada(m_mdiArea->viewport()->rect(), int(okna.size()), krokOken());
+    for (qsizetype i = 0; i < okna.size(); ++i) {
+        if (okna.at(i)->isMaximized())
+            okna.at(i)->showNormal();
+        okna.at(i)->setGeometry(mista.at(i));
+        okna.at(i)->raise();
+    }
+    if (aktivni)
+        m_mdiArea->setActiveSubWindow(aktivni);
+}
+
+// How far a window goes down and right of the one before it: its title bar shows.
+int TfrmHlavni::krokOken() const
+{
+    return style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, m_mdiArea)
+           + style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, m_mdiArea);
 }
 
 void TfrmHlavni::itemDlazdiceHClick()
@@ -760,8 +788,7 @@ const QString filtrTxt = QStringLiteral("Textové soubory (*.txt)");
 const QString filtrRtf = QStringLiteral("RTF soubory (*.rtf)");
 const QString filtrVse = QStringLiteral("Všechny soubory (*)");
 
-// What the open and the save dialog share: Qt's own dialog, the three
-// filters and ".rtf" added to a name typed without one.
+// What the open and the save dialog share: Qt's own dialog and the three filters.
 QFileDialog *dialogSouboru(QWidget *parent, const char *jmeno, QFileDialog::AcceptMode rezim,
                            const QStringList &filtry)
 {
@@ -770,7 +797,6 @@ QFileDialog *dialogSouboru(QWidget *parent, const char *jmeno, QFileDialog::Acce
     dialog->setAcceptMode(rezim);
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setNameFilters(filtry);
-    dialog->setDefaultSuffix(QStringLiteral("rtf"));
     return dialog;
 }
 
@@ -793,6 +819,7 @@ QFileDialog *TfrmHlavni::dlgUlozit()
         m_dlgUlozit = dialogSouboru(this, "dlgUlozit", QFileDialog::AcceptSave, {filtrRtf, filtrTxt, filtrVse});
         // The Save commands ask before overwriting, in their own words.
         m_dlgUlozit->setOption(QFileDialog::DontConfirmOverwrite);
+        m_dlgUlozit->setDefaultSuffix(QStringLiteral("rtf"));
     }
     return m_dlgUlozit;
 }
@@ -855,12 +882,22 @@ TfrmDite *TfrmHlavni::aktivniDokument() const
 
 TfrmDite *TfrmHlavni::VytvorDokument()
 {
+    std::optional<QRect> predchozi;
+    const QList<QMdiSubWindow *> dosavadni = m_mdiArea->subWindowList(QMdiArea::CreationOrder);
+    for (auto it = dosavadni.crbegin(); it != dosavadni.crend() && !predchozi; ++it)
+        if ((*it)->isVisible() && !(*it)->isMinimized() && !(*it)->isMaximized())
+            predchozi = (*it)->geometry();
     auto *dite = new TfrmDite(*this);
     QMdiSubWindow *okno = m_mdiArea->addSubWindow(dite);
     okno->setAttribute(Qt::WA_DeleteOnClose);
     okno->setWindowIcon(windowIcon());
-    // Its usual size, but never larger than the document area shows.
-    okno->resize(QSize(792, 540).boundedTo(m_mdiArea->viewport()->size()));
+    // The window's own menu closes it with the desktop's key for closing,
+    // Ctrl+W, which "Zavřít" carries too: with both, the key would do nothing.
+    for (QAction *polozka : okno->systemMenu()->actions())
+        polozka->setShortcuts({});
+    // Its usual size where the area has room, down and right of the last one.
+    okno->setGeometry(RozlozeniOken::novyDokument(m_mdiArea->viewport()->rect(), predchozi, QSize(792, 540),
+                                                  krokOken()));
     okno->show();
     dite->reRichEdit1()->setFocus();
     return dite;
@@ -881,7 +918,12 @@ void TfrmHlavni::Otevrit(bool titulekNejdriv)
 {
     if (dlgOtevrit()->exec() != QDialog::Accepted || dlgOtevrit()->selectedFiles().isEmpty())
         return;
-    OtevritSoubor(dlgOtevrit()->selectedFiles().constFirst(), titulekNejdriv);
+    QString cesta = dlgOtevrit()->selectedFiles().constFirst();
+    // A name typed without an extension is the file of that name where there
+    // is one, and the RTF file of that name otherwise.
+    if (const QFileInfo napsany(cesta); !napsany.exists() && !napsany.fileName().contains(u'.'))
+        cesta += QStringLiteral(".rtf");
+    OtevritSoubor(cesta, titulekNejdriv);
 }
 
 void TfrmHlavni::OtevritSoubor(const QString &cesta, bool titulekNejdriv, bool bezPrazdnehoOkna)

@@ -67,6 +67,8 @@ public:
     // Disables the commands that need a document and restores the caption
     // (when the last document closes).
     void DeaktivujTlacitka();
+    // F1 on a highlighted item of this menu opens the item's help topic.
+    void SledujNapovedu(QWidget *menu);
 
     // The active document window, or none. A dialog in front does not change it.
     TfrmDite *aktivniDokument() const;
@@ -163,7 +165,7 @@ private:
     void Zapamatuj(const QString &cesta);
     QString PosledniSlozka() const;
     void SloucitMenu(QMdiSubWindow *okno);
-    void SledujNapovedu(QWidget *menu);
+    int krokOken() const;
     QDateTime ted() const;
     void PrepniStyl(TextStyle styl);
     void ZobrazStyly(const QTextCursor &vyber);

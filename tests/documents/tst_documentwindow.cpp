@@ -7,11 +7,14 @@
 #include "support/NoPrintServer.h"
 #include "support/TestFiles.h"
 
-#include <QFile>
+#include <QClipboard>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMimeData>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -47,6 +50,7 @@ private Q_SLOTS:
 
     void newTypeSave();
     void caretPosition();
+    void caretLineCountsWrappedParagraphs();
     void saveUnchangedDoesNothing();
     void saveAsWritesUnchangedDocumentAsRtf();
     void saveWritesOnlyItsOwnFile();
@@ -57,6 +61,8 @@ private Q_SLOTS:
     void openUtf8WithBadBytes();
     void openNonRegularFile_data();
     void openNonRegularFile();
+    void openTypedNameWithoutExtension_data();
+    void openTypedNameWithoutExtension();
     void numberingReusesCount();
     void closeQuestion_data();
     void closeQuestion();
@@ -68,6 +74,10 @@ private Q_SLOTS:
     void editCommands();
     void saveAsksBeforeLosingContent_data();
     void saveAsksBeforeLosingContent();
+    void pasteOfNothingDoesNothing_data();
+    void pasteOfNothingDoesNothing();
+    void ctrlWAsksAndCloses_data();
+    void ctrlWAsksAndCloses();
 
 private:
     TfrmDite *active() const { return m_main->aktivniDokument(); }
@@ -157,6 +167,58 @@ void TestDocumentWindow::caretPosition()
     QVERIFY2(position.section('/', 0, 0).toInt() > 1, qPrintable(position));
 }
 
+namespace {
+
+// The displayed line of a position found the way the caret walks: line by
+// line down from the start of the text.
+int lineByWalking(QTextEdit *editor, int position)
+{
+    QTextCursor walk(editor->document());
+    int line = 1;
+    while (walk.position() < position && walk.movePosition(QTextCursor::Down))
+        ++line;
+    if (walk.position() > position)
+        --line;
+    return line;
+}
+
+} // namespace
+
+void TestDocumentWindow::caretLineCountsWrappedParagraphs()
+{
+    m_main->itemNovy1Click();
+    QTextEdit *editor = active()->reRichEdit1();
+    const QString wrapped = QStringLiteral("slovo ").repeated(120);
+    editor->setPlainText(wrapped + "\n" + wrapped + "\ncíl");
+    const auto caretLine = [&] { return panel(1).section('/', 0, 0).toInt(); };
+    const auto caretAtTarget = [&] {
+        editor->moveCursor(QTextCursor::End);
+        editor->moveCursor(QTextCursor::StartOfBlock);
+        return lineByWalking(editor, editor->textCursor().position());
+    };
+
+    int expected = caretAtTarget();
+    QVERIFY2(expected > 4, "the fixture's paragraphs must wrap");
+    QCOMPARE(caretLine(), expected);
+    QCOMPARE(panel(1).section('/', 1), QStringLiteral("1"));
+
+    // The counts follow edits before the caret, and a new width.
+    QTextCursor first(editor->document());
+    first.insertText(wrapped);
+    expected = caretAtTarget();
+    QCOMPARE(caretLine(), expected);
+    m_main->mdiArea()->currentSubWindow()->resize(400, 300);
+    const int narrower = caretAtTarget();
+    QVERIFY(narrower > expected);
+    QCOMPARE(caretLine(), narrower);
+    first.setPosition(0);
+    first.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
+    first.removeSelectedText();
+    expected = caretAtTarget();
+    QVERIFY(expected < narrower);
+    QCOMPARE(caretLine(), expected);
+}
+
 void TestDocumentWindow::saveUnchangedDoesNothing()
 {
     m_main->itemNovy1Click();
@@ -202,16 +264,21 @@ void TestDocumentWindow::open_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("text");
-    QTest::newRow("rtf") << QByteArray("{\\rtf1\\ansi\\ansicpg1250 {\\b \\'8erout} ok\\par}") << "Žrout ok";
-    QTest::newRow("utf-8 text") << QByteArray("Žluťoučký\r\nkůň") << "Žluťoučký\nkůň";
-    QTest::newRow("windows-1250 text") << QByteArray("\x8elu\x9dou\xe8k\xfd") << "Žluťoučký";
-    QTest::newRow("empty") << QByteArray() << "";
+    QTest::addColumn<QString>("font"); // the font box after Open; empty: not checked
+    QTest::newRow("rtf") << QByteArray("{\\rtf1\\ansi\\ansicpg1250 {\\b \\'8erout} ok\\par}") << "Žrout ok" << "";
+    QTest::newRow("rtf in a font of its own")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f0 Courier New;}{\\f1 Arial;}}\\f0 text\\f1 jinak\\par}") << "textjinak"
+        << "Courier New";
+    QTest::newRow("utf-8 text") << QByteArray("Žluťoučký\r\nkůň") << "Žluťoučký\nkůň" << "";
+    QTest::newRow("windows-1250 text") << QByteArray("\x8elu\x9dou\xe8k\xfd") << "Žluťoučký" << "";
+    QTest::newRow("empty") << QByteArray() << "" << "";
 }
 
 void TestDocumentWindow::open()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
+    QFETCH(QString, font);
     const QString path = m_dir->filePath("vstup.rtf");
     write(path, bytes);
     answerFileDialog(path);
@@ -223,6 +290,8 @@ void TestDocumentWindow::open()
     QVERIFY(!active()->FZmenen);
     QVERIFY(m_main->FMaSoubor);
     QCOMPARE(m_main->windowTitle(), QStringLiteral("Skribolo - vstup.rtf"));
+    if (!font.isEmpty())
+        QCOMPARE(m_main->cbDruhPisma()->currentText(), font);
     QVERIFY(m_reports.isEmpty());
 }
 
@@ -292,6 +361,33 @@ void TestDocumentWindow::openNonRegularFile()
              qPrintable(m_reports.first()));
     QCOMPARE(active()->reRichEdit1()->toPlainText(), QString());
     QVERIFY(!m_main->FMaSoubor);
+}
+
+void TestDocumentWindow::openTypedNameWithoutExtension_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("opened"); // empty: none, the error names dopis.rtf
+    QTest::newRow("the name as typed") << QStringList{"dopis", "dopis.rtf"} << "dopis";
+    QTest::newRow("else with .rtf") << QStringList{"dopis.rtf"} << "dopis.rtf";
+    QTest::newRow("neither") << QStringList{} << "";
+}
+
+void TestDocumentWindow::openTypedNameWithoutExtension()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QString, opened);
+    for (const QString &file : files)
+        write(m_dir->filePath(file), file.toUtf8());
+    answerFileDialog(m_dir->filePath("dopis"));
+    m_main->findChild<QAction *>("itemOtevt1")->trigger();
+    if (opened.isEmpty()) {
+        QCOMPARE(m_reports.size(), 1);
+        QVERIFY2(m_reports.first().contains(m_dir->filePath("dopis.rtf")), qPrintable(m_reports.first()));
+        return;
+    }
+    QVERIFY(m_reports.isEmpty());
+    QCOMPARE(active()->caption(), opened);
+    QCOMPARE(active()->reRichEdit1()->toPlainText(), opened);
 }
 
 void TestDocumentWindow::numberingReusesCount()
@@ -536,6 +632,71 @@ void TestDocumentWindow::saveAsksBeforeLosingContent()
     QVERIFY(!active()->FZmenen);
     QVERIFY(!again->shown);
     QVERIFY(m_reports.isEmpty());
+}
+
+void TestDocumentWindow::pasteOfNothingDoesNothing_data()
+{
+    QTest::addColumn<QString>("clipboard"); // "cleared", "empty" or a format
+    QTest::newRow("cleared") << "cleared";
+    QTest::newRow("no format at all") << "empty";
+    QTest::newRow("a format the editor does not read") << "application/x-neznamy";
+}
+
+void TestDocumentWindow::pasteOfNothingDoesNothing()
+{
+    QFETCH(QString, clipboard);
+    const auto fill = [&] {
+        auto *data = new QMimeData;
+        if (clipboard == "cleared")
+            return QGuiApplication::clipboard()->clear();
+        if (clipboard != "empty")
+            data->setData(clipboard, "x");
+        QGuiApplication::clipboard()->setMimeData(data);
+    };
+    m_main->itemNovy1Click();
+    QTextEdit *editor = active()->reRichEdit1();
+    type(QStringLiteral("text"));
+    QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+
+    // The menu item, its key, the context menu's item, and a drop.
+    fill();
+    active()->findChild<QAction *>("itemVlozit1")->trigger();
+    fill();
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    fill();
+    active()->findChild<QMenu *>("pmVyskakovaciMenu1")->findChild<QAction *>("popiVlozit")->trigger();
+    QMimeData nothing;
+    const QPoint at = editor->viewport()->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &nothing, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(editor->viewport(), &enter);
+    QDropEvent drop(at, Qt::CopyAction, &nothing, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(editor->viewport(), &drop);
+    QCOMPARE(editor->toPlainText(), QStringLiteral("text"));
+    QVERIFY(m_reports.isEmpty());
+}
+
+void TestDocumentWindow::ctrlWAsksAndCloses_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("Cancel keeps it") << int(QMessageBox::Cancel) << false;
+    QTest::newRow("No closes it") << int(QMessageBox::No) << true;
+}
+
+void TestDocumentWindow::ctrlWAsksAndCloses()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, closed);
+    m_main->itemNovy1Click();
+    m_main->itemNovy1Click();
+    type(QStringLiteral("text"));
+    QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+    auto seen = ModalAnswer::answerBox(QMessageBox::StandardButton(answer));
+    QTest::keyClick(active()->reRichEdit1(), Qt::Key_W, Qt::ControlModifier);
+    QVERIFY(seen->shown);
+    QCOMPARE(seen->text, QStringLiteral("V dokumentu byly provedeny změny, chcete je uložit?"));
+    QTRY_COMPARE(m_main->mdiArea()->subWindowList().size(), closed ? 1 : 2);
+    QCOMPARE(active()->caption(), closed ? QStringLiteral("Dokument 1") : QStringLiteral("Dokument 2"));
 }
 
 QTEST_MAIN(TestDocumentWindow)

@@ -6,6 +6,7 @@
 #include "shell/fHlavni.h"
 #include "support/ModalAnswer.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -22,6 +23,8 @@ private Q_SLOTS:
     void dialogAlwaysStartsAtTheBeginning();
     void findNextWithoutTextOpensTheDialog();
     void matchOutOfViewIsBroughtToTheMiddle();
+    void matchShowsWithTheDialogOpen_data();
+    void matchShowsWithTheDialogOpen();
     void replace_data();
     void replace();
     void replaceAllIsUndoneInOneStep();
@@ -60,6 +63,7 @@ void TestFindReplace::cleanup()
 void TestFindReplace::findNextWalksForwardCaseExact()
 {
     m_doc->reRichEdit1()->setPlainText(QStringLiteral("abc ABC abc\nxabc"));
+    m_doc->OznacNezmenen();
     m_doc->dlgNajit()->setFindText(QStringLiteral("abc"));
     const QList<QPair<int, int>> expected = {{0, 3}, {8, 3}, {13, 3}, {13, 3}};
     for (const auto &e : expected) {
@@ -67,6 +71,9 @@ void TestFindReplace::findNextWalksForwardCaseExact()
         QCOMPARE(selection(), e);
     }
     QCOMPARE(m_doc->panelText(1), QStringLiteral("2/5"));
+    // Finding, found or not, changes nothing.
+    QVERIFY(!m_doc->FZmenen);
+    QCOMPARE(m_doc->panelText(0), QStringLiteral("Nezměněn"));
 }
 
 void TestFindReplace::dialogAlwaysStartsAtTheBeginning()
@@ -131,6 +138,62 @@ void TestFindReplace::matchOutOfViewIsBroughtToTheMiddle()
     QCOMPARE(bar->value(), scrolled);
 }
 
+void TestFindReplace::matchShowsWithTheDialogOpen_data()
+{
+    QTest::addColumn<bool>("replacing");
+    QTest::newRow("find next") << false;
+    QTest::newRow("replace all") << true;
+}
+
+// The dialog stands over the middle of the view, where a match out of view is
+// brought: after the search the match is selected in the active editor, the
+// dialog still open but off it, and F3 goes on from it.
+void TestFindReplace::matchShowsWithTheDialogOpen()
+{
+    QFETCH(bool, replacing);
+    QTextEdit *editor = m_doc->reRichEdit1();
+    QStringList lines;
+    for (int i = 0; i < 300; ++i)
+        lines << (i == 200 || i == 202 ? QStringLiteral("cíl") : QStringLiteral("řádek %1").arg(i));
+    editor->setPlainText(lines.join(u'\n'));
+    QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+
+    ModalAnswer::answerBox(QMessageBox::Ok);
+    command(replacing ? "itemNahradit" : "itemNajit1");
+    FindReplaceDialog *dialog = replacing ? m_doc->dlgNahradit() : m_doc->dlgNajit();
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    // Over the left half of the view's middle, where the matches start.
+    const QPoint middle = editor->viewport()->mapToGlobal(QPoint(0, editor->viewport()->height() / 2));
+    dialog->move(middle - QPoint(0, dialog->height() / 2));
+    dialog->findChild<QLineEdit *>("edHledat")->setText(QStringLiteral("cíl"));
+    if (replacing) {
+        dialog->findChild<QLineEdit *>("edNahradit")->setText(QStringLiteral("terč"));
+        dialog->findChild<QPushButton *>("btnNahraditVse")->click();
+    } else {
+        QTest::keyClick(dialog->findChild<QLineEdit *>("edHledat"), Qt::Key_Return);
+    }
+
+    QCOMPARE(editor->textCursor().blockNumber(), replacing ? 202 : 200);
+    QVERIFY(editor->textCursor().hasSelection());
+    QTRY_VERIFY(editor->hasFocus());
+    QCOMPARE(QApplication::activeWindow(), m_main.get());
+    QVERIFY(dialog->isVisible());
+    QTextCursor start = editor->textCursor();
+    start.setPosition(start.selectionStart());
+    const QRect local = editor->cursorRect(start).united(editor->cursorRect());
+    QVERIFY(editor->viewport()->rect().contains(local));
+    const QRect match(editor->viewport()->mapToGlobal(local.topLeft()), local.size());
+    QVERIFY2(!dialog->frameGeometry().intersects(match),
+             qPrintable(QStringLiteral("the dialog at %1,%2 %3x%4 covers the match at %5,%6")
+                            .arg(dialog->frameGeometry().x()).arg(dialog->frameGeometry().y())
+                            .arg(dialog->frameGeometry().width()).arg(dialog->frameGeometry().height())
+                            .arg(match.x()).arg(match.y())));
+    if (!replacing) {
+        QTest::keyClick(editor, Qt::Key_F3);
+        QCOMPARE(editor->textCursor().blockNumber(), 202);
+    }
+}
+
 void TestFindReplace::replace_data()
 {
     QTest::addColumn<QString>("text");
@@ -146,6 +209,10 @@ void TestFindReplace::replace_data()
     QTest::newRow("Czech capitals") << "Čaj čaj" << "ČAJ" << "káva" << "btnNahradit" << "káva káva" << 5;
     QTest::newRow("no occurrence") << "text" << "xyz" << "a" << "btnNahradit" << "text" << 0;
     QTest::newRow("find next does nothing") << "abc" << "abc" << "x" << "btnNajitDalsi" << "abc" << 0;
+    // Keys: Enter goes to "Najít další"; only the letters of the replace buttons replace.
+    QTest::newRow("Enter replaces nothing") << "ať, ať." << "ať" << "" << "key:Return" << "ať, ať." << 0;
+    QTest::newRow("Alt+R replaces") << "abc Abc" << "abc" << "x" << "key:Alt+R" << "x x" << 2;
+    QTest::newRow("Alt+V replaces") << "abc Abc" << "abc" << "x" << "key:Alt+V" << "x x" << 2;
 }
 
 void TestFindReplace::replace()
@@ -168,9 +235,15 @@ void TestFindReplace::replace()
     QTRY_VERIFY(dialog->isVisible());
     dialog->findChild<QLineEdit *>("edHledat")->setText(search);
     dialog->findChild<QLineEdit *>("edNahradit")->setText(replacement);
-    dialog->findChild<QPushButton *>(button)->click();
+    if (button.startsWith("key:")) {
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        QTest::keySequence(dialog->focusWidget(), QKeySequence(button.mid(4)));
+    } else {
+        dialog->findChild<QPushButton *>(button)->click();
+    }
 
-    QCOMPARE(m_doc->reRichEdit1()->toPlainText(), result);
+    // A button's letter clicks it a moment later, as it shows the press.
+    QTRY_COMPARE(m_doc->reRichEdit1()->toPlainText(), result);
     QCOMPARE(selection().first, selStart);
     if (result != text) {
         QCOMPARE(selection().second, int(replacement.size()));

@@ -2,6 +2,7 @@
 // one undo step) on documents without a window.
 #include "documents/TextSearch.h"
 
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -67,7 +68,9 @@ void TestTextSearch::findNext()
 
     QTextDocument doc;
     doc.setPlainText(text);
+    QSignalSpy changes(&doc, &QTextDocument::contentsChanged);
     const QTextCursor c = TextSearch::findNext(doc, search, from);
+    QVERIFY2(changes.isEmpty(), "finding is no change of the document");
     if (found < 0) {
         QVERIFY(c.isNull());
         return;

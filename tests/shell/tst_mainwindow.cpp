@@ -86,6 +86,8 @@ private Q_SLOTS:
     void editMenuMerging();
     void tiling_data();
     void tiling();
+    void newWindowsInsideTheArea();
+    void cascadeKeepsWindowsLarge();
     void f1Help_data();
     void f1Help();
 
@@ -98,7 +100,7 @@ void TestMainWindow::initTestCase()
 {
     m_help = m_dir.filePath(QStringLiteral("NAPOVEDA.HLP"));
     QByteArray html = "<html><body><a name=\"contents\"></a><h1>Obsah</h1>";
-    for (int topic : {0, 101, 109, 112, 120, 123, 124})
+    for (int topic : {0, 101, 109, 110, 112, 120, 123, 124})
         html += QStringLiteral("<a name=\"topic-%1\"></a><h2>T%1</h2><p>text</p>").arg(topic).toUtf8();
     TestFiles::write(m_help, html + "</body></html>");
 }
@@ -455,6 +457,54 @@ void TestMainWindow::tiling()
     QCOMPARE(edge, rows ? area.height() : area.width());
 }
 
+void TestMainWindow::newWindowsInsideTheArea()
+{
+    TfrmHlavni w(0);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QRect area = w.mdiArea()->viewport()->rect();
+    QList<QRect> seen;
+    for (int i = 0; i < 4; ++i) {
+        w.itemNovy1Click();
+        const QRect g = w.mdiArea()->activeSubWindow()->geometry();
+        QVERIFY2(area.contains(g), qPrintable(QStringLiteral("window %1 at %2,%3 %4x%5").arg(i + 1)
+                                                   .arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())));
+        if (!seen.isEmpty()) {
+            QVERIFY(g.x() > seen.last().x() && g.y() > seen.last().y());
+            QVERIFY(g.width() > area.width() / 2 && g.height() > area.height() / 2);
+        }
+        seen << g;
+    }
+}
+
+void TestMainWindow::cascadeKeepsWindowsLarge()
+{
+    TfrmHlavni w(0);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    for (int i = 0; i < 3; ++i)
+        addDocument(w, QString::number(i))->parentWidget()->resize(200, 150);
+    QMdiSubWindow *active = w.mdiArea()->subWindowList().at(1);
+    w.mdiArea()->setActiveSubWindow(active);
+    active->showMaximized();
+    w.findChild<QAction *>("itemKaskada")->trigger();
+
+    const QRect area = w.mdiArea()->viewport()->rect();
+    QList<QMdiSubWindow *> windows = w.mdiArea()->subWindowList(QMdiArea::StackingOrder);
+    QCOMPARE(windows.last(), active);
+    QCOMPARE(w.mdiArea()->activeSubWindow(), active);
+    for (qsizetype i = 0; i < windows.size(); ++i) {
+        const QRect g = windows.at(i)->geometry();
+        QVERIFY(!windows.at(i)->isMaximized());
+        QVERIFY(area.contains(g));
+        QCOMPARE(g.size(), windows.first()->size());
+        if (i > 0)
+            QVERIFY(g.x() > windows.at(i - 1)->x() && g.y() > windows.at(i - 1)->y());
+    }
+    // The front window reaches the area's far corner: as large as it allows.
+    QCOMPARE(windows.last()->geometry().bottomRight(), area.bottomRight());
+}
+
 void TestMainWindow::f1Help_data()
 {
     QTest::addColumn<QString>("menu"); // empty: no menu open
@@ -468,6 +518,7 @@ void TestMainWindow::f1Help_data()
     QTest::newRow("merged menu item") << "itemUpravy" << "Zpět" << "topic-109";
     QTest::newRow("merged item without one: its menu's") << "itemUpravy" << "Bez čísla" << "topic-112";
     QTest::newRow("Ši&frování on the bar") << "" << "itemSifruj1" << "topic-123";
+    QTest::newRow("the editor's context menu") << "pmVyskakovaciMenu1" << "popiKopirovat" << "topic-110";
     QTest::newRow("no item highlighted: contents") << "" << "" << "contents";
 }
 
@@ -483,12 +534,19 @@ void TestMainWindow::f1Help()
     QVERIFY(QTest::qWaitForWindowActive(&w));
     addDocument(w, "a", true);
 
+    if (menu == "pmVyskakovaciMenu1") {
+        // A real document window; its editor's context menu pops up over it.
+        w.itemNovy1Click();
+    }
     if (!menu.isEmpty()) {
         QMenu *popup = w.menuBar()->findChild<QMenu *>(menu);
         if (!popup)
             popup = w.mdiArea()->activeSubWindow()->widget()->findChild<QMenu *>(menu);
         QVERIFY(popup);
-        w.menuBar()->setActiveAction(popup->menuAction());
+        if (popup->menuAction()->associatedObjects().isEmpty())
+            popup->popup(w.mdiArea()->mapToGlobal(w.mdiArea()->rect().center()));
+        else
+            w.menuBar()->setActiveAction(popup->menuAction());
         QTRY_VERIFY(popup->isVisible());
         QAction *target = nullptr;
         for (QAction *a : popup->actions())
