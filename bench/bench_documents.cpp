@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -70,14 +71,40 @@ bool waitFor(Done done, int minutes = 10)
     return true;
 }
 
-std::vector<double> typeAtEnd(QTextEdit *editor, int keys)
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// Each key's wall time, and the user-interface thread's own processor time
+// for it: on a shared machine the wall time also holds the waits for a core.
+struct KeyTimes
+{
+    std::vector<double> wall;
+    std::vector<double> cpu;
+};
+
+KeyTimes typeAtEnd(QTextEdit *editor, int keys)
 {
     editor->moveCursor(QTextCursor::End);
     QApplication::processEvents();
-    std::vector<double> times;
-    for (int i = 0; i < keys; ++i)
-        times.push_back(keyTime(editor, i % 8 == 7 ? Qt::Key_Space : Qt::Key_X, i % 8 == 7 ? " " : "x"));
+    KeyTimes times;
+    for (int i = 0; i < keys; ++i) {
+        const double cpu = threadCpuMs();
+        times.wall.push_back(keyTime(editor, i % 8 == 7 ? Qt::Key_Space : Qt::Key_X, i % 8 == 7 ? " " : "x"));
+        times.cpu.push_back(threadCpuMs() - cpu);
+    }
     return times;
+}
+
+void printKeys(const char *what, const KeyTimes &times)
+{
+    std::printf("typing at the end, checking %s: median %.2f ms, 99th percentile %.2f ms "
+                "(processor time of the thread: median %.2f ms, 99th percentile %.2f ms)\n",
+                what, median(times.wall), percentile(times.wall, 0.99), median(times.cpu),
+                percentile(times.cpu, 0.99));
 }
 
 // Checking is switched on with the document open and shown, and the document
@@ -111,9 +138,9 @@ int benchSpelling(TfrmHlavni &main, TfrmDite *document)
     QTextEdit *editor = document->reRichEdit1();
     constexpr int keys = 200;
     checker.setOn(false);
-    const std::vector<double> off = typeAtEnd(editor, keys);
+    const KeyTimes off = typeAtEnd(editor, keys);
     checker.setOn(true);
-    const std::vector<double> on = typeAtEnd(editor, keys);
+    const KeyTimes on = typeAtEnd(editor, keys);
 
     // The same words as the pass, every one asked, as a checker without its
     // memory of judged words would.
@@ -135,11 +162,9 @@ int benchSpelling(TfrmHlavni &main, TfrmDite *document)
         misspelt += dictionary->isCorrect(word) ? 0 : 1;
     const double aloneMs = alone.nsecsElapsed() / 1e6;
 
-    const double frame = 1000.0 / 60;
-    std::printf("typing at the end, checking off: median %.2f ms, 99th percentile %.2f ms\n", median(off),
-                percentile(off, 0.99));
-    std::printf("typing at the end, checking on:  median %.2f ms, 99th percentile %.2f ms (goal < %.1f ms)\n",
-                median(on), percentile(on, 0.99), frame);
+    printKeys("off", off);
+    printKeys("on ", on);
+    std::printf("  (goal with checking on: median and 99th percentile < %.1f ms)\n", 1000.0 / 60);
     std::printf("checking the whole document in idle slices: %.0f ms; Hunspell alone on its %zu words "
                 "(%zu misspelt): %.0f ms; ratio %.2f (goal <= 2)\n",
                 passMs, words.size(), misspelt, aloneMs, passMs / aloneMs);
