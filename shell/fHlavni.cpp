@@ -248,6 +248,9 @@ TfrmHlavni::TfrmHlavni(int cekejMs, ZdrojCasu hodiny, QWidget *parent)
     connect(m_tmrCasovac1, &QTimer::timeout, this, ErrorReport::handler(this, &TfrmHlavni::tmrCasovac1Timer));
     tmrCasovac1Timer();
 
+    // The start-up wait is idle time: the spelling dictionary loads meanwhile.
+    if (m_cekejMs > 0)
+        m_pravopis->load();
     FormCreate();
 }
 
