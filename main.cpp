@@ -2,6 +2,8 @@
 // message loop until the main window closes.
 #include "platform/Application.h"
 #include "platform/QtTranslation.h"
+#include "documents/RecoveryStore.h"
+#include "shell/Autosave.h"
 #include "shell/CommandLine.h"
 #include "shell/SingleInstance.h"
 #include "shell/Startup.h"
@@ -30,8 +32,15 @@ int main(int argc, char *argv[])
     const auto frmHlavni = Startup::run(TfrmHlavni::CekejMs);
     frmHlavni->nedavneSoubory().setSettingsFile(RecentFiles::defaultSettingsFile());
     frmHlavni->ZobrazNedavne();
-    // Once the loop runs, so the main window is up behind any error report.
+    // Unsaved documents are kept against a crash in the user's state folder.
+    RecoveryStore obnova;
+    std::unique_ptr<Autosave> autosave;
+    if (obnova.begin())
+        autosave = std::make_unique<Autosave>(*frmHlavni, obnova);
+    // Once the loop runs, so the main window is up behind any question.
     QTimer::singleShot(0, frmHlavni.get(), [&] {
+        if (autosave)
+            autosave->offerRestore();
         frmHlavni->OtevritSoubory(prikazy.files);
         instance.setReceiver([&](const QStringList &soubory) {
             if (frmHlavni->isMinimized())
@@ -41,5 +50,9 @@ int main(int argc, char *argv[])
             frmHlavni->OtevritSoubory(soubory);
         });
     });
-    return app.exec();
+    const int konec = app.exec();
+    // Ended normally, whatever was left unsaved: no recovery files stay.
+    if (autosave)
+        autosave->finish();
+    return konec;
 }

@@ -40,6 +40,8 @@ public:
 
     // The full path the document was loaded from or last saved to, if any.
     const QString &filePath() const { return m_filePath; }
+    // A document restored after a crash belongs to the file it came from.
+    void setFilePath(const QString &path) { m_filePath = path; }
 
     // Replace the content with a file's; throws AppError.
     void NactiSoubor(const QString &path);

@@ -979,6 +979,26 @@ QString TfrmHlavni::PosledniSlozka() const
     return QDir(dokumenty).exists() ? dokumenty : QDir::homePath();
 }
 
+TfrmDite *TfrmHlavni::ObnovDokument(const QString &soubor, const QString &cesta, const QString &titulek)
+{
+    TfrmDite *dite = VytvorDokument();
+    dite->setCaption(titulek);
+    try {
+        dite->NactiSoubor(soubor);
+    } catch (...) {
+        delete dite->parentWidget();
+        throw;
+    }
+    dite->setFilePath(cesta);
+    dite->FZmenen = true;
+    dite->setPanelText(0, QStringLiteral("Změněn"));
+    if (!cesta.isEmpty())
+        FMaSoubor = true;
+    NastavTitulek(titulek);
+    AktivujTlacitka();
+    return dite;
+}
+
 void TfrmHlavni::itemNedavnyClick(const QString &cesta)
 {
     // One that is gone leaves the list; opening it still says why.

@@ -108,6 +108,9 @@ public:
     // The files last opened or saved, listed in "&Soubor" above "K&onec".
     // Kept in memory until start-up gives it the user's settings file.
     RecentFiles &nedavneSoubory() { return m_nedavne; }
+    // A document restored from a recovery file: its own caption and path,
+    // and changed, since its changes were never saved.
+    TfrmDite *ObnovDokument(const QString &soubor, const QString &cesta, const QString &titulek);
     void ZobrazNedavne();
 
     // --- Command handlers ---

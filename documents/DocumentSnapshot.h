@@ -1,0 +1,55 @@
+// A copy of a document's text and formats taken on the user-interface thread
+// in short slices between events, so that even a large document is copied
+// without holding up typing; the copy then becomes a document of its own on
+// any thread. A change in the part already copied starts the copy again; a
+// change further on is simply copied when the copy gets there.
+#pragma once
+
+#include <QFont>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextDocument>
+
+#include <memory>
+
+class DocumentSnapshot : public QObject
+{
+    Q_OBJECT
+public:
+    struct Run
+    {
+        QString text;
+        QTextCharFormat format;
+    };
+    struct Paragraph
+    {
+        QTextBlockFormat format;
+        QTextCharFormat charFormat;
+        QList<Run> runs;
+    };
+    struct Content
+    {
+        QFont defaultFont;
+        QList<Paragraph> paragraphs;
+    };
+
+    explicit DocumentSnapshot(QTextDocument &document);
+
+    // Copies paragraphs for about `budgetMs`; true once the whole document is
+    // copied. False for ever if the document is gone.
+    bool step(int budgetMs);
+    bool documentGone() const { return !m_document; }
+    const Content &content() const { return m_content; }
+
+    // The copy as a document; needs no thread of its own.
+    static std::unique_ptr<QTextDocument> build(const Content &content);
+
+private:
+    QPointer<QTextDocument> m_document;
+    Content m_content;
+    int m_next = 0; // position of the next paragraph to copy
+    bool m_done = false;
+};

@@ -1,0 +1,60 @@
+// Keeps every document with unsaved changes in a recovery file, so a crash
+// loses at most the last seconds of typing: a few seconds after a change the
+// document is copied between events (DocumentSnapshot) and written as RTF on
+// a worker thread. Saving or closing a document removes its file, a normal
+// end removes them all. Start-up attaches it to the main window; the main
+// window alone never writes recovery files.
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <memory>
+
+class DocumentSnapshot;
+class RecoveryStore;
+class TfrmDite;
+class TfrmHlavni;
+struct RecoveryEntry;
+
+class Autosave : public QObject
+{
+    Q_OBJECT
+public:
+    // A change reaches its recovery file within about `delayMs` plus the write.
+    Autosave(TfrmHlavni &hlavni, RecoveryStore &store, int delayMs = 4000, QObject *parent = nullptr);
+    ~Autosave() override;
+
+    // One round of the timer: documents due are copied and written, the files
+    // of saved and closed documents removed.
+    void check();
+    // Waits until every write and removal asked for so far is done.
+    void waitForWrites();
+
+    // Asks about the files of runs that ended abnormally and restores them
+    // ("Ano"), removes them ("Ne") or keeps them for the next start ("Později").
+    void offerRestore();
+    // Opens a recovery file as a changed document with its caption and path.
+    TfrmDite *restore(const RecoveryEntry &entry);
+
+    // A normal end: after the writes under way, every recovery file goes.
+    void finish();
+
+private:
+    struct State;
+    State &track(TfrmDite *dite);
+    void snapshotStep(TfrmDite *dite);
+    void write(TfrmDite *dite);
+    void remove(State &state);
+
+    TfrmHlavni &m_hlavni;
+    RecoveryStore &m_store;
+    int m_delayMs;
+    QTimer m_timer;
+    QThreadPool m_worker;
+    QHash<TfrmDite *, std::shared_ptr<State>> m_states;
+    int m_nextId = 1;
+};

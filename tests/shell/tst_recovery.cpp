@@ -1,0 +1,244 @@
+// Nothing lost on a crash: changed documents are kept in recovery files,
+// which saving, closing and a normal end remove, and which the next start
+// offers to restore once their run has died.
+#include "documents/DocumentSnapshot.h"
+#include "documents/RecoveryStore.h"
+#include "documents/fDite.h"
+#include "platform/ErrorReport.h"
+#include "rtf/RtfFile.h"
+#include "shell/Autosave.h"
+#include "shell/fHlavni.h"
+#include "support/ModalAnswer.h"
+#include "support/TestFiles.h"
+
+#include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QToolButton>
+
+namespace {
+
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList({"*.rtf"}, QDir::Files, QDir::Name);
+}
+
+} // namespace
+
+class TestRecovery : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void snapshotFollowsChanges();
+    void changedDocumentsAreKept();
+    void offerRestore_data();
+    void offerRestore();
+
+private:
+    void typeInto(TfrmDite *dite, const QString &text)
+    {
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, dite->reRichEdit1(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    // One round of the timer, waited out to the end of the writes it started.
+    void autosaveRound()
+    {
+        m_autosave->check();
+        QTest::qWait(50); // the copy's slices run between events
+        m_autosave->waitForWrites();
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<RecoveryStore> m_store;
+    std::unique_ptr<TfrmHlavni> m_main;
+    std::unique_ptr<Autosave> m_autosave;
+    QStringList m_reports;
+};
+
+void TestRecovery::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_store = std::make_unique<RecoveryStore>(m_dir->filePath("recovery"));
+    QVERIFY(m_store->begin());
+    m_main = std::make_unique<TfrmHlavni>(0);
+    m_main->show();
+    m_autosave = std::make_unique<Autosave>(*m_main, *m_store, 0);
+    m_reports.clear();
+    ErrorReport::setPresenter([this](const QString &text) { m_reports << text; });
+}
+
+void TestRecovery::cleanup()
+{
+    for (QMdiSubWindow *w : m_main->mdiArea()->subWindowList())
+        if (auto *d = qobject_cast<TfrmDite *>(w->widget()))
+            d->FZmenen = false;
+    m_autosave.reset();
+    m_main.reset();
+    m_store.reset();
+    ErrorReport::setPresenter({});
+}
+
+void TestRecovery::snapshotFollowsChanges()
+{
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    for (int i = 0; i < 3000; ++i)
+        cursor.insertText(QStringLiteral("odstavec %1\n").arg(i));
+    DocumentSnapshot snapshot(document);
+    QVERIFY(!snapshot.step(0));
+    // Bold in the part already copied, a new paragraph in the part not yet.
+    QTextCursor early(document.findBlockByNumber(1));
+    early.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    early.mergeCharFormat(bold);
+    QTextCursor(document.findBlockByNumber(2900)).insertText(QStringLiteral("nový\n"));
+    while (!snapshot.step(0)) {
+        if (snapshot.content().paragraphs.size() == 200)
+            QTextCursor(document.findBlockByNumber(2990)).insertText(QStringLiteral("další "));
+    }
+    QCOMPARE(RtfFile::save(*DocumentSnapshot::build(snapshot.content())), RtfFile::save(document));
+}
+
+void TestRecovery::changedDocumentsAreKept()
+{
+    m_main->itemNovy1Click();
+    TfrmDite *first = m_main->aktivniDokument();
+    typeInto(first, QStringLiteral("Žluťoučký kůň"));
+    QTextCursor word = first->reRichEdit1()->textCursor();
+    word.setPosition(0);
+    word.setPosition(9, QTextCursor::KeepAnchor);
+    first->reRichEdit1()->setTextCursor(word);
+    m_main->btnTucneClick();
+    m_main->btnZarovnatDoprostredClick();
+    m_main->itemNovy1Click(); // unchanged: never written
+    autosaveRound();
+
+    const QString session = m_store->sessionFolder();
+    QCOMPARE(filesIn(session).size(), 1);
+    const RecoveryEntry entry = RecoveryStore::read(QDir(session).filePath(filesIn(session).first()));
+    QCOMPARE(entry.caption, QStringLiteral("Dokument 1"));
+    QCOMPARE(entry.path, QString());
+    QTextDocument kept;
+    RtfFile::load(TestFiles::contents(entry.file), kept);
+    QCOMPARE(kept.toPlainText(), QStringLiteral("Žluťoučký kůň"));
+    QTextCursor at(&kept);
+    at.setPosition(1);
+    QCOMPARE(at.charFormat().fontWeight(), int(QFont::Bold));
+    at.setPosition(12);
+    QVERIFY(at.charFormat().fontWeight() < QFont::Bold);
+    QCOMPARE(kept.begin().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+
+    // Saved: its file goes. A changed one closed without saving: its goes too.
+    m_main->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(first->parentWidget()));
+    ModalAnswer::answerFileDialog(m_dir->filePath("kun.rtf"));
+    m_main->itemUlozitJako1Click();
+    autosaveRound();
+    QCOMPARE(filesIn(session), QStringList());
+    typeInto(first, QStringLiteral("!"));
+    autosaveRound();
+    QCOMPARE(filesIn(session).size(), 1);
+    ModalAnswer::answerBox(QMessageBox::No);
+    m_main->itemZavritClick();
+    QTRY_COMPARE(m_main->mdiArea()->subWindowList().size(), 1);
+    QTRY_COMPARE(filesIn(session), QStringList());
+
+    // A normal end leaves nothing behind, changes or not.
+    typeInto(m_main->aktivniDokument(), QStringLiteral("x"));
+    autosaveRound();
+    QCOMPARE(filesIn(session).size(), 1);
+    m_autosave->finish();
+    QVERIFY(!QDir(session).exists());
+    QCOMPARE(QDir(m_dir->filePath("recovery")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    QVERIFY(m_reports.isEmpty());
+}
+
+void TestRecovery::offerRestore_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("restored");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("Ano") << int(QMessageBox::Yes) << true << false;
+    QTest::newRow("Ne") << int(QMessageBox::No) << false << false;
+    QTest::newRow("Později") << int(QMessageBox::Cancel) << false << true;
+}
+
+void TestRecovery::offerRestore()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, restored);
+    QFETCH(bool, kept);
+    const QString folder = m_dir->filePath("recovery");
+    QTextDocument text;
+    QTextCursor(&text).insertText(QStringLiteral("Vážený pane"), [] {
+        QTextCharFormat f;
+        f.setFontItalic(true);
+        return f;
+    }());
+    const QString path = m_dir->filePath("dopis.rtf");
+    QString deadFolder;
+    {
+        // A run that died: its folder stays, its lock dies with it.
+        RecoveryStore dead(folder);
+        QVERIFY(dead.begin());
+        RecoveryStore::write(dead.fileFor(1), RtfFile::save(text), path, QStringLiteral("dopis.rtf"));
+        deadFolder = dead.sessionFolder();
+    }
+    // A run that still lives keeps its files to itself.
+    RecoveryStore live(folder);
+    QVERIFY(live.begin());
+    RecoveryStore::write(live.fileFor(1), RtfFile::save(text), QString(), QStringLiteral("Dokument 1"));
+
+    QString question;
+    ModalAnswer::onNext<QMessageBox>([&](QMessageBox *box) {
+        question = box->text();
+        if (answer == QMessageBox::Cancel)
+            QTest::keyClick(box, Qt::Key_Escape);
+        else
+            box->button(QMessageBox::StandardButton(answer))->click();
+    });
+    m_autosave->offerRestore();
+    QVERIFY2(question.contains(QStringLiteral("• dopis.rtf\n")) && !question.contains("Dokument 1"), qPrintable(question));
+    QVERIFY(QDir(live.sessionFolder()).exists());
+
+    QCOMPARE(m_main->mdiArea()->subWindowList().size(), restored ? 1 : 0);
+    QCOMPARE(QDir(deadFolder).exists(), kept);
+    if (restored) {
+        TfrmDite *dite = m_main->aktivniDokument();
+        QCOMPARE(dite->caption(), QStringLiteral("dopis.rtf"));
+        QCOMPARE(dite->filePath(), path);
+        QCOMPARE(dite->panelText(0), QStringLiteral("Změněn"));
+        QVERIFY(dite->FZmenen);
+        QCOMPARE(dite->reRichEdit1()->toPlainText(), QStringLiteral("Vážený pane"));
+        QTextCursor at(dite->reRichEdit1()->document());
+        at.setPosition(2);
+        QVERIFY(at.charFormat().fontItalic());
+        QCOMPARE(m_main->windowTitle(), QStringLiteral("Skribolo - dopis.rtf"));
+        // Until written again, its file guards it in this run's folder.
+        QCOMPARE(filesIn(m_store->sessionFolder()).size(), 1);
+    }
+    // What was kept for later is offered to the next start.
+    RecoveryStore next(folder);
+    QVERIFY(next.begin());
+    QCOMPARE(next.claimLeftovers().size(), kept ? 1 : 0);
+    QVERIFY(m_reports.isEmpty());
+}
+
+int main(int argc, char *argv[])
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    TestRecovery test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_recovery.moc"
