@@ -52,6 +52,8 @@ enum class Action : unsigned char {
     TabKind,        // argument: QTextOption::TabType, for the next \tx
     TabStop,
     PageBreak,
+    PageSetting, // paper size, margins, orientation: kept as written
+    Information, // \info: kept as written where its bytes mean the same to us
     Ignore, // a word we do not act on, listed for what it would lose
 };
 

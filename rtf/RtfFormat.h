@@ -30,6 +30,12 @@ constexpr int CharSetProperty = QTextFormat::UserProperty + 0x5246; // 'RF'
 // next one (\keepn). Qt's layout has no such rule; it is kept for saving.
 constexpr int KeepWithNextProperty = QTextFormat::UserProperty + 0x5247;
 
+// QTextDocument dynamic properties (QByteArray) with what the document's file
+// said about the whole document, as RTF to be written back: the page's size,
+// margins and orientation, and the document information group.
+constexpr char PageSetupProperty[] = "skriboloRtfPageSetup";
+constexpr char InformationProperty[] = "skriboloRtfInformation";
+
 // Lengths: RTF counts twips (1/1440 inch); QTextDocument lays out in pixels
 // of 96 per inch, the resolution it assumes for points.
 inline qreal pixelsOfTwips(int twips)

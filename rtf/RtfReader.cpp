@@ -15,6 +15,10 @@ void RtfReader::read(QByteArrayView data, QTextDocument &document)
     RtfReader reader(data, builder);
     reader.run();
     RtfLoss::store(document, reader.m_losses);
+    if (!reader.m_pageSetup.isEmpty())
+        document.setProperty(RtfFormat::PageSetupProperty, reader.m_pageSetup);
+    if (!reader.m_information.isEmpty())
+        document.setProperty(RtfFormat::InformationProperty, reader.m_information);
 }
 
 RtfReader::RtfReader(QByteArrayView data, RtfDocumentBuilder &builder)
@@ -31,6 +35,7 @@ void RtfReader::run()
         if (token.kind == Kind::End)
             break;
         if (token.kind == Kind::GroupOpen) {
+            m_groupStart = m_tokenizer.position() - 1;
             m_ignorableNext = false;
             m_skipUnits = 0;
             openGroup();
@@ -391,6 +396,27 @@ void RtfReader::handleControl(QByteArrayView name, bool hasParam, int param)
     case Action::Binary:
         m_tokenizer.skipBytes(value);
         break;
+    case Action::PageSetting:
+        // Each once, as the document or its first section states it.
+        if (group.destination == Destination::Text && !m_pageSetupWords.contains(name.toByteArray())) {
+            m_pageSetupWords.append(name.toByteArray());
+            m_pageSetup += '\\' + name.toByteArray();
+            if (hasParam)
+                m_pageSetup += QByteArray::number(value);
+        }
+        break;
+    case Action::Information: {
+        const qsizetype start = m_groupStart;
+        beginSkip();
+        const QByteArrayView group = m_tokenizer.data().sliced(start, m_tokenizer.position() - start);
+        // Its text is in the file's code page; ours declares Windows-1250.
+        const bool meansTheSame = m_documentCodePage == 1250 || !group.contains("\\'");
+        if (meansTheSame && group.startsWith("{") && group.endsWith("}") && m_information.isEmpty())
+            m_information = group.toByteArray();
+        else
+            m_losses |= RtfLoss::Info;
+        break;
+    }
     case Action::Ignore:
         break;
     }

@@ -153,6 +153,10 @@ private:
     std::vector<GroupState> m_stack;
     int m_overflowDepth = 0;
     unsigned m_losses = 0; // RtfLoss::Kind bits
+    qsizetype m_groupStart = 0; // where the group opened last began
+    QByteArray m_pageSetup;
+    QList<QByteArray> m_pageSetupWords;
+    QByteArray m_information;
     bool m_ignorableNext = false;
     int m_skipUnits = 0;
 

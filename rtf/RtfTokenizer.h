@@ -44,6 +44,7 @@ public:
     void skipGroup();
 
     qsizetype position() const { return m_pos; }
+    QByteArrayView data() const { return m_data; }
 
 private:
     Token readControl();

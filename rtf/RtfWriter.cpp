@@ -396,7 +396,10 @@ QByteArray Writer::write()
         m_out += "\\red" + QByteArray::number(qRed(rgb)) + "\\green" + QByteArray::number(qGreen(rgb))
                  + "\\blue" + QByteArray::number(qBlue(rgb)) + ';';
     }
-    m_out += "}\\viewkind4";
+    m_out += '}';
+    m_out += m_document.property(RtfFormat::InformationProperty).toByteArray();
+    m_out += "\\viewkind4";
+    m_out += m_document.property(RtfFormat::PageSetupProperty).toByteArray();
 
     size_t emptyBlock = 0;
     QString link; // the hyperlink field open in this paragraph

@@ -467,6 +467,7 @@ void makeFormatted(QTextDocument &d)
         .paragraph(exactly).run("Odkaz ", kPlain).run("na stránku", link).run(" a půl bodu", half)
         .paragraph(breakBefore).run("Na nové stránce", kPlain)
         .paragraph(tabs).run("a\tb\tc", kPlain);
+    d.setProperty(RtfFormat::PageSetupProperty, QByteArray("\\paperw11906\\paperh16838\\margl1701\\margr1134"));
 }
 
 // What the trip must keep: each paragraph's format, and each run's text with
@@ -633,6 +634,9 @@ void TestRtfInterop::formattingSurvivesLibreOffice()
     if (formattingOf(back) != formattingOf(document))
         qDebug().noquote() << formattingOf(back).join("\n") << "\n----\n" << formattingOf(document).join("\n");
     QCOMPARE(formattingOf(back), formattingOf(document));
+    const QByteArray page = back.property(RtfFormat::PageSetupProperty).toByteArray();
+    for (const char *word : {"\\paperw11906", "\\paperh16838", "\\margl1701", "\\margr1134"})
+        QVERIFY2(page.contains(word), page.constData());
 }
 
 QTEST_MAIN(TestRtfInterop)

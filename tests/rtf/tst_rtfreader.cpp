@@ -342,12 +342,15 @@ void TestRtfReader::losses_data()
         << QByteArray("{\\rtf1\\trowd\\cellx100 a\\cell\\row\\page b}") << unsigned(Tables);
     QTest::newRow("hidden text")
         << QByteArray("{\\rtf1 a{\\v b}}") << unsigned(HiddenText);
-    QTest::newRow("page setup and tab leaders")
-        << QByteArray("{\\rtf1\\paperw11906\\margl1134\\pard\\li720\\sa200\\tldot\\tx800 a}") << unsigned(PageSetup | ParagraphFormatting);
+    QTest::newRow("page setup kept, but not a second section's; tab leaders")
+        << QByteArray("{\\rtf1\\paperw11906\\margl1134\\pard\\li720\\sa200\\tldot\\tx800 a\\sect b}")
+        << unsigned(PageSetup | ParagraphFormatting);
     QTest::newRow("double underline falls back to single")
         << QByteArray("{\\rtf1\\uldb a}") << unsigned(CharFormatting);
-    QTest::newRow("document information and styles")
-        << QByteArray("{\\rtf1{\\info{\\title T}}{\\stylesheet{\\s0 Normal;}}\\s0 a}") << unsigned(Info | Styles);
+    QTest::newRow("document information kept, styles not")
+        << QByteArray("{\\rtf1{\\info{\\title T}}{\\stylesheet{\\s0 Normal;}}\\s0 a}") << unsigned(Styles);
+    QTest::newRow("document information in a code page ours would misread")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\info{\\title caf\\'e9}} a}") << unsigned(Info);
 }
 
 void TestRtfReader::losses()

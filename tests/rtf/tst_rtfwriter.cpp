@@ -48,6 +48,7 @@ private Q_SLOTS:
     void escapes_data();
     void escapes();
     void tablesHoldOnlyWhatIsUsed();
+    void documentSettingsKept();
     void roundTrip_data();
     void roundTrip();
 };
@@ -130,6 +131,22 @@ void TestRtfWriter::tablesHoldOnlyWhatIsUsed()
     QVERIFY2(rtf.contains("{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green0\\blue0;}"), rtf.constData());
     QVERIFY(!rtf.contains("Unused Font"));
     QVERIFY(!rtf.contains("Courier New"));
+}
+
+void TestRtfWriter::documentSettingsKept()
+{
+    const QByteArray original = "{\\rtf1\\ansi\\ansicpg1250{\\info{\\title N\\'e1zev}{\\author Autor}{\\*\\company F}}"
+                                "\\paperw11906\\paperh16838\\margl1134\\margr1134\\landscape\\sectd\\pgwsxn11906 a\\par}";
+    QTextDocument document;
+    RtfFile::load(original, document);
+    const QByteArray rtf = RtfFile::save(document);
+    QVERIFY2(rtf.contains("{\\info{\\title N\\'e1zev}{\\author Autor}{\\*\\company F}}\\viewkind4"), rtf.constData());
+    QVERIFY2(rtf.contains("\\paperw11906\\paperh16838\\margl1134\\margr1134\\landscape\\pgwsxn11906\\pard"),
+             rtf.constData());
+    QTextDocument back;
+    RtfFile::load(rtf, back);
+    QCOMPARE(RtfFile::save(back), rtf);
+    QCOMPARE(RtfLoss::stored(back), unsigned(RtfLoss::None));
 }
 
 // Each row builds a document; writing and reading it back must give it back.
