@@ -24,7 +24,7 @@ import time
 
 # Every wait is bounded; the whole run is too, so a stuck program cannot hang CI.
 STEP_TIMEOUT = 20.0
-RUN_TIMEOUT = 240
+RUN_TIMEOUT = 400
 
 SPLASH_TITLE = "Aplikace se spouští..."
 MAIN_TITLE = "Skribolo"
@@ -32,6 +32,9 @@ ENCRYPTION_TITLE = "Šifrování / Dešifrování souboru"
 ABOUT_TITLE = "O aplikaci Skribolo"
 CZECH_TEXT = "Příliš žluťoučký kůň úpěl ďábelské ódy"
 BOLD_WORD = "Příliš"
+RECOVERY_TEXT = "Obnova po pádu"
+RECOVERY_BOLD = "Obnova"
+RESTORE_QUESTION = "Program Skribolo minule neskončil řádně."
 EXIT_QUESTION = "Opravud chcete ukončit práci s programem Skribolo?"
 
 # Roles a user acts on: each needs a name a screen reader can say.
@@ -607,6 +610,65 @@ class Scenario:
             raise Failure("the program did not end after the exit was confirmed")
         check(code == 0, f"the program ended with exit code {code}")
 
+    # --- a crash and the restore after it ---
+
+    def recovery_files(self):
+        folder = os.path.join(self.work, "home", ".local", "state", "skribolo", "recovery")
+        found = []
+        for root, _, files in os.walk(folder):
+            found += [os.path.join(root, f) for f in files if f.endswith(".rtf")]
+        return found
+
+    def crash_while_editing(self):
+        """Types into a new document, waits past the autosave and kills the program."""
+        self.start()
+        self.new_document()
+        editor = self.editor(self.document)
+        self.ui.click(editor)
+        type_text(RECOVERY_TEXT)
+        wait_for("the typed text", lambda: self.ui.text_of(editor) == RECOVERY_TEXT, timeout=10)
+        key("ctrl+Home")
+        key(*["shift+Right"] * len(RECOVERY_BOLD))
+        key("ctrl+b")
+        wait_for("the recovery file", lambda: self.recovery_files(), timeout=15)
+        # Past the interval since the last change: the bold word is on disk too.
+        time.sleep(8)
+        os.killpg(self.desktop.app.pid, signal.SIGKILL)
+        self.desktop.app.wait(timeout=STEP_TIMEOUT)
+        check(self.recovery_files(), "the recovery file went with the killed program")
+
+    def restore_after_crash(self):
+        self.start()
+        def question():
+            for top in self.ui.app():
+                if top is None or not top.getState().contains(self.ui.pyatspi.STATE_SHOWING):
+                    continue
+                for node in self.ui.descendants(top):
+                    if node.getRoleName() == "label" and node.name.startswith(RESTORE_QUESTION):
+                        return top
+            return None
+        box = wait_for("the restore question", question, timeout=30)
+        buttons = [b.name for b in self.ui.all(box, "push button")]
+        check({"Ano", "Ne", "Později"} <= set(buttons), f"the restore question offers {buttons}")
+        self.ui.screenshot(box, "restore-question.png")
+        self.ui.click(self.ui.find(box, "push button", "Ano"))
+        self.main = self.ui.window("Skribolo - Dokument 1")
+        self.document = self.document_window("Dokument 1")
+        editor = self.editor(self.document)
+        check(self.ui.text_of(editor) == RECOVERY_TEXT,
+              f"the restored document reads {self.ui.text_of(editor)!r}")
+        text = editor.queryText()
+        first = dict(a.split(":", 1) for a in text.getAttributeRun(1, False)[0])
+        rest = dict(a.split(":", 1) for a in text.getAttributeRun(len(RECOVERY_BOLD) + 2, False)[0])
+        check(is_bold(first) and not is_bold(rest), f"the restored formatting is {first} then {rest}")
+        status = self.status(self.document)
+        check(status and "Změněn" in status[0].split(), f"the restored document's status is {status}")
+        # A confirmed exit discards it, and no recovery file is left.
+        self.ui.menu("Soubor", "Konec")
+        self.answer_box(EXIT_QUESTION, "OK")
+        check(self.desktop.app.wait(timeout=STEP_TIMEOUT) == 0, "the program did not end cleanly")
+        check(not self.recovery_files(), f"recovery files left after a normal end: {self.recovery_files()}")
+
 
 # Controls allowed to have no accessible name, by their place in the tree.
 # Any other unnamed control fails the run.
@@ -652,6 +714,8 @@ def main():
                 ("encrypt and decrypt a file", scenario.encrypt_and_decrypt),
                 ("the about box", scenario.about_box),
                 ("exit with the confirmation", scenario.exit_with_confirmation),
+                ("type, then the program killed", scenario.crash_while_editing),
+                ("the next start restores the document", scenario.restore_after_crash),
             ]
             for title, step in steps:
                 print(f"--- {title}")
