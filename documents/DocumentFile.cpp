@@ -5,6 +5,7 @@
 #include "rtf/PlainTextReader.h"
 #include "rtf/RtfFile.h"
 #include "rtf/RtfLoss.h"
+#include "rtf/RtfWriter.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -78,7 +79,7 @@ void DocumentFile::save(QTextDocument &document, const QString &path)
 
 QStringList DocumentFile::lossesOnSave(const QTextDocument &document)
 {
-    return RtfLoss::describe(RtfLoss::stored(document));
+    return RtfLoss::describe(RtfLoss::stored(document) | RtfWriter::unwritable(document));
 }
 
 QString DocumentFile::openNotice(const QTextDocument &document, const QString &path)

@@ -19,15 +19,16 @@ public:
     // Writes the document as RTF. The previous file stays untouched unless the
     // new content is completely written. Throws AppError on failure. Once
     // written, what the file the document came from held and RTF writing
-    // cannot keep is gone, so nothing is reported lost any more.
+    // cannot keep is gone, so it is not reported lost any more.
     static void save(QTextDocument &document, const QString &path);
 
     // What the user should know about a file just loaded into the document:
     // bytes of UTF-8 text that were not UTF-8, by line. Empty when nothing.
     static QString openNotice(const QTextDocument &document, const QString &path);
 
-    // What the file the document was loaded from held and saving would drop,
-    // in words for the user; empty when saving loses nothing.
+    // What saving would drop, in words for the user: what the file the
+    // document was loaded from held and RTF writing cannot keep, and what was
+    // pasted in that it cannot write (tables, pictures). Empty when nothing.
     static QStringList lossesOnSave(const QTextDocument &document);
 
     // The largest file opened: a QTextDocument holds fewer than 2^31

@@ -2,11 +2,14 @@
 
 #include "rtf/RtfCodePage.h"
 #include "rtf/RtfFormat.h"
+#include "rtf/RtfLoss.h"
 
 #include <QColor>
 #include <QFont>
 #include <QHash>
 #include <QTextBlock>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QTextOption>
 
 #include <charconv>
@@ -444,4 +447,22 @@ QByteArray RtfWriter::write(const QTextDocument &document)
 {
     Writer writer(document);
     return writer.write();
+}
+
+unsigned RtfWriter::unwritable(const QTextDocument &document)
+{
+    unsigned kinds = RtfLoss::None;
+    const QList<QTextFrame *> frames = document.rootFrame()->childFrames();
+    for (QTextFrame *frame : frames) {
+        if (qobject_cast<QTextTable *>(frame))
+            kinds |= RtfLoss::Tables;
+    }
+    // Only formats in use count: the format collection keeps deleted ones.
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().isImageFormat())
+                return kinds | RtfLoss::Pictures;
+        }
+    }
+    return kinds;
 }

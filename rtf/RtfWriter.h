@@ -12,4 +12,8 @@ class RtfWriter
 {
 public:
     static QByteArray write(const QTextDocument &document);
+
+    // What the document holds that write() cannot put into RtfLoss::Kind
+    // bits: tables (written as their cells' paragraphs) and pictures.
+    static unsigned unwritable(const QTextDocument &document);
 };

@@ -4,6 +4,7 @@
 
 #include "rtf/RtfFile.h"
 #include "rtf/RtfLoss.h"
+#include "rtf/RtfWriter.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -49,6 +50,7 @@ private Q_SLOTS:
     void escapes();
     void tablesHoldOnlyWhatIsUsed();
     void documentSettingsKept();
+    void pastedTablesAndPicturesAreNamed();
     void roundTrip_data();
     void roundTrip();
 };
@@ -147,6 +149,28 @@ void TestRtfWriter::documentSettingsKept()
     RtfFile::load(rtf, back);
     QCOMPARE(RtfFile::save(back), rtf);
     QCOMPARE(RtfLoss::stored(back), unsigned(RtfLoss::None));
+}
+
+// What an editor paste creates and the writer cannot write must be named
+// before a save, and the text around and inside it still written.
+void TestRtfWriter::pastedTablesAndPicturesAreNamed()
+{
+    QTextDocument document;
+    document.setHtml(QStringLiteral("<p>před</p><table><tr><td>A1</td><td>B1</td></tr></table><p>po</p>"));
+    QCOMPARE(RtfWriter::unwritable(document), unsigned(RtfLoss::Tables));
+    const QByteArray rtf = RtfFile::save(document);
+    for (const char *text : {"A1", "B1", "po"})
+        QVERIFY2(rtf.contains(text), rtf.constData());
+
+    QTextCursor cursor(&document);
+    QTextImageFormat image;
+    image.setName(QStringLiteral("data:image/png;base64,"));
+    cursor.insertImage(image);
+    QCOMPARE(RtfWriter::unwritable(document), unsigned(RtfLoss::Tables | RtfLoss::Pictures));
+
+    QTextDocument plain;
+    DocumentBuilder(plain).paragraph().run("text", bold());
+    QCOMPARE(RtfWriter::unwritable(plain), unsigned(RtfLoss::None));
 }
 
 // Each row builds a document; writing and reading it back must give it back.
