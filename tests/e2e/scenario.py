@@ -111,6 +111,11 @@ class Desktop:
         os.makedirs(runtime, mode=0o700, exist_ok=True)
         os.environ["XDG_RUNTIME_DIR"] = runtime
         self._spawn(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
+        # A window manager, as on a desktop: focus and placement faults show
+        # only with one.
+        self._spawn(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_for("the window manager", window_manager_running)
+        czech_keys()
 
     def _spawn(self, argv, **kwargs):
         # Each in a process group of its own, so its children go with it.
@@ -325,13 +330,16 @@ def grab_screen(desktop, path):
 def close_box(title):
     """What a window manager's close box does: asks the window to close."""
     from Xlib import X, display, protocol
-    windows = visible_windows("^" + re.escape(title) + "$")
-    check(len(windows) == 1, f"{len(windows)} windows named {title!r}")
     connection = display.Display(os.environ["DISPLAY"])
     try:
-        window = connection.create_resource_object("window", int(windows[0]))
         protocols = connection.intern_atom("WM_PROTOCOLS")
         delete = connection.intern_atom("WM_DELETE_WINDOW")
+        # The program's own window, not a frame the window manager put round it.
+        windows = [w for w in (connection.create_resource_object("window", int(i))
+                               for i in visible_windows("^" + re.escape(title) + "$"))
+                   if delete in (w.get_wm_protocols() or [])]
+        check(len(windows) == 1, f"{len(windows)} windows named {title!r}")
+        window = windows[0]
         message = protocol.event.ClientMessage(window=window, client_type=protocols,
                                                data=(32, [delete, X.CurrentTime, 0, 0, 0]))
         window.send_event(message, event_mask=X.NoEventMask)
@@ -340,15 +348,66 @@ def close_box(title):
         connection.close()
 
 
+def window_manager_running():
+    from Xlib import X, display
+    connection = display.Display(os.environ["DISPLAY"])
+    try:
+        root = connection.screen().root
+        check_atom = connection.intern_atom("_NET_SUPPORTING_WM_CHECK")
+        return root.get_full_property(check_atom, X.AnyPropertyType) is not None
+    finally:
+        connection.close()
+
+
+def czech_keys():
+    """Binds the Czech letters to spare key codes, so typing them changes no
+    keyboard map (xdotool looks them up by their legacy key symbols)."""
+    import unicodedata
+    from Xlib import XK, display
+    XK.load_keysym_group("latin2")
+    accents = {"CARON": "caron", "ACUTE": "acute", "RING ABOVE": "ring"}
+    pairs = []
+    for small in "áčďéěíňóřšťúůýž":
+        base, accent = re.fullmatch(r"LATIN SMALL LETTER (\w) WITH (.+)", unicodedata.name(small)).groups()
+        legacy = [XK.string_to_keysym(base.lower() + accents[accent]),
+                  XK.string_to_keysym(base + accents[accent])]
+        pairs.append(legacy)
+    connection = display.Display(os.environ["DISPLAY"])
+    try:
+        first = connection.display.info.min_keycode
+        count = connection.display.info.max_keycode - first + 1
+        mapping = connection.get_keyboard_mapping(first, count)
+        spare = [first + i for i, syms in enumerate(mapping) if not any(syms)]
+        check(len(spare) >= len(pairs), f"only {len(spare)} spare key codes")
+        for code, syms in zip(spare, pairs):
+            connection.change_keyboard_mapping(code, [syms + [0] * (len(mapping[0]) - 2)])
+        connection.sync()
+    finally:
+        connection.close()
+
+
+def overlap(a, b):
+    """Whether two (x, y, width, height) rectangles share any pixel."""
+    return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
+
+
+def extents(ui, node):
+    e = node.queryComponent().getExtents(ui.pyatspi.DESKTOP_COORDS)
+    return (e.x, e.y, e.width, e.height)
+
+
 def key(*keys):
     xdotool("key", "--clearmodifiers", "--delay", "40", *keys)
 
 
 def type_text(text):
     # xdotool lends a spare key code to each letter missing from the keyboard
-    # map (the Czech ones); a shorter delay takes the code back before the
-    # program has read the key.
-    xdotool("type", "--delay", "150", text)
+    # map; a shorter delay takes the code back before the program has read the
+    # key. The Czech letters are given key codes of their own beforehand
+    # (czech_keys), since under a window manager, which takes its keys anew at
+    # every change of the map, even that delay loses letters. Plain ASCII needs
+    # no such care.
+    xdotool("type", "--delay", "30" if text.isascii() else "150", text)
 
 
 class Scenario:
@@ -451,6 +510,84 @@ class Scenario:
         self.collect_unnamed(self.main, "main window with a document")
         self.ui.screenshot(self.main, "main-window.png")
 
+    def paste_nothing(self):
+        """Paste after emptying the clipboard: nothing happens, the program lives on."""
+        editor = self.editor(self.document)
+        self.ui.menu("Úpravy", "Vyprázdnit schránku")
+        self.ui.click(editor)
+        key("ctrl+v")
+        self.ui.menu("Úpravy", "Vložit")
+        time.sleep(0.3)
+        check(self.desktop.app.poll() is None, "the program ended on a paste from the emptied clipboard")
+        check(self.ui.text_of(editor) == CZECH_TEXT,
+              f"a paste of nothing changed the text to {self.ui.text_of(editor)!r}")
+
+    def find_in_second_document(self):
+        """A second document from a name typed without its extension: its window
+        inside the area, down and right of the first; the font box shows its
+        font. A match found from the find dialog shows, the dialog still open;
+        F3 goes on; finding leaves the document unchanged, so Ctrl+W closes it
+        without a question."""
+        path = os.path.join(self.work, "hledani")
+        lines = [f"{n:03d} " + "slovo " * 8 + ("cíl" if n in (120, 150) else "nic") + " konec"
+                 for n in range(200)]
+        body = "\\par\n".join(line.encode("cp1250").decode("latin-1").translate(
+            {c: f"\\'{c:02x}" for c in range(128, 256)}) for line in lines)
+        with open(path, "w", encoding="latin-1") as f:
+            f.write("{\\rtf1\\ansi\\ansicpg1250{\\fonttbl{\\f0 Liberation Mono;}}\\f0 " + body + "\\par}")
+        first = self.document
+        self.choose_file("Otevřít", path)
+        second = self.document_window("hledani")
+        area = extents(self.ui, self.ui.find(self.main, "layered pane"))
+        a, b = extents(self.ui, first), extents(self.ui, second)
+        print(f"document area {area}, first window {a}, second {b}")
+        for name, e in (("first", a), ("second", b)):
+            check(e[0] >= area[0] and e[1] >= area[1] and e[0] + e[2] <= area[0] + area[2]
+                  and e[1] + e[3] <= area[1] + area[3], f"the {name} document window {e} leaves the area {area}")
+        check(b[0] > a[0] and b[1] > a[1], f"the second window {b} is not down and right of the first {a}")
+        toolbar = self.ui.find(self.main, "tool bar")
+        wait_for("the font box to show the opened text's font",
+                 lambda: self.ui.all(toolbar, "combo box")[0].name == "Liberation Mono", timeout=5)
+
+        editor = self.editor(second)
+        self.ui.click(editor)
+        key("ctrl+f")
+        dialog = self.ui.window("Najít")
+        type_text("cíl")
+        key("Return")
+        text = editor.queryText()
+
+        def selected(offset):
+            if text.getNSelections() != 1:
+                return False
+            start, end = text.getSelection(0)
+            return start == offset and end - start == 3 and text.getText(start, end) == "cíl"
+        whole = self.ui.text_of(editor)
+        first_match = whole.index("cíl")
+        wait_for("the first match selected", lambda: selected(first_match))
+        wait_for("the editor to have the focus",
+                 lambda: editor.getState().contains(self.ui.pyatspi.STATE_FOCUSED), timeout=5)
+        check(dialog.getState().contains(self.ui.pyatspi.STATE_SHOWING), "the find dialog closed")
+        match = text.getRangeExtents(first_match, first_match + 3, self.ui.pyatspi.DESKTOP_COORDS)
+        check(not overlap(match, extents(self.ui, dialog)),
+              f"the find dialog {extents(self.ui, dialog)} covers the match {match}")
+        time.sleep(0.3)  # painted
+        from PIL import ImageGrab
+        shot = ImageGrab.grab(xdisplay=self.desktop.display).convert("RGB")
+        pixels = list(shot.crop((match[0], match[1], match[0] + match[2], match[1] + match[3])).getdata())
+        highlighted = sum(1 for r, g, bl in pixels if bl > r + 60)
+        self.ui.screenshot(self.main, "find-match.png")
+        check(highlighted * 3 >= len(pixels),
+              f"the match is not shown selected: {highlighted} of {len(pixels)} pixels in the highlight")
+
+        key("F3")
+        wait_for("F3 to select the next match", lambda: selected(whole.index("cíl", first_match + 1)))
+        status = self.status(second)
+        check(status and "Nezměněn" in status[0].split(), f"finding changed the document: {status}")
+        key("ctrl+w")
+        wait_for("Ctrl+W to close the document", lambda: self.ui.window("Skribolo - dokument.rtf", timeout=1))
+        self.ui.gone("Najít")
+
     def formatting_of(self, editor):
         """(weight of the first word, weight after it, alignment) as the tree reports them."""
         text = editor.queryText()
@@ -461,8 +598,10 @@ class Scenario:
     def choose_file(self, item, path):
         """Runs a Soubor command whose file dialog takes `path`; returns the file's name."""
         self.ui.menu("Soubor", item)
-        # The file name field has the focus when the dialog opens.
+        # The file name field has the focus when the dialog opens; it may hold
+        # the last name chosen.
         wait_for(f"the dialog of {item!r}", lambda: self._dialog_in(self.ui.app()))
+        key("ctrl+a")
         type_text(path)
         key("Return")
         name = os.path.basename(path)
@@ -707,10 +846,12 @@ def main():
                 ("start: splash, then the main window", scenario.start),
                 ("New", scenario.new_document),
                 ("type Czech text, bold and centre a word", scenario.type_and_format),
+                ("paste after emptying the clipboard", scenario.paste_nothing),
                 ("Save As", lambda: scenario.save_as(document)),
                 ("the saved RTF", lambda: scenario.check_rtf(document)),
                 ("close the document", scenario.close_document),
                 ("open it again", lambda: scenario.reopen(document)),
+                ("a second document: its place, find, F3, Ctrl+W", scenario.find_in_second_document),
                 ("encrypt and decrypt a file", scenario.encrypt_and_decrypt),
                 ("the about box", scenario.about_box),
                 ("exit with the confirmation", scenario.exit_with_confirmation),
