@@ -6,12 +6,19 @@
 // typing at the end with checking on beside checking off (median and 99th
 // percentile under one frame), and checking the whole document in the
 // background against Hunspell alone on the same words (goal: at most 2).
+// Opening the same file as the command line and another start do, against
+// Open (goal: at most 1.1); typing with the crash recovery writing the
+// document meanwhile (goal: every key under one frame), and what one recovery
+// write costs the user-interface thread and the worker.
 #include "Median.h"
 
+#include "documents/DocumentSnapshot.h"
+#include "documents/RecoveryStore.h"
 #include "documents/SpellUnderline.h"
 #include "documents/fDite.h"
 #include "rtf/RtfFile.h"
 #include "rtf/RtfSampleGenerator.h"
+#include "shell/Autosave.h"
 #include "shell/fHlavni.h"
 #include "spelling/DictionaryLoader.h"
 #include "spelling/SpellChecker.h"
@@ -20,8 +27,13 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
+#include <QDir>
 #include <QFileDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -30,6 +42,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <numeric>
 #include <cstdio>
 #include <ctime>
 #include <vector>
@@ -200,6 +213,22 @@ int main(int argc, char *argv[])
         reader = std::min(reader, t.nsecsElapsed() / 1e6);
     }
 
+    // The same file as the command line and a later start open it, in a main
+    // window of its own as Open below.
+    double fromOutside = 0;
+    {
+        TfrmHlavni other(0);
+        other.pravopis().setOn(false);
+        other.show();
+        QApplication::processEvents();
+        QElapsedTimer outside;
+        outside.start();
+        other.OtevritSoubory({path});
+        QApplication::processEvents();
+        fromOutside = outside.nsecsElapsed() / 1e6;
+    }
+    QApplication::processEvents();
+
     TfrmHlavni main(0);
     // Off until the spelling figures: the figures above are the editor's own.
     main.pravopis().setOn(false);
@@ -218,6 +247,7 @@ int main(int argc, char *argv[])
     const double shown = open.nsecsElapsed() / 1e6;
 
     TfrmDite *document = main.aktivniDokument();
+
     QTextEdit *editor = document->reRichEdit1();
     editor->setFocus();
     editor->moveCursor(QTextCursor::End);
@@ -233,9 +263,58 @@ int main(int argc, char *argv[])
     for (int i = 0; i < 100; ++i)
         moving.push_back(keyTime(editor, i % 2 ? Qt::Key_Up : Qt::Key_Down, QString()));
 
+    // Typing while the recovery copies and writes the document: every round
+    // of its timer finds the document changed, so it writes all the time.
+    RecoveryStore store(dir.filePath(QStringLiteral("recovery")));
+    KeyTimes withAutosave;
+    int writes = 0;
+    if (store.begin()) {
+        Autosave autosave(main, store, 0);
+        editor->moveCursor(QTextCursor::End);
+        QElapsedTimer typing;
+        typing.start();
+        while (typing.elapsed() < 20'000 && (withAutosave.wall.size() < 300 || writes < 2)) {
+            const KeyTimes batch = typeAtEnd(editor, 10);
+            withAutosave.wall.insert(withAutosave.wall.end(), batch.wall.begin(), batch.wall.end());
+            withAutosave.cpu.insert(withAutosave.cpu.end(), batch.cpu.begin(), batch.cpu.end());
+            const QFileInfo written(QDir(store.sessionFolder()).filePath(QStringLiteral("1.rtf")));
+            static QDateTime last;
+            if (written.exists() && written.lastModified() != last) {
+                last = written.lastModified();
+                ++writes;
+            }
+        }
+        autosave.finish();
+    }
+    // One copy on its own: its slices, and the worker's part.
+    std::vector<double> slices;
+    DocumentSnapshot snapshot(*editor->document());
+    for (bool done = false; !done;) {
+        QElapsedTimer t;
+        t.start();
+        done = snapshot.step(4);
+        slices.push_back(t.nsecsElapsed() / 1e6);
+    }
+    QElapsedTimer worker;
+    worker.start();
+    const QByteArray rtf = RtfFile::save(*DocumentSnapshot::build(snapshot.content()));
+    const double workerMs = worker.nsecsElapsed() / 1e6;
+
     const double frame = 1000.0 / 60;
     std::printf("bare reader load: %.1f ms\n", reader);
     std::printf("Open until shown: %.1f ms, ratio %.2f (goal <= 1.5)\n", shown, shown / reader);
+    std::printf("opened from the command line until shown: %.1f ms, ratio to Open %.2f (goal <= 1.1)\n",
+                fromOutside, fromOutside / shown);
+    std::printf("typing with the recovery writing (%d writes during %zu keys): median %.2f ms, "
+                "99th percentile %.2f ms, slowest %.2f ms (processor time of the thread: 99th percentile %.2f ms)"
+                " (goal < %.1f ms)\n",
+                writes, withAutosave.wall.size(), median(withAutosave.wall), percentile(withAutosave.wall, 0.99),
+                *std::max_element(withAutosave.wall.begin(), withAutosave.wall.end()),
+                percentile(withAutosave.cpu, 0.99), frame);
+    std::printf("one recovery copy: %zu slices, slowest %.2f ms, all %.1f ms on the user-interface thread; "
+                "document rebuilt and written as RTF (%.1f MB) on the worker: %.0f ms\n",
+                slices.size(), *std::max_element(slices.begin(), slices.end()),
+                std::accumulate(slices.begin(), slices.end(), 0.0), rtf.size() / 1e6, workerMs);
     std::printf("typing a character at the end: median %.2f ms (goal < %.1f ms)\n", median(typing), frame);
     std::printf("caret one line: median %.2f ms (goal < %.1f ms)\n", median(moving), frame);
     const int spelling = benchSpelling(main, document);

@@ -32,7 +32,7 @@ bool DocumentSnapshot::step(int budgetMs)
         block = m_document->begin();
     }
     for (int n = 0; block.isValid(); block = block.next(), ++n) {
-        if ((n & 15) == 15 && deadline.hasExpired()) {
+        if ((n & 3) == 3 && deadline.hasExpired()) {
             m_next = block.position();
             return false;
         }
