@@ -7,6 +7,8 @@
 
 #include <QFont>
 
+#include <algorithm>
+
 using RtfControl::Action;
 
 void RtfReader::read(QByteArrayView data, QTextDocument &document)
@@ -409,9 +411,13 @@ void RtfReader::handleControl(QByteArrayView name, bool hasParam, int param)
         const qsizetype start = m_groupStart;
         beginSkip();
         const QByteArrayView group = m_tokenizer.data().sliced(start, m_tokenizer.position() - start);
-        // Its text is in the file's code page; ours declares Windows-1250.
-        const bool meansTheSame = m_documentCodePage == 1250 || !group.contains("\\'");
-        if (meansTheSame && group.startsWith("{") && group.endsWith("}") && m_information.isEmpty())
+        // Kept only when \\info opened its own group (not somewhere inside
+        // another), and when its text, in the file's code page, means the
+        // same under the Windows-1250 ours declares.
+        const bool ownGroup = group.startsWith("{\\info") || group.startsWith("{\\*\\info");
+        const bool sevenBit = std::all_of(group.begin(), group.end(), [](char c) { return uchar(c) < 0x80; });
+        const bool meansTheSame = sevenBit && (m_documentCodePage == 1250 || !group.contains("\\'"));
+        if (ownGroup && meansTheSame && group.endsWith("}") && m_information.isEmpty())
             m_information = group.toByteArray();
         else
             m_losses |= RtfLoss::Info;
