@@ -409,15 +409,18 @@ void RtfReader::handleControl(QByteArrayView name, bool hasParam, int param)
         break;
     case Action::Information: {
         const qsizetype start = m_groupStart;
-        beginSkip();
+        const bool closed = m_tokenizer.skipGroup();
+        closeGroup();
         const QByteArrayView group = m_tokenizer.data().sliced(start, m_tokenizer.position() - start);
         // Kept only when \\info opened its own group (not somewhere inside
         // another), and when its text, in the file's code page, means the
         // same under the Windows-1250 ours declares.
         const bool ownGroup = group.startsWith("{\\info") || group.startsWith("{\\*\\info");
-        const bool sevenBit = std::all_of(group.begin(), group.end(), [](char c) { return uchar(c) < 0x80; });
+        const bool sevenBit = std::all_of(group.begin(), group.end(), [](char c) {
+            return (c >= 0x20 && c < 0x7f) || c == '\r' || c == '\n' || c == '\t';
+        });
         const bool meansTheSame = sevenBit && (m_documentCodePage == 1250 || !group.contains("\\'"));
-        if (ownGroup && meansTheSame && group.endsWith("}") && m_information.isEmpty())
+        if (closed && ownGroup && meansTheSame && m_information.isEmpty())
             m_information = group.toByteArray();
         else
             m_losses |= RtfLoss::Info;

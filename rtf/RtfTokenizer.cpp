@@ -141,7 +141,7 @@ void RtfTokenizer::skipBytes(qint64 count)
     m_pos += count < remaining ? qsizetype(count) : remaining;
 }
 
-void RtfTokenizer::skipGroup()
+bool RtfTokenizer::skipGroup()
 {
     // Only braces, escapes and \bin matter here; everything else is passed over.
     qsizetype depth = 1;
@@ -154,7 +154,7 @@ void RtfTokenizer::skipGroup()
         } else if (c == '}') {
             ++m_pos;
             if (--depth == 0)
-                return;
+                return true;
         } else if (c == '\\') {
             if (m_pos + 3 < size && m_data[m_pos + 1] == 'b' && m_data[m_pos + 2] == 'i'
                 && m_data[m_pos + 3] == 'n') {
@@ -170,4 +170,5 @@ void RtfTokenizer::skipGroup()
     }
     if (m_pos > size)
         m_pos = size;
+    return false;
 }

@@ -41,7 +41,8 @@ public:
 
     // Skips the rest of the current group, nested groups and \bin data
     // included, up to and including its closing brace (or to the end).
-    void skipGroup();
+    // Whether the closing brace was found.
+    bool skipGroup();
 
     qsizetype position() const { return m_pos; }
     QByteArrayView data() const { return m_data; }

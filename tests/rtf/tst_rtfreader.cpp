@@ -349,6 +349,8 @@ void TestRtfReader::losses_data()
         << QByteArray("{\\rtf1\\uldb a}") << unsigned(CharFormatting);
     QTest::newRow("document information kept, styles not")
         << QByteArray("{\\rtf1{\\info{\\title T}}{\\stylesheet{\\s0 Normal;}}\\s0 a}") << unsigned(Styles);
+    QTest::newRow("information group the file ends in")
+        << QByteArray("{\\rtf1 a{\\info{\\title t}") << unsigned(Info);
     QTest::newRow("information word inside another group")
         << QByteArray("{\\rtf1 a{\\b b\\info{\\title T}} c}") << unsigned(Info);
     QTest::newRow("document information in a code page ours would misread")
