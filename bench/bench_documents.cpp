@@ -1,8 +1,9 @@
 // Large documents in the real program: opening a 10 MB RTF through the Open
 // command into a shown document window, against the bare reader's load of the
 // same file in the same run (goal: at most 1.5), and the time of typing one
-// character at the end and of moving the caret one line (medians over 100,
-// each goal under 1/60 s, one frame). Spell checking on the same document:
+// character at the end and of moving the caret one line, near the start and
+// near the end, where the caret's line number counts every line before it
+// (medians over 100, each goal under 1/60 s, one frame). Spell checking on the same document:
 // typing at the end with checking on beside checking off (median and 99th
 // percentile under one frame), and checking the whole document in the
 // background against Hunspell alone on the same words (goal: at most 2).
@@ -253,9 +254,11 @@ int main(int argc, char *argv[])
     editor->moveCursor(QTextCursor::End);
     QApplication::processEvents();
 
-    std::vector<double> typing, moving;
+    std::vector<double> typing, moving, movingAtEnd;
     for (int i = 0; i < 100; ++i)
         typing.push_back(keyTime(editor, Qt::Key_X, QStringLiteral("x")));
+    for (int i = 0; i < 100; ++i)
+        movingAtEnd.push_back(keyTime(editor, i % 2 ? Qt::Key_Down : Qt::Key_Up, QString()));
     editor->moveCursor(QTextCursor::Start);
     for (int i = 0; i < 20; ++i)
         editor->moveCursor(QTextCursor::Down);
@@ -317,6 +320,7 @@ int main(int argc, char *argv[])
                 std::accumulate(slices.begin(), slices.end(), 0.0), rtf.size() / 1e6, workerMs);
     std::printf("typing a character at the end: median %.2f ms (goal < %.1f ms)\n", median(typing), frame);
     std::printf("caret one line: median %.2f ms (goal < %.1f ms)\n", median(moving), frame);
+    std::printf("caret one line at the end: median %.2f ms (goal < %.1f ms)\n", median(movingAtEnd), frame);
     const int spelling = benchSpelling(main, document);
     document->FZmenen = false;
     return spelling;
