@@ -22,13 +22,14 @@ int main(int argc, char *argv[])
         std::fputs(prikazy.output.toLocal8Bit().constData(), prikazy.toStandardError ? stderr : stdout);
         return *prikazy.exitCode;
     }
-    // Before any window: the standard dialogs and buttons take their texts
-    // when they are built.
-    QtTranslation::install();
-    // A program already running takes the files, and this start ends.
+    // A program already running takes the files, and this start ends, before
+    // it loads anything it would only need for windows of its own.
     SingleInstance instance;
     if (instance.handOver(prikazy.files))
         return 0;
+    // Before any window: the standard dialogs and buttons take their texts
+    // when they are built.
+    QtTranslation::install();
     const auto frmHlavni = Startup::run(TfrmHlavni::CekejMs);
     frmHlavni->nedavneSoubory().setSettingsFile(RecentFiles::defaultSettingsFile());
     frmHlavni->ZobrazNedavne();

@@ -30,6 +30,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QDir(home.path()).mkdir(QStringLiteral("runtime"));
     const QString runtime = home.filePath(QStringLiteral("runtime"));
+    // As the session's own: Qt takes a runtime folder open to others for none.
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QString path = home.filePath(QStringLiteral("dopis.rtf"));
     {
         QFile f(path);
