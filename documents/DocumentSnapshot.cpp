@@ -9,6 +9,8 @@ DocumentSnapshot::DocumentSnapshot(QTextDocument &document)
     : m_document(&document)
 {
     m_content.defaultFont = document.defaultFont();
+    for (const QByteArray &name : document.dynamicPropertyNames())
+        m_content.properties.append({name, document.property(name.constData())});
     // A document reports its changes only once it has a layout.
     document.documentLayout();
     connect(&document, &QTextDocument::contentsChange, this, [this](int position, int, int) {
@@ -51,6 +53,8 @@ std::unique_ptr<QTextDocument> DocumentSnapshot::build(const Content &content)
     auto document = std::make_unique<QTextDocument>();
     document->setUndoRedoEnabled(false);
     document->setDefaultFont(content.defaultFont);
+    for (const auto &[name, value] : content.properties)
+        document->setProperty(name.constData(), value);
     QTextCursor cursor(document.get());
     bool first = true;
     for (const Paragraph &paragraph : content.paragraphs) {

@@ -12,8 +12,10 @@
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextDocument>
+#include <QVariant>
 
 #include <memory>
+#include <utility>
 
 class DocumentSnapshot : public QObject
 {
@@ -33,6 +35,9 @@ public:
     struct Content
     {
         QFont defaultFont;
+        // What the reader keeps on the document itself (page setup, document
+        // information, what the file held that cannot be written back).
+        QList<std::pair<QByteArray, QVariant>> properties;
         QList<Paragraph> paragraphs;
     };
 

@@ -59,10 +59,12 @@ QString RecoveryStore::fileFor(int id) const
     return QDir(m_session).filePath(QStringLiteral("%1.rtf").arg(id));
 }
 
-void RecoveryStore::write(const QString &file, const QByteArray &rtf, const QString &path, const QString &caption)
+void RecoveryStore::write(const QString &file, const QByteArray &rtf, const QString &path, const QString &caption,
+                          unsigned losses)
 {
     const QByteArray meta = QJsonDocument(QJsonObject{{QStringLiteral("path"), path},
-                                                      {QStringLiteral("caption"), caption}})
+                                                      {QStringLiteral("caption"), caption},
+                                                      {QStringLiteral("losses"), qint64(losses)}})
                                 .toJson(QJsonDocument::Compact)
                                 .toHex();
     QByteArray bytes = rtf;
@@ -87,6 +89,7 @@ RecoveryEntry RecoveryStore::read(const QString &file)
             QJsonDocument::fromJson(QByteArray::fromHex(bytes.mid(from, bytes.indexOf('}', from) - from))).object();
         entry.path = meta.value(QStringLiteral("path")).toString();
         entry.caption = meta.value(QStringLiteral("caption")).toString();
+        entry.losses = unsigned(meta.value(QStringLiteral("losses")).toInteger());
     }
     if (entry.caption.isEmpty())
         entry.caption = QFileInfo(entry.path.isEmpty() ? file : entry.path).fileName();

@@ -16,6 +16,7 @@ struct RecoveryEntry
     QString file;    // the recovery file itself
     QString path;    // the document's own file; empty for a new document
     QString caption; // its window caption
+    unsigned losses = 0; // what its file held that saving would drop (RtfLoss kinds)
 };
 
 class RecoveryStore
@@ -36,7 +37,8 @@ public:
     // Safe on any thread: they touch nothing but the files named.
     // The RTF with the document's path and caption inside it, written
     // atomically; throws AppError.
-    static void write(const QString &file, const QByteArray &rtf, const QString &path, const QString &caption);
+    static void write(const QString &file, const QByteArray &rtf, const QString &path, const QString &caption,
+                      unsigned losses = 0);
     static RecoveryEntry read(const QString &file);
 
     // A normal end: this run's files and folder go.

@@ -1,6 +1,7 @@
 #include "shell/Autosave.h"
 
 #include "documents/DocumentSnapshot.h"
+#include "rtf/RtfLoss.h"
 #include "documents/RecoveryStore.h"
 #include "documents/fDite.h"
 #include "platform/ErrorReport.h"
@@ -127,7 +128,8 @@ void Autosave::write(TfrmDite *dite)
     m_worker.start([this, content, file, path, caption, changes, weak] {
         bool ok = true;
         try {
-            RecoveryStore::write(file, RtfFile::save(*DocumentSnapshot::build(content)), path, caption);
+            const auto copy = DocumentSnapshot::build(content);
+            RecoveryStore::write(file, RtfFile::save(*copy), path, caption, RtfLoss::stored(*copy));
         } catch (...) {
             ok = false; // a full disk, say: tried again at the next change
         }
@@ -157,7 +159,7 @@ void Autosave::waitForWrites()
 
 TfrmDite *Autosave::restore(const RecoveryEntry &entry)
 {
-    TfrmDite *dite = m_hlavni.ObnovDokument(entry.file, entry.path, entry.caption);
+    TfrmDite *dite = m_hlavni.ObnovDokument(entry.file, entry.path, entry.caption, entry.losses);
     // The file moves into this run's folder, so it guards the document until
     // it is written again, saved or closed.
     State &state = track(dite);

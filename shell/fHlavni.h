@@ -109,8 +109,10 @@ public:
     // Kept in memory until start-up gives it the user's settings file.
     RecentFiles &nedavneSoubory() { return m_nedavne; }
     // A document restored from a recovery file: its own caption and path,
-    // and changed, since its changes were never saved.
-    TfrmDite *ObnovDokument(const QString &soubor, const QString &cesta, const QString &titulek);
+    // and changed, since its changes were never saved. `ztraty` are what its
+    // own file held that saving would drop, so that saving still asks first.
+    TfrmDite *ObnovDokument(const QString &soubor, const QString &cesta, const QString &titulek,
+                            unsigned ztraty = 0);
     void ZobrazNedavne();
 
     // --- Command handlers ---

@@ -9,6 +9,7 @@
 #include "platform/ErrorReport.h"
 #include "platform/HelpViewer.h"
 #include "platform/MessageBoxes.h"
+#include "rtf/RtfLoss.h"
 #include "shell/RozlozeniOken.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -174,7 +175,8 @@ QString TfrmHlavni::PosledniSlozka() const
     return QDir(dokumenty).exists() ? dokumenty : QDir::homePath();
 }
 
-TfrmDite *TfrmHlavni::ObnovDokument(const QString &soubor, const QString &cesta, const QString &titulek)
+TfrmDite *TfrmHlavni::ObnovDokument(const QString &soubor, const QString &cesta, const QString &titulek,
+                                     unsigned ztraty)
 {
     TfrmDite *dite = VytvorDokument();
     dite->setCaption(titulek);
@@ -184,6 +186,8 @@ TfrmDite *TfrmHlavni::ObnovDokument(const QString &soubor, const QString &cesta,
         delete dite->parentWidget();
         throw;
     }
+    QTextDocument &dokument = *dite->reRichEdit1()->document();
+    RtfLoss::store(dokument, RtfLoss::stored(dokument) | ztraty);
     dite->setFilePath(cesta);
     dite->FZmenen = true;
     dite->setPanelText(0, QStringLiteral("Změněn"));

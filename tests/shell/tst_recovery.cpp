@@ -6,6 +6,7 @@
 #include "documents/fDite.h"
 #include "platform/ErrorReport.h"
 #include "rtf/RtfFile.h"
+#include "rtf/RtfLoss.h"
 #include "shell/Autosave.h"
 #include "shell/fHlavni.h"
 #include "support/ModalAnswer.h"
@@ -42,6 +43,7 @@ private Q_SLOTS:
     void changedDocumentsAreKept();
     void offerRestore_data();
     void offerRestore();
+    void restoredDocumentStillAsksBeforeDropping();
 
 private:
     void typeInto(TfrmDite *dite, const QString &text)
@@ -231,6 +233,37 @@ void TestRecovery::offerRestore()
     QVERIFY(next.begin());
     QCOMPARE(next.claimLeftovers().size(), kept ? 1 : 0);
     QVERIFY(m_reports.isEmpty());
+}
+
+void TestRecovery::restoredDocumentStillAsksBeforeDropping()
+{
+    // A file with a footnote (which saving cannot write back) and a page
+    // setup (which it can): both must survive the recovery copy.
+    const QString path = m_dir->filePath("poznamka.rtf");
+    TestFiles::write(path, "{\\rtf1\\ansi\\paperw11906\\paperh8391\\margl567 Text{\\footnote Pozn\\'e1mka.} dal\\'9a\\'ed\\par}");
+    ModalAnswer::answerFileDialog(path);
+    m_main->itemOtevt1Click();
+    TfrmDite *opened = m_main->aktivniDokument();
+    const unsigned losses = RtfLoss::stored(*opened->reRichEdit1()->document());
+    QVERIFY(losses & RtfLoss::Notes);
+    typeInto(opened, QStringLiteral("!"));
+    autosaveRound();
+    const QString session = m_store->sessionFolder();
+    QCOMPARE(filesIn(session).size(), 1);
+    const RecoveryEntry entry = RecoveryStore::read(QDir(session).filePath(filesIn(session).first()));
+    QCOMPARE(entry.losses, losses);
+    QVERIFY2(TestFiles::contents(entry.file).contains("\\paperh8391"), "the page setup is kept in the copy");
+
+    m_autosave->restore(entry);
+    TfrmDite *restored = m_main->aktivniDokument();
+    QVERIFY(restored != opened);
+    QCOMPARE(RtfLoss::stored(*restored->reRichEdit1()->document()) & losses, losses);
+    // Saving it over its file asks first; No writes nothing.
+    const QByteArray before = TestFiles::contents(path);
+    auto seen = ModalAnswer::answerBox(QMessageBox::No);
+    m_main->itemUlozit1Click();
+    QVERIFY(seen->shown);
+    QCOMPARE(TestFiles::contents(path), before);
 }
 
 int main(int argc, char *argv[])
