@@ -1,5 +1,6 @@
 #include "encryption/FileCipher.h"
 
+#include "encryption/StageCounters.h"
 #include "platform/FileOwnership.h"
 
 #include <QDir>
@@ -8,10 +9,8 @@
 #include <QSaveFile>
 
 #include <cerrno>
-#include <condition_variable>
 #include <exception>
 #include <memory>
-#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -36,9 +35,8 @@ constexpr qint64 directMinBytes = qint64(4) << 20;
 
 // Chunks pass through a ring of buffers in order: the reader fills chunk k,
 // the caller's thread transforms it, the writer writes it, and its buffer goes
-// back to the reader for chunk k + ring. Three counters say how far each stage
-// got; one lock guards them and the first failure, which stops every stage.
-class Pipeline
+// back to the reader for chunk k + ring.
+class Pipeline : public StageCounters
 {
 public:
     static constexpr int ring = 4;
@@ -54,41 +52,6 @@ public:
     quint8 *buffer(qint64 k) { return m_buffers[std::size_t(k % ring)].get(); }
     qsizetype length(qint64 k) const { return qsizetype(std::min<qint64>(m_chunk, m_size - k * m_chunk)); }
 
-    // Waits until stage `done` has passed chunk k (false when the run stopped).
-    bool waitFor(const qint64 &done, qint64 k)
-    {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [&] { return m_failure || done > k; });
-        return !m_failure;
-    }
-    void advance(qint64 &done)
-    {
-        {
-            const std::lock_guard lock(m_mutex);
-            ++done;
-        }
-        m_changed.notify_all();
-    }
-    void fail(std::exception_ptr failure)
-    {
-        {
-            const std::lock_guard lock(m_mutex);
-            if (!m_failure)
-                m_failure = failure;
-        }
-        m_changed.notify_all();
-    }
-    std::exception_ptr failure()
-    {
-        const std::lock_guard lock(m_mutex);
-        return m_failure;
-    }
-
-    // The stage counters. The reader may fill chunk k once chunk k - ring is written.
-    qint64 read = 0;
-    qint64 transformed = 0;
-    qint64 written = 0;
-
 private:
     qint64 m_size;
     qsizetype m_chunk;
@@ -98,9 +61,6 @@ private:
         void operator()(quint8 *p) const { ::operator delete(p, std::align_val_t(directAlignment)); }
     };
     std::unique_ptr<quint8, AlignedDelete> m_buffers[ring];
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::exception_ptr m_failure;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "encryption/PasswordCipher.h"
 
 #include "encryption/SecretBytes.h"
+#include "encryption/StageCounters.h"
 
 #include <QFileDevice>
 #include <QIODevice>
@@ -8,12 +9,10 @@
 
 #include <array>
 #include <chrono>
-#include <condition_variable>
 #include <cstring>
 #include <exception>
 #include <functional>
 #include <future>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -75,7 +74,7 @@ SecretBytes deriveKey(const SecretBytes &password, const quint8 *salt, PasswordC
 // with chunk k, the caller's thread turns it into its output, the writer
 // writes that, and the slot is free again for chunk k + ring. The first
 // failure of any stage stops all three.
-class Ring
+class Ring : public StageCounters
 {
 public:
     static constexpr int ring = 4;
@@ -97,45 +96,9 @@ public:
     Slot &slot(qint64 k) { return m_slots[std::size_t(k % ring)]; }
     qint64 chunks() const { return m_chunks; }
 
-    bool waitFor(const qint64 &done, qint64 k)
-    {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [&] { return m_failure || done > k; });
-        return !m_failure;
-    }
-    void advance(qint64 &done)
-    {
-        {
-            const std::lock_guard lock(m_mutex);
-            ++done;
-        }
-        m_changed.notify_all();
-    }
-    void fail(std::exception_ptr failure)
-    {
-        {
-            const std::lock_guard lock(m_mutex);
-            if (!m_failure)
-                m_failure = failure;
-        }
-        m_changed.notify_all();
-    }
-    std::exception_ptr failure()
-    {
-        const std::lock_guard lock(m_mutex);
-        return m_failure;
-    }
-
-    qint64 read = 0;
-    qint64 transformed = 0;
-    qint64 written = 0;
-
 private:
     qint64 m_chunks;
     std::array<Slot, ring> m_slots;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::exception_ptr m_failure;
 };
 
 // What one run needs to know of its chunks: how long chunk k is as read, and
