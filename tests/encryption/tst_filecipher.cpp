@@ -8,7 +8,6 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,14 +24,7 @@ using TestFiles::write;
 
 const CipherTransform::Keys keys = CipherTransform::keysFrom(52845, 22719);
 
-QByteArray randomBytes(qsizetype n, quint32 seed)
-{
-    QByteArray b(n, Qt::Uninitialized);
-    QRandomGenerator rng(seed);
-    for (auto &x : b)
-        x = char(rng.generate());
-    return b;
-}
+using TestFiles::randomBytes;
 
 QByteArray inOnePiece(const QByteArray &in, Direction direction)
 {

@@ -4,10 +4,10 @@
 // script with libsodium decrypts.
 #include "encryption/PasswordCipher.h"
 #include "encryption/SecretBytes.h"
+#include "support/TestFiles.h"
 
 #include <QBuffer>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QTest>
 #include <QtEndian>
 
@@ -16,14 +16,7 @@ namespace {
 constexpr qsizetype chunk = 1000;
 const QString password = QStringLiteral("Žluťoučký kůň");
 
-QByteArray randomBytes(qsizetype n, quint32 seed)
-{
-    QByteArray b(n, Qt::Uninitialized);
-    QRandomGenerator rng(seed);
-    for (auto &x : b)
-        x = char(rng.generate());
-    return b;
-}
+using TestFiles::randomBytes;
 
 QByteArray encrypted(const QByteArray &plain, qsizetype chunkBytes = chunk, QList<int> *progress = nullptr)
 {

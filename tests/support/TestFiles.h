@@ -1,7 +1,8 @@
-// Reading and writing whole files in tests.
+// Reading and writing whole files in tests, and the bytes to fill them with.
 #pragma once
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTest>
 
 namespace TestFiles {
@@ -18,6 +19,16 @@ inline void write(const QString &path, const QByteArray &bytes)
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// `n` bytes of noise, the same for the same seed.
+inline QByteArray randomBytes(qsizetype n, quint32 seed)
+{
+    QByteArray b(n, Qt::Uninitialized);
+    QRandomGenerator rng(seed);
+    for (auto &x : b)
+        x = char(rng.generate());
+    return b;
 }
 
 } // namespace TestFiles
