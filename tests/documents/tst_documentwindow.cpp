@@ -3,6 +3,7 @@
 #include "documents/fDite.h"
 #include "platform/ErrorReport.h"
 #include "shell/fHlavni.h"
+#include "support/MainWindowTest.h"
 #include "support/ModalAnswer.h"
 #include "support/NoPrintServer.h"
 #include "support/TestFiles.h"
@@ -111,10 +112,7 @@ void TestDocumentWindow::init()
 
 void TestDocumentWindow::cleanup()
 {
-    // Unsaved documents go without their question, as on exit.
-    for (QMdiSubWindow *w : m_main->mdiArea()->subWindowList())
-        if (auto *d = qobject_cast<TfrmDite *>(w->widget()))
-            d->FZmenen = false;
+    MainWindowTest::discardChanges(m_main.get());
     m_main.reset();
     ErrorReport::setPresenter({});
 }

@@ -6,6 +6,7 @@
 #include "platform/ErrorReport.h"
 #include "platform/QtTranslation.h"
 #include "shell/fHlavni.h"
+#include "support/MainWindowTest.h"
 #include "support/ModalAnswer.h"
 
 #include <QAbstractItemView>
@@ -171,9 +172,7 @@ void TestFormatting::init()
 
 void TestFormatting::cleanup()
 {
-    for (QMdiSubWindow *w : m_main->mdiArea()->subWindowList())
-        if (auto *d = qobject_cast<TfrmDite *>(w->widget()))
-            d->FZmenen = false;
+    MainWindowTest::discardChanges(m_main.get());
     m_main.reset();
     ErrorReport::setPresenter({});
 }

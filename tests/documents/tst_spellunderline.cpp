@@ -7,6 +7,7 @@
 #include "shell/fHlavni.h"
 #include "spelling/DictionaryFinder.h"
 #include "spelling/SpellChecker.h"
+#include "support/MainWindowTest.h"
 #include "support/ModalAnswer.h"
 #include "support/TestDictionaries.h"
 #include "support/TestFiles.h"
@@ -122,10 +123,7 @@ void TestSpellUnderline::init()
 
 void TestSpellUnderline::cleanup()
 {
-    if (m_main)
-        for (QMdiSubWindow *w : m_main->mdiArea()->subWindowList())
-            if (auto *d = qobject_cast<TfrmDite *>(w->widget()))
-                d->FZmenen = false;
+    MainWindowTest::discardChanges(m_main.get());
     m_main.reset();
     ErrorReport::setPresenter({});
     QVERIFY2(m_reports.isEmpty(), qPrintable(m_reports.join('\n')));

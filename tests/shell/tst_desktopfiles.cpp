@@ -5,6 +5,7 @@
 #include "platform/ErrorReport.h"
 #include "platform/HelpViewer.h"
 #include "shell/fHlavni.h"
+#include "support/MainWindowTest.h"
 #include "support/ModalAnswer.h"
 #include "support/TestFiles.h"
 
@@ -58,9 +59,7 @@ void TestDesktopFiles::init()
 
 void TestDesktopFiles::cleanup()
 {
-    for (QMdiSubWindow *w : m_main->mdiArea()->subWindowList())
-        if (auto *d = qobject_cast<TfrmDite *>(w->widget()))
-            d->FZmenen = false;
+    MainWindowTest::discardChanges(m_main.get());
     m_main.reset();
     ErrorReport::setPresenter({});
 }

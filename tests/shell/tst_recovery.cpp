@@ -9,6 +9,7 @@
 #include "rtf/RtfLoss.h"
 #include "shell/Autosave.h"
 #include "shell/fHlavni.h"
+#include "support/MainWindowTest.h"
 #include "support/ModalAnswer.h"
 #include "support/TestFiles.h"
 
@@ -80,9 +81,7 @@ void TestRecovery::init()
 
 void TestRecovery::cleanup()
 {
-    for (QMdiSubWindow *w : m_main->mdiArea()->subWindowList())
-        if (auto *d = qobject_cast<TfrmDite *>(w->widget()))
-            d->FZmenen = false;
+    MainWindowTest::discardChanges(m_main.get());
     m_autosave.reset();
     m_main.reset();
     m_store.reset();
