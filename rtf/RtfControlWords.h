@@ -54,6 +54,9 @@ enum class Action : unsigned char {
     PageBreak,
     PageSetting, // paper size, margins, orientation: kept as written
     Information, // \info: kept as written where its bytes mean the same to us
+    Picture,     // \pict: its words and data are a picture
+    Raise,       // \up (argument 1), \dn (argument -1): half points
+    PageNumber,  // \chpgn
     Ignore, // a word we do not act on, listed for what it would lose
 };
 

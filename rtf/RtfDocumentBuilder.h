@@ -18,6 +18,8 @@ public:
     RtfDocumentBuilder(const RtfDocumentBuilder &) = delete;
     RtfDocumentBuilder &operator=(const RtfDocumentBuilder &) = delete;
 
+    QTextDocument &document() { return m_document; }
+
     // Text without paragraph separators (line separators and tabs are fine).
     void insertText(const QString &text, const QTextCharFormat &format,
                     const QTextBlockFormat &blockFormat);

@@ -10,7 +10,12 @@
 //   bold           fontWeight() >= QFont::DemiBold (the reader sets QFont::Bold)
 //   italic, strikeout, capitals   fontItalic(), fontStrikeOut(), fontCapitalization()
 //   underline      underlineStyle(): the styles Qt draws; others read as single
-//   raised/lowered verticalAlignment(): superscript, subscript
+//   raised/lowered verticalAlignment(): superscript, subscript; or by a
+//                  distance (\up, \dn): baselineOffset() to show it, and
+//                  RaiseProperty with the file's half points to write it
+//   hidden text    HiddenProperty; shown marked (see markHidden)
+//   page number    PageNumberProperty on a '#' that stands for the number
+//   picture        an image character (QTextImageFormat), see RtfPicture
 //   character set  property RtfFormat::CharSetProperty (int, a Windows charset
 //                  number as in \fcharset: 0 ANSI, 238 Central European, ...)
 // Paragraphs are blocks with QTextBlockFormat's alignment, margins, first-line
@@ -19,6 +24,7 @@
 // break inside a paragraph is QChar::LineSeparator (U+2028); a tab is '\t'.
 #pragma once
 
+#include <QColor>
 #include <QTextFormat>
 
 namespace RtfFormat {
@@ -29,6 +35,25 @@ constexpr int CharSetProperty = QTextFormat::UserProperty + 0x5246; // 'RF'
 // QTextBlockFormat user property: the paragraph stays on the page of the
 // next one (\keepn). Qt's layout has no such rule; it is kept for saving.
 constexpr int KeepWithNextProperty = QTextFormat::UserProperty + 0x5247;
+
+// QTextCharFormat user property: hidden text (\v), kept and written back.
+constexpr int HiddenProperty = QTextFormat::UserProperty + 0x5248;
+
+// QTextCharFormat user property (int): raised by so many half points, or
+// lowered when negative (\up, \dn).
+constexpr int RaiseProperty = QTextFormat::UserProperty + 0x5249;
+
+// QTextCharFormat user property: the character is the current page's number
+// (\chpgn), shown as PageNumberText.
+constexpr int PageNumberProperty = QTextFormat::UserProperty + 0x524A;
+constexpr char16_t PageNumberText = u'#';
+
+// QTextImageFormat user properties of a picture read from a file or pasted:
+// the \pict group's words as written (QByteArrayList, each "\\picw120"), its
+// bytes, and the size it was shown at when they were taken (QSizeF, pixels).
+constexpr int PictureWordsProperty = QTextFormat::UserProperty + 0x524B;
+constexpr int PictureDataProperty = QTextFormat::UserProperty + 0x524C;
+constexpr int PictureSizeProperty = QTextFormat::UserProperty + 0x524D;
 
 // QTextDocument dynamic properties (QByteArray) with what the document's file
 // said about the whole document, as RTF to be written back: the page's size,
@@ -51,6 +76,28 @@ inline int twipsOfPixels(qreal pixels)
 // The character set the writer assumes for runs that carry none: Central
 // European, matching the Windows-1250 code page of the files we write.
 constexpr int DefaultCharSet = 238;
+
+// Hidden text stays on screen, so that it can be edited and does not move
+// the caret through nothing, but marked as not part of the printed text: a
+// dotted grey underline, the look word processors give it when they show it.
+// A run that is underlined itself keeps its own underline.
+constexpr QRgb HiddenMarkColour = 0xff8c8c8c;
+
+inline void markHidden(QTextCharFormat &format)
+{
+    format.setProperty(HiddenProperty, true);
+    if (format.underlineStyle() == QTextCharFormat::NoUnderline) {
+        format.setUnderlineStyle(QTextCharFormat::DotLine);
+        format.setUnderlineColor(QColor::fromRgb(HiddenMarkColour));
+    }
+}
+
+// Whether the run's underline is only the mark of hidden text.
+inline bool underlineIsHiddenMark(const QTextCharFormat &format)
+{
+    return format.boolProperty(HiddenProperty) && format.underlineStyle() == QTextCharFormat::DotLine
+           && format.underlineColor().rgba() == HiddenMarkColour;
+}
 
 inline bool hasCharSet(const QTextFormat &format)
 {

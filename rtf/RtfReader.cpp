@@ -94,9 +94,12 @@ void RtfReader::run()
     }
 
     if (!m_stack.empty()) {
-        // The data ended inside groups: what was read so far stands.
+        // The data ended inside groups: what was read so far stands, a
+        // picture's data too.
         resolveSurrogate();
         flushBytes();
+        if (state().destination == Destination::Picture)
+            endPicture();
     }
     flushRun();
     if (m_pageBreakNext)
@@ -131,6 +134,9 @@ void RtfReader::closeGroup()
         commitFontEntry();
     if (closing.destination == Destination::ColorTable && (m_red >= 0 || m_green >= 0 || m_blue >= 0))
         commitColour();
+    if (closing.destination == Destination::Picture && m_overflowDepth == 0
+        && (m_stack.size() < 2 || m_stack[m_stack.size() - 2].destination != Destination::Picture))
+        endPicture();
     if (closing.destination == Destination::FieldInstruction
         && (m_stack.size() < 2 || m_stack[m_stack.size() - 2].destination != Destination::FieldInstruction)
         && m_overflowDepth == 0)
@@ -150,8 +156,7 @@ void RtfReader::beginSkip()
 bool RtfReader::textIsShown() const
 {
     const GroupState &top = m_stack.back();
-    return top.destination == Destination::Text && !top.suppressed
-           && !(top.chars.flags & (RtfControl::Hidden | RtfControl::Deleted));
+    return top.destination == Destination::Text && !top.suppressed && !(top.chars.flags & RtfControl::Deleted);
 }
 
 // Bytes of the document's own text, in the current font's code page.
@@ -195,6 +200,9 @@ void RtfReader::handleText(QByteArrayView bytes)
     case Destination::FieldInstruction:
         appendDecoded(bytes);
         return;
+    case Destination::Picture:
+        m_picture.addHex(bytes);
+        return;
     }
 }
 
@@ -213,6 +221,7 @@ void RtfReader::handleByte(unsigned char byte)
         appendDecoded(QByteArrayView(&c, 1));
         return;
     case Destination::ColorTable:
+    case Destination::Picture:
         return;
     }
 }
@@ -230,6 +239,10 @@ void RtfReader::handleControl(QByteArrayView name, bool hasParam, int param)
     const bool ignorable = m_ignorableNext;
     m_ignorableNext = false;
     flushBytes();
+    if (state().destination == Destination::Picture) {
+        handlePictureControl(name, hasParam, param, ignorable);
+        return;
+    }
 
     const RtfControl::Entry *entry = RtfControl::find(name);
     if (!entry || (hasParam && (param < entry->minParam || param > entry->maxParam))) {
@@ -426,9 +439,70 @@ void RtfReader::handleControl(QByteArrayView name, bool hasParam, int param)
             m_losses |= RtfLoss::Info;
         break;
     }
+    case Action::Picture:
+        flushRun();
+        // A picture is kept only where it is part of the text, as a field's
+        // result is; one anywhere else is read and dropped.
+        m_picture = RtfPicture{};
+        m_pictureShown = textIsShown();
+        group.destination = Destination::Picture;
+        break;
+    case Action::Raise:
+        group.chars.raise = entry->argument * value;
+        break;
+    case Action::PageNumber:
+        insertPageNumber();
+        break;
     case Action::Ignore:
         break;
     }
+}
+
+// Inside \pict every word but \bin describes the picture and is kept as it
+// stands; groups behind \* (an identifier, shape properties) are passed over.
+void RtfReader::handlePictureControl(QByteArrayView name, bool hasParam, int param, bool ignorable)
+{
+    if (name == "*") {
+        m_ignorableNext = true;
+        return;
+    }
+    if (ignorable) {
+        beginSkip();
+        return;
+    }
+    if (name == "bin") {
+        if (hasParam && param > 0) {
+            const QByteArrayView data = m_tokenizer.data();
+            const qsizetype start = m_tokenizer.position();
+            m_picture.addBytes(data.sliced(start, qMin<qsizetype>(param, data.size() - start)));
+            m_tokenizer.skipBytes(param);
+        }
+        return;
+    }
+    m_picture.addWord(name, hasParam, param);
+}
+
+void RtfReader::endPicture()
+{
+    if (!m_pictureShown || m_picture.isEmpty())
+        return;
+    const QTextImageFormat image = m_picture.insertInto(m_builder.document(), charFormat(state().chars));
+    m_lastPara = state().para;
+    m_builder.insertText(QString(QChar::ObjectReplacementCharacter), image, runBlockFormat());
+    m_picture = RtfPicture{};
+}
+
+// The page number is a field of its own: a run that holds only its stand-in.
+void RtfReader::insertPageNumber()
+{
+    if (!textIsShown())
+        return;
+    resolveSurrogate();
+    prepareRun();
+    flushRun();
+    QTextCharFormat format = charFormat(state().chars);
+    format.setProperty(RtfFormat::PageNumberProperty, true);
+    m_builder.insertText(QString(QChar(RtfFormat::PageNumberText)), format, runBlockFormat());
 }
 
 void RtfReader::appendUnicode(int value)
@@ -563,13 +637,18 @@ void RtfReader::prepareRun()
         m_lastPara = group.para;
 }
 
+QTextBlockFormat RtfReader::runBlockFormat()
+{
+    ParaState para = m_lastPara;
+    para.pageBreakBefore |= m_pageBreakNext;
+    return blockFormat(para);
+}
+
 void RtfReader::flushRun()
 {
     if (m_run.isEmpty())
         return;
-    ParaState para = m_lastPara;
-    para.pageBreakBefore |= m_pageBreakNext;
-    m_builder.insertText(m_run, charFormat(m_runChars), blockFormat(para));
+    m_builder.insertText(m_run, charFormat(m_runChars), runBlockFormat());
     m_run.resize(0);
 }
 
@@ -692,6 +771,13 @@ const QTextCharFormat &RtfReader::charFormat(const CharState &chars)
         format.setFontCapitalization(QFont::AllUppercase);
     else if (chars.flags & RtfControl::SmallCaps)
         format.setFontCapitalization(QFont::SmallCaps);
+    if (chars.raise) {
+        // Qt raises by a share of the font's height, RTF by half points.
+        format.setBaselineOffset(chars.raise * 100.0 / chars.halfPoints);
+        format.setProperty(RtfFormat::RaiseProperty, chars.raise);
+    }
+    if (chars.flags & RtfControl::Hidden)
+        RtfFormat::markHidden(format);
     return *m_formats.insert(chars, format);
 }
 

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "rtf/RtfControlWords.h"
+#include "rtf/RtfPicture.h"
 #include "rtf/RtfTokenizer.h"
 
 #include <QByteArrayView>
@@ -38,7 +39,7 @@ public:
     static constexpr int MaxDepth = 4096;
 
 private:
-    enum class Destination : unsigned char { Text, FontTable, ColorTable, FieldInstruction };
+    enum class Destination : unsigned char { Text, FontTable, ColorTable, FieldInstruction, Picture };
 
     struct CharState
     {
@@ -50,12 +51,13 @@ private:
         unsigned char underline = 0; // QTextCharFormat::UnderlineStyle
         unsigned char vertical = 0;  // QTextCharFormat::VerticalAlignment
         int link = -1; // index in m_links: the text of a hyperlink field
+        int raise = 0; // half points up (\up), or down when negative (\dn)
 
         friend bool operator==(const CharState &, const CharState &) = default;
         friend size_t qHash(const CharState &s, size_t seed = 0)
         {
             return qHashMulti(seed, s.font, s.halfPoints, s.colour, s.background, s.flags, s.underline,
-                              s.vertical, s.link);
+                              s.vertical, s.link, s.raise);
         }
     };
 
@@ -123,6 +125,9 @@ private:
     void handleByte(unsigned char byte);
     void handleControl(QByteArrayView name, bool hasParam, int param);
     void handleSkippedControl(QByteArrayView name, bool hasParam, int param);
+    void handlePictureControl(QByteArrayView name, bool hasParam, int param, bool ignorable);
+    void endPicture();
+    void insertPageNumber();
     void beginSkip();
 
     void appendUnicode(int value);
@@ -132,6 +137,7 @@ private:
     void resolveSurrogate();
     void prepareRun();
     void flushRun();
+    QTextBlockFormat runBlockFormat();
     void endParagraph();
     bool textIsShown() const;
 
@@ -169,6 +175,8 @@ private:
     QStringList m_links;  // targets of the hyperlink fields read so far
     int m_pendingLink = -1; // the link the next \fldrslt shows
     int m_red = -1, m_green = -1, m_blue = -1;
+    RtfPicture m_picture; // the \pict group being read
+    bool m_pictureShown = false; // whether it is part of the text
 
     // Bytes of a double-byte code page wait here until they are complete.
     QByteArray m_pendingBytes;

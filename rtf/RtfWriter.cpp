@@ -3,6 +3,7 @@
 #include "rtf/RtfCodePage.h"
 #include "rtf/RtfFormat.h"
 #include "rtf/RtfLoss.h"
+#include "rtf/RtfPicture.h"
 
 #include <QColor>
 #include <QFont>
@@ -131,6 +132,8 @@ struct RunStyle
     const RtfCodePage *codePage = nullptr;
     QString link; // the target of a hyperlink, or empty
     bool grouped = false; // written inside a group of its own
+    bool picture = false; // an image character: each is a \pict
+    bool pageNumber = false; // each PageNumberText stands for \chpgn
 };
 
 class Writer
@@ -151,6 +154,8 @@ private:
     const QByteArray &paragraphWordsOf(const QTextBlock &block);
     void writeText(QStringView text, const RtfCodePage &codePage);
     void writeWord(const QByteArray &word);
+    void writePictures(const QTextFragment &fragment);
+    void writePageNumbers(QStringView text, const RtfCodePage &codePage);
     void beginLink(const QString &target);
     void endLink(const QString &target);
     void writeEscapedName(const QString &name, const RtfCodePage &codePage);
@@ -245,6 +250,8 @@ int Writer::styleOf(const QTextCharFormat &format, int formatIndex)
     if (!format.hasProperty(QTextFormat::TextUnderlineStyle) && !format.hasProperty(QTextFormat::FontUnderline)
         && font.underline())
         underline = QTextCharFormat::SingleUnderline;
+    if (RtfFormat::underlineIsHiddenMark(format))
+        underline = QTextCharFormat::NoUnderline;
     for (const auto &entry : kUnderlines) {
         if (entry.style == underline)
             style.words += entry.word;
@@ -258,6 +265,10 @@ int Writer::styleOf(const QTextCharFormat &format, int formatIndex)
         style.words += "\\sub";
         style.grouped = true;
     }
+    if (const int raise = format.intProperty(RtfFormat::RaiseProperty)) {
+        style.words += (raise > 0 ? "\\up" : "\\dn") + QByteArray::number(qAbs(raise));
+        style.grouped = true;
+    }
     if (const QBrush background = format.background(); background.style() != Qt::NoBrush)
         style.words += "\\highlight" + QByteArray::number(colourNumber(background.color()));
     if (font.strikeOut())
@@ -266,6 +277,10 @@ int Writer::styleOf(const QTextCharFormat &format, int formatIndex)
         style.words += "\\caps";
     else if (font.capitalization() == QFont::SmallCaps)
         style.words += "\\scaps";
+    if (format.boolProperty(RtfFormat::HiddenProperty))
+        style.words += "\\v";
+    style.picture = format.isImageFormat();
+    style.pageNumber = format.boolProperty(RtfFormat::PageNumberProperty);
     if (format.isAnchor())
         style.link = format.anchorHref();
     style.codePage = RtfCodePage::isSymbolFont(family, charSet) ? &RtfCodePage::symbol(family)
@@ -314,6 +329,30 @@ void Writer::writeWord(const QByteArray &word)
 {
     m_out += word;
     m_needSpace = true;
+}
+
+// One fragment holds as many pictures as characters when they look alike.
+// A picture that cannot be written was named before the save (unwritable).
+void Writer::writePictures(const QTextFragment &fragment)
+{
+    const QByteArray picture = RtfPicture::write(m_document, fragment.charFormat().toImageFormat());
+    for (qsizetype i = 0; i < fragment.length(); ++i)
+        m_out += picture;
+    m_needSpace = false;
+}
+
+// Text typed into a page number's run is written as text.
+void Writer::writePageNumbers(QStringView text, const RtfCodePage &codePage)
+{
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text.at(i) != QChar(RtfFormat::PageNumberText))
+            continue;
+        writeText(text.sliced(start, i - start), codePage);
+        if (i < text.size())
+            writeWord("\\chpgn");
+        start = i + 1;
+    }
 }
 
 void Writer::writeText(QStringView text, const RtfCodePage &codePage)
@@ -426,7 +465,12 @@ QByteArray Writer::write()
             if (style.grouped)
                 m_out += '{';
             writeWord(style.words);
-            writeText(fragment.text(), *style.codePage);
+            if (style.picture)
+                writePictures(fragment);
+            else if (style.pageNumber)
+                writePageNumbers(fragment.text(), *style.codePage);
+            else
+                writeText(fragment.text(), *style.codePage);
             if (style.grouped) {
                 m_out += '}';
                 m_needSpace = false;
@@ -460,7 +504,8 @@ unsigned RtfWriter::unwritable(const QTextDocument &document)
     // Only formats in use count: the format collection keeps deleted ones.
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
-            if (it.fragment().charFormat().isImageFormat())
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (format.isImageFormat() && !RtfPicture::isWritable(document, format.toImageFormat()))
                 return kinds | RtfLoss::Pictures;
         }
     }

@@ -4,8 +4,11 @@
 
 #include "rtf/RtfFormat.h"
 
+#include <QBuffer>
 #include <QColor>
 #include <QFont>
+#include <QImage>
+#include <QUrl>
 #include <QStringList>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -125,10 +128,16 @@ inline QString markup(const QTextDocument &document)
                 flags += QLatin1Char('b');
             if (format.fontItalic())
                 flags += QLatin1Char('i');
-            if (format.underlineStyle() != QTextCharFormat::NoUnderline)
+            if (format.underlineStyle() != QTextCharFormat::NoUnderline && !RtfFormat::underlineIsHiddenMark(format))
                 flags += QLatin1Char('u');
             if (format.fontStrikeOut())
                 flags += QLatin1Char('s');
+            if (format.boolProperty(RtfFormat::HiddenProperty))
+                flags += QLatin1Char('v');
+            if (format.isImageFormat()) {
+                out += QStringLiteral("[pict]").repeated(fragment.length());
+                continue;
+            }
             if (format.foreground().style() != Qt::NoBrush)
                 flags += format.foreground().color().name();
             out += flags.isEmpty() ? visible(fragment.text())
@@ -161,7 +170,16 @@ inline QString describeLook(const QTextDocument &document, const QTextCharFormat
         .arg(int(format.underlineStyle()))
         .arg(int(format.verticalAlignment()))
         .arg(format.background().style() == Qt::NoBrush ? QStringLiteral("none") : format.background().color().name())
-        .arg(format.isAnchor() ? QStringLiteral(" link:") + format.anchorHref() : QString());
+        .arg(format.isAnchor() ? QStringLiteral(" link:") + format.anchorHref() : QString())
+        + (format.boolProperty(RtfFormat::HiddenProperty) ? QStringLiteral(" hidden") : QString())
+        + (format.hasProperty(RtfFormat::RaiseProperty)
+               ? QStringLiteral(" raise%1").arg(format.intProperty(RtfFormat::RaiseProperty))
+               : QString())
+        + (format.boolProperty(RtfFormat::PageNumberProperty) ? QStringLiteral(" page-number") : QString())
+        + (format.isImageFormat() ? QStringLiteral(" picture %1x%2")
+                                        .arg(format.toImageFormat().width())
+                                        .arg(format.toImageFormat().height())
+                                  : QString());
 }
 
 // A paragraph's format beyond its alignment, in the file's units (twips).
@@ -207,6 +225,53 @@ inline QStringList fullDump(const QTextDocument &document)
             const QTextFragment fragment = it.fragment();
             lines << QStringLiteral("  \"%1\" %2").arg(visible(fragment.text()),
                                                        describeLook(document, fragment.charFormat()));
+        }
+    }
+    return lines;
+}
+
+// A small picture encoded as PNG, JPEG..., with a gradient that no encoder
+// makes trivial.
+inline QByteArray imageBytes(const char *format, int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb(x * 255 / width, y * 255 / height, 128));
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+// The pictures of a document, one a line: the kind (the first word of its
+// \pict group), the size shown in pixels, the bytes kept, and whether the
+// document shows the decoded image or the box that stands for one.
+inline QStringList pictures(const QTextDocument &document)
+{
+    QStringList lines;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextImageFormat format = it.fragment().charFormat().toImageFormat();
+            if (!format.isValid())
+                continue;
+            const QByteArray data = format.property(RtfFormat::PictureDataProperty).toByteArray();
+            const QImage shown = document.resource(QTextDocument::ImageResource, QUrl(format.name())).value<QImage>();
+            const QImage decoded = QImage::fromData(data);
+            const QString how = shown.isNull()                                     ? QStringLiteral("nothing")
+                                : !decoded.isNull() && decoded.size() == shown.size() ? QStringLiteral("shown")
+                                                                                    : QStringLiteral("box");
+            for (int i = 0; i < it.fragment().length(); ++i) {
+                lines << QStringLiteral("%1 %2x%3 %4 %5")
+                             .arg(QString::fromLatin1(
+                                 format.property(RtfFormat::PictureWordsProperty).value<QByteArrayList>().value(0)))
+                             .arg(format.width())
+                             .arg(format.height())
+                             .arg(data.size())
+                             .arg(how);
+            }
         }
     }
     return lines;

@@ -63,6 +63,9 @@ private Q_SLOTS:
     void links();
     void capitals_data();
     void capitals();
+    void pictures_data();
+    void pictures();
+    void raisedHiddenAndPageNumber();
     void deepNesting();
     void loadingLeavesNoUndoHistory();
 };
@@ -143,14 +146,14 @@ void TestRtfReader::fixtures_data()
                       "{\\*\\unknowndest x}{\\*\\generator g;}{\\header h}{\\footer f}"
                       "{\\pict\\pngblip 89504e47}{\\object{\\objdata 0102}}{\\*\\themedata 00}"
                       "{\\*\\datastore 00}a{\\footnote n}b}")
-        << QStringLiteral("ab");
+        << QStringLiteral("[pict]ab");
     QTest::newRow("known word behind star is read")
         << QByteArray("{\\rtf1{\\upr{a}{\\*\\ud{\\u269?}}}b}") << QStringLiteral("čb");
     QTest::newRow("field result kept, instruction skipped")
         << QByteArray("{\\rtf1{\\field{\\*\\fldinst HYPERLINK \"http://x\"}{\\fldrslt{\\ul link}}} after}")
         << QStringLiteral("{u|link} after");
-    QTest::newRow("hidden text dropped")
-        << QByteArray("{\\rtf1 a{\\v hidden}b\\v c\\v0 d}") << QStringLiteral("abd");
+    QTest::newRow("hidden text kept")
+        << QByteArray("{\\rtf1 a{\\v hidden}b\\v c\\v0 d{\\v\\ul e}}") << QStringLiteral("a{v|hidden}b{v|c}d{uv|e}");
     QTest::newRow("bin data skipped as raw bytes")
         << QByteArray("{\\rtf1 a\\bin5 }{\\b}b{\\*\\x\\bin3 }}}}c}") << QStringLiteral("abc");
     QTest::newRow("bin inside a skipped fallback")
@@ -337,11 +340,12 @@ void TestRtfReader::losses_data()
         << QByteArray("{\\rtf1{\\*\\neznamy x}a}") << unsigned(Other);
     QTest::newRow("picture, field, bookmark")
         << QByteArray("{\\rtf1{\\pict\\pngblip 00}{\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}{\\*\\bkmkstart b}}")
-        << unsigned(Pictures | Fields | Bookmarks);
+        << unsigned(Fields | Bookmarks);
     QTest::newRow("table and page break")
         << QByteArray("{\\rtf1\\trowd\\cellx100 a\\cell\\row\\page b}") << unsigned(Tables);
-    QTest::newRow("hidden text")
-        << QByteArray("{\\rtf1 a{\\v b}}") << unsigned(HiddenText);
+    QTest::newRow("hidden text, raised text, page number, a picture in its shape group")
+        << QByteArray("{\\rtf1 a{\\v b}{\\up4 c}\\chpgn{\\*\\shppict{\\pict\\pngblip 00}}{\\nonshppict{\\pict\\wmetafile8 00}}}")
+        << unsigned(None);
     QTest::newRow("page setup kept, but not a second section's; tab leaders")
         << QByteArray("{\\rtf1\\paperw11906\\margl1134\\pard\\li720\\sa200\\tldot\\tx800 a\\sect b}")
         << unsigned(PageSetup | ParagraphFormatting);
@@ -366,6 +370,89 @@ void TestRtfReader::losses()
     // Loading anew starts from nothing, plain text included.
     RtfFile::load(QByteArray("x"), *document);
     QCOMPARE(RtfLoss::stored(*document), unsigned(RtfLoss::None));
+}
+
+// Each row: RTF with pictures, and the pictures as pictures() lists them. The
+// sizes: a goal in twips (15 a pixel) over \\picw, which counts pixels for
+// bitmaps and hundredths of a millimetre for metafiles, both scaled.
+void TestRtfReader::pictures_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QStringList>("expected");
+
+    const QByteArray png = imageBytes("PNG", 40, 20);
+    const QByteArray jpeg = imageBytes("JPEG", 30, 60);
+    const QByteArray pngHex = png.toHex();
+    const QByteArray pngSize = QByteArray::number(png.size());
+    const QString pngBytes = QString::number(png.size());
+
+    QTest::newRow("PNG at its goal size")
+        << "{\\rtf1 a{\\pict\\pngblip\\picw40\\pich20\\picwgoal1500\\pichgoal750 " + pngHex + "}b}"
+        << QStringList{"\\pngblip 100x50 " + pngBytes + " shown"};
+    QTest::newRow("PNG in pixels, hex broken over lines")
+        << "{\\rtf1{\\pict\\pngblip\\picw40\\pich20\r\n" + pngHex.left(10) + "\r\n " + pngHex.mid(10) + "}}"
+        << QStringList{"\\pngblip 40x20 " + pngBytes + " shown"};
+    QTest::newRow("JPEG scaled, in binary")
+        << "{\\rtf1{\\pict\\jpegblip\\picwgoal900\\pichgoal1800\\picscalex50\\picscaley200\\bin"
+               + QByteArray::number(jpeg.size()) + " " + jpeg + "}}"
+        << QStringList{"\\jpegblip 30x240 " + QString::number(jpeg.size()) + " shown"};
+    QTest::newRow("no size: the image's own")
+        << "{\\rtf1{\\pict\\pngblip " + pngHex + "}}" << QStringList{"\\pngblip 40x20 " + pngBytes + " shown"};
+    QTest::newRow("shape group read, its stand-in not; identifiers and properties passed over")
+        << "{\\rtf1{\\*\\shppict{\\pict{\\*\\picprop{\\sp{\\sn a}{\\sv 1}}}\\pngblip{\\*\\blipuid 0a0b}"
+               "\\bliptag-5 " + pngHex + "}}{\\nonshppict{\\pict\\wmetafile8 0102}}x}"
+        << QStringList{"\\pngblip 40x20 " + pngBytes + " shown"};
+    QTest::newRow("metafile kept as a box of its declared size")
+        << QByteArray("{\\rtf1{\\pict\\wmetafile8\\picw2540\\pich1270 0100090000}}")
+        << QStringList{"\\wmetafile8 96x48 5 box"};
+    QTest::newRow("EMF at its goal size")
+        << QByteArray("{\\rtf1{\\pict\\emfblip\\picw100\\pich100\\picwgoal3000\\pichgoal1500 01000000}}")
+        << QStringList{"\\emfblip 200x100 4 box"};
+    QTest::newRow("PNG that Qt cannot decode is kept too")
+        << QByteArray("{\\rtf1{\\pict\\pngblip\\picwgoal300\\pichgoal150 89504e47ffff}}")
+        << QStringList{"\\pngblip 20x10 6 box"};
+    QTest::newRow("hostile sizes are bounded")
+        << QByteArray("{\\rtf1{\\pict\\wmetafile8\\picwgoal2147483647\\pichgoal-5\\picscalex99999999 01}}")
+        << QStringList{"\\wmetafile8 2112x96 1 box"};
+    QTest::newRow("odd hex digit and garbage ignored")
+        << QByteArray("{\\rtf1{\\pict\\emfblip 01zz02 0}}") << QStringList{"\\emfblip 96x96 2 box"};
+    QTest::newRow("data cut off by the end of the file")
+        << "{\\rtf1 a{\\pict\\pngblip\\bin" + pngSize + " " + png.left(30)
+        << QStringList{"\\pngblip 96x96 30 box"};
+    QTest::newRow("no data, and pictures outside the text: nothing")
+        << QByteArray("{\\rtf1{\\pict\\pngblip}{\\fonttbl{\\pict\\pngblip 0102}}{\\*\\listpicture{\\pict\\pngblip 01}}a}")
+        << QStringList{};
+}
+
+void TestRtfReader::pictures()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QStringList, expected);
+    QTextDocument *document = load(rtf, this);
+    QCOMPARE(RtfTest::pictures(*document), expected);
+    QCOMPARE(RtfLoss::stored(*document), unsigned(RtfLoss::None));
+}
+
+// Raised text by a distance, hidden text and the page number: shown, and
+// carrying what writing them back needs.
+void TestRtfReader::raisedHiddenAndPageNumber()
+{
+    QTextDocument *document = load("{\\rtf1\\fs20 a{\\up6 up}{\\dn4 down}{\\up0 level}{\\v\\ul h}"
+                                   "Strana \\chpgn \\par}", this);
+    QCOMPARE(document->toPlainText(), QStringLiteral("aupdownlevelhStrana #"));
+    const QTextCharFormat up = formatAt(*document, "up"), down = formatAt(*document, "down");
+    QCOMPARE(up.intProperty(RtfFormat::RaiseProperty), 6);
+    QCOMPARE(up.baselineOffset(), 30.0); // 3 points of 10
+    QCOMPARE(down.intProperty(RtfFormat::RaiseProperty), -4);
+    QCOMPARE(down.baselineOffset(), -20.0);
+    QVERIFY(!formatAt(*document, "level").hasProperty(RtfFormat::RaiseProperty));
+    const QTextCharFormat hidden = formatAt(*document, "h");
+    QVERIFY(hidden.boolProperty(RtfFormat::HiddenProperty));
+    QCOMPARE(hidden.underlineStyle(), QTextCharFormat::SingleUnderline); // its own underline, not the mark
+    QTextCursor page(document);
+    page.movePosition(QTextCursor::End);
+    QVERIFY(page.charFormat().boolProperty(RtfFormat::PageNumberProperty));
+    QVERIFY(!formatAt(*document, "Strana").boolProperty(RtfFormat::PageNumberProperty));
 }
 
 // Each row: RTF and its paragraphs' formats beyond alignment, one per line.

@@ -51,6 +51,9 @@ private Q_SLOTS:
     void tablesHoldOnlyWhatIsUsed();
     void documentSettingsKept();
     void pastedTablesAndPicturesAreNamed();
+    void picturesKeepTheirBytes();
+    void pastedPicturesAreWritten_data();
+    void pastedPicturesAreWritten();
     void roundTrip_data();
     void roundTrip();
 };
@@ -171,6 +174,90 @@ void TestRtfWriter::pastedTablesAndPicturesAreNamed()
     QTextDocument plain;
     DocumentBuilder(plain).paragraph().run("text", bold());
     QCOMPARE(RtfWriter::unwritable(plain), unsigned(RtfLoss::None));
+}
+
+// A picture is written back with the words and bytes it came with, as hex
+// however it came; one shown at another size gets that size.
+void TestRtfWriter::picturesKeepTheirBytes()
+{
+    const QByteArray png = imageBytes("PNG", 40, 20);
+    const QByteArray metafile = QByteArray::fromHex("0100090000036e00000000");
+    QTextDocument document;
+    RtfFile::load("{\\rtf1 a{\\*\\shppict{\\pict\\pngblip\\picw40\\pich20\\picwgoal600\\pichgoal300\\bin"
+                      + QByteArray::number(png.size()) + " " + png + "}}{\\pict\\wmetafile8\\picw2540\\pich1270"
+                      "\\piccropl15\\picscalex50\\picscaley50\\bliptag-7 " + metafile.toHex() + "}b\\par}",
+                  document);
+    QCOMPARE(pictures(document), QStringList({QStringLiteral("\\pngblip 40x20 %1 shown").arg(png.size()),
+                                              QStringLiteral("\\wmetafile8 48x24 11 box")}));
+    const QByteArray rtf = RtfFile::save(document);
+    QVERIFY2(rtf.contains("{\\pict\\pngblip\\picw40\\pich20\\picwgoal600\\pichgoal300\r\n" + png.left(32).toHex()),
+             rtf.constData());
+    QVERIFY2(rtf.contains("{\\pict\\wmetafile8\\picw2540\\pich1270\\piccropl15\\picscalex50\\picscaley50\\bliptag-7\r\n"
+                          + metafile.toHex() + "}"),
+             rtf.constData());
+    QVERIFY(!rtf.contains("\\bin"));
+
+    QTextDocument back;
+    RtfFile::load(rtf, back);
+    QCOMPARE(pictures(back), pictures(document));
+    QTextCursor cursor(&back);
+    cursor.movePosition(QTextCursor::NextCharacter);
+    cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    QCOMPARE(cursor.charFormat().property(RtfFormat::PictureDataProperty).toByteArray(), png);
+
+    // Shown larger: the new size, and the rest as it was.
+    QTextImageFormat larger = cursor.charFormat().toImageFormat();
+    larger.setWidth(80);
+    larger.setHeight(40);
+    cursor.setCharFormat(larger);
+    const QByteArray resized = RtfFile::save(back);
+    QVERIFY2(resized.contains("{\\pict\\pngblip\\picw40\\pich20\\picwgoal1200\\pichgoal600\r\n"), resized.constData());
+    QTextDocument again;
+    RtfFile::load(resized, again);
+    QCOMPARE(pictures(again).value(0), QStringLiteral("\\pngblip 80x40 %1 shown").arg(png.size()));
+}
+
+// Each row: what the editor puts into a document for a pasted picture, and
+// the picture as read back after a save. A picture elsewhere on the network
+// cannot be had and stays a loss to name.
+void TestRtfWriter::pastedPicturesAreWritten_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QStringList>("expected");
+
+    const QByteArray png = imageBytes("PNG", 40, 20);
+    const QByteArray jpeg = imageBytes("JPEG", 16, 16);
+    const QString pngUri = "data:image/png;base64," + QString::fromLatin1(png.toBase64());
+    QTest::newRow("PNG data address, its own size")
+        << "<p>a<img src=\"" + pngUri + "\">b</p>"
+        << QStringList{QStringLiteral("\\pngblip 40x20 %1 shown").arg(png.size())};
+    QTest::newRow("JPEG data address, width given")
+        << "<p><img width=\"32\" src=\"data:image/jpeg;base64," + QString::fromLatin1(jpeg.toBase64()) + "\"></p>"
+        << QStringList{QStringLiteral("\\jpegblip 32x32 %1 shown").arg(jpeg.size())};
+    QTest::newRow("image resource") << QStringLiteral("resource") << QStringList{"\\pngblip 30x10 * shown"};
+    QTest::newRow("picture on the network") << QStringLiteral("<p>a<img src=\"https://example.cz/a.png\"></p>")
+                                            << QStringList{};
+}
+
+void TestRtfWriter::pastedPicturesAreWritten()
+{
+    QFETCH(QString, html);
+    QFETCH(QStringList, expected);
+    QTextDocument document;
+    if (html == QLatin1String("resource")) {
+        QImage image(30, 10, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QTextCursor(&document).insertImage(image);
+    } else {
+        document.setHtml(html);
+    }
+    QCOMPARE(RtfWriter::unwritable(document), unsigned(expected.isEmpty() ? RtfLoss::Pictures : RtfLoss::None));
+    QTextDocument back;
+    RtfFile::load(RtfFile::save(document), back);
+    QStringList found = pictures(back);
+    if (!expected.isEmpty() && expected.first().contains('*'))
+        found.replaceInStrings(QRegularExpression(" \\d+ shown"), " * shown");
+    QCOMPARE(found, expected);
 }
 
 // Each row builds a document; writing and reading it back must give it back.
@@ -300,6 +387,14 @@ void TestRtfWriter::roundTrip_data()
     });
     QTest::newRow("explicit black is kept apart from automatic") << DocumentMaker([](QTextDocument &d) {
         DocumentBuilder(d).paragraph().run("auto").run("black", coloured(Qt::black)).run("auto");
+    });
+    QTest::newRow("as read: pictures, hidden, raised and lowered text, page numbers")
+        << DocumentMaker([](QTextDocument &d) {
+        RtfFile::load("{\\rtf1 a{\\pict\\pngblip\\picwgoal600\\pichgoal300 " + imageBytes("PNG", 8, 4).toHex()
+                          + "}{\\b{\\pict\\jpegblip " + imageBytes("JPEG", 8, 8).toHex() + "}}"
+                          "{\\pict\\emfblip\\picw100\\pich100 0102}{\\v hidden {\\ul under}}"
+                          "{\\up6 up}{\\dn3\\super down}\\par Strana \\chpgn  z{\\v\\chpgn}}",
+                      d);
     });
     QTest::newRow("many runs and paragraphs") << DocumentMaker([](QTextDocument &d) {
         DocumentBuilder builder(d);
