@@ -48,15 +48,15 @@ const QList<Fixture> &fixtures()
          "tab leaders are not kept (saving asks first)"},
         {"lists.fodt", "list 2 number a.", "lists are read as paragraphs starting with their labels"},
         {"table.fodt", "cell 2x1 bg#ffff00", "tables are read as tab-separated lines"},
-        {"pictures.fodt", "[picture png 1132x849]", "pictures are not kept"},
-        {"jpeg.rtf", "[picture jpeg 567x425]", "pictures are not kept"},
+        {"pictures.fodt", "[picture png 1132x849]", "pictures in floating shapes (\\shp) are not kept"},
+        {"jpeg.rtf", "[picture jpeg 567x425]"},
         {"link.fodt", "link:mailto:info@example.org"},
         {"position.fodt", "pos:sub 58%"},
         {"background.fodt", "bg:#00ff00"},
         {"pagebreak.fodt", "break-before:page"},
         {"headerfooter.fodt", "footer:", "headers and footers are not kept"},
         {"footnote.fodt", "note footnote>", "footnotes are not kept"},
-        {"hidden.fodt", "hidden", "hidden text is not kept"},
+        {"hidden.fodt", "hidden"},
         {"deletion.fodt", "[deletion>", "tracked deletions are not kept"},
     };
     return all;
