@@ -1,8 +1,8 @@
 // The main window's frame: its menu and toolbar tables, the command group,
-// the caption, clock and date, menu merging, the window, help, about and
-// encryption commands, the common dialogs, the exit confirmation and the
-// error report. The file commands are in fHlavniSoubory.cpp, the formatting
-// commands in fHlavniFormat.cpp.
+// the caption, clock and date, menu merging, the document windows, the
+// window, help, about and encryption commands, the exit confirmation and the
+// error report. The file and formatting commands are FileCommands' and
+// FormatCommands'; the handlers here only hand them on.
 #include "shell/fHlavni.h"
 
 #include "documents/Formatting.h"
@@ -12,6 +12,8 @@
 #include "platform/MessageBoxes.h"
 #include "platform/SilentCancel.h"
 #include "spelling/SpellChecker.h"
+#include "shell/FileCommands.h"
+#include "shell/FormatCommands.h"
 #include "shell/Hodiny.h"
 #include "shell/SpellingMenu.h"
 #include "shell/RozlozeniOken.h"
@@ -19,6 +21,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDeadlineTimer>
@@ -43,7 +47,10 @@
 #include <QShortcutEvent>
 #include <QStyle>
 #include <QTimer>
+#include <QTextEdit>
 #include <QToolBar>
+
+#include <optional>
 
 namespace {
 
@@ -231,8 +238,11 @@ TfrmHlavni::TfrmHlavni(int cekejMs, ZdrojCasu hodiny, QWidget *parent)
     ErrorReport::setPresenter([this](const QString &text) { aeUdalostiAplikaceException(text); });
 
     VytvorMenu();
+    m_soubory = std::make_unique<FileCommands>(static_cast<DocumentFrame &>(*this), *m_itemSoubor);
     SledujNapovedu((new SpellingMenu(*m_itemFormat, *m_pravopis))->languages());
     VytvorListu();
+    m_format = std::make_unique<FormatCommands>(static_cast<DocumentFrame &>(*this), *m_cbDruhPisma,
+                                                *m_cbVelikostPisma);
     // Read again as the menu opens: another run may have changed the list.
     connect(m_itemSoubor, &QMenu::aboutToShow, this, ErrorReport::handler(this, &TfrmHlavni::ZobrazNedavne));
 
@@ -592,7 +602,7 @@ bool TfrmHlavni::eventFilter(QObject *watched, QEvent *event)
             ErrorReport::guard([&] { druh ? cbDruhPismaChange() : cbVelikostPismaChange(); });
             return true;
         case Qt::Key_Escape:
-            ErrorReport::guard([&] { ZrusPsaniDoPole(druh ? m_cbDruhPisma : m_cbVelikostPisma); });
+            ErrorReport::guard([&] { m_format->cancelTyping(druh ? *m_cbDruhPisma : *m_cbVelikostPisma); });
             return true;
         default:
             return QMainWindow::eventFilter(watched, event);
@@ -734,94 +744,115 @@ void TfrmHlavni::itemObsahClick()
     napoveda()->showContents();
 }
 
-// --- The common dialogs ---
+// --- The document windows ---
 
-namespace {
-
-const QString filtrTxt = QStringLiteral("Textové soubory (*.txt)");
-const QString filtrRtf = QStringLiteral("RTF soubory (*.rtf)");
-const QString filtrVse = QStringLiteral("Všechny soubory (*)");
-
-// What the open and the save dialog share: Qt's own dialog and the three filters.
-QFileDialog *dialogSouboru(QWidget *parent, const char *jmeno, QFileDialog::AcceptMode rezim,
-                           const QStringList &filtry)
+TfrmDite *TfrmHlavni::aktivniDokument() const
 {
-    auto *dialog = new QFileDialog(parent);
-    dialog->setObjectName(QLatin1String(jmeno));
-    dialog->setAcceptMode(rezim);
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setNameFilters(filtry);
-    return dialog;
+    QMdiSubWindow *okno = m_mdiArea->currentSubWindow();
+    return okno ? qobject_cast<TfrmDite *>(okno->widget()) : nullptr;
 }
 
-} // namespace
-
-QFileDialog *TfrmHlavni::dlgOtevrit()
+int TfrmHlavni::documentCount() const
 {
-    if (!m_dlgOtevrit) {
-        m_dlgOtevrit = dialogSouboru(this, "dlgOtevrit", QFileDialog::AcceptOpen, {filtrTxt, filtrRtf, filtrVse});
-        m_dlgOtevrit->selectNameFilter(filtrRtf);
-        // A typed name of a missing file is accepted; loading it reports the error.
-        m_dlgOtevrit->setFileMode(QFileDialog::AnyFile);
-    }
-    return m_dlgOtevrit;
+    return int(m_mdiArea->subWindowList().size());
 }
 
-QFileDialog *TfrmHlavni::dlgUlozit()
+TfrmDite *TfrmHlavni::newDocumentWindow()
 {
-    if (!m_dlgUlozit) {
-        m_dlgUlozit = dialogSouboru(this, "dlgUlozit", QFileDialog::AcceptSave, {filtrRtf, filtrTxt, filtrVse});
-        // The Save commands ask before overwriting, in their own words.
-        m_dlgUlozit->setOption(QFileDialog::DontConfirmOverwrite);
-        m_dlgUlozit->setDefaultSuffix(QStringLiteral("rtf"));
-    }
-    return m_dlgUlozit;
+    std::optional<QRect> predchozi;
+    const QList<QMdiSubWindow *> dosavadni = m_mdiArea->subWindowList(QMdiArea::CreationOrder);
+    for (auto it = dosavadni.crbegin(); it != dosavadni.crend() && !predchozi; ++it)
+        if ((*it)->isVisible() && !(*it)->isMinimized() && !(*it)->isMaximized())
+            predchozi = (*it)->geometry();
+    auto *dite = new TfrmDite(*this);
+    QMdiSubWindow *okno = m_mdiArea->addSubWindow(dite);
+    okno->setAttribute(Qt::WA_DeleteOnClose);
+    okno->setWindowIcon(windowIcon());
+    // The window's own menu closes it with the desktop's key for closing,
+    // Ctrl+W, which "Zavřít" carries too: with both, the key would do nothing.
+    for (QAction *polozka : okno->systemMenu()->actions())
+        polozka->setShortcuts({});
+    // Its usual size where the area has room, down and right of the last one.
+    okno->setGeometry(RozlozeniOken::novyDokument(m_mdiArea->viewport()->rect(), predchozi, QSize(792, 540),
+                                                  krokOken()));
+    okno->show();
+    dite->reRichEdit1()->setFocus();
+    return dite;
 }
 
-// One printer for both dialogs, so the setup carries over to printing.
-QPrinter *TfrmHlavni::tiskarna()
+// Files dropped on the frame or the document area open; an editor keeps its
+// own drop of text, since it takes the drag before the frame sees it.
+void TfrmHlavni::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (!m_tiskarna)
-        m_tiskarna = std::make_unique<QPrinter>();
-    return m_tiskarna.get();
+    if (!FileCommands::droppedFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
 }
 
-QPrintDialog *TfrmHlavni::dlgTisknout()
+void TfrmHlavni::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (!m_dlgTisknout) {
-        m_dlgTisknout = new QPrintDialog(tiskarna(), this);
-        m_dlgTisknout->setObjectName(QStringLiteral("dlgTisknout"));
-    }
-    return m_dlgTisknout;
+    if (!FileCommands::droppedFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
 }
 
-QPageSetupDialog *TfrmHlavni::dlgTiskNastaveni()
+void TfrmHlavni::dropEvent(QDropEvent *event)
 {
-    if (!m_dlgTiskNastaveni) {
-        m_dlgTiskNastaveni = new QPageSetupDialog(tiskarna(), this);
-        m_dlgTiskNastaveni->setObjectName(QStringLiteral("dlgTiskNastaveni"));
-    }
-    return m_dlgTiskNastaveni;
+    const QStringList cesty = FileCommands::droppedFiles(event->mimeData());
+    if (cesty.isEmpty())
+        return;
+    event->acceptProposedAction();
+    m_soubory->openDropped(cesty);
 }
 
-QFontDialog *TfrmHlavni::dlgVyberPisma()
+// --- The file commands ---
+
+void TfrmHlavni::itemNovy1Click() { m_soubory->newDocument(); }
+void TfrmHlavni::itemOtevt1Click() { m_soubory->open(false); }
+void TfrmHlavni::btnOtevritClick() { m_soubory->open(true); }
+void TfrmHlavni::itemUlozit1Click() { m_soubory->save(); }
+void TfrmHlavni::itemUlozitJako1Click() { m_soubory->saveAs(); }
+void TfrmHlavni::itemZavritClick() { m_soubory->close(); }
+void TfrmHlavni::itemNedavnyClick(const QString &cesta) { m_soubory->openRecent(cesta); }
+void TfrmHlavni::itemTiskNastaveni1Click() { m_soubory->printSetup(); }
+void TfrmHlavni::itemTisk1Click() { m_soubory->print(); }
+void TfrmHlavni::OtevritSoubory(const QStringList &cesty) { m_soubory->openFiles(cesty); }
+void TfrmHlavni::ZobrazNedavne() { m_soubory->showRecent(); }
+RecentFiles &TfrmHlavni::nedavneSoubory() { return m_soubory->recent(); }
+
+void TfrmHlavni::btnUlozitJakoClick()
 {
-    if (!m_dlgVyberPisma) {
-        QFont pismo(QStringLiteral("MS Sans Serif"));
-        pismo.setPointSize(8);
-        m_dlgVyberPisma = new QFontDialog(pismo, this);
-        m_dlgVyberPisma->setOption(QFontDialog::DontUseNativeDialog);
-        m_dlgVyberPisma->setObjectName(QStringLiteral("dlgVyberPisma"));
-    }
-    return m_dlgVyberPisma;
+    // As the menu's, but it also enables Save.
+    if (!m_soubory->saveAs())
+        return;
+    if (QAction *ulozit = findChild<QAction *>(QStringLiteral("itemUlozit1")))
+        ulozit->setEnabled(true);
 }
 
-QColorDialog *TfrmHlavni::dlgVyberBarvy()
+TfrmDite *TfrmHlavni::ObnovDokument(const QString &soubor, const QString &cesta, const QString &titulek,
+                                     unsigned ztraty)
 {
-    if (!m_dlgVyberBarvy) {
-        m_dlgVyberBarvy = new QColorDialog(this);
-        m_dlgVyberBarvy->setOption(QColorDialog::DontUseNativeDialog);
-        m_dlgVyberBarvy->setObjectName(QStringLiteral("dlgVyberBarvy"));
-    }
-    return m_dlgVyberBarvy;
+    return m_soubory->restore(soubor, cesta, titulek, ztraty);
 }
+
+// --- The formatting commands ---
+
+void TfrmHlavni::btnTucneClick() { m_format->toggleStyle(TextStyle::Bold); }
+void TfrmHlavni::btnKurzivaClick() { m_format->toggleStyle(TextStyle::Italic); }
+void TfrmHlavni::btnPodtrzeneClick() { m_format->toggleStyle(TextStyle::Underline); }
+void TfrmHlavni::btnPreskrtnuteClick() { m_format->toggleStyle(TextStyle::StrikeOut); }
+void TfrmHlavni::btnZarovnatVlevoClick() { m_format->align(Qt::AlignLeft); }
+void TfrmHlavni::btnZarovnatDoprostredClick() { m_format->align(Qt::AlignHCenter); }
+void TfrmHlavni::btnZarovnatDopravaClick() { m_format->align(Qt::AlignRight); }
+void TfrmHlavni::VyberZarovnani(Qt::Alignment zvolene) { m_format->align(zvolene); }
+void TfrmHlavni::cbDruhPismaChange() { m_format->applyFontName(); }
+void TfrmHlavni::cbVelikostPismaChange() { m_format->applyFontSize(); }
+void TfrmHlavni::btnVyberBarvyClick() { m_format->pickColour(); }
+void TfrmHlavni::itemPsmo1Click() { m_format->pickFont(); }
+
+// --- The common dialogs, the commands' own ---
+
+QFileDialog *TfrmHlavni::dlgOtevrit() { return m_soubory->openDialog(); }
+QFileDialog *TfrmHlavni::dlgUlozit() { return m_soubory->saveDialog(); }
+QPrintDialog *TfrmHlavni::dlgTisknout() { return m_soubory->printDialog(); }
+QPageSetupDialog *TfrmHlavni::dlgTiskNastaveni() { return m_soubory->pageSetupDialog(); }
+QFontDialog *TfrmHlavni::dlgVyberPisma() { return m_format->fontDialog(); }
+QColorDialog *TfrmHlavni::dlgVyberBarvy() { return m_format->colourDialog(); }

@@ -1,8 +1,11 @@
 // The main window: the frame that holds the document windows, with the
 // program's menus, toolbar, clock and date, the common dialogs, the exit
-// confirmation and the error report.
+// confirmation and the error report. Its file and formatting commands are
+// carried out by units of their own (FileCommands, FormatCommands), which see
+// the window only as a DocumentFrame.
 #pragma once
 
+#include "shell/DocumentFrame.h"
 #include "shell/RecentFiles.h"
 #include "shell/SeznamObrazku.h"
 
@@ -20,6 +23,8 @@ class QDialog;
 class QDragEnterEvent;
 class QDragMoveEvent;
 class QDropEvent;
+class FileCommands;
+class FormatCommands;
 class QFileDialog;
 class QFontDialog;
 class QLabel;
@@ -28,15 +33,12 @@ class QMdiSubWindow;
 class QMenu;
 class QPageSetupDialog;
 class QPrintDialog;
-class QPrinter;
 class QTimer;
 class TfrmDite;
-class QTextCursor;
 class QToolBar;
 class SpellChecker;
-enum class TextStyle;
 
-class TfrmHlavni : public QMainWindow
+class TfrmHlavni : public QMainWindow, private DocumentFrame
 {
     Q_OBJECT
 public:
@@ -107,7 +109,7 @@ public:
 
     // The files last opened or saved, listed in "&Soubor" above "K&onec".
     // Kept in memory until start-up gives it the user's settings file.
-    RecentFiles &nedavneSoubory() { return m_nedavne; }
+    RecentFiles &nedavneSoubory();
     // A document restored from a recovery file: its own caption and path,
     // and changed, since its changes were never saved. `ztraty` are what its
     // own file held that saving would drop, so that saving still asks first.
@@ -154,28 +156,25 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The frame as the command units see it.
+    QWidget *frameWindow() override { return this; }
+    TfrmDite *activeDocument() const override { return aktivniDokument(); }
+    TfrmDite *newDocumentWindow() override;
+    int documentCount() const override;
+    void showCaption(const QString &documentCaption) override { NastavTitulek(documentCaption); }
+    void showCaption() override { NastavTitulek(); }
+    void enableDocumentCommands() override { AktivujTlacitka(); }
+    bool hasFile() const override { return FMaSoubor; }
+    void setHasFile(bool hasFile) override { FMaSoubor = hasFile; }
+
     void FormCreate();
     void FormClose();
     void VytvorMenu();
     void VytvorListu();
     void Dlazdice(Qt::Orientation rezim);
-    TfrmDite *VytvorDokument();
-    void Otevrit(bool titulekNejdriv);
-    void OtevritSoubor(const QString &cesta, bool titulekNejdriv, bool bezPrazdnehoOkna = false);
-    bool UlozitJako();
-    QString VyberSouborKUlozeni();
-    QPrinter *tiskarna();
-    bool Uloz(TfrmDite *dite, const QString &cesta);
-    bool PovolZtraty(TfrmDite *dite);
-    void Zapamatuj(const QString &cesta);
-    QString PosledniSlozka() const;
     void SloucitMenu(QMdiSubWindow *okno);
     int krokOken() const;
     QDateTime ted() const;
-    void PrepniStyl(TextStyle styl);
-    void ZobrazStyly(const QTextCursor &vyber);
-    void VratFokus(TfrmDite *dite);
-    void ZrusPsaniDoPole(QComboBox *pole);
 
     int m_cekejMs;
     ZdrojCasu m_hodiny;
@@ -191,8 +190,6 @@ private:
     QMenu *m_itemFormat = nullptr;
     QPointer<QMenu> m_sloucene;
     QMenu *m_itemSoubor = nullptr;
-    RecentFiles m_nedavne;
-    QString m_posledniSlozka;
     Qt::Orientation m_rezimDlazdic = Qt::Horizontal;
 
     QPointer<HelpViewer> m_napoveda;
@@ -200,11 +197,6 @@ private:
     QPointer<QDialog> m_frmAboutBox;
     QPointer<QDialog> m_frmSifra;
 
-    std::unique_ptr<QPrinter> m_tiskarna;
-    QFileDialog *m_dlgOtevrit = nullptr;
-    QFileDialog *m_dlgUlozit = nullptr;
-    QPrintDialog *m_dlgTisknout = nullptr;
-    QPageSetupDialog *m_dlgTiskNastaveni = nullptr;
-    QFontDialog *m_dlgVyberPisma = nullptr;
-    QColorDialog *m_dlgVyberBarvy = nullptr;
+    std::unique_ptr<FileCommands> m_soubory;
+    std::unique_ptr<FormatCommands> m_format;
 };
