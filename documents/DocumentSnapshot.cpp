@@ -38,7 +38,7 @@ bool DocumentSnapshot::step(int budgetMs)
             m_next = block.position();
             return false;
         }
-        Paragraph paragraph{block.blockFormat(), block.charFormat(), {}};
+        Paragraph paragraph{block.blockFormat(), block.charFormat(), {}, block.userState()};
         for (auto it = block.begin(); !it.atEnd(); ++it)
             paragraph.runs.append(Run{it.fragment().text(), it.fragment().charFormat()});
         m_content.paragraphs.append(std::move(paragraph));
@@ -65,6 +65,7 @@ std::unique_ptr<QTextDocument> DocumentSnapshot::build(const Content &content)
         } else {
             cursor.insertBlock(paragraph.format, paragraph.charFormat);
         }
+        cursor.block().setUserState(paragraph.userState);
         for (const Run &run : paragraph.runs)
             cursor.insertText(run.text, run.format);
     }

@@ -31,6 +31,7 @@ public:
         QTextBlockFormat format;
         QTextCharFormat charFormat;
         QList<Run> runs;
+        int userState = -1; // marks a block that goes on with the paragraph before
     };
     struct Content
     {

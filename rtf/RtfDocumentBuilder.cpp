@@ -1,8 +1,33 @@
 #include "rtf/RtfDocumentBuilder.h"
 
+#include "rtf/RtfFormat.h"
 #include "rtf/RtfLoss.h"
 
+#include <QTextBlock>
 #include <QVariant>
+
+namespace {
+
+// The characters QTextCursor::insertText starts a new paragraph at.
+bool endsBlock(QChar c)
+{
+    return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator || c == QChar(0xfdd0) || c == QChar(0xfdd1);
+}
+
+// How a block that goes on with a paragraph looks: no first-line indent, no
+// space or page break before it, the rest as the paragraph's.
+QTextBlockFormat continuationFormat(QTextBlockFormat format)
+{
+    format.clearProperty(QTextFormat::TextIndent);
+    format.clearProperty(QTextFormat::BlockTopMargin);
+    format.clearProperty(QTextFormat::PageBreakPolicy);
+    return format;
+}
+
+// How far back from a full block a space is looked for to end it at.
+constexpr qsizetype SpaceSearch = 256;
+
+} // namespace
 
 RtfDocumentBuilder::RtfDocumentBuilder(QTextDocument &document)
     : m_document(document), m_undoWasEnabled(document.isUndoRedoEnabled())
@@ -33,6 +58,28 @@ void RtfDocumentBuilder::startPendingParagraph(const QTextBlockFormat &blockForm
     m_cursor.insertBlock(blockFormat, format);
     m_breakPending = false;
     m_blockHasText = false;
+    m_blockLength = 0;
+    m_pieces = 0;
+}
+
+void RtfDocumentBuilder::continueParagraph(const QTextBlockFormat &blockFormat, const QTextCharFormat &format)
+{
+    m_cursor.insertBlock(continuationFormat(blockFormat), format);
+    m_cursor.block().setUserState(RtfFormat::ContinuedState);
+    m_blockLength = 0;
+    ++m_pieces;
+}
+
+// The paragraph's format on its first block, and what its continuations show.
+void RtfDocumentBuilder::setParagraphFormat(const QTextBlockFormat &blockFormat)
+{
+    QTextBlock block = m_cursor.block();
+    if (m_pieces > 0) {
+        const QTextBlockFormat continuation = continuationFormat(blockFormat);
+        for (int i = 0; i < m_pieces; ++i, block = block.previous())
+            QTextCursor(block).setBlockFormat(continuation);
+    }
+    QTextCursor(block).setBlockFormat(blockFormat);
 }
 
 void RtfDocumentBuilder::insertText(const QString &text, const QTextCharFormat &format,
@@ -42,8 +89,46 @@ void RtfDocumentBuilder::insertText(const QString &text, const QTextCharFormat &
         return;
     if (m_breakPending)
         startPendingParagraph(blockFormat, format);
-    m_cursor.insertText(text, format);
     m_blockHasText = true;
+    const qsizetype size = text.size();
+    for (qsizetype start = 0; start < size;) {
+        // The text up to the next block end, or as much as fills the block.
+        const qsizetype room = RtfFormat::PieceLength - m_blockLength;
+        const qsizetype limit = qMin(size, start + room);
+        qsizetype end = start;
+        while (end < limit && !endsBlock(text.at(end)))
+            ++end;
+        if (end < size && endsBlock(text.at(end))) {
+            qsizetype after = end + 1;
+            if (text.at(end) == u'\r' && after < size && text.at(after) == u'\n')
+                ++after; // one line end, as QTextCursor counts it
+            m_cursor.insertText(text.mid(start, after - start), format);
+            m_blockLength = 0;
+            m_pieces = 0;
+            start = after;
+            continue;
+        }
+        if (end == size) {
+            m_cursor.insertText(start == 0 ? text : text.mid(start), format);
+            m_blockLength += size - start;
+            return;
+        }
+        // The block is full: it ends after a space near its end, else here,
+        // but never inside a surrogate pair.
+        qsizetype cut = end;
+        for (qsizetype i = end - 1; i >= qMax(start, end - SpaceSearch); --i) {
+            if (text.at(i) == u' ') {
+                cut = i + 1;
+                break;
+            }
+        }
+        if (cut > start && text.at(cut - 1).isHighSurrogate())
+            --cut;
+        if (cut > start)
+            m_cursor.insertText(text.mid(start, cut - start), format);
+        continueParagraph(blockFormat, format);
+        start = cut;
+    }
 }
 
 void RtfDocumentBuilder::endParagraph(const QTextBlockFormat &blockFormat,
@@ -52,7 +137,7 @@ void RtfDocumentBuilder::endParagraph(const QTextBlockFormat &blockFormat,
     if (m_breakPending)
         startPendingParagraph(blockFormat, markFormat);
     else
-        m_cursor.setBlockFormat(blockFormat);
+        setParagraphFormat(blockFormat);
     if (!m_blockHasText)
         m_cursor.setBlockCharFormat(markFormat);
     m_breakPending = true;
@@ -63,7 +148,7 @@ void RtfDocumentBuilder::finish(const QTextBlockFormat &blockFormat)
     if (m_finished)
         return;
     if (!m_breakPending && m_blockHasText)
-        m_cursor.setBlockFormat(blockFormat);
+        setParagraphFormat(blockFormat);
     m_cursor.endEditBlock();
     m_document.setUndoRedoEnabled(m_undoWasEnabled);
     m_finished = true;

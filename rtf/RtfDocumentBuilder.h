@@ -2,6 +2,8 @@
 // through one QTextCursor inside one edit block, a run of text at a time.
 // A paragraph end is held back until more content follows, so the \par that
 // ends the last paragraph of a file does not leave an empty one behind.
+// A paragraph longer than RtfFormat::PieceLength goes on in further blocks
+// marked as its continuation (see RtfFormat.h).
 #pragma once
 
 #include <QTextCursor>
@@ -20,7 +22,8 @@ public:
 
     QTextDocument &document() { return m_document; }
 
-    // Text without paragraph separators (line separators and tabs are fine).
+    // Text of the current paragraph. Line ends and paragraph separators in it
+    // start new paragraphs with the same formats, as QTextCursor does.
     void insertText(const QString &text, const QTextCharFormat &format,
                     const QTextBlockFormat &blockFormat);
 
@@ -34,6 +37,8 @@ public:
 
 private:
     void startPendingParagraph(const QTextBlockFormat &blockFormat, const QTextCharFormat &format);
+    void continueParagraph(const QTextBlockFormat &blockFormat, const QTextCharFormat &format);
+    void setParagraphFormat(const QTextBlockFormat &blockFormat);
 
     QTextDocument &m_document;
     QTextCursor m_cursor;
@@ -41,4 +46,8 @@ private:
     bool m_breakPending = false;
     bool m_blockHasText = false;
     bool m_finished = false;
+    // Characters in the current block, and the blocks the current paragraph
+    // went on in (0 while it is one block).
+    qsizetype m_blockLength = 0;
+    int m_pieces = 0;
 };

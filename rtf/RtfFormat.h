@@ -22,9 +22,18 @@
 // indent, line height, tab positions, non-breakable lines (\keep) and page
 // break policy (\pagebb, \page), plus KeepWithNextProperty (\keepn). A line
 // break inside a paragraph is QChar::LineSeparator (U+2028); a tab is '\t'.
+//
+// A paragraph longer than PieceLength characters is held as several blocks:
+// Qt lays out one block in time that grows with the square of its length, so
+// a file that is one giant paragraph would freeze the window for minutes. The
+// blocks after the first carry ContinuedState as their user state; the writer
+// joins them back into one paragraph. A user state, not a format property,
+// because Qt gives a block split by Enter or paste the format of the block it
+// was split from but a user state of its own: what the user breaks stays broken.
 #pragma once
 
 #include <QColor>
+#include <QTextBlock>
 #include <QTextFormat>
 
 namespace RtfFormat {
@@ -60,6 +69,19 @@ constexpr int PictureSizeProperty = QTextFormat::UserProperty + 0x524D;
 // margins and orientation, and the document information group.
 constexpr char PageSetupProperty[] = "skriboloRtfPageSetup";
 constexpr char InformationProperty[] = "skriboloRtfInformation";
+
+// The longest block a reader builds; a longer paragraph goes on in a
+// further block, at a space near the limit where there is one.
+constexpr int PieceLength = 8192;
+
+// QTextBlock::userState() of a block that goes on with the paragraph of the
+// block before it.
+constexpr int ContinuedState = 0x52464331;
+
+inline bool continuesParagraph(const QTextBlock &block)
+{
+    return block.userState() == ContinuedState;
+}
 
 // Lengths: RTF counts twips (1/1440 inch); QTextDocument lays out in pixels
 // of 96 per inch, the resolution it assumes for points.

@@ -446,11 +446,18 @@ QByteArray Writer::write()
     size_t emptyBlock = 0;
     QString link; // the hyperlink field open in this paragraph
     for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
-        m_out += "\\pard";
-        m_out += paragraphWordsOf(block);
-        m_needSpace = true;
-        if (block.length() <= 1) {
-            writeWord(m_styles[size_t(blockStyles[emptyBlock++])].words);
+        // A block that goes on with the paragraph before it is written into it.
+        if (block != m_document.begin() && RtfFormat::continuesParagraph(block)) {
+            if (block.length() <= 1)
+                ++emptyBlock;
+        } else {
+            if (block != m_document.begin())
+                m_out += "\\par\r\n";
+            m_out += "\\pard";
+            m_out += paragraphWordsOf(block);
+            m_needSpace = true;
+            if (block.length() <= 1)
+                writeWord(m_styles[size_t(blockStyles[emptyBlock++])].words);
         }
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
@@ -478,10 +485,8 @@ QByteArray Writer::write()
         }
         endLink(link);
         link.clear();
-        m_out += "\\par\r\n";
-        m_needSpace = false;
     }
-    m_out += '}';
+    m_out += "\\par\r\n}";
     return m_out;
 }
 

@@ -3,10 +3,15 @@
 #include "platform/AppError.h"
 #include "rtf/PlainTextReader.h"
 #include "rtf/RtfFile.h"
+#include "rtf/RtfFormat.h"
 
 #include <QBuffer>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+
+#include <algorithm>
 
 namespace {
 
@@ -39,6 +44,29 @@ QStringList blocks(const QTextDocument &document)
     return document.toPlainText().split(QLatin1Char('\n'));
 }
 
+// The paragraphs as a file holds them: blocks that go on with a paragraph
+// joined to it.
+QStringList paragraphs(const QTextDocument &document)
+{
+    QStringList result;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block != document.begin() && RtfFormat::continuesParagraph(block))
+            result.last() += block.text();
+        else
+            result.append(block.text());
+    }
+    return result;
+}
+
+QByteArray repeated(const QByteArray &piece, qsizetype times)
+{
+    QByteArray bytes;
+    bytes.reserve(piece.size() * times);
+    for (qsizetype i = 0; i < times; ++i)
+        bytes += piece;
+    return bytes;
+}
+
 } // namespace
 
 class TestRtfFile : public QObject
@@ -52,6 +80,9 @@ private Q_SLOTS:
     void invalidUtf8Remembered();
     void fromDevice();
     void unreadableDevice();
+    void giantParagraph_data();
+    void giantParagraph();
+    void editedGiantParagraph();
 };
 
 void TestRtfFile::formatByFirstBytes_data()
@@ -163,3 +194,92 @@ void TestRtfFile::unreadableDevice()
 
 QTEST_MAIN(TestRtfFile)
 #include "tst_rtffile.moc"
+
+void TestRtfFile::giantParagraph_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("expected");
+    const int piece = RtfFormat::PieceLength;
+    const QString word(3 * piece + 5, QLatin1Char('x'));
+    QTest::newRow("one long word, plain text") << QByteArray(word.toLatin1() + "\nend") << QStringList{word, "end"};
+    QTest::newRow("NUL bytes, plain text")
+        << QByteArray(2 * piece + 1, '\0') << QStringList{QString(2 * piece + 1, QChar(0))};
+    QTest::newRow("plain text, CR LF right after a full block")
+        << QByteArray(QByteArray(piece, 'a') + "\r\nb") << QStringList{QString(piece, u'a'), "b"};
+
+    // Runs that each change the formatting, words and spaces between them.
+    QString runsText;
+    for (int i = 0; i < 4000; ++i)
+        runsText += i % 2 ? QStringLiteral("kurz ") : QStringLiteral("tučně ");
+    QTest::newRow("alternating bold and italic runs")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg1250 {\\pard\\qc\\fi300\\sb120 "
+                      + repeated("{\\b tu\\'e8n\\'ec }{\\i kurz }", 2000) + "\\par}{\\pard\\qr po\\par}}")
+        << QStringList{runsText, "po"};
+
+    // A pair of surrogates (U+1F600) straddling every block end, no spaces.
+    QString smileys = QStringLiteral("a");
+    for (int i = 0; i < piece + 10; ++i)
+        smileys += QString::fromUcs4(U"\U0001F600");
+    QTest::newRow("surrogate pairs across block ends")
+        << QByteArray("{\\rtf1 a" + repeated("\\u-10179?\\u-8704?", piece + 10) + "}") << QStringList{smileys};
+}
+
+void TestRtfFile::giantParagraph()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, expected);
+    QTextDocument document;
+    RtfFile::load(bytes, document);
+    QCOMPARE(paragraphs(document), expected);
+    const bool split = std::any_of(expected.begin(), expected.end(),
+                                   [](const QString &text) { return text.size() > RtfFormat::PieceLength; });
+    QCOMPARE(document.blockCount() > expected.size(), split);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QVERIFY2(block.length() - 1 <= RtfFormat::PieceLength, qPrintable(QString::number(block.length())));
+        QVERIFY(!block.text().endsWith(QChar(0xd83d)));
+    }
+
+    // Saved, it is still one paragraph with the same text and looks.
+    const QByteArray saved = RtfFile::save(document);
+    QTextDocument reread;
+    RtfFile::load(saved, reread);
+    QCOMPARE(paragraphs(reread), expected);
+    QCOMPARE(RtfFile::save(reread), saved);
+    QCOMPARE(saved.count("\\par\r\n"), expected.size());
+    if (!split)
+        return;
+    // The paragraph's own format stays on its first block; the blocks that
+    // go on with it repeat neither its first-line indent nor its space before.
+    const QTextBlockFormat first = reread.begin().blockFormat();
+    const QTextBlockFormat next = reread.begin().next().blockFormat();
+    QCOMPARE(first.alignment(), document.begin().blockFormat().alignment());
+    QCOMPARE(next.alignment(), first.alignment());
+    QCOMPARE(next.textIndent(), 0);
+    QCOMPARE(next.topMargin(), 0);
+}
+
+void TestRtfFile::editedGiantParagraph()
+{
+    // What the user breaks or joins in a paragraph held as several blocks is
+    // saved as edited: a split block's new half starts a paragraph of its own.
+    const int piece = RtfFormat::PieceLength;
+    QTextDocument document;
+    RtfFile::load(QByteArray("{\\rtf1\\qc " + QByteArray(3 * piece, 'x') + "\\par}"), document);
+    QCOMPARE(document.blockCount(), 3);
+    QTextCursor cursor(document.begin().next());
+    cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::MoveAnchor, 10);
+    cursor.insertBlock(); // as Enter does
+    cursor.insertText(QStringLiteral("new"));
+    QCOMPARE(paragraphs(document),
+             (QStringList{QString(piece + 10, u'x'), "new" + QString(2 * piece - 10, u'x')}));
+
+    // Enter at the very start of a block that goes on with the paragraph.
+    cursor.setPosition(document.lastBlock().position());
+    cursor.insertBlock();
+    QCOMPARE(paragraphs(document), (QStringList{QString(piece + 10, u'x'), "new" + QString(piece - 10, u'x'),
+                                                QString(piece, u'x')}));
+
+    QTextDocument reread;
+    RtfFile::load(RtfFile::save(document), reread);
+    QCOMPARE(paragraphs(reread), paragraphs(document));
+}

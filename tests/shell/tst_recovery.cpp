@@ -6,6 +6,7 @@
 #include "documents/fDite.h"
 #include "platform/ErrorReport.h"
 #include "rtf/RtfFile.h"
+#include "rtf/RtfFormat.h"
 #include "rtf/RtfLoss.h"
 #include "shell/Autosave.h"
 #include "shell/fHlavni.h"
@@ -94,6 +95,8 @@ void TestRecovery::snapshotFollowsChanges()
     QTextCursor cursor(&document);
     for (int i = 0; i < 3000; ++i)
         cursor.insertText(QStringLiteral("odstavec %1\n").arg(i));
+    // A block that goes on with the paragraph before, as a giant one is read.
+    document.findBlockByNumber(5).setUserState(RtfFormat::ContinuedState);
     DocumentSnapshot snapshot(document);
     QVERIFY(!snapshot.step(0));
     // Bold in the part already copied, a new paragraph in the part not yet.
