@@ -50,6 +50,7 @@ enum class Action : unsigned char {
     ParagraphValue, // argument: ParagraphField; the parameter in twips
     ParagraphFlag,  // argument: ParagraphField; on, or off with parameter 0
     TabKind,        // argument: QTextOption::TabType, for the next \tx
+    TabLeader,      // argument: 1 + index in RtfFormat::kTabLeaders, for the next \tx
     TabStop,
     PageBreak,
     PageSetting, // paper size, margins, orientation: kept as written

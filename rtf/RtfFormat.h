@@ -64,6 +64,15 @@ constexpr int PictureWordsProperty = QTextFormat::UserProperty + 0x524B;
 constexpr int PictureDataProperty = QTextFormat::UserProperty + 0x524C;
 constexpr int PictureSizeProperty = QTextFormat::UserProperty + 0x524D;
 
+// QTextBlockFormat user property: the leaders of the paragraph's tab stops
+// (\tldot...), which Qt's layout does not draw; kept for saving. A QString
+// with one character per entry of tabPositions(), in the order of
+// kTabLeaders, '0' for a stop without a leader.
+constexpr int TabLeadersProperty = QTextFormat::UserProperty + 0x52A0;
+
+// The leaders RTF names, in the order TabLeadersProperty counts them from '1'.
+constexpr const char *kTabLeaders[] = {"\\tldot", "\\tlhyph", "\\tlul", "\\tlth", "\\tleq", "\\tlmdot"};
+
 // QTextDocument dynamic properties (QByteArray) with what the document's file
 // said about the whole document, as RTF to be written back: the page's size,
 // margins and orientation, and the document information group.

@@ -376,9 +376,13 @@ void RtfReader::handleControl(QByteArrayView name, bool hasParam, int param)
     case Action::TabKind:
         group.para.nextTabKind = static_cast<unsigned char>(entry->argument);
         break;
+    case Action::TabLeader:
+        group.para.nextTabLeader = static_cast<unsigned char>(entry->argument);
+        break;
     case Action::TabStop:
-        group.para.tabs.append({value, group.para.nextTabKind});
+        group.para.tabs.append({value, group.para.nextTabKind, group.para.nextTabLeader});
         group.para.nextTabKind = 0;
+        group.para.nextTabLeader = 0;
         break;
     case Action::UnderlineStyle:
         group.chars.underline = static_cast<unsigned char>(value == 0 ? 0 : entry->argument);
@@ -830,12 +834,16 @@ const QTextBlockFormat &RtfReader::blockFormat(const ParaState &para)
         format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     if (!para.tabs.isEmpty()) {
         QList<QTextOption::Tab> tabs;
+        QString leaders;
         for (const Tab &tab : para.tabs) {
             const auto type = QTextOption::TabType(tab.kind);
             tabs.append(QTextOption::Tab(RtfFormat::pixelsOfTwips(tab.position), type,
                                          type == QTextOption::DelimiterTab ? QChar(u',') : QChar()));
+            leaders += QChar(u'0' + tab.leader);
         }
         format.setTabPositions(tabs);
+        if (leaders.count(u'0') != leaders.size())
+            format.setProperty(RtfFormat::TabLeadersProperty, leaders);
     }
     return *m_blockFormats.insert(para, format);
 }

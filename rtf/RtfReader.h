@@ -67,6 +67,7 @@ public:
     {
         int position; // twips
         unsigned char kind; // QTextOption::TabType
+        unsigned char leader = 0; // 1 + index in RtfFormat::kTabLeaders, 0: none
         friend bool operator==(const Tab &, const Tab &) = default;
     };
 
@@ -77,7 +78,7 @@ public:
         int left = 0, right = 0, first = 0, before = 0, after = 0;
         int lineSpacing = 0; // \sl: 0 single, > 0 at least, < 0 exactly
         bool lineMultiple = false, keep = false, keepNext = false, pageBreakBefore = false;
-        unsigned char nextTabKind = 0;
+        unsigned char nextTabKind = 0, nextTabLeader = 0;
         QList<Tab> tabs;
 
         friend bool operator==(const ParaState &, const ParaState &) = default;
@@ -86,7 +87,7 @@ public:
             seed = qHashMulti(seed, p.alignment, p.left, p.right, p.first, p.before, p.after, p.lineSpacing,
                               p.lineMultiple, p.keep, p.keepNext, p.pageBreakBefore);
             for (const auto &tab : p.tabs)
-                seed = qHashMulti(seed, tab.position, tab.kind);
+                seed = qHashMulti(seed, tab.position, tab.kind, tab.leader);
             return seed;
         }
     };

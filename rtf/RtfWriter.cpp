@@ -114,7 +114,13 @@ QByteArray paragraphWords(const QTextBlockFormat &format)
         words += "\\keepn";
     if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
         words += "\\pagebb";
-    for (const QTextOption::Tab &tab : format.tabPositions()) {
+    const QString leaders = format.stringProperty(RtfFormat::TabLeadersProperty);
+    const QList<QTextOption::Tab> tabs = format.tabPositions();
+    for (qsizetype i = 0; i < tabs.size(); ++i) {
+        const QTextOption::Tab &tab = tabs.at(i);
+        const int leader = i < leaders.size() ? leaders.at(i).unicode() - u'1' : -1;
+        if (leader >= 0 && leader < int(std::size(RtfFormat::kTabLeaders)))
+            words += RtfFormat::kTabLeaders[leader];
         switch (tab.type) {
         case QTextOption::RightTab: words += "\\tqr"; break;
         case QTextOption::CenterTab: words += "\\tqc"; break;

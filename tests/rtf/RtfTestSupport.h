@@ -204,8 +204,17 @@ inline QString describeParagraph(const QTextBlockFormat &format)
         parts << QStringLiteral("keepnext");
     if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
         parts << QStringLiteral("pagebreak");
-    for (const QTextOption::Tab &tab : format.tabPositions())
-        parts << QStringLiteral("tab%1@%2").arg(int(tab.type)).arg(twips(tab.position));
+    const QString leaders = format.stringProperty(RtfFormat::TabLeadersProperty);
+    for (qsizetype i = 0; i < format.tabPositions().size(); ++i) {
+        const QTextOption::Tab tab = format.tabPositions().at(i);
+        const int leader = i < leaders.size() ? leaders.at(i).unicode() - u'1' : -1;
+        parts << QStringLiteral("tab%1@%2%3")
+                     .arg(int(tab.type))
+                     .arg(twips(tab.position))
+                     .arg(leader >= 0 && leader < int(std::size(RtfFormat::kTabLeaders))
+                              ? QStringLiteral(":") + (RtfFormat::kTabLeaders[leader] + 1)
+                              : QString());
+    }
     return parts.join(QLatin1Char(' '));
 }
 

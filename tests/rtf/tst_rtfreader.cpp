@@ -346,9 +346,9 @@ void TestRtfReader::losses_data()
     QTest::newRow("hidden text, raised text, page number, a picture in its shape group")
         << QByteArray("{\\rtf1 a{\\v b}{\\up4 c}\\chpgn{\\*\\shppict{\\pict\\pngblip 00}}{\\nonshppict{\\pict\\wmetafile8 00}}}")
         << unsigned(None);
-    QTest::newRow("page setup kept, but not a second section's; tab leaders")
+    QTest::newRow("page setup and tab leaders kept, but not a second section's")
         << QByteArray("{\\rtf1\\paperw11906\\margl1134\\pard\\li720\\sa200\\tldot\\tx800 a\\sect b}")
-        << unsigned(PageSetup | ParagraphFormatting);
+        << unsigned(PageSetup);
     QTest::newRow("double underline falls back to single")
         << QByteArray("{\\rtf1\\uldb a}") << unsigned(CharFormatting);
     QTest::newRow("document information kept, styles not")
@@ -473,9 +473,9 @@ void TestRtfReader::paragraphs_data()
     QTest::newRow("page break starts the next paragraph on a new page")
         << QByteArray("{\\rtf1 a\\page b\\par c\\page}")
         << QStringList{"", "pagebreak", ""};
-    QTest::newRow("tab stops of each kind, leader dropped")
-        << QByteArray("{\\rtf1\\tx1000\\tqr\\tx2000\\tqc\\tldot\\tx3000\\tqdec\\tx4000 a\\tab b}")
-        << QStringList{"tab0@1000 tab1@2000 tab2@3000 tab3@4000"};
+    QTest::newRow("tab stops of each kind and their leaders")
+        << QByteArray("{\\rtf1\\tx1000\\tqr\\tx2000\\tqc\\tldot\\tx3000\\tlhyph\\tqdec\\tx4000\\tx5000\\tlmdot\\tx6000 a\\tab b}")
+        << QStringList{"tab0@1000 tab1@2000 tab2@3000:tldot tab3@4000:tlhyph tab0@5000 tab0@6000:tlmdot"};
     QTest::newRow("formats are scoped by groups too")
         << QByteArray("{\\rtf1{\\li500 a\\par}b\\par}") << QStringList{"indent 500/0/0", ""};
     QTest::newRow("out-of-range values ignored")

@@ -376,6 +376,7 @@ void TestRtfWriter::roundTrip_data()
         tabs.setTabPositions({QTextOption::Tab(64, QTextOption::LeftTab), QTextOption::Tab(128, QTextOption::RightTab),
                               QTextOption::Tab(192, QTextOption::CenterTab),
                               QTextOption::Tab(256, QTextOption::DelimiterTab, QChar(u','))});
+        tabs.setProperty(RtfFormat::TabLeadersProperty, QStringLiteral("0306"));
         DocumentBuilder(d)
             .paragraph(indented).run("indented")
             .paragraph(proportional).run("1.5 lines")
