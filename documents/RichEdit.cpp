@@ -1,10 +1,59 @@
 #include "documents/RichEdit.h"
 
+#include "rtf/RtfFormat.h"
+#include "rtf/RtfPicture.h"
+
+#include <QDesktopServices>
+#include <QHash>
+#include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QTextBlock>
+#include <QToolTip>
+#include <QUrl>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+constexpr QLatin1StringView kOpenableSchemes[] = {
+    QLatin1StringView("http"), QLatin1StringView("https"), QLatin1StringView("mailto"), QLatin1StringView("file")};
+
+// Qt offers a clipboard image as application/x-qt-image; data set by hand or
+// dropped may have only its own image/ type.
+bool hasImage(const QMimeData &source)
+{
+    if (source.hasImage())
+        return true;
+    const QStringList formats = source.formats();
+    return std::any_of(formats.begin(), formats.end(),
+                       [](const QString &format) { return format.startsWith(QLatin1String("image/")); });
+}
+
+bool isImageOnly(const QMimeData &source)
+{
+    return hasImage(source) && !source.hasHtml() && !source.hasText();
+}
+
+} // namespace
 
 RichEdit::RichEdit(QWidget *parent)
     : QTextEdit(parent)
 {
+    viewport()->setMouseTracking(true);
+}
+
+bool RichEdit::isOpenable(const QUrl &url)
+{
+    if (!url.isValid())
+        return false;
+    const QString scheme = url.scheme();
+    for (const QLatin1StringView openable : kOpenableSchemes) {
+        if (scheme.compare(openable, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
 }
 
 // Paste, drop and middle-click all come through these two: missing data, data
@@ -12,11 +61,154 @@ RichEdit::RichEdit(QWidget *parent)
 // all nothing to insert.
 bool RichEdit::canInsertFromMimeData(const QMimeData *source) const
 {
-    return source && !source->formats().isEmpty() && QTextEdit::canInsertFromMimeData(source);
+    return source && !source->formats().isEmpty()
+           && (QTextEdit::canInsertFromMimeData(source) || hasImage(*source));
 }
 
 void RichEdit::insertFromMimeData(const QMimeData *source)
 {
-    if (canInsertFromMimeData(source))
-        QTextEdit::insertFromMimeData(source);
+    if (!canInsertFromMimeData(source))
+        return;
+    // Qt's editor takes text and HTML only; an image alone becomes a picture.
+    if (isImageOnly(*source)) {
+        const QTextImageFormat picture = RtfPicture::fromMimeData(*document(), *source);
+        if (picture.isValid())
+            textCursor().insertImage(picture);
+        return;
+    }
+    const int start = textCursor().selectionStart();
+    QTextEdit::insertFromMimeData(source);
+    keepPictures(start, textCursor().position());
+}
+
+// Pictures that came with HTML are only names of what the document shows;
+// they get the bytes saving writes, while what they name can still be had.
+// A picture copied here from this document takes the bytes of the one it
+// was copied from: what it shows may be a box standing for a metafile.
+void RichEdit::keepPictures(int start, int end)
+{
+    struct Found
+    {
+        int position, length;
+        QTextImageFormat format;
+    };
+    QList<Found> pasted;
+    QHash<QString, QTextImageFormat> kept;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextImageFormat format = fragment.charFormat().toImageFormat();
+            if (!format.isValid())
+                continue;
+            const bool inside = fragment.position() < end && fragment.position() + fragment.length() > start;
+            if (format.hasProperty(RtfFormat::PictureDataProperty))
+                kept.insert(format.name(), format);
+            else if (inside)
+                pasted.append({fragment.position(), fragment.length(), format});
+        }
+    }
+    if (pasted.isEmpty())
+        return;
+    QTextCursor cursor(document());
+    cursor.joinPreviousEditBlock();
+    for (Found &found : pasted) {
+        QTextImageFormat &format = found.format;
+        if (const auto same = kept.constFind(format.name()); same != kept.constEnd()) {
+            for (const int property :
+                 {RtfFormat::PictureWordsProperty, RtfFormat::PictureDataProperty, RtfFormat::PictureSizeProperty})
+                format.setProperty(property, same->property(property));
+        } else if (!RtfPicture::adopt(*document(), format)) {
+            continue; // a picture elsewhere: saving names it as lost
+        }
+        cursor.setPosition(found.position);
+        cursor.setPosition(found.position + found.length, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(format);
+    }
+    cursor.endEditBlock();
+}
+
+QString RichEdit::linkAtCursor() const
+{
+    // The format at the cursor is the character's before it; at a link's
+    // start, the one after it is the link.
+    QTextCursor cursor = textCursor();
+    if (cursor.charFormat().isAnchor() && !cursor.atBlockStart())
+        return cursor.charFormat().anchorHref();
+    cursor.movePosition(QTextCursor::NextCharacter);
+    return cursor.charFormat().isAnchor() ? cursor.charFormat().anchorHref() : QString();
+}
+
+void RichEdit::openLink(const QString &href, const QPoint &where)
+{
+    const QUrl url(href);
+    if (!isOpenable(url)) {
+        QToolTip::showText(where,
+                           QStringLiteral("Odkaz „%1“ program neotevře: otevírá jen webové stránky (http, https), "
+                                          "e-mailové adresy (mailto) a soubory (file).")
+                               .arg(href.left(200)),
+                           this);
+        return;
+    }
+    QDesktopServices::openUrl(url);
+}
+
+void RichEdit::showLinkCursor(const QPoint &position, Qt::KeyboardModifiers modifiers)
+{
+    const bool overLink = (modifiers & Qt::ControlModifier) && !anchorAt(position).isEmpty();
+    viewport()->setCursor(overLink ? Qt::PointingHandCursor : Qt::IBeamCursor);
+}
+
+void RichEdit::mousePressEvent(QMouseEvent *event)
+{
+    m_pressedLink.clear();
+    if (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ControlModifier)) {
+        m_pressedLink = anchorAt(event->position().toPoint());
+        if (!m_pressedLink.isEmpty()) {
+            event->accept();
+            return;
+        }
+    }
+    QTextEdit::mousePressEvent(event);
+}
+
+void RichEdit::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QString pressed = std::exchange(m_pressedLink, QString());
+    if (!pressed.isEmpty() && event->button() == Qt::LeftButton) {
+        // Released elsewhere: the click was given up.
+        if (anchorAt(event->position().toPoint()) == pressed)
+            openLink(pressed, event->globalPosition().toPoint());
+        event->accept();
+        return;
+    }
+    QTextEdit::mouseReleaseEvent(event);
+}
+
+void RichEdit::mouseMoveEvent(QMouseEvent *event)
+{
+    QTextEdit::mouseMoveEvent(event);
+    showLinkCursor(event->position().toPoint(), event->modifiers());
+}
+
+void RichEdit::keyPressEvent(QKeyEvent *event)
+{
+    // Ctrl+Enter opens the link at the text cursor, as Ctrl+click does.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && event->modifiers() == Qt::ControlModifier) {
+        if (const QString link = linkAtCursor(); !link.isEmpty()) {
+            openLink(link, viewport()->mapToGlobal(cursorRect().bottomLeft()));
+            event->accept();
+            return;
+        }
+    }
+    QTextEdit::keyPressEvent(event);
+    if (event->key() == Qt::Key_Control)
+        showLinkCursor(viewport()->mapFromGlobal(QCursor::pos()), event->modifiers() | Qt::ControlModifier);
+}
+
+void RichEdit::keyReleaseEvent(QKeyEvent *event)
+{
+    QTextEdit::keyReleaseEvent(event);
+    if (event->key() == Qt::Key_Control)
+        showLinkCursor(viewport()->mapFromGlobal(QCursor::pos()), event->modifiers() & ~Qt::ControlModifier);
 }

@@ -1,8 +1,15 @@
 // The document window's editor: Qt's rich-text editor, guarded against
-// clipboard and drag data that it cannot take. Qt 6.4's text control
-// dereferences the first of the data's formats without looking whether there
-// is one, so pasting from a cleared clipboard (or one that nothing ever filled)
-// would bring the whole program down with every open document.
+// clipboard and drag data that it cannot take, keeping pasted pictures in a
+// form that saving writes, and opening links on Ctrl+click.
+//
+// Qt 6.4's text control dereferences the first of the data's formats without
+// looking whether there is one, so pasting from a cleared clipboard (or one
+// that nothing ever filled) would bring the whole program down with every
+// open document.
+//
+// A link comes from the file, that is from whoever wrote it, so only the
+// schemes that name a page, a mail address or a file are handed to the
+// desktop; anything else (a command, a script) is refused.
 #pragma once
 
 #include <QTextEdit>
@@ -14,7 +21,25 @@ class RichEdit : public QTextEdit
 public:
     explicit RichEdit(QWidget *parent = nullptr);
 
+    // Whether a link's target is one the desktop may be asked to open.
+    static bool isOpenable(const QUrl &url);
+
+    // The link at the text cursor, or empty.
+    QString linkAtCursor() const;
+
 protected:
     bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+
+private:
+    void keepPictures(int start, int end);
+    void openLink(const QString &href, const QPoint &where);
+    void showLinkCursor(const QPoint &position, Qt::KeyboardModifiers modifiers);
+
+    QString m_pressedLink; // the link a Ctrl+click began on
 };

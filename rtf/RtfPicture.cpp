@@ -296,6 +296,13 @@ QTextImageFormat RtfPicture::fromMimeData(QTextDocument &document, const QMimeDa
     }
     if (image.isNull() && source.hasImage())
         image = qvariant_cast<QImage>(source.imageData());
+    // Any other image type Qt reads (BMP, GIF...) is stored as PNG.
+    for (const QString &type : source.formats()) {
+        if (!image.isNull())
+            break;
+        if (type.startsWith(QLatin1String("image/")))
+            image.loadFromData(source.data(type));
+    }
     QTextImageFormat format;
     format.setName(newName());
     if (!fromEncoded(format, encoded, image))
