@@ -1,6 +1,7 @@
 #include "documents/DocumentFile.h"
 
 #include "platform/AppError.h"
+#include "platform/AvailableMemory.h"
 #include "platform/FileOwnership.h"
 #include "rtf/PlainTextReader.h"
 #include "rtf/RtfFile.h"
@@ -49,6 +50,12 @@ void DocumentFile::load(const QString &path, QTextDocument &document)
     if (info.st_size > MaxFileSize)
         throw AppError::cannotOpen(fullPath(path),
                                    QStringLiteral("Soubor je větší než 2 GiB, a tolik textu dokument neudrží."));
+    if (const qint64 needed = memoryNeeded(info.st_size), available = AvailableMemory::bytes(); needed > available)
+        throw AppError::cannotOpen(
+            fullPath(path), QStringLiteral("Na otevření souboru není dost paměti: dokument by potřeboval asi %1 MiB, "
+                                           "volných je jen %2 MiB. Zavřete jiné programy nebo dokumenty a zkuste to znovu.")
+                                .arg(needed >> 20)
+                                .arg(available >> 20));
     // Regular files never block, so the flag is dropped for plain reads.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     const QByteArray bytes = file.readAll();

@@ -13,7 +13,8 @@ public:
     // Replaces the document's content with the file's. Throws AppError naming
     // the file's full path and the reason when it cannot be read: the
     // system's, or that it is not a regular file (a device or a pipe would
-    // never end) or is larger than a document can hold.
+    // never end), is larger than a document can hold, or needs more memory
+    // than is left (refused before reading, see memoryNeeded).
     static void load(const QString &path, QTextDocument &document);
 
     // Writes the document as RTF. The previous file stays untouched unless the
@@ -35,4 +36,12 @@ public:
     // The largest file opened: a QTextDocument holds fewer than 2^31
     // characters, and no text file has fewer bytes than characters.
     static constexpr qint64 MaxFileSize = (qint64(1) << 31) - 1;
+
+    // What opening a file of this size may take at most, shown in a window:
+    // its bytes, its text in the document (two bytes a character), the
+    // document's runs and the layout of the text; measured on the worst
+    // cases (every run formatted differently, one giant word, NUL bytes).
+    static qint64 memoryNeeded(qint64 fileSize) { return fileSize * MemoryPerByte + MemoryBase; }
+    static constexpr qint64 MemoryPerByte = 12;
+    static constexpr qint64 MemoryBase = 64 * 1024 * 1024;
 };

@@ -1,7 +1,9 @@
 // Document windows and the file commands, used as a person would: through the
 // main window's commands, real file dialogs and real message boxes.
 #include "documents/fDite.h"
+#include "platform/AvailableMemory.h"
 #include "platform/ErrorReport.h"
+#include "rtf/RtfFile.h"
 #include "shell/fHlavni.h"
 #include "support/MainWindowTest.h"
 #include "support/ModalAnswer.h"
@@ -24,6 +26,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -64,6 +68,8 @@ private Q_SLOTS:
     void openNonRegularFile();
     void openTypedNameWithoutExtension_data();
     void openTypedNameWithoutExtension();
+    void openTooLargeForMemory();
+    void giantParagraphOpensAndSavesUnchanged();
     void numberingReusesCount();
     void closeQuestion_data();
     void closeQuestion();
@@ -386,6 +392,82 @@ void TestDocumentWindow::openTypedNameWithoutExtension()
     QVERIFY(m_reports.isEmpty());
     QCOMPARE(active()->caption(), opened);
     QCOMPARE(active()->reRichEdit1()->toPlainText(), opened);
+}
+
+void TestDocumentWindow::openTooLargeForMemory()
+{
+    // A file whose document would not fit in what the process may still take
+    // is refused before it is read, with the reason, and the program goes on.
+    const QString path = m_dir->filePath("obrovsky.txt");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(qint64(1) << 30)); // sparse: no disk, no time
+    }
+    QFile status(QStringLiteral("/proc/self/status"));
+    QVERIFY(status.open(QIODevice::ReadOnly));
+    qint64 used = 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmSize:"))
+            used = line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    QVERIFY(used > 0);
+    rlimit saved{};
+    QVERIFY(getrlimit(RLIMIT_AS, &saved) == 0);
+    rlimit lowered = saved;
+    lowered.rlim_cur = rlim_t(used + (qint64(2) << 30));
+    QVERIFY(setrlimit(RLIMIT_AS, &lowered) == 0);
+    const qint64 available = AvailableMemory::bytes();
+    answerFileDialog(path);
+    m_main->findChild<QAction *>("itemOtevt1")->trigger();
+    QVERIFY(setrlimit(RLIMIT_AS, &saved) == 0);
+
+    QVERIFY(available <= qint64(2) << 30);
+    QCOMPARE(m_reports.size(), 1);
+    QVERIFY2(m_reports.first().contains(path) && m_reports.first().contains("není dost paměti"),
+             qPrintable(m_reports.first()));
+    QCOMPARE(active()->reRichEdit1()->toPlainText(), QString());
+    QVERIFY(!m_main->FMaSoubor);
+}
+
+void TestDocumentWindow::giantParagraphOpensAndSavesUnchanged()
+{
+    // One paragraph of alternating bold and italic runs, several blocks long
+    // in the editor, which lays out only the blocks it shows.
+    QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1250 \\pard\\qj ";
+    for (int i = 0; i < 3000; ++i)
+        rtf += i % 2 ? "{\\i kurz\\'edva }" : "{\\b tu\\'e8n\\'e9 }";
+    rtf += "\\par}";
+    const QString path = m_dir->filePath("odstavec.rtf");
+    write(path, rtf);
+    answerFileDialog(path);
+    m_main->itemOtevt1Click();
+    QVERIFY(m_reports.isEmpty());
+    QTextEdit *editor = active()->reRichEdit1();
+    QTextDocument *document = editor->document();
+    QVERIFY(document->blockCount() > 2);
+    QTRY_VERIFY(document->documentLayout()->blockBoundingRect(document->begin()).height() > 0);
+
+    // Saved with no edits, it reads as the original did, one paragraph.
+    const QString copy = m_dir->filePath("kopie.rtf");
+    answerFileDialog(copy);
+    m_main->itemUlozitJako1Click();
+    QTextDocument original, reread;
+    original.setDefaultFont(document->defaultFont());
+    reread.setDefaultFont(document->defaultFont());
+    RtfFile::load(rtf, original);
+    RtfFile::load(contents(copy), reread);
+    QCOMPARE(RtfFile::save(reread), RtfFile::save(original));
+    QCOMPARE(contents(copy).count("\\par\r\n"), 1);
+    QVERIFY(reread.toPlainText().startsWith(QStringLiteral("tučné kurzíva tučné")));
+
+    // Enter inside the second block is the user's paragraph break, and is saved.
+    QTextCursor cursor(document->begin().next());
+    cursor.movePosition(QTextCursor::NextWord);
+    editor->setTextCursor(cursor);
+    QTest::keyClick(editor, Qt::Key_Return);
+    m_main->itemUlozit1Click();
+    QCOMPARE(contents(copy).count("\\par\r\n"), 2);
 }
 
 void TestDocumentWindow::numberingReusesCount()
