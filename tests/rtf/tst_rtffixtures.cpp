@@ -6,18 +6,24 @@
 // paragraph formatting, lists, tables, pictures, links, headers, footers,
 // notes and tracked changes. A missing LibreOffice fails the suite.
 #include "rtf/RtfFile.h"
+#include "rtf/RtfPicture.h"
 #include "support/TestFiles.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QImage>
+#include <QMimeData>
 #include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QUrl>
 #include <QXmlStreamReader>
 
@@ -59,6 +65,77 @@ const QList<Fixture> &fixtures()
         {"deletion.fodt", "[deletion>", "tracked deletions are not kept"},
     };
     return all;
+}
+
+// What an edit here creates that no file brought: made by the editor's own
+// paste paths, saved, and read by LibreOffice.
+struct Pasted
+{
+    const char *name;
+    std::function<void(QTextDocument &)> make;
+    QStringList shows; // LibreOffice's reading, shape and text only
+    const char *missing = nullptr;
+};
+
+QByteArray smallPng()
+{
+    QImage image(32, 24, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+const QList<Pasted> &pasted()
+{
+    static const QList<Pasted> all = {
+        {"table pasted as HTML",
+         [](QTextDocument &d) {
+             QTextCursor cursor(&d);
+             cursor.insertText(QStringLiteral("Před"));
+             cursor.insertBlock();
+             cursor.insertFragment(QTextDocumentFragment::fromHtml(QStringLiteral(
+                 "<table border=\"1\"><tr><td>A1</td><td>B1</td></tr><tr><td colspan=\"2\">Spojené</td></tr></table>")));
+             cursor.movePosition(QTextCursor::End);
+             cursor.insertBlock();
+             cursor.insertText(QStringLiteral("Po"));
+         },
+         {"p Před", "table", "row", "cell 1x1", "p A1", "cell 1x1", "p B1", "row", "cell 2x1", "p Spojené", "covered",
+          "end table", "p Po"},
+         "a pasted table is written as one paragraph a cell, not as a table"},
+        {"picture pasted from the clipboard",
+         [](QTextDocument &d) {
+             QTextCursor cursor(&d);
+             cursor.insertText(QStringLiteral("Obrázek "));
+             QMimeData mime;
+             mime.setData(QStringLiteral("image/png"), smallPng());
+             cursor.insertImage(RtfPicture::fromMimeData(d, mime));
+             cursor.insertText(QStringLiteral(" vložený"));
+         },
+         {"p Obrázek [picture png 480x360] vložený"}},
+    };
+    return all;
+}
+
+// A reading reduced to the shape of tables and the text of paragraphs.
+QStringList shapeOf(const QStringList &lines)
+{
+    QStringList shape;
+    for (const QString &line : lines) {
+        if (line.startsWith("p")) {
+            shape << QStringLiteral("p");
+        } else if (line.startsWith("  ")) {
+            const QString text = line.startsWith("  \"") ? line.section('"', 1, -2) : line.mid(2);
+            shape.last() += (shape.last() == u"p" ? " " : "") + text;
+        } else if (line.startsWith("cell ")) {
+            shape << line.section(' ', 0, 1);
+        } else if (!line.startsWith("column ")) {
+            shape << line;
+        }
+    }
+    return shape;
 }
 
 QString fixturePath(const Fixture &fixture)
@@ -401,6 +478,13 @@ private:
                     const QString background = props.value("table-cell.fo:background-color");
                     if (!background.isEmpty() && background != u"transparent")
                         cell += " bg" + background.toLower();
+                    QStringList borders;
+                    for (const char *side : {"top", "bottom", "left", "right"}) {
+                        borders << props.value(QStringLiteral("table-cell.fo:border-") + side,
+                                               props.value("table-cell.fo:border", "none"));
+                    }
+                    borders.removeDuplicates();
+                    cell += " border " + borders.join('/');
                     put({cell});
                 } else if (name == u"table:covered-table-cell") {
                     put({"covered"});
@@ -498,6 +582,8 @@ private Q_SLOTS:
     void initTestCase();
     void libreOfficeReadsOursAsTheOriginal_data();
     void libreOfficeReadsOursAsTheOriginal();
+    void libreOfficeReadsWhatEditsMade_data();
+    void libreOfficeReadsWhatEditsMade();
 
 private:
     QString converted(const QString &name) const { return m_dir.filePath("fodt/" + name + ".fodt"); }
@@ -537,6 +623,12 @@ void TestRtfFixtures::initTestCase()
         TestFiles::write(ours, RtfFile::save(document));
         rtfs << original << ours;
     }
+    for (qsizetype i = 0; i < pasted().size(); ++i) {
+        QTextDocument document;
+        pasted().at(i).make(document);
+        rtfs << m_dir.filePath(QStringLiteral("rtf/pasted%1.rtf").arg(i));
+        TestFiles::write(rtfs.last(), RtfFile::save(document));
+    }
     QVERIFY(run(soffice, QStringList{"--headless", profile, "--convert-to", "fodt", "--outdir", m_dir.filePath("fodt")} + rtfs,
                 180000));
 }
@@ -565,6 +657,27 @@ void TestRtfFixtures::libreOfficeReadsOursAsTheOriginal()
     if (!missing.isEmpty())
         QEXPECT_FAIL("", qPrintable(missing), Abort);
     QVERIFY2(ours == original, qPrintable(difference(ours, original)));
+}
+
+void TestRtfFixtures::libreOfficeReadsWhatEditsMade_data()
+{
+    QTest::addColumn<int>("index");
+    for (qsizetype i = 0; i < pasted().size(); ++i)
+        QTest::newRow(pasted().at(i).name) << int(i);
+}
+
+void TestRtfFixtures::libreOfficeReadsWhatEditsMade()
+{
+    QFETCH(int, index);
+    const Pasted &edit = pasted().at(index);
+    const QByteArray xml = TestFiles::contents(converted(QStringLiteral("pasted%1").arg(index)));
+    QVERIFY2(xml.contains("<office:document"), "LibreOffice did not read back our file");
+    const QStringList shape = shapeOf(OfficeView(xml).lines());
+    if (qEnvironmentVariableIsSet("SKRIBOLO_SHOW_FIXTURES"))
+        qDebug().noquote() << "LibreOffice reads:\n" + shape.join('\n');
+    if (edit.missing)
+        QEXPECT_FAIL("", edit.missing, Abort);
+    QVERIFY2(shape == edit.shows, qPrintable(difference(shape, edit.shows)));
 }
 
 QTEST_MAIN(TestRtfFixtures)
