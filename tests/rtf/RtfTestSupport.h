@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QRegularExpression>
 #include <QUrl>
 #include <QStringList>
 #include <QTextBlock>
@@ -255,9 +256,9 @@ inline QByteArray imageBytes(const char *format, int width, int height)
     return bytes;
 }
 
-// The pictures of a document, one a line: the kind (the first word of its
-// \pict group), the size shown in pixels, the bytes kept, and whether the
-// document shows the decoded image or the box that stands for one.
+// The pictures of a document, one a line: the kind (the word of its \pict
+// group that names its data), the size shown in pixels, the bytes kept, and
+// whether the document shows the decoded image or the box standing for one.
 inline QStringList pictures(const QTextDocument &document)
 {
     QStringList lines;
@@ -272,10 +273,15 @@ inline QStringList pictures(const QTextDocument &document)
             const QString how = shown.isNull()                                     ? QStringLiteral("nothing")
                                 : !decoded.isNull() && decoded.size() == shown.size() ? QStringLiteral("shown")
                                                                                     : QStringLiteral("box");
+            QString kind;
+            for (const QByteArray &word : format.property(RtfFormat::PictureWordsProperty).value<QByteArrayList>()) {
+                static const QRegularExpression kinds("^\\\\(png|jpeg|emf)blip$|^\\\\(wmetafile|pmmetafile|dibitmap|wbitmap)\\d*$");
+                if (kind.isEmpty() && kinds.match(QString::fromLatin1(word)).hasMatch())
+                    kind = QString::fromLatin1(word);
+            }
             for (int i = 0; i < it.fragment().length(); ++i) {
                 lines << QStringLiteral("%1 %2x%3 %4 %5")
-                             .arg(QString::fromLatin1(
-                                 format.property(RtfFormat::PictureWordsProperty).value<QByteArrayList>().value(0)))
+                             .arg(kind)
                              .arg(format.width())
                              .arg(format.height())
                              .arg(data.size())

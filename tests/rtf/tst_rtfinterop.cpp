@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -470,6 +471,26 @@ void makeFormatted(QTextDocument &d)
     d.setProperty(RtfFormat::PageSetupProperty, QByteArray("\\paperw11906\\paperh16838\\margl1701\\margr1134"));
 }
 
+// Pictures as they come in: a PNG at a goal size, a JPEG at its own size and
+// a PNG stretched, inside a link. LibreOffice writes a size as a whole
+// percentage of the picture's own, so the sizes here are such.
+void makePictures(QTextDocument &d)
+{
+    RtfFile::load("{\\rtf1 Logo {\\pict\\pngblip\\picw40\\pich20\\picwgoal1500\\pichgoal750 "
+                      + imageBytes("PNG", 40, 20).toHex() + "} a fotka {\\pict\\jpegblip\\picw30\\pich60 "
+                      + imageBytes("JPEG", 30, 60).toHex() + "}\\par {\\field{\\*\\fldinst HYPERLINK \"https://example.cz\"}"
+                      "{\\fldrslt {\\pict\\pngblip\\picw64\\pich64\\picwgoal1440\\pichgoal1920 "
+                      + imageBytes("PNG", 64, 64).toHex() + "}}}\\par}",
+                  d);
+}
+
+// A picture's kind and size, without the bytes, which LibreOffice may
+// encode anew.
+QStringList pictureShapes(const QTextDocument &document)
+{
+    return pictures(document).replaceInStrings(QRegularExpression(" \\d+ (shown|box)$"), " \\1");
+}
+
 // What the trip must keep: each paragraph's format, and each run's text with
 // underline style, raised or lowered, background, size and link.
 QStringList formattingOf(const QTextDocument &document)
@@ -509,6 +530,7 @@ private Q_SLOTS:
     void weReadLibreOffice();
     void weReadPandoc();
     void formattingSurvivesLibreOffice();
+    void picturesSurviveLibreOffice();
 
 private:
     void casesData();
@@ -539,6 +561,10 @@ void TestRtfInterop::initTestCase()
     makeFormatted(formatted);
     TestFiles::write(m_dir.filePath("formatted.rtf"), RtfFile::save(formatted));
     files << m_dir.filePath("formatted.rtf");
+    QTextDocument pictured;
+    makePictures(pictured);
+    TestFiles::write(m_dir.filePath("pictures.rtf"), RtfFile::save(pictured));
+    files << m_dir.filePath("pictures.rtf");
 
     // LibreOffice converts everything in two calls, with a profile of its own
     // so that parallel runs do not meet: our RTF to flat XML, then that XML
@@ -551,7 +577,7 @@ void TestRtfInterop::initTestCase()
         QVERIFY2(QFile::exists(fodt), qPrintable("LibreOffice wrote no " + fodt));
         fodts << fodt;
     }
-    fodts << m_dir.filePath("fodt/formatted.fodt");
+    fodts << m_dir.filePath("fodt/formatted.fodt") << m_dir.filePath("fodt/pictures.fodt");
     run(m_soffice, QStringList{"--headless", profile, "--convert-to", "rtf", "--outdir", m_dir.filePath("lo-rtf")} + fodts, 180000);
 }
 
@@ -637,6 +663,20 @@ void TestRtfInterop::formattingSurvivesLibreOffice()
     const QByteArray page = back.property(RtfFormat::PageSetupProperty).toByteArray();
     for (const char *word : {"\\paperw11906", "\\paperh16838", "\\margl1701", "\\margr1134"})
         QVERIFY2(page.contains(word), page.constData());
+}
+
+// Ours to LibreOffice and back: as many pictures, of the same kinds and sizes.
+void TestRtfInterop::picturesSurviveLibreOffice()
+{
+    QTextDocument document;
+    makePictures(document);
+    QCOMPARE(pictureShapes(document), QStringList({"\\pngblip 100x50 shown", "\\jpegblip 30x60 shown",
+                                                   "\\pngblip 96x128 shown"}));
+    const QByteArray rtf = TestFiles::contents(m_dir.filePath("lo-rtf/pictures.rtf"));
+    QVERIFY(rtf.startsWith("{\\rtf1"));
+    QTextDocument back;
+    RtfFile::load(rtf, back);
+    QCOMPARE(pictureShapes(back), pictureShapes(document));
 }
 
 QTEST_MAIN(TestRtfInterop)
