@@ -483,7 +483,12 @@ void RtfReader::handlePictureControl(QByteArrayView name, bool hasParam, int par
         }
         return;
     }
-    m_picture.addWord(name, hasParam, param);
+    // Only words describe a picture: a symbol (\<newline>, \~) or a word too
+    // long to be one (which comes without its name) would be written back as
+    // something else.
+    const auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    if (!name.isEmpty() && isLetter(name.front()))
+        m_picture.addWord(name, hasParam, param);
 }
 
 void RtfReader::endPicture()

@@ -30,5 +30,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         __builtin_trap(); // our own output must read back to the same text
     if (RtfLoss::stored(again) != RtfLoss::None)
         __builtin_trap(); // and hold nothing that a second save would lose
+    // Our own file, once read, is written back byte for byte: every format
+    // it states is read as written. (The first save may differ from the
+    // second only where two formats in the input look the same.)
+    const QByteArray rewritten = RtfWriter::write(again);
+    QTextDocument third;
+    RtfReader::read(rewritten, third);
+    if (RtfWriter::write(third) != rewritten)
+        __builtin_trap();
     return 0;
 }

@@ -52,6 +52,8 @@ private Q_SLOTS:
     void documentSettingsKept();
     void pastedTablesAndPicturesAreNamed();
     void picturesKeepTheirBytes();
+    void picturesKeepOnlyWords_data();
+    void picturesKeepOnlyWords();
     void pastedPicturesAreWritten_data();
     void pastedPicturesAreWritten();
     void roundTrip_data();
@@ -215,6 +217,30 @@ void TestRtfWriter::picturesKeepTheirBytes()
     QTextDocument again;
     RtfFile::load(resized, again);
     QCOMPARE(pictures(again).value(0), QStringLiteral("\\pngblip 80x40 %1 shown").arg(png.size()));
+}
+
+// Each row: what else than words stands among a picture's words. It describes
+// nothing, and written back it would read as something else, so a second save
+// would differ from the first (found by fuzzing).
+void TestRtfWriter::picturesKeepOnlyWords_data()
+{
+    QTest::addColumn<QByteArray>("inside");
+    QTest::newRow("line break symbol") << QByteArray("\\\r\n");
+    QTest::newRow("no-break space") << QByteArray("\\~");
+    QTest::newRow("word too long to be one") << "\\r" + QByteArray(40, 'I') + ' ';
+}
+
+void TestRtfWriter::picturesKeepOnlyWords()
+{
+    QFETCH(QByteArray, inside);
+    const QByteArray hex = imageBytes("PNG", 4, 2).toHex();
+    QTextDocument document;
+    RtfFile::load("{\\rtf1{\\pict\\pngblip\\picw4\\pich2" + inside + hex + "}}", document);
+    const QByteArray rtf = RtfFile::save(document);
+    QVERIFY2(rtf.contains("{\\pict\\pngblip\\picw4\\pich2\r\n" + hex.left(64)), rtf.constData());
+    QTextDocument back;
+    RtfFile::load(rtf, back);
+    QCOMPARE(RtfFile::save(back), rtf);
 }
 
 // Each row: what the editor puts into a document for a pasted picture, and
