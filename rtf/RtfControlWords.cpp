@@ -61,6 +61,17 @@ constexpr Entry ignored(RtfLoss::Kind kind)
     return lost(simple(Action::Ignore), kind);
 }
 
+// A group the reader does not show but keeps; `kind` is lost when it cannot.
+constexpr Entry kept(KeepPlace place, RtfLoss::Kind kind)
+{
+    return lost({Action::Keep, place, 0, INT_MIN, Any}, kind);
+}
+
+constexpr Entry revision()
+{
+    return {Action::Revision, 0, 0, 0, Any};
+}
+
 constexpr Entry underline(int style)
 {
     return {Action::UnderlineStyle, style, 1, INT_MIN, Any};
@@ -91,19 +102,19 @@ constexpr Named kTable[] = {
     {"datastore", dest(Action::SkipGroup)},
     {"colorschememapping", dest(Action::SkipGroup)},
     {"latentstyles", dest(Action::SkipGroup)},
-    {"header", skipped(HeadersFooters)},
-    {"headerl", skipped(HeadersFooters)},
-    {"headerr", skipped(HeadersFooters)},
-    {"headerf", skipped(HeadersFooters)},
-    {"footer", skipped(HeadersFooters)},
-    {"footerl", skipped(HeadersFooters)},
-    {"footerr", skipped(HeadersFooters)},
-    {"footerf", skipped(HeadersFooters)},
-    {"footnote", skipped(Notes)},
+    {"header", kept(Section, HeadersFooters)},
+    {"headerl", kept(Section, HeadersFooters)},
+    {"headerr", kept(Section, HeadersFooters)},
+    {"headerf", kept(Section, HeadersFooters)},
+    {"footer", kept(Section, HeadersFooters)},
+    {"footerl", kept(Section, HeadersFooters)},
+    {"footerr", kept(Section, HeadersFooters)},
+    {"footerf", kept(Section, HeadersFooters)},
+    {"footnote", kept(InPlace, Notes)},
     {"filetbl", dest(Action::SkipGroup)},
     {"listtable", skipped(Lists)},
     {"listoverridetable", skipped(Lists)},
-    {"revtbl", skipped(Revisions)},
+    {"revtbl", kept(Header, Revisions)},
     {"rsidtbl", dest(Action::SkipGroup)},
     {"nonshppict", dest(Action::SkipGroup)},
     {"shp", skipped(Objects)},
@@ -117,16 +128,16 @@ constexpr Named kTable[] = {
     {"atnauthor", skipped(Comments)},
     {"atrfstart", skipped(Comments)},
     {"atrfend", skipped(Comments)},
-    {"bkmkstart", skipped(Bookmarks)},
-    {"bkmkend", skipped(Bookmarks)},
+    {"bkmkstart", kept(InPlace, Bookmarks)},
+    {"bkmkend", kept(InPlace, Bookmarks)},
     {"endnote", skipped(Notes)},
-    {"chftn", ignored(Notes)},
+    {"chftn", simple(Action::NoteMark)},
     {"chpgn", simple(Action::PageNumber)},
     {"shppict", simple(Action::Ignore)}, // holds the \pict to read; \nonshppict holds its stand-in
     {"shpgrp", skipped(Objects)},
     {"do", skipped(Objects)},
     {"userprops", skipped(Info)},
-    {"pgdsctbl", skipped(PageSetup)},
+    {"pgdsctbl", kept(Section, PageSetup)},
     {"paperw", {Action::PageSetting, 0, 0, 0, 31680}},
     {"paperh", {Action::PageSetting, 0, 0, 0, 31680}},
     {"margl", {Action::PageSetting, 0, 0, 0, 31680}},
@@ -143,10 +154,18 @@ constexpr Named kTable[] = {
     {"lndscpsxn", {Action::PageSetting, 0, 0, 0, 0}},
     {"cols", ignored(PageSetup)},
     {"gutter", {Action::PageSetting, 0, 0, 0, 31680}},
+    {"headery", {Action::PageSetting, 0, 0, 0, 31680}},
+    {"footery", {Action::PageSetting, 0, 0, 0, 31680}},
+    {"titlepg", {Action::PageSetting, 0, 0, 0, 0}}, // the first page's own header and footer
+    {"facingp", {Action::PageSetting, 0, 0, 0, 0}}, // left and right pages' own ones
     {"sbkpage", ignored(PageBreaks)},
-    {"revised", ignored(Revisions)},
-    {"revauth", ignored(Revisions)},
-    {"revauthdel", ignored(Revisions)},
+    {"revised", revision()},
+    {"revauth", revision()},
+    {"revauthdel", revision()},
+    {"revdttm", revision()},
+    {"revdttmdel", revision()},
+    {"crauth", revision()},
+    {"crdate", revision()},
     {"trowd", ignored(Tables)},
     {"nesttableprops", skipped(Tables)},
     {"nonesttables", dest(Action::SkipGroup)}, // plain text for readers that show no nested tables
@@ -195,6 +214,7 @@ constexpr Named kTable[] = {
     {"fchars", dest(Action::SkipGroup)},
     {"lchars", dest(Action::SkipGroup)},
     {"listpicture", dest(Action::SkipGroup)},
+    {"skriboloobnova", dest(Action::SkipGroup)}, // what a recovery copy says about itself, not the document's
     // document
     {"ansicpg", {Action::AnsiCodePage, 0, 1252, 1, 65535}},
     {"ansi", simple(Action::CharSetCodePage, 1252)},
@@ -219,7 +239,7 @@ constexpr Named kTable[] = {
     {"v", toggle(Hidden)},
     {"caps", toggle(Caps)},
     {"scaps", toggle(SmallCaps)},
-    {"deleted", lost(toggle(Deleted), Revisions)},
+    {"deleted", toggle(Deleted)}, // kept as deleted, not shown
     {"ul", underline(QTextCharFormat::SingleUnderline)},
     {"uld", underline(QTextCharFormat::DotLine)},
     {"uldash", underline(QTextCharFormat::DashUnderline)},
@@ -280,7 +300,7 @@ constexpr Named kTable[] = {
     {"par", simple(Action::Paragraph)},
     {"row", lost(simple(Action::Paragraph), Tables)},
     {"page", simple(Action::PageBreak)},
-    {"sect", lost(simple(Action::Paragraph), PageSetup)},
+    {"sect", lost(simple(Action::Paragraph, 1), PageSetup)}, // 1: a section ends
     {"\n", simple(Action::Paragraph)},
     {"\r", simple(Action::Paragraph)},
     {"u", {Action::Unicode, 0, 0, -32768, 65535}},

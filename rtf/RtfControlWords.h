@@ -58,6 +58,9 @@ enum class Action : unsigned char {
     Picture,     // \pict: its words and data are a picture
     Raise,       // \up (argument 1), \dn (argument -1): half points
     PageNumber,  // \chpgn
+    Keep,        // a group kept as written (argument: KeepPlace); loss: if it cannot be
+    NoteMark,    // \chftn: a footnote's automatic reference mark
+    Revision,    // \revised, \revauth...: a tracked change's mark on the text, kept as written
     Ignore, // a word we do not act on, listed for what it would lose
 };
 
@@ -73,6 +76,13 @@ enum ParagraphField : unsigned char {
     KeepTogether,
     KeepWithNext,
     PageBreakBefore,
+};
+
+// Where a kept group goes back when the document is written.
+enum KeepPlace : unsigned char {
+    InPlace, // where it was in the text (the document's start: with the first section)
+    Section, // with the first section: a header or footer of a later one is lost
+    Header,  // with the document's header tables
 };
 
 // Character flags, as bits.

@@ -92,6 +92,46 @@ inline bool continuesParagraph(const QTextBlock &block)
     return block.userState() == ContinuedState;
 }
 
+// What the editor does not show but saving must put back, as the file's own
+// RTF groups. Groups of the whole document: those of the file's header
+// (the revision table), written before the document information, and those
+// of its first section (headers, footers, unknown destinations before the
+// text), written before the first paragraph.
+constexpr char HeaderGroupsProperty[] = "skriboloRtfHeaderGroups";
+constexpr char SectionGroupsProperty[] = "skriboloRtfSectionGroups";
+
+// Groups with a place in the text (a footnote, a bookmark's end, an unknown
+// destination) ride on an invisible character of their own, carrying the
+// group's bytes in KeptGroupProperty. Deleting that character drops them.
+constexpr char16_t KeptGroupChar = u'\u2060'; // word joiner: no width, no break
+constexpr int KeptGroupProperty = QTextFormat::UserProperty + 0x5260;
+
+// A footnote's reference mark as shown (its number), written back as \chftn,
+// the mark the reader of the file numbers itself (QString: the text shown).
+constexpr int NoteMarkProperty = QTextFormat::UserProperty + 0x5261;
+
+// The result text of a field other than a hyperlink: the field's instruction
+// group as the file held it (QByteArray), and which field of the document it
+// is (int), so that two fields side by side stay two.
+constexpr int FieldProperty = QTextFormat::UserProperty + 0x5262;
+constexpr int FieldIdProperty = QTextFormat::UserProperty + 0x5263;
+
+// Tracked changes on a run: the words marking it (\revised\revauth1...),
+// as the file held them, numbering authors in the kept revision table.
+constexpr int RevisionProperty = QTextFormat::UserProperty + 0x5264;
+
+// The file's font and colour tables, which the kept groups' \f and \cf
+// numbers refer to (QVariantMap, see the keys). The writer writes them first
+// in its tables under their own numbers, uses their entries where they are
+// what a run needs, and numbers its other fonts and colours after them.
+constexpr char KeptTablesProperty[] = "skriboloRtfTables";
+namespace KeptTables {
+constexpr char Fonts[] = "fonts";     // QVariantList of QVariantList{number, name, \fcharset or -1, \cpg or 0}
+constexpr char Colours[] = "colours"; // QVariantList: QRgb (uint), or an invalid QVariant for the empty entry
+constexpr char DefaultFont[] = "defaultFont"; // int: the file's \deff
+constexpr char CodePage[] = "codePage";       // int: the file's \ansicpg
+} // namespace KeptTables
+
 // Lengths: RTF counts twips (1/1440 inch); QTextDocument lays out in pixels
 // of 96 per inch, the resolution it assumes for points.
 inline qreal pixelsOfTwips(int twips)

@@ -21,6 +21,12 @@ void RtfReader::read(QByteArrayView data, QTextDocument &document)
         document.setProperty(RtfFormat::PageSetupProperty, reader.m_pageSetup);
     if (!reader.m_information.isEmpty())
         document.setProperty(RtfFormat::InformationProperty, reader.m_information);
+    if (!reader.m_headerGroups.isEmpty())
+        document.setProperty(RtfFormat::HeaderGroupsProperty, reader.m_headerGroups);
+    if (!reader.m_sectionGroups.isEmpty())
+        document.setProperty(RtfFormat::SectionGroupsProperty, reader.m_sectionGroups);
+    if (reader.m_kept)
+        document.setProperty(RtfFormat::KeptTablesProperty, reader.keptTables());
 }
 
 RtfReader::RtfReader(QByteArrayView data, RtfDocumentBuilder &builder)
@@ -102,6 +108,10 @@ void RtfReader::run()
             endPicture();
     }
     flushRun();
+    flushDeleted();
+    // A field whose result shows nothing has nothing to carry it.
+    if (std::find(m_fieldShown.begin(), m_fieldShown.end(), false) != m_fieldShown.end())
+        m_losses |= RtfLoss::Fields;
     if (m_pageBreakNext)
         m_lastPara.pageBreakBefore = true;
     m_builder.finish(blockFormat(m_lastPara));
@@ -159,11 +169,24 @@ bool RtfReader::textIsShown() const
     return top.destination == Destination::Text && !top.suppressed && !(top.chars.flags & RtfControl::Deleted);
 }
 
+// Deleted text is not shown, but kept to be written back as deleted.
+bool RtfReader::deletedIsKept() const
+{
+    const GroupState &top = m_stack.back();
+    return top.destination == Destination::Text && !top.suppressed && (top.chars.flags & RtfControl::Deleted);
+}
+
 // Bytes of the document's own text, in the current font's code page.
 void RtfReader::appendText(QByteArrayView bytes)
 {
-    if (!textIsShown())
+    if (!textIsShown()) {
+        if (deletedIsKept()) {
+            resolveSurrogate();
+            prepareDeleted();
+            appendDecoded(bytes);
+        }
         return;
+    }
     resolveSurrogate();
     prepareRun();
     appendDecoded(bytes);
@@ -246,21 +269,22 @@ void RtfReader::handleControl(QByteArrayView name, bool hasParam, int param)
 
     const RtfControl::Entry *entry = RtfControl::find(name);
     if (!entry || (hasParam && (param < entry->minParam || param > entry->maxParam))) {
-        // An unknown destination behind \* is skipped whole; other unknown
-        // words are ignored.
+        // An unknown destination behind \* is kept whole where it stands;
+        // other unknown words are ignored.
         if (ignorable && name.size() > 1) {
             if (state().destination == Destination::Text)
-                m_losses |= RtfLoss::Other;
-            beginSkip();
+                keepGroup(name, RtfControl::InPlace, RtfLoss::Other);
+            else
+                beginSkip();
         }
         return;
     }
     const int value = hasParam ? param : entry->defaultParam;
-    // A toggle switched off (\v0) loses nothing.
+    // A toggle switched off (\v0) loses nothing; a kept group only if it cannot be kept.
     const bool switchedOff = value == 0
                              && (entry->action == Action::FlagToggle || entry->action == Action::UnderlineStyle
                                  || entry->action == Action::ParagraphFlag);
-    if (state().destination == Destination::Text && !switchedOff)
+    if (state().destination == Destination::Text && !switchedOff && entry->action != Action::Keep)
         m_losses |= entry->loss;
     GroupState &group = state();
 
@@ -284,14 +308,18 @@ void RtfReader::handleControl(QByteArrayView name, bool hasParam, int param)
         group.suppressed = false;
         if (entry->argument == 1) { // \fldrslt
             group.chars.link = m_pendingLink;
+            group.chars.field = m_pendingField;
             m_pendingLink = -1;
+            m_pendingField = -1;
         }
         break;
     case Action::FieldInstruction:
         flushRun();
         group.destination = Destination::FieldInstruction;
         m_fieldInstruction.clear();
+        m_fieldStart = m_groupStart;
         m_pendingLink = -1;
+        m_pendingField = -1;
         break;
     case Action::SuppressText:
         group.suppressed = true;
@@ -355,9 +383,10 @@ void RtfReader::handleControl(QByteArrayView name, bool hasParam, int param)
         break;
     case Action::Plain: {
         // The field result a run is in is not a character format.
-        const int link = group.chars.link;
+        const int link = group.chars.link, field = group.chars.field;
         group.chars = CharState{};
         group.chars.link = link;
+        group.chars.field = field;
         break;
     }
     case Action::UnicodeSkip:
@@ -403,8 +432,27 @@ void RtfReader::handleControl(QByteArrayView name, bool hasParam, int param)
         appendChar(char16_t(entry->argument));
         break;
     case Action::Paragraph:
-        if (group.destination == Destination::Text && !group.suppressed)
+        if (group.destination == Destination::Text && !group.suppressed) {
             endParagraph();
+            if (entry->argument == 1)
+                m_sectionEnded = true;
+        }
+        break;
+    case Action::Keep:
+        keepGroup(name, RtfControl::KeepPlace(entry->argument), entry->loss);
+        break;
+    case Action::NoteMark:
+        if (textIsShown()) {
+            flushDeleted();
+            const QString mark = QString::number(++m_noteMarks);
+            QTextCharFormat format = charFormat(group.chars);
+            format.setProperty(RtfFormat::NoteMarkProperty, mark);
+            m_lastPara = group.para;
+            insertKept(mark, format);
+        }
+        break;
+    case Action::Revision:
+        addRevisionWord(group.chars, name, hasParam, value);
         break;
     case Action::Unicode:
         if (hasParam) {
@@ -559,8 +607,13 @@ void RtfReader::appendChar(char16_t ch)
         m_fieldInstruction.append(QChar(ch));
         return;
     }
-    if (!textIsShown())
+    if (!textIsShown()) {
+        if (deletedIsKept()) {
+            prepareDeleted();
+            m_deleted.append(QChar(ch));
+        }
         return;
+    }
     prepareRun();
     m_run.append(QChar(ch));
 }
@@ -597,7 +650,7 @@ QString &RtfReader::decodedTarget()
     case Destination::FieldInstruction:
         return m_fieldInstruction;
     default:
-        return m_run;
+        return deletedIsKept() ? m_deleted : m_run;
     }
 }
 
@@ -609,10 +662,22 @@ void RtfReader::endFieldInstruction()
     const QString instruction = m_fieldInstruction.trimmed();
     m_fieldInstruction.clear();
     static const QLatin1String hyperlink("HYPERLINK");
-    if (!instruction.startsWith(hyperlink, Qt::CaseInsensitive)) {
-        m_losses |= RtfLoss::Fields;
-        return;
-    }
+    // Any other field goes back as the file wrote its instruction, around
+    // the result shown.
+    const auto keepField = [this] {
+        const QByteArrayView group = m_tokenizer.data().sliced(m_fieldStart, m_tokenizer.position() - m_fieldStart);
+        if (m_fieldStart < 0 || !(group.startsWith("{\\*\\fldinst") || group.startsWith("{\\fldinst"))
+            || !group.endsWith("}")) {
+            m_losses |= RtfLoss::Fields;
+            return;
+        }
+        m_fields.append(group.toByteArray());
+        m_fieldShown.push_back(false);
+        m_pendingField = int(m_fields.size() - 1);
+        m_kept = true;
+    };
+    if (!instruction.startsWith(hyperlink, Qt::CaseInsensitive))
+        return keepField();
     // HYPERLINK "target" with optional switches; \l "mark" links inside the document.
     QString target;
     QString mark;
@@ -628,16 +693,15 @@ void RtfReader::endFieldInstruction()
         target = parts.at(0).trimmed().section(QLatin1Char(' '), 0, 0);
     if (!mark.isEmpty())
         target += QLatin1Char('#') + mark;
-    if (target.isEmpty()) {
-        m_losses |= RtfLoss::Fields;
-        return;
-    }
+    if (target.isEmpty())
+        return keepField();
     m_links.append(target);
     m_pendingLink = int(m_links.size() - 1);
 }
 
 void RtfReader::prepareRun()
 {
+    flushDeleted();
     const GroupState &group = state();
     if (!m_run.isEmpty() && group.chars != m_runChars)
         flushRun();
@@ -657,6 +721,9 @@ void RtfReader::flushRun()
 {
     if (m_run.isEmpty())
         return;
+    if (m_runChars.field >= 0)
+        m_fieldShown[size_t(m_runChars.field)] = true;
+    m_textStarted = true;
     m_builder.insertText(m_run, charFormat(m_runChars), runBlockFormat());
     m_run.resize(0);
 }
@@ -666,6 +733,8 @@ void RtfReader::endParagraph()
     resolveSurrogate();
     flushBytes();
     flushRun();
+    flushDeleted();
+    m_textStarted = true;
     const GroupState &group = state();
     ParaState para = group.para;
     para.pageBreakBefore |= m_pageBreakNext;
@@ -698,6 +767,7 @@ void RtfReader::tablesChanged()
 {
     flushBytes();
     flushRun();
+    flushDeleted();
     m_formats.clear();
     m_codePageCache = nullptr;
     m_codePageCacheFont = -2;
@@ -768,6 +838,12 @@ const QTextCharFormat &RtfReader::charFormat(const CharState &chars)
         format.setAnchor(true);
         format.setAnchorHref(m_links.at(chars.link));
     }
+    if (chars.field >= 0) {
+        format.setProperty(RtfFormat::FieldProperty, m_fields.at(chars.field));
+        format.setProperty(RtfFormat::FieldIdProperty, chars.field);
+    }
+    if (chars.revision >= 0)
+        format.setProperty(RtfFormat::RevisionProperty, m_revisions.at(chars.revision));
     if (chars.underline)
         format.setUnderlineStyle(QTextCharFormat::UnderlineStyle(chars.underline));
     if (chars.vertical)
@@ -851,4 +927,188 @@ const QTextBlockFormat &RtfReader::blockFormat(const ParaState &para)
             format.setProperty(RtfFormat::TabLeadersProperty, leaders);
     }
     return *m_blockFormats.insert(para, format);
+}
+
+namespace {
+
+// Text inside a group the reader writes itself: 7-bit, escaped, anything
+// beyond ASCII by its number.
+void appendEscaped(QByteArray &out, QStringView text)
+{
+    for (const QChar qc : text) {
+        const char16_t ch = qc.unicode();
+        if (ch == '\\' || ch == '{' || ch == '}') {
+            out += '\\';
+            out += char(ch);
+        } else if (ch >= 0x20 && ch < 0x7f) {
+            out += char(ch);
+        } else if (ch == '\t') {
+            out += "\\tab ";
+        } else if (ch == QChar::LineSeparator) {
+            out += "\\line ";
+        } else {
+            out += "\\u" + QByteArray::number(int(qint16(ch))) + '?';
+        }
+    }
+}
+
+} // namespace
+
+// A group the editor does not show, kept as the file wrote it: where it
+// stood in the text, or with the document. It must open its own group, and
+// be closed, or what is kept would not be what the file meant.
+void RtfReader::keepGroup(QByteArrayView name, RtfControl::KeepPlace place, unsigned loss)
+{
+    const qsizetype start = m_groupStart;
+    const int unicodeSkip = state().unicodeSkip;
+    const bool closed = m_tokenizer.skipGroup();
+    closeGroup();
+    // Inside a destination of its own (a field's instruction, a font table)
+    // it goes with that.
+    if (m_stack.empty() || state().destination != Destination::Text || state().suppressed)
+        return;
+    const QByteArrayView group = m_tokenizer.data().sliced(start, m_tokenizer.position() - start);
+    const auto opens = [&](QByteArrayView prefix) {
+        return group.startsWith(prefix)
+               && (group.size() == prefix.size() || !QChar::isLetter(uchar(group.at(prefix.size()))));
+    };
+    const QByteArray word = '\\' + name.toByteArray();
+    if (!closed || !(opens("{" + word) || opens("{\\*" + word))) {
+        m_losses |= loss;
+        return;
+    }
+    QByteArray bytes = group.toByteArray();
+    if (unicodeSkip != 1)
+        bytes = "{\\uc" + QByteArray::number(unicodeSkip) + bytes + '}';
+
+    resolveSurrogate();
+    flushRun();
+    flushDeleted();
+    if (place == RtfControl::Section && m_sectionEnded) {
+        m_losses |= loss; // a later section's: there is only one to write
+        return;
+    }
+    m_kept = true;
+    if (place == RtfControl::Header) {
+        m_headerGroups += bytes;
+    } else if (place == RtfControl::Section || !m_textStarted) {
+        m_sectionGroups += bytes;
+    } else {
+        QTextCharFormat format = charFormat(state().chars);
+        format.setProperty(RtfFormat::KeptGroupProperty, bytes);
+        m_lastPara = state().para;
+        insertKept(QString(RtfFormat::KeptGroupChar), format);
+    }
+}
+
+// Text with a format of its own that no run shares: a kept group's
+// character, a footnote's mark; in the paragraph format of the text before.
+void RtfReader::insertKept(const QString &text, QTextCharFormat format)
+{
+    resolveSurrogate();
+    flushBytes();
+    flushRun();
+    m_builder.insertText(text, format, runBlockFormat());
+    m_textStarted = true;
+    m_kept = true;
+}
+
+void RtfReader::addRevisionWord(CharState &chars, QByteArrayView name, bool hasParam, int param)
+{
+    QByteArray words = chars.revision >= 0 ? m_revisions.at(chars.revision) : QByteArray();
+    words += '\\' + name.toByteArray();
+    if (hasParam)
+        words += QByteArray::number(param);
+    auto found = m_revisionIndex.constFind(words);
+    if (found == m_revisionIndex.constEnd()) {
+        m_revisions.append(words);
+        found = m_revisionIndex.insert(words, int(m_revisions.size() - 1));
+    }
+    chars.revision = *found;
+    m_kept = true; // the authors' numbers refer to the revision table
+}
+
+void RtfReader::prepareDeleted()
+{
+    flushRun();
+    const GroupState &group = state();
+    if (!m_deleted.isEmpty() && group.chars != m_deletedChars)
+        flushDeleted();
+    m_deletedChars = group.chars;
+    m_lastPara = group.para;
+}
+
+// Deleted text goes back as the file's numbers say: its font and colours
+// in the file's tables, which are kept with it.
+QByteArray RtfReader::deletedGroup() const
+{
+    const CharState &chars = m_deletedChars;
+    QByteArray out = "{\\plain\\uc1";
+    if (chars.font >= 0)
+        out += "\\f" + QByteArray::number(chars.font);
+    out += "\\fs" + QByteArray::number(chars.halfPoints);
+    if (chars.colour >= 0)
+        out += "\\cf" + QByteArray::number(chars.colour);
+    if (chars.background >= 0)
+        out += "\\chcbpat" + QByteArray::number(chars.background);
+    const struct
+    {
+        unsigned flag;
+        const char *word;
+    } flags[] = {{RtfControl::Bold, "\\b"},        {RtfControl::Italic, "\\i"},     {RtfControl::StrikeOut, "\\strike"},
+                 {RtfControl::Caps, "\\caps"},     {RtfControl::SmallCaps, "\\scaps"}, {RtfControl::Hidden, "\\v"},
+                 {RtfControl::Deleted, "\\deleted"}};
+    for (const auto &flag : flags) {
+        if (chars.flags & flag.flag)
+            out += flag.word;
+    }
+    if (chars.underline)
+        out += "\\ul";
+    if (chars.vertical == QTextCharFormat::AlignSuperScript)
+        out += "\\super";
+    else if (chars.vertical == QTextCharFormat::AlignSubScript)
+        out += "\\sub";
+    if (chars.revision >= 0)
+        out += m_revisions.at(chars.revision);
+    out += ' ';
+    appendEscaped(out, m_deleted);
+    out += '}';
+    return out;
+}
+
+void RtfReader::flushDeleted()
+{
+    if (m_deleted.isEmpty())
+        return;
+    const QByteArray group = deletedGroup();
+    m_deleted.resize(0);
+    CharState chars = m_deletedChars;
+    chars.flags &= ~RtfControl::Deleted;
+    chars.revision = -1;
+    QTextCharFormat format = charFormat(chars);
+    format.setProperty(RtfFormat::KeptGroupProperty, group);
+    insertKept(QString(RtfFormat::KeptGroupChar), format);
+}
+
+// The file's font and colour tables, as the kept groups' numbers need them.
+QVariantMap RtfReader::keptTables() const
+{
+    QVariantList fonts;
+    for (auto it = m_fonts.cbegin(); it != m_fonts.cend(); ++it) {
+        // Numbers no word processor uses would leave the writer's own none.
+        if (it.key() <= 0xffff)
+            fonts.append(QVariant(QVariantList{it.key(), it->name, it->charSet, qMax(it->codePage, 0)}));
+    }
+    std::sort(fonts.begin(), fonts.end(), [](const QVariant &a, const QVariant &b) {
+        return a.toList().at(0).toInt() < b.toList().at(0).toInt();
+    });
+    QVariantList colours;
+    for (const std::optional<QColor> &colour : m_colours)
+        colours.append(colour ? QVariant(uint(colour->rgb())) : QVariant());
+    return {
+        {RtfFormat::KeptTables::Fonts, fonts},
+        {RtfFormat::KeptTables::Colours, colours},
+        {RtfFormat::KeptTables::DefaultFont, m_defaultFont},
+        {RtfFormat::KeptTables::CodePage, m_documentCodePage},
+    };
 }

@@ -21,6 +21,7 @@
 #include <QString>
 #include <QTextCharFormat>
 #include <QTextDocument>
+#include <QVariantMap>
 
 #include <optional>
 #include <vector>
@@ -52,12 +53,14 @@ private:
         unsigned char vertical = 0;  // QTextCharFormat::VerticalAlignment
         int link = -1; // index in m_links: the text of a hyperlink field
         int raise = 0; // half points up (\up), or down when negative (\dn)
+        int field = -1; // index in m_fields: the result of another field
+        int revision = -1; // index in m_revisions: the words marking a tracked change
 
         friend bool operator==(const CharState &, const CharState &) = default;
         friend size_t qHash(const CharState &s, size_t seed = 0)
         {
             return qHashMulti(seed, s.font, s.halfPoints, s.colour, s.background, s.flags, s.underline,
-                              s.vertical, s.link, s.raise);
+                              s.vertical, s.link, s.raise, s.field, s.revision);
         }
     };
 
@@ -130,6 +133,13 @@ private:
     void endPicture();
     void insertPageNumber();
     void beginSkip();
+    void keepGroup(QByteArrayView name, RtfControl::KeepPlace place, unsigned loss);
+    void insertKept(const QString &text, QTextCharFormat format);
+    void addRevisionWord(CharState &chars, QByteArrayView name, bool hasParam, int param);
+    bool deletedIsKept() const;
+    void flushDeleted();
+    QVariantMap keptTables() const;
+    QByteArray deletedGroup() const;
 
     void appendUnicode(int value);
     void appendChar(char16_t ch);
@@ -141,6 +151,7 @@ private:
     QTextBlockFormat runBlockFormat();
     void endParagraph();
     bool textIsShown() const;
+    void prepareDeleted();
 
     QString &decodedTarget();
     void endFieldInstruction();
@@ -173,8 +184,24 @@ private:
     FontEntry m_fontEntry;
     QList<std::optional<QColor>> m_colours;
     QString m_fieldInstruction;
+    qsizetype m_fieldStart = -1; // where the instruction's group began
     QStringList m_links;  // targets of the hyperlink fields read so far
     int m_pendingLink = -1; // the link the next \fldrslt shows
+    QList<QByteArray> m_fields; // instruction groups of the other fields read so far
+    std::vector<bool> m_fieldShown; // whether each has result text to carry it
+    int m_pendingField = -1;
+    QList<QByteArray> m_revisions; // the distinct words marking tracked changes
+    QHash<QByteArray, int> m_revisionIndex;
+
+    // What is kept though not shown.
+    QByteArray m_headerGroups;
+    QByteArray m_sectionGroups;
+    bool m_kept = false;        // anything that refers to the file's tables
+    bool m_textStarted = false; // the first paragraph has begun
+    bool m_sectionEnded = false;
+    int m_noteMarks = 0;
+    QString m_deleted; // tracked deletion's text waiting to be kept
+    CharState m_deletedChars;
     int m_red = -1, m_green = -1, m_blue = -1;
     RtfPicture m_picture; // the \pict group being read
     bool m_pictureShown = false; // whether it is part of the text

@@ -33,11 +33,11 @@ constexpr AlignmentWord kAlignments[] = {
 };
 
 // The code page of a run's fallback bytes: its charset's, or for a charset
-// that names none, the Windows-1250 the file declares.
-const RtfCodePage &codePageOf(int charSet)
+// that names none, the one the file declares.
+const RtfCodePage &codePageOf(int charSet, int declared)
 {
     const int codePage = RtfCodePage::fromCharSet(charSet);
-    return RtfCodePage::get(codePage > 0 ? codePage : 1250);
+    return RtfCodePage::get(codePage > 0 ? codePage : declared);
 }
 
 // The underline styles Qt draws and the words that state them.
@@ -140,12 +140,16 @@ struct RunStyle
     bool grouped = false; // written inside a group of its own
     bool picture = false; // an image character: each is a \pict
     bool pageNumber = false; // each PageNumberText stands for \chpgn
+    QByteArray kept;      // a kept group, written for each KeptGroupChar of the run
+    QString noteMark;     // a footnote mark's text as shown, written as \chftn
+    QByteArray field;     // the instruction of the field whose result this is
+    int fieldId = -1;
 };
 
 class Writer
 {
 public:
-    explicit Writer(const QTextDocument &document) : m_document(document) {}
+    explicit Writer(const QTextDocument &document);
     QByteArray write();
 
 private:
@@ -164,6 +168,9 @@ private:
     void writePageNumbers(QStringView text, const RtfCodePage &codePage);
     void beginLink(const QString &target);
     void endLink(const QString &target);
+    void beginField(const RunStyle &style, int paragraph);
+    void endField(const QTextBlock &block, int paragraph);
+    void writeRun(const RunStyle &style, QStringView text);
     void writeEscapedName(const QString &name, const RtfCodePage &codePage);
 
     const QTextDocument &m_document;
@@ -188,15 +195,65 @@ private:
     QList<FontKey> m_fonts;
     QHash<QRgb, int> m_colourNumbers;
     QList<QRgb> m_colours;
+
+    // The file's own tables, which kept groups refer to, come first.
+    struct KeptFont
+    {
+        int number;
+        QString name;
+        int charSet; // -1: none stated
+        int codePage; // 0: none stated
+    };
+    QList<KeptFont> m_keptFonts;
+    int m_fontBase = 0;
+    QVariantList m_keptColours;
+    int m_colourBase = 1;
+    int m_defaultFont = 0;
+    int m_codePage = 1250;
+
+    int m_field = -1; // the field open, which may span paragraphs
+    int m_fieldParagraph = -1;
 };
+
+Writer::Writer(const QTextDocument &document) : m_document(document)
+{
+    const QVariantMap kept = document.property(RtfFormat::KeptTablesProperty).toMap();
+    if (kept.isEmpty())
+        return;
+    using namespace RtfFormat::KeptTables;
+    for (const QVariant &entry : kept.value(Fonts).toList()) {
+        const QVariantList values = entry.toList();
+        if (values.size() != 4)
+            continue;
+        const KeptFont font{values.at(0).toInt(), values.at(1).toString(), values.at(2).toInt(), values.at(3).toInt()};
+        if (font.number < 0 || font.number > 0xffff)
+            continue;
+        m_keptFonts.append(font);
+        m_fontBase = qMax(m_fontBase, font.number + 1);
+        // A run in one of them is written in it.
+        if (font.charSet >= 0 && !m_fontNumbers.contains({font.name, font.charSet}))
+            m_fontNumbers.insert({font.name, font.charSet}, font.number);
+    }
+    m_keptColours = kept.value(Colours).toList();
+    for (qsizetype i = 1; i < m_keptColours.size(); ++i) {
+        const QVariant &colour = m_keptColours.at(i);
+        if (colour.isValid() && !m_colourNumbers.contains(colour.toUInt() | 0xff000000u))
+            m_colourNumbers.insert(colour.toUInt() | 0xff000000u, int(i));
+    }
+    if (!m_keptColours.isEmpty())
+        m_colourBase = int(m_keptColours.size());
+    m_defaultFont = kept.value(DefaultFont).toInt();
+    if (const int codePage = kept.value(CodePage).toInt(); RtfCodePage::isAvailable(codePage))
+        m_codePage = codePage;
+}
 
 int Writer::colourNumber(const QColor &colour)
 {
     const QRgb rgb = colour.rgb() | 0xff000000u;
     int number = m_colourNumbers.value(rgb, 0);
     if (number == 0) {
+        number = m_colourBase + int(m_colours.size());
         m_colours.append(rgb);
-        number = int(m_colours.size());
         m_colourNumbers.insert(rgb, number);
     }
     return number;
@@ -230,7 +287,7 @@ int Writer::styleOf(const QTextCharFormat &format, int formatIndex)
     const FontKey key{family, charSet};
     int fontNumber = m_fontNumbers.value(key, -1);
     if (fontNumber < 0) {
-        fontNumber = int(m_fonts.size());
+        fontNumber = m_fontBase + int(m_fonts.size());
         m_fontNumbers.insert(key, fontNumber);
         m_fonts.append(key);
     }
@@ -287,10 +344,20 @@ int Writer::styleOf(const QTextCharFormat &format, int formatIndex)
         style.words += "\\v";
     style.picture = format.isImageFormat();
     style.pageNumber = format.boolProperty(RtfFormat::PageNumberProperty);
+    // \plain does not end a tracked change for every reader: a group does.
+    if (const QByteArray revision = format.property(RtfFormat::RevisionProperty).toByteArray(); !revision.isEmpty()) {
+        style.words += revision;
+        style.grouped = true;
+    }
     if (format.isAnchor())
         style.link = format.anchorHref();
+    style.kept = format.property(RtfFormat::KeptGroupProperty).toByteArray();
+    style.noteMark = format.property(RtfFormat::NoteMarkProperty).toString();
+    style.field = format.property(RtfFormat::FieldProperty).toByteArray();
+    if (!style.field.isEmpty())
+        style.fieldId = format.intProperty(RtfFormat::FieldIdProperty);
     style.codePage = RtfCodePage::isSymbolFont(family, charSet) ? &RtfCodePage::symbol(family)
-                                                                 : &codePageOf(charSet);
+                                                                 : &codePageOf(charSet, m_codePage);
 
     const int styleNumber = int(m_styles.size());
     m_styles.push_back(std::move(style));
@@ -329,6 +396,58 @@ void Writer::endLink(const QString &target)
         return;
     m_out += "}}";
     m_needSpace = false;
+}
+
+// Any other field: its instruction as the file held it, its result the
+// runs that carry it, in as many paragraphs as they go on.
+void Writer::beginField(const RunStyle &style, int paragraph)
+{
+    if (style.fieldId < 0)
+        return;
+    m_out += "{\\field";
+    m_out += style.field;
+    m_out += "{\\fldrslt";
+    m_needSpace = true;
+    m_field = style.fieldId;
+    m_fieldParagraph = paragraph;
+}
+
+void Writer::endField(const QTextBlock &block, int paragraph)
+{
+    if (m_field < 0)
+        return;
+    m_out += "}}";
+    m_needSpace = false;
+    // The paragraph's format, stated inside the field's group, ended with it
+    // (-1: no paragraph follows).
+    if (paragraph >= 0 && paragraph != m_fieldParagraph) {
+        m_out += "\\pard";
+        m_out += paragraphWordsOf(block);
+        m_needSpace = true;
+    }
+    m_field = -1;
+}
+
+// A run's text; its kept groups and footnote mark go back as they were.
+void Writer::writeRun(const RunStyle &style, QStringView text)
+{
+    if (!style.noteMark.isEmpty() && text.startsWith(style.noteMark)) {
+        writeWord("\\chftn");
+        text = text.sliced(style.noteMark.size());
+    }
+    if (style.kept.isEmpty()) {
+        writeText(text, *style.codePage);
+        return;
+    }
+    for (;;) {
+        const qsizetype at = text.indexOf(QChar(RtfFormat::KeptGroupChar));
+        writeText(text.first(at < 0 ? text.size() : at), *style.codePage);
+        if (at < 0)
+            return;
+        m_out += style.kept;
+        m_needSpace = false;
+        text = text.sliced(at + 1);
+    }
 }
 
 void Writer::writeWord(const QByteArray &word)
@@ -428,30 +547,53 @@ QByteArray Writer::write()
                 styleOf(fragment.charFormat(), fragment.charFormatIndex());
         }
     }
-    if (m_fonts.isEmpty())
+    if (m_fonts.isEmpty() && m_keptFonts.isEmpty())
         styleOf(QTextCharFormat(), -1);
 
     m_out.reserve(m_document.characterCount() * 3 + 4096);
-    m_out += "{\\rtf1\\ansi\\ansicpg1250\\deff0\\deflang1029\\uc1{\\fonttbl";
-    for (qsizetype i = 0; i < m_fonts.size(); ++i) {
-        const FontKey &font = m_fonts.at(i);
-        m_out += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset" + QByteArray::number(font.charSet);
-        writeEscapedName(font.family, codePageOf(font.charSet));
+    m_out += "{\\rtf1\\ansi\\ansicpg" + QByteArray::number(m_codePage) + "\\deff"
+             + QByteArray::number(m_defaultFont) + "\\deflang1029\\uc1{\\fonttbl";
+    for (const KeptFont &font : std::as_const(m_keptFonts)) {
+        m_out += "{\\f" + QByteArray::number(font.number) + "\\fnil";
+        if (font.charSet >= 0)
+            m_out += "\\fcharset" + QByteArray::number(font.charSet);
+        if (font.codePage > 0)
+            m_out += "\\cpg" + QByteArray::number(font.codePage);
+        writeEscapedName(font.name, codePageOf(font.charSet, m_codePage));
         m_out += ";}";
     }
-    m_out += "}{\\colortbl ;";
+    for (qsizetype i = 0; i < m_fonts.size(); ++i) {
+        const FontKey &font = m_fonts.at(i);
+        m_out += "{\\f" + QByteArray::number(m_fontBase + i) + "\\fnil\\fcharset" + QByteArray::number(font.charSet);
+        writeEscapedName(font.family, codePageOf(font.charSet, m_codePage));
+        m_out += ";}";
+    }
+    m_out += "}{\\colortbl ";
+    if (m_keptColours.isEmpty())
+        m_out += ';';
+    for (const QVariant &colour : std::as_const(m_keptColours)) {
+        if (colour.isValid()) {
+            const QRgb rgb = colour.toUInt();
+            m_out += "\\red" + QByteArray::number(qRed(rgb)) + "\\green" + QByteArray::number(qGreen(rgb))
+                     + "\\blue" + QByteArray::number(qBlue(rgb));
+        }
+        m_out += ';';
+    }
     for (const QRgb rgb : std::as_const(m_colours)) {
         m_out += "\\red" + QByteArray::number(qRed(rgb)) + "\\green" + QByteArray::number(qGreen(rgb))
                  + "\\blue" + QByteArray::number(qBlue(rgb)) + ';';
     }
     m_out += '}';
+    m_out += m_document.property(RtfFormat::HeaderGroupsProperty).toByteArray();
     m_out += m_document.property(RtfFormat::InformationProperty).toByteArray();
     m_out += "\\viewkind4";
     m_out += m_document.property(RtfFormat::PageSetupProperty).toByteArray();
+    m_out += m_document.property(RtfFormat::SectionGroupsProperty).toByteArray();
 
     size_t emptyBlock = 0;
     QString link; // the hyperlink field open in this paragraph
-    for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
+    int paragraph = 0;
+    for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next(), ++paragraph) {
         // A block that goes on with the paragraph before it is written into it.
         if (block != m_document.begin() && RtfFormat::continuesParagraph(block)) {
             if (block.length() <= 1)
@@ -470,8 +612,18 @@ QByteArray Writer::write()
             if (!fragment.isValid())
                 continue;
             const RunStyle &style = m_styles[size_t(knownStyle(fragment.charFormatIndex()))];
-            if (style.link != link) {
+            // A link may lie inside another field (a table of contents), not
+            // the other way round.
+            const bool fieldChanges = style.fieldId != m_field;
+            if (fieldChanges || style.link != link) {
                 endLink(link);
+                link.clear();
+            }
+            if (fieldChanges) {
+                endField(block, paragraph);
+                beginField(style, paragraph);
+            }
+            if (style.link != link) {
                 beginLink(style.link);
                 link = style.link;
             }
@@ -483,7 +635,7 @@ QByteArray Writer::write()
             else if (style.pageNumber)
                 writePageNumbers(fragment.text(), *style.codePage);
             else
-                writeText(fragment.text(), *style.codePage);
+                writeRun(style, fragment.text());
             if (style.grouped) {
                 m_out += '}';
                 m_needSpace = false;
@@ -491,6 +643,14 @@ QByteArray Writer::write()
         }
         endLink(link);
         link.clear();
+        // A field goes on over the paragraph's end only when its result does.
+        if (m_field >= 0) {
+            const QTextBlock next = block.next();
+            const auto first = next.isValid() ? next.begin() : QTextBlock::iterator();
+            if (!next.isValid() || first.atEnd()
+                || m_styles[size_t(knownStyle(first.fragment().charFormatIndex()))].fieldId != m_field)
+                endField(block, paragraph);
+        }
     }
     m_out += "\\par\r\n}";
     return m_out;

@@ -686,7 +686,9 @@ void TestDocumentWindow::saveAsksBeforeLosingContent()
 {
     QFETCH(int, answer);
     const QString path = m_dir->filePath("zahlavi.rtf");
-    const QByteArray original = "{\\rtf1{\\header Hlava}{\\*\\neznamy x}Text\\par}";
+    // A later section's header and a destination amid another group are
+    // what saving cannot write back.
+    const QByteArray original = "{\\rtf1 Text\\sect{\\header Hlava}{\\b\\*\\neznamy x}}";
     write(path, original);
     answerFileDialog(path);
     m_main->itemOtevt1Click();

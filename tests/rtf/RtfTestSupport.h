@@ -109,9 +109,11 @@ inline QString alignmentName(Qt::Alignment alignment)
     return QString();
 }
 
+// Line breaks as ↵, the invisible characters that carry kept groups as ¤.
 inline QString visible(QString text)
 {
-    return text.replace(QChar::LineSeparator, QStringLiteral("↵"));
+    return text.replace(QChar::LineSeparator, QStringLiteral("↵"))
+        .replace(QChar(RtfFormat::KeptGroupChar), QStringLiteral("¤"));
 }
 
 // Text with flags and colours: paragraphs on lines, "<c>" "<r>" "<j>" before

@@ -59,10 +59,11 @@ const QList<Fixture> &fixtures()
         {"position.fodt", "pos:sub 58%"},
         {"background.fodt", "bg:#00ff00"},
         {"pagebreak.fodt", "break-before:page"},
-        {"headerfooter.fodt", "footer:", "headers and footers are not kept"},
-        {"footnote.fodt", "note footnote>", "footnotes are not kept"},
+        {"headerfooter.fodt", "footer:"},
+        {"footnote.fodt", "note footnote>",
+         "the note is kept, but not the paragraph style its text refers to (styles are not kept), so its indent is lost"},
         {"hidden.fodt", "hidden"},
-        {"deletion.fodt", "[deletion>", "tracked deletions are not kept"},
+        {"deletion.fodt", "[deletion>"},
     };
     return all;
 }

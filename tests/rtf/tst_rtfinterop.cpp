@@ -513,6 +513,111 @@ QStringList formattingOf(const QTextDocument &document)
     return lines;
 }
 
+// A file with what the editor keeps without showing it: a header and a
+// footer in fonts and colours of their own, a footnote, a bookmark, date and
+// page fields, tracked changes and a destination nobody knows.
+const QByteArray kKeptRtf =
+    "{\\rtf1\\ansi\\ansicpg1250\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset238 Arial;}{\\f1\\froman\\fcharset238 Times New Roman;}"
+    "{\\f2\\fmodern\\fcharset238 Courier New;}}{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}\r\n"
+    "{\\*\\revtbl {Unknown;}{Jan Nov\\'e1k;}}\r\n"
+    "\\paperw11906\\paperh16838\\margl1134\\margr1134\\titlepg\r\n"
+    "{\\header \\pard\\plain\\f1\\fs20\\cf1 Hlavi\\'e8ka str\\'e1nky\\par}\r\n"
+    "{\\headerf \\pard\\plain\\f2\\fs20\\cf2 Prvn\\'ed strana\\par}\r\n"
+    "{\\footer \\pard\\plain\\f2\\fs16\\cf2 Pati\\'e8ka\\par}\r\n"
+    "{\\*\\mojedest tajn\\'e9}\r\n"
+    "\\pard\\plain\\f0\\fs24 Text{\\super\\chftn}{\\footnote \\pard\\plain\\f1\\fs20\\cf1{\\super\\chftn} Pozn\\'e1mka pod \\'e8arou.}"
+    " dal\\'9a\\'ed {\\*\\bkmkstart zalozka}ozna\\'e8en\\'e9{\\*\\bkmkend zalozka} slovo.\\par\r\n"
+    "Dnes je {\\field{\\*\\fldinst DATE \\\\@ \"d.M.yyyy\"}{\\fldrslt 1.2.2024}} a strana {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}"
+    "{\\*\\jinadest x}.\\par\r\n"
+    "Vlo\\'9eeno {\\revised\\revauth1\\revdttm1234567 nov\\'e9} a {\\deleted\\revauthdel1\\revdttmdel1234567\\f2\\cf1 smazan\\'e9} konec.\\par\r\n"
+    "}\r\n";
+
+// What LibreOffice read from a file, beyond the runs' look: the text of the
+// page styles' headers and footers and of the body, in order, with notes,
+// bookmarks, fields and tracked changes as the elements that hold them, and
+// each piece of text with the font and colour it is shown in.
+QStringList keptContentOfFodt(const QByteArray &xml)
+{
+    using Props = QHash<QString, QString>;
+    struct Style
+    {
+        QString parent;
+        Props props;
+    };
+    QHash<QString, QString> fontFamilies;
+    QHash<QString, Style> styles;
+    {
+        QXmlStreamReader reader(xml);
+        QString current;
+        while (!reader.atEnd()) {
+            reader.readNext();
+            if (!reader.isStartElement())
+                continue;
+            const auto attributes = reader.attributes();
+            if (reader.qualifiedName() == u"style:font-face") {
+                QString family = attributes.value("svg:font-family").toString();
+                fontFamilies.insert(attributes.value("style:name").toString(), family.remove('\''));
+            } else if (reader.qualifiedName() == u"style:style") {
+                current = attributes.value("style:name").toString();
+                styles[current].parent = attributes.value("style:parent-style-name").toString();
+            } else if (reader.qualifiedName() == u"style:text-properties" && !current.isEmpty()) {
+                for (const auto &attribute : attributes)
+                    styles[current].props.insert(attribute.qualifiedName().toString(), attribute.value().toString());
+            }
+        }
+    }
+    const auto resolve = [&](QString name, Props props) {
+        QList<const Props *> chain;
+        for (int guard = 0; guard < 20 && styles.contains(name); ++guard) {
+            chain.prepend(&styles[name].props);
+            name = styles[name].parent;
+        }
+        for (const Props *p : chain)
+            props.insert(*p);
+        return props;
+    };
+
+    static const QStringList skipped = {"span", "s", "tab", "soft-page-break", "sequence-decls", "sequence-decl",
+                                        "line-break", "a", "bookmark-ref"};
+    QStringList lines;
+    QXmlStreamReader reader(xml);
+    QList<Props> looks{Props()};
+    int inside = 0; // within master styles or the body
+    while (!reader.atEnd()) {
+        reader.readNext();
+        const QString name = reader.name().toString();
+        if (reader.isStartElement()) {
+            if (name == "master-styles" || name == "body")
+                ++inside;
+            if (!inside)
+                continue;
+            const auto attributes = reader.attributes();
+            looks << resolve(attributes.value("text:style-name").toString(), looks.last());
+            if (skipped.contains(name) || name == "master-styles" || name == "body")
+                continue;
+            QString line = '<' + name;
+            for (const char *attribute : {"text:name", "text:note-class", "style:name"}) {
+                if (attributes.hasAttribute(attribute))
+                    line += ' ' + attributes.value(attribute).toString();
+            }
+            lines << line + '>';
+        } else if (reader.isEndElement()) {
+            if (!inside)
+                continue;
+            looks.removeLast();
+            if (name == "master-styles" || name == "body")
+                --inside;
+        } else if (reader.isCharacters() && inside && !reader.text().trimmed().isEmpty()) {
+            const Props &look = looks.last();
+            lines << QStringLiteral("  \"%1\" %2 %3")
+                         .arg(reader.text().toString().simplified(),
+                              fontFamilies.value(look.value("style:font-name"), look.value("style:font-name")),
+                              look.value("fo:color"));
+        }
+    }
+    return lines;
+}
+
 } // namespace
 
 class TestRtfInterop : public QObject
@@ -531,6 +636,7 @@ private Q_SLOTS:
     void weReadPandoc();
     void formattingSurvivesLibreOffice();
     void picturesSurviveLibreOffice();
+    void keptThroughOpenAndSave();
 
 private:
     void casesData();
@@ -565,6 +671,11 @@ void TestRtfInterop::initTestCase()
     makePictures(pictured);
     TestFiles::write(m_dir.filePath("pictures.rtf"), RtfFile::save(pictured));
     files << m_dir.filePath("pictures.rtf");
+    QTextDocument kept;
+    RtfFile::load(kKeptRtf, kept);
+    TestFiles::write(m_dir.filePath("kept.rtf"), kKeptRtf);
+    TestFiles::write(m_dir.filePath("kept-saved.rtf"), RtfFile::save(kept));
+    files << m_dir.filePath("kept.rtf") << m_dir.filePath("kept-saved.rtf");
 
     // LibreOffice converts everything in two calls, with a profile of its own
     // so that parallel runs do not meet: our RTF to flat XML, then that XML
@@ -677,6 +788,21 @@ void TestRtfInterop::picturesSurviveLibreOffice()
     QTextDocument back;
     RtfFile::load(rtf, back);
     QCOMPARE(pictureShapes(back), pictureShapes(document));
+}
+
+// A file opened and saved with no edits reads in LibreOffice as the
+// original does: headers, footers, notes, bookmarks, fields, tracked changes.
+void TestRtfInterop::keptThroughOpenAndSave()
+{
+    const QStringList original = keptContentOfFodt(TestFiles::contents(m_dir.filePath("fodt/kept.fodt")));
+    const QStringList saved = keptContentOfFodt(TestFiles::contents(m_dir.filePath("fodt/kept-saved.fodt")));
+    for (const char *expected : {"\"Hlavička stránky\" Times New Roman #ff0000", "\"Patička\" Courier New #0000ff",
+                                 "\"Poznámka pod čarou.\" Times New Roman #ff0000", "<bookmark-start zalozka>",
+                                 "<page-number>", "<date>", "<deletion>", "\"smazané\" Courier New #ff0000"})
+        QVERIFY2(original.join('\n').contains(QString::fromUtf8(expected)), qPrintable(original.join('\n')));
+    if (saved != original)
+        qDebug().noquote() << saved.join('\n') << "\n----\n" << original.join('\n');
+    QCOMPARE(saved, original);
 }
 
 QTEST_MAIN(TestRtfInterop)

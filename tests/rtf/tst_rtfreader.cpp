@@ -141,12 +141,12 @@ void TestRtfReader::fixtures_data()
         << QByteArray("{\\rtf1 a\\\nb\\\r\nc}") << QStringLiteral("a\nb\nc");
     QTest::newRow("line ends in the file are not text")
         << QByteArray("{\\rtf1 a\r\nb\nc\rd}") << QStringLiteral("abcd");
-    QTest::newRow("ignored destinations")
+    QTest::newRow("destinations not shown, a footnote kept in its place")
         << QByteArray("{\\rtf1{\\info{\\title T}{\\author A}}{\\stylesheet{\\s0 Normal;}}"
                       "{\\*\\unknowndest x}{\\*\\generator g;}{\\header h}{\\footer f}"
                       "{\\pict\\pngblip 89504e47}{\\object{\\objdata 0102}}{\\*\\themedata 00}"
                       "{\\*\\datastore 00}a{\\footnote n}b}")
-        << QStringLiteral("[pict]ab");
+        << QStringLiteral("[pict]a¤b");
     QTest::newRow("known word behind star is read")
         << QByteArray("{\\rtf1{\\upr{a}{\\*\\ud{\\u269?}}}b}") << QStringLiteral("čb");
     QTest::newRow("field result kept, instruction skipped")
@@ -172,8 +172,8 @@ void TestRtfReader::fixtures_data()
         << QStringLiteral("α•∞π±a");
     QTest::newRow("other symbol fonts to the private-use area")
         << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset2 Wingdings;}}\\f0\\'fcJ}") << QStringLiteral("\uF0FC\uF04A");
-    QTest::newRow("tracked deletion is not text")
-        << QByteArray("{\\rtf1 a{\\deleted gone}b\\deleted c\\deleted0 d}") << QStringLiteral("abd");
+    QTest::newRow("tracked deletion is not text, but kept")
+        << QByteArray("{\\rtf1 a{\\deleted gone}b\\deleted c\\deleted0 d}") << QStringLiteral("a¤b¤d");
     QTest::newRow("nested table cells stay apart, fallback text skipped")
         << QByteArray("{\\rtf1\\intbl a\\cell{\\*\\nesttableprops\\trowd\\cellx100\\nestrow}b\\nestcell c\\nestcell"
                       "{\\*\\nesttableprops\\trowd\\nestrow}{\\nonesttables b c}\\cell\\row}")
@@ -334,13 +334,21 @@ void TestRtfReader::losses_data()
         << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset238{\\*\\panose 0}{\\*\\falt X}Arial;}}{\\colortbl;\\red1\\green2\\blue3;}"
                       "{\\*\\generator g;}\\pard\\qc\\f0\\fs20\\cf1\\b\\i\\ul\\strike\\v0 a\\ul0\\uldb0 b\\tab\\line c\\par}")
         << unsigned(None);
-    QTest::newRow("header, footer and note")
-        << QByteArray("{\\rtf1{\\header h}{\\footerf f}a{\\footnote n}}") << unsigned(HeadersFooters | Notes);
-    QTest::newRow("unknown destination in the text")
-        << QByteArray("{\\rtf1{\\*\\neznamy x}a}") << unsigned(Other);
-    QTest::newRow("picture, field, bookmark")
-        << QByteArray("{\\rtf1{\\pict\\pngblip 00}{\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}{\\*\\bkmkstart b}}")
-        << unsigned(Fields | Bookmarks);
+    QTest::newRow("header, footer and note kept, a later section's header not")
+        << QByteArray("{\\rtf1{\\header h}{\\footerf f}a{\\footnote n}\\sect{\\header h2}b}")
+        << unsigned(HeadersFooters | PageSetup);
+    QTest::newRow("unknown destinations kept, but not one amid its group or unclosed")
+        << QByteArray("{\\rtf1{\\*\\neznamy x}a{\\*\\jiny y}}") << unsigned(None);
+    QTest::newRow("unknown destination amid its group")
+        << QByteArray("{\\rtf1 a{\\b b\\*\\neznamy x}}") << unsigned(Other);
+    QTest::newRow("unknown destination the file ends in")
+        << QByteArray("{\\rtf1 a{\\*\\neznamy x") << unsigned(Other);
+    QTest::newRow("picture, field, bookmark and tracked changes kept")
+        << QByteArray("{\\rtf1{\\*\\revtbl{Unknown;}{A;}}{\\pict\\pngblip 00}{\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}"
+                      "{\\*\\bkmkstart b}{\\revised\\revauth1 x}{\\deleted\\revauthdel1 y}}")
+        << unsigned(None);
+    QTest::newRow("field without a result")
+        << QByteArray("{\\rtf1 a{\\field{\\*\\fldinst PAGE}}}") << unsigned(Fields);
     QTest::newRow("table and page break")
         << QByteArray("{\\rtf1\\trowd\\cellx100 a\\cell\\row\\page b}") << unsigned(Tables);
     QTest::newRow("hidden text, raised text, page number, a picture in its shape group")
@@ -535,7 +543,7 @@ void TestRtfReader::links_data()
     QTest::newRow("unquoted target")
         << QByteArray("{\\rtf1{\\field{\\*\\fldinst HYPERLINK http://x.cz }{\\fldrslt x}}}")
         << QStringList{"x>http://x.cz"} << "x";
-    QTest::newRow("other fields keep their result only")
+    QTest::newRow("other fields keep their result, not as a link")
         << QByteArray("{\\rtf1{\\field{\\*\\fldinst PAGE}{\\fldrslt 7}}{\\field{\\*\\fldinst HYPERLINK}{\\fldrslt y}}}")
         << QStringList{} << "7y";
     QTest::newRow("instruction after a symbol-font run is still words")
@@ -561,7 +569,7 @@ void TestRtfReader::links()
         }
     }
     QCOMPARE(found, links);
-    QCOMPARE(RtfLoss::stored(*document) & RtfLoss::Fields, links.isEmpty() ? unsigned(RtfLoss::Fields) : 0u);
+    QCOMPARE(RtfLoss::stored(*document) & RtfLoss::Fields, 0u);
 }
 
 void TestRtfReader::capitals_data()

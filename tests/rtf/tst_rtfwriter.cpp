@@ -58,6 +58,10 @@ private Q_SLOTS:
     void pastedPicturesAreWritten();
     void roundTrip_data();
     void roundTrip();
+    void keptGroups_data();
+    void keptGroups();
+    void keptGroupsSurviveEdits();
+    void keptGroupsKeepTheirTables();
 };
 
 void TestRtfWriter::shape()
@@ -450,6 +454,134 @@ void TestRtfWriter::roundTrip()
     QCOMPARE(RtfFile::save(back), rtf);
     // What we write we read whole, so saving it again loses nothing.
     QCOMPARE(RtfLoss::stored(back), unsigned(RtfLoss::None));
+}
+
+// Each row: RTF with what the editor keeps without showing it, and pieces
+// the written file must hold, in this order.
+void TestRtfWriter::keptGroups_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QByteArrayList>("pieces");
+
+    QTest::newRow("revision table, headers, footers, unknown destination before the text")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\*\\revtbl {Unknown;}{A;}}{\\info{\\title T}}\\titlepg{\\header \\pard h\\par}"
+                      "{\\footerf \\pard f\\par}{\\*\\nezname x}a}")
+        << QByteArrayList{"{\\colortbl ;}{\\*\\revtbl {Unknown;}{A;}}{\\info{\\title T}}",
+                          "\\titlepg{\\header \\pard h\\par}{\\footerf \\pard f\\par}{\\*\\nezname x}\\pard", " a\\par"};
+    QTest::newRow("footnote with its mark, in place")
+        << QByteArray("{\\rtf1 a{\\super\\chftn}{\\footnote{\\super\\chftn} n}b}")
+        << QByteArrayList{" a", "\\super\\chftn}", "{\\footnote{\\super\\chftn} n}", " b\\par"};
+    QTest::newRow("footnote as LibreOffice writes it")
+        << QByteArray("{\\rtf1 a{{\\super \\chftn{\\*\\footnote \\chftn\\pard n}}}b}")
+        << QByteArrayList{" a", "\\super\\chftn}", "{\\*\\footnote \\chftn\\pard n}", " b\\par"};
+    QTest::newRow("bookmark around a word")
+        << QByteArray("{\\rtf1 a {\\*\\bkmkstart m}slovo{\\*\\bkmkend m} b}")
+        << QByteArrayList{" a ", "{\\*\\bkmkstart m}", " slovo", "{\\*\\bkmkend m}", "  b\\par"};
+    QTest::newRow("unknown destination in the text, and one after a uc2")
+        << QByteArray("{\\rtf1 a{\\*\\nezname x}b{\\uc2 c{\\*\\jine \\u269??}}}")
+        << QByteArrayList{" a", "{\\*\\nezname x}", " b", "c", "{\\uc2{\\*\\jine \\u269??}}"};
+    QTest::newRow("field with its instruction around its result")
+        << QByteArray("{\\rtf1 Dnes {\\field{\\*\\fldinst DATE \\\\@ \"d.M.yyyy\"}{\\fldrslt 1.2.2024}} x}")
+        << QByteArrayList{" Dnes ", "{\\field{\\*\\fldinst DATE \\\\@ \"d.M.yyyy\"}{\\fldrslt", " 1.2.2024}}", " x\\par"};
+    QTest::newRow("two fields side by side stay two")
+        << QByteArray("{\\rtf1{\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}{\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}}")
+        << QByteArrayList{"{\\field{\\*\\fldinst PAGE}{\\fldrslt", " 1}}", "{\\field{\\*\\fldinst PAGE}{\\fldrslt", " 1}}\\par"};
+    QTest::newRow("field result over paragraphs")
+        << QByteArray("{\\rtf1{\\field{\\*\\fldinst TOC}{\\fldrslt a\\par\\pard\\qc b\\par}}\\pard\\qr c}")
+        << QByteArrayList{"{\\field{\\*\\fldinst TOC}{\\fldrslt", " a\\par", "\\pard\\qc", " b}}\\pard\\qc\\par", "\\pard\\qr", " c\\par"};
+    QTest::newRow("field result ending inside a later paragraph, whose format is stated again")
+        << QByteArray("{\\rtf1\\qc{\\field{\\*\\fldinst TOC}{\\fldrslt a\\par b}} c}")
+        << QByteArrayList{"\\pard\\qc{\\field{\\*\\fldinst TOC}{\\fldrslt", " a\\par", "\\pard\\qc", " b}}\\pard\\qc", " c\\par"};
+    QTest::newRow("tracked insertion and deletion, in the file's font and colour")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Courier;}}{\\colortbl;\\red255\\green0\\blue0;}{\\*\\revtbl{Unknown;}{A;}}"
+                      "\\f0 x{\\revised\\revauth1\\revdttm5 nov\\'e9}{\\deleted\\revauthdel1\\f1\\cf1 star\\'e9}y}")
+        << QByteArrayList{"{\\*\\revtbl{Unknown;}{A;}}", " x", "\\revised\\revauth1\\revdttm5 nov\\u233",
+                          "{\\plain\\uc1\\f1\\fs24\\cf1\\deleted\\revauthdel1 star\\u233?}", " y\\par"};
+}
+
+void TestRtfWriter::keptGroups()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QByteArrayList, pieces);
+    QTextDocument document;
+    RtfFile::load(rtf, document);
+    QCOMPARE(RtfLoss::stored(document), unsigned(RtfLoss::None));
+    const QByteArray written = RtfFile::save(document);
+    qsizetype at = 0;
+    for (const QByteArray &piece : std::as_const(pieces)) {
+        const qsizetype found = written.indexOf(piece, at);
+        QVERIFY2(found >= 0, qPrintable(piece + " missing after " + QByteArray::number(at) + " in " + written));
+        at = found + piece.size();
+    }
+    // Read again, it is the same document and is written the same.
+    QTextDocument back;
+    RtfFile::load(written, back);
+    QCOMPARE(fullDump(back), fullDump(document));
+    QCOMPARE(RtfFile::save(back), written);
+    QCOMPARE(RtfLoss::stored(back), unsigned(RtfLoss::None));
+}
+
+// Typing before, between and after kept groups keeps them, once each;
+// deleting the character that carries one drops it.
+void TestRtfWriter::keptGroupsSurviveEdits()
+{
+    QTextDocument document;
+    RtfFile::load(QByteArray("{\\rtf1 a{\\super\\chftn}{\\footnote n}b{\\*\\bkmkstart m}c{\\field{\\*\\fldinst PAGE}{\\fldrslt 7}}}"),
+                  document);
+    QCOMPARE(document.toPlainText(), QStringLiteral("a1\u2060b\u2060c7"));
+    QTextCursor cursor(&document);
+    cursor.insertText(QStringLiteral("X")); // before everything
+    cursor.setPosition(3);                  // right after the mark "1"
+    cursor.insertText(QStringLiteral("Z"));
+    cursor.setPosition(5);                  // right after the footnote's character
+    cursor.insertText(QStringLiteral("W"));
+    cursor.movePosition(QTextCursor::End);  // at the end of the field's result
+    cursor.insertText(QStringLiteral("8"));
+    const QByteArray written = RtfFile::save(document);
+    QCOMPARE(written.count("{\\footnote n}"), 1);
+    QCOMPARE(written.count("\\chftn"), 1);
+    QCOMPARE(written.count("{\\*\\bkmkstart m}"), 1);
+    for (const QByteArray &piece : {QByteArray(" Xa"), QByteArray("\\chftn Z"), QByteArray("{\\footnote n}W"),
+                                    QByteArray("{\\*\\bkmkstart m}"), QByteArray("{\\fldrslt\\plain\\f0\\fs24 78}}")})
+        QVERIFY2(written.contains(piece), qPrintable(piece + " missing in " + written));
+
+    // The mark typed over is text; the note's character deleted takes the note.
+    cursor.setPosition(2);
+    cursor.setPosition(5, QTextCursor::KeepAnchor);
+    cursor.insertText(QStringLiteral("*"));
+    const QByteArray edited = RtfFile::save(document);
+    QVERIFY2(!edited.contains("\\chftn") && !edited.contains("\\footnote"), edited.constData());
+    QTextDocument back;
+    RtfFile::load(edited, back);
+    QCOMPARE(back.toPlainText(), QStringLiteral("Xa*Wb\u2060c78"));
+}
+
+// Kept groups name fonts and colours by the file's numbers: those numbers
+// must name the same ones in what is written, whatever the document uses.
+void TestRtfWriter::keptGroupsKeepTheirTables()
+{
+    const QByteArray original = "{\\rtf1\\ansi\\ansicpg1250\\deff1{\\fonttbl{\\f1\\fswiss\\fcharset238 Arial;}{\\f3\\froman\\fcharset238 Times New Roman;}}"
+                                "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}"
+                                "{\\header \\pard\\f3\\cf2 Hlava\\par}\\f1 text {\\cf1 red}}";
+    QTextDocument document;
+    RtfFile::load(original, document);
+    QTextCursor cursor(&document);
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringLiteral(" green"), formatOf(coloured(Qt::green)));
+    cursor.insertText(QStringLiteral(" courier"), formatOf(font(QStringLiteral("Courier New"), 10)));
+    const QByteArray written = RtfFile::save(document);
+    // The file's entries first, used where they fit; the writer's own after them.
+    QVERIFY2(written.startsWith("{\\rtf1\\ansi\\ansicpg1250\\deff1\\deflang1029\\uc1{\\fonttbl{\\f1\\fnil\\fcharset238 Arial;}"
+                                "{\\f3\\fnil\\fcharset238 Times New Roman;}{\\f4\\fnil\\fcharset238 Courier New;}}"
+                                "{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green0\\blue255;\\red0\\green255\\blue0;}"),
+             written.constData());
+    QVERIFY2(written.contains("\\f1\\fs24\\cf1 red\\plain\\f1\\fs24\\cf3  green\\plain\\f4\\fs20  courier"), written.constData());
+    QVERIFY(written.contains("{\\header \\pard\\f3\\cf2 Hlava\\par}"));
+
+    QTextDocument back;
+    RtfFile::load(written, back);
+    QCOMPARE(fullDump(back), fullDump(document));
+    QCOMPARE(RtfFile::save(back), written);
 }
 
 QTEST_MAIN(TestRtfWriter)
