@@ -11,7 +11,11 @@
 // Open (goal: at most 1.1); typing with the crash recovery writing the
 // document meanwhile (goal: every key under one frame), and what one recovery
 // write costs the user-interface thread and the worker.
+// bench_documents --giant [file names]: files that are one giant paragraph
+// (runs, a single word, NUL bytes), each opened against the 10 MB document's
+// rate, the window's responsiveness meanwhile, and saving back unchanged.
 #include "Median.h"
+#include "PeakMemory.h"
 
 #include "documents/DocumentSnapshot.h"
 #include "documents/RecoveryStore.h"
@@ -185,6 +189,182 @@ int benchSpelling(TfrmHlavni &main, TfrmDite *document)
     return 0;
 }
 
+// --- Giant paragraphs ---
+
+// What a file that is one giant paragraph costs in the window: opened as the
+// command line opens it until its window has painted, the longest the event
+// loop is held up while the editor goes on laying it out, typing and caret
+// moves in it, and whether saving writes back what the file held.
+struct GiantCase
+{
+    const char *name;
+    const char *file;
+    QByteArray (*generate)();
+};
+
+const GiantCase kGiantCases[] = {
+    {"one paragraph of 100 000 alternating bold/italic runs (RTF)", "runs.rtf", [] { return RtfSampleGenerator::generateAlternatingRuns(100'000); }},
+    {"a 1 MB single word (text)", "word.txt", [] { return QByteArray(1'000'000, 'x'); }},
+    {"10 MB of NUL bytes (text)", "nul.txt", [] { return QByteArray(10'000'000, '\0'); }},
+    {"10 million alternating runs in one paragraph (RTF)", "runs10m.rtf", [] { return RtfSampleGenerator::generateAlternatingRuns(10'000'000); }},
+    {"a 100 MB single word (text)", "word100.txt", [] { return QByteArray(100'000'000, 'y'); }},
+};
+
+// Milliseconds from the call until the window painted the document.
+double openUntilPainted(TfrmHlavni &main, const QString &path)
+{
+    struct PaintSeen : QObject
+    {
+        bool seen = false;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                seen = true;
+            return false;
+        }
+    } paint;
+    QElapsedTimer t;
+    t.start();
+    main.OtevritSoubory({path});
+    TfrmDite *document = main.aktivniDokument();
+    if (!document)
+        return -1;
+    document->reRichEdit1()->viewport()->installEventFilter(&paint);
+    while (!paint.seen && t.elapsed() < 600'000)
+        QApplication::processEvents();
+    const double ms = t.nsecsElapsed() / 1e6;
+    document->reRichEdit1()->viewport()->removeEventFilter(&paint);
+    return ms;
+}
+
+// The longest single round of the event loop over a few seconds after
+// opening: what a key pressed meanwhile would wait for at worst.
+double longestRound(int ms)
+{
+    QElapsedTimer total;
+    total.start();
+    double longest = 0;
+    while (total.elapsed() < ms) {
+        QElapsedTimer round;
+        round.start();
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        longest = std::max(longest, round.nsecsElapsed() / 1e6);
+    }
+    return longest;
+}
+
+// Milliseconds until the event loop has gone idle: the editor's layout done.
+double untilLaidOut()
+{
+    QElapsedTimer layout;
+    layout.start();
+    for (int quiet = 0; quiet < 20 && layout.elapsed() < 300'000;) {
+        QElapsedTimer round;
+        round.start();
+        QApplication::processEvents();
+        quiet = round.nsecsElapsed() < 2'000'000 ? quiet + 1 : 0;
+    }
+    return layout.nsecsElapsed() / 1e6;
+}
+
+// Median milliseconds of typing at the start of the editor's text; what was
+// typed is deleted again.
+double typingAtStart(QTextEdit *editor)
+{
+    editor->setFocus();
+    editor->moveCursor(QTextCursor::Start);
+    std::vector<double> times;
+    for (int i = 0; i < 30; ++i)
+        times.push_back(keyTime(editor, Qt::Key_X, QStringLiteral("x")));
+    editor->moveCursor(QTextCursor::Start);
+    for (int i = 0; i < 30; ++i)
+        keyTime(editor, Qt::Key_Delete, QString());
+    return median(times);
+}
+
+int benchGiant(const QString &sample, const QTemporaryDir &dir, const QStringList &only)
+{
+    TfrmHlavni main(0);
+    main.pravopis().setOn(false);
+    main.show();
+    QApplication::processEvents();
+    const double sampleMB = QFileInfo(sample).size() / 1e6;
+    const double sampleMs = openUntilPainted(main, sample);
+    const double sampleRate = sampleMB / (sampleMs / 1000);
+    const double sampleLongest = longestRound(3000);
+    untilLaidOut();
+    const double sampleTyping = typingAtStart(main.aktivniDokument()->reRichEdit1());
+    std::printf("the 10 MB sample document: opened until shown in %.0f ms, %.2f MB/s; longest event-loop round "
+                "in the 3 s after: %.1f ms (Qt lays out up to 200 000 characters a round); typing at the start "
+                "once laid out: median %.2f ms\n\n",
+                sampleMs, sampleRate, sampleLongest, sampleTyping);
+    main.aktivniDokument()->FZmenen = false;
+    main.mdiArea()->closeAllSubWindows();
+    QApplication::processEvents();
+    const double frame = 1000.0 / 60;
+
+    for (const GiantCase &giant : kGiantCases) {
+        if (!only.isEmpty() && !only.contains(QString::fromLatin1(giant.file)))
+            continue;
+        const QString path = dir.filePath(QString::fromLatin1(giant.file));
+        const QByteArray bytes = giant.generate();
+        {
+            QFile f(path);
+            if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+                return 1;
+        }
+        const double mb = bytes.size() / 1e6;
+        const double shown = openUntilPainted(main, path);
+        TfrmDite *document = main.aktivniDokument();
+        QTextEdit *editor = document->reRichEdit1();
+        const double longest = longestRound(3000);
+        // Typing is measured once the editor has laid the whole text out: until
+        // then each key also waits for a round of that, as the figure above says.
+        const double laidOut = (shown + 3000 + untilLaidOut()) / 1000;
+        const double typingStart = typingAtStart(editor);
+        std::vector<double> typingEnd, moving;
+        for (int i = 0; i < 30; ++i)
+            moving.push_back(keyTime(editor, i % 2 ? Qt::Key_Up : Qt::Key_Down, QString()));
+        editor->moveCursor(QTextCursor::End);
+        for (int i = 0; i < 30; ++i)
+            typingEnd.push_back(keyTime(editor, Qt::Key_X, QStringLiteral("x")));
+        for (int i = 0; i < 30; ++i)
+            keyTime(editor, Qt::Key_Backspace, QString());
+
+        // Saved, the document is what the bare reader makes of the file.
+        QElapsedTimer save;
+        save.start();
+        const QByteArray saved = RtfFile::save(*editor->document());
+        const double saveMs = save.nsecsElapsed() / 1e6;
+        QTextDocument bare;
+        bare.setDefaultFont(editor->document()->defaultFont());
+        RtfFile::load(bytes, bare);
+        const bool unchanged = RtfFile::save(bare) == saved;
+        QTextDocument reread;
+        reread.setDefaultFont(editor->document()->defaultFont());
+        RtfFile::load(saved, reread);
+        const bool stable = RtfFile::save(reread) == saved;
+
+        std::printf("%s: %.1f MB, %d blocks\n", giant.name, mb, editor->document()->blockCount());
+        std::printf("  open until shown %.0f ms, %.2f MB/s, the 10 MB sample's rate / this one's %.2f (goal <= 3)\n",
+                    shown, mb / (shown / 1000), sampleRate / (mb / (shown / 1000)));
+        std::printf("  longest event-loop round in the 3 s after: %.1f ms; / the sample's %.2f (goal <= 1.5)\n",
+                    longest, longest / sampleLongest);
+        std::printf("  laid out completely %.1f s after the open began\n", laidOut);
+        std::printf("  typing at the start: median %.2f ms, at the end: median %.2f ms; caret one line: median %.2f ms "
+                    "(goal < %.1f ms)\n",
+                    typingStart, median(typingEnd), median(moving), frame);
+        std::printf("  saved in %.0f ms; what the file held saved back unchanged: %s; saved file reads back the same: %s\n",
+                    saveMs, unchanged ? "yes" : "NO", stable ? "yes" : "NO");
+        std::printf("  peak memory of the process so far: %lld MiB\n", peakResidentKiB() / 1024);
+        std::fflush(stdout);
+        document->FZmenen = false;
+        main.mdiArea()->closeAllSubWindows();
+        QApplication::processEvents();
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -201,6 +381,9 @@ int main(int argc, char *argv[])
         if (!f.open(QIODevice::WriteOnly) || f.write(RtfSampleGenerator::generate(10'000'000)) < 0)
             return 1;
     }
+    QStringList args = app.arguments();
+    if (args.value(1) == QLatin1String("--giant"))
+        return benchGiant(path, dir, args.mid(2));
 
     // The bare reader: the file's bytes into a document, best of three.
     double reader = 1e300;

@@ -14,6 +14,15 @@ bool endsBlock(QChar c)
     return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator || c == QChar(0xfdd0) || c == QChar(0xfdd1);
 }
 
+// What a character costs the layout, in ordinary characters: one that no
+// font draws (a control character, NUL bytes of a broken file) makes Qt search
+// the fonts for it, every time the block is laid out.
+int layoutWeight(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u < 0x20 && u != u'\t') || (u >= 0x7f && u < 0xa0) ? 4 : 1;
+}
+
 // How a block that goes on with a paragraph looks: no first-line indent, no
 // space or page break before it, the rest as the paragraph's.
 QTextBlockFormat continuationFormat(QTextBlockFormat format)
@@ -59,6 +68,7 @@ void RtfDocumentBuilder::startPendingParagraph(const QTextBlockFormat &blockForm
     m_breakPending = false;
     m_blockHasText = false;
     m_blockLength = 0;
+    m_blockRuns = 0;
     m_pieces = 0;
 }
 
@@ -67,6 +77,7 @@ void RtfDocumentBuilder::continueParagraph(const QTextBlockFormat &blockFormat, 
     m_cursor.insertBlock(continuationFormat(blockFormat), format);
     m_cursor.block().setUserState(RtfFormat::ContinuedState);
     m_blockLength = 0;
+    m_blockRuns = 0;
     ++m_pieces;
 }
 
@@ -90,27 +101,35 @@ void RtfDocumentBuilder::insertText(const QString &text, const QTextCharFormat &
     if (m_breakPending)
         startPendingParagraph(blockFormat, format);
     m_blockHasText = true;
+    if (m_blockRuns >= RtfFormat::PieceRuns && m_blockLength > 0)
+        continueParagraph(blockFormat, format);
+    ++m_blockRuns;
     const qsizetype size = text.size();
     for (qsizetype start = 0; start < size;) {
         // The text up to the next block end, or as much as fills the block.
-        const qsizetype room = RtfFormat::PieceLength - m_blockLength;
-        const qsizetype limit = qMin(size, start + room);
         qsizetype end = start;
-        while (end < limit && !endsBlock(text.at(end)))
+        qsizetype length = m_blockLength;
+        while (end < size && !endsBlock(text.at(end))) {
+            const int weight = layoutWeight(text.at(end));
+            if (length + weight > RtfFormat::PieceLength)
+                break;
+            length += weight;
             ++end;
+        }
         if (end < size && endsBlock(text.at(end))) {
             qsizetype after = end + 1;
             if (text.at(end) == u'\r' && after < size && text.at(after) == u'\n')
                 ++after; // one line end, as QTextCursor counts it
             m_cursor.insertText(text.mid(start, after - start), format);
             m_blockLength = 0;
+            m_blockRuns = 1;
             m_pieces = 0;
             start = after;
             continue;
         }
         if (end == size) {
             m_cursor.insertText(start == 0 ? text : text.mid(start), format);
-            m_blockLength += size - start;
+            m_blockLength = length;
             return;
         }
         // The block is full: it ends after a space near its end, else here,

@@ -2,8 +2,8 @@
 // through one QTextCursor inside one edit block, a run of text at a time.
 // A paragraph end is held back until more content follows, so the \par that
 // ends the last paragraph of a file does not leave an empty one behind.
-// A paragraph longer than RtfFormat::PieceLength goes on in further blocks
-// marked as its continuation (see RtfFormat.h).
+// A paragraph longer than RtfFormat::PieceLength characters or PieceRuns
+// runs goes on in further blocks marked as its continuation (see RtfFormat.h).
 #pragma once
 
 #include <QTextCursor>
@@ -49,5 +49,6 @@ private:
     // Characters in the current block, and the blocks the current paragraph
     // went on in (0 while it is one block).
     qsizetype m_blockLength = 0;
+    int m_blockRuns = 0;
     int m_pieces = 0;
 };

@@ -23,9 +23,10 @@
 // break policy (\pagebb, \page), plus KeepWithNextProperty (\keepn). A line
 // break inside a paragraph is QChar::LineSeparator (U+2028); a tab is '\t'.
 //
-// A paragraph longer than PieceLength characters is held as several blocks:
-// Qt lays out one block in time that grows with the square of its length, so
-// a file that is one giant paragraph would freeze the window for minutes. The
+// A paragraph longer than PieceLength characters (or PieceRuns runs) is held
+// as several blocks: Qt lays out one block in time that grows with the square
+// of its length, so a file that is one giant paragraph would freeze the window
+// for minutes. The
 // blocks after the first carry ContinuedState as their user state; the writer
 // joins them back into one paragraph. A user state, not a format property,
 // because Qt gives a block split by Enter or paste the format of the block it
@@ -80,8 +81,13 @@ constexpr char PageSetupProperty[] = "skriboloRtfPageSetup";
 constexpr char InformationProperty[] = "skriboloRtfInformation";
 
 // The longest block a reader builds; a longer paragraph goes on in a
-// further block, at a space near the limit where there is one.
-constexpr int PieceLength = 8192;
+// further block, at a space near the limit where there is one. A block of
+// many short runs costs Qt as much as a far longer one of few, so a block
+// also ends after PieceRuns runs, and a character no font draws counts as
+// four. All keep laying out one block, which Qt
+// does again at every key typed into it, well under a frame.
+constexpr int PieceLength = 4096;
+constexpr int PieceRuns = 256;
 
 // QTextBlock::userState() of a block that goes on with the paragraph of the
 // block before it.

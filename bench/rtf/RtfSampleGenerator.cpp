@@ -1,5 +1,7 @@
 #include "RtfSampleGenerator.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QString>
 
 #include <random>
@@ -65,11 +67,19 @@ QByteArray RtfSampleGenerator::generate(qsizetype bytes)
            "{\\leveltext\\'01\\u8226 ?;}{\\levelnumbers;}\\fi-360\\li720}\\listid1}}"
            "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}\\viewkind4\\uc1\r\n";
 
-    // A 1 KB picture, as hex, for the pictures that appear now and then.
-    QByteArray picture = "{\\pict\\pngblip\\picw64\\pich64\\picwgoal960\\pichgoal960 ";
-    for (int i = 0; i < 1024; ++i)
-        picture += QByteArray::number(0x10 + pick(0xef), 16);
-    picture += "}";
+    // A small PNG, as hex, for the pictures that appear now and then: a real
+    // one, so that a reader that shows pictures decodes it.
+    QImage image(64, 64, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(x * 4, y * 4, pick(256)));
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+    }
+    const QByteArray picture = "{\\pict\\pngblip\\picw64\\pich64\\picwgoal960\\pichgoal960 " + png.toHex() + "}";
 
     for (int paragraph = 0; out.size() < bytes; ++paragraph) {
         if (paragraph % 200 == 199) {
@@ -163,4 +173,14 @@ QByteArray RtfSampleGenerator::generateRuns(int runs)
     }
     out += "\\par}";
     return out;
+}
+
+QByteArray RtfSampleGenerator::generateAlternatingRuns(int runs)
+{
+    QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1250\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset238 Arial;}}\\pard ";
+    rtf.reserve(qsizetype(runs) * 6 + 64);
+    for (int i = 0; i < runs; i += 2)
+        rtf += "{\\b a}{\\i b}";
+    rtf += "\\par}";
+    return rtf;
 }

@@ -18,4 +18,7 @@ public:
     // One paragraph of `runs` runs, each with a formatting of its own: the
     // worst case for a reader that builds a format per run.
     static QByteArray generateRuns(int runs);
+
+    // One paragraph of `runs` runs, bold and italic by turns.
+    static QByteArray generateAlternatingRuns(int runs);
 };

@@ -17,6 +17,7 @@
 #include <QTextDocument>
 
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -31,6 +32,13 @@ int loadOnly(const QString &path)
     RtfFile::load(file, document);
     std::printf("%lld %lld %d\n", before, peakResidentKiB(), document.blockCount());
     return 0;
+}
+
+double processCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
 }
 
 double timeTool(const QString &program, const QStringList &arguments)
@@ -116,16 +124,18 @@ int main(int argc, char **argv)
         if (!file.open(QIODevice::WriteOnly) || file.write(runs) != runs.size())
             return 1;
     }
-    double runsLoad = 0, runsSave = 0;
-    {
+    double runsLoad = 1e9, runsSave = 1e9, runsCpu = 1e9;
+    for (int round = 0; round < 3; ++round) {
         QTextDocument document;
         QElapsedTimer timer;
+        const double cpu = processCpuSeconds();
         timer.start();
         RtfFile::load(runs, document);
-        runsLoad = timer.nsecsElapsed() / 1e9;
+        runsLoad = qMin(runsLoad, timer.nsecsElapsed() / 1e9);
+        runsCpu = qMin(runsCpu, processCpuSeconds() - cpu);
         timer.restart();
         const QByteArray written = RtfFile::save(document);
-        runsSave = timer.nsecsElapsed() / 1e9;
+        runsSave = qMin(runsSave, timer.nsecsElapsed() / 1e9);
         Q_UNUSED(written);
     }
     QProcess runsChild;
@@ -134,9 +144,36 @@ int main(int argc, char **argv)
     const double runsPeakMB = runsChild.readAllStandardOutput().trimmed().split(' ').value(1).toLongLong() / 1024.0;
     const double runsMB = runs.size() / 1048576.0;
     std::printf("\n1 000 000 runs, each formatted differently: %.1f MB\n", runsMB);
-    std::printf("  load %.3f s, save %.3f s, load peak memory %.1f MB\n", runsLoad, runsSave, runsPeakMB);
+    std::printf("  load %.3f s (processor time %.3f s), save %.3f s, load peak memory %.1f MB (best of three)\n",
+                runsLoad, runsCpu, runsSave, runsPeakMB);
     std::printf("  load                 %6.3f s (< 2 s)  %s\n", runsLoad, runsLoad < 2 ? "met" : "NOT met");
     std::printf("  peak memory / file   %6.1f  (< 20)   %s\n", runsPeakMB / runsMB,
                 runsPeakMB < 20 * runsMB ? "met" : "NOT met");
+
+    // One giant paragraph: the reader splits it into blocks the editor can
+    // lay out; its rate against the sample's.
+    const double sampleRate = fileMB / load;
+    std::printf("\none giant paragraph, read into a document (the sample: %.1f MB/s):\n", sampleRate);
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+    } giants[] = {
+        {"100 000 alternating bold/italic runs", RtfSampleGenerator::generateAlternatingRuns(100'000)},
+        {"a 1 MB single word", QByteArray(1'000'000, 'x')},
+        {"10 MB of NUL bytes", QByteArray(10'000'000, '\0')},
+        {"a 100 MB single word", QByteArray(100'000'000, 'y')},
+    };
+    for (const auto &giant : giants) {
+        QTextDocument document;
+        QElapsedTimer timer;
+        timer.start();
+        RtfFile::load(giant.bytes, document);
+        const double seconds = timer.nsecsElapsed() / 1e9;
+        const double rate = giant.bytes.size() / 1048576.0 / seconds;
+        std::printf("  %-38s %7.3f s, %6.1f MB/s, %6d blocks; sample rate / this one %5.2f (goal <= 3) %s\n",
+                    giant.name, seconds, rate, document.blockCount(), sampleRate / rate,
+                    sampleRate / rate <= 3 ? "met" : "NOT met");
+    }
     return 0;
 }

@@ -11,7 +11,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include <algorithm>
 
 namespace {
 
@@ -199,13 +198,14 @@ void TestRtfFile::giantParagraph_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<int>("blocks"); // as the editor holds them
     const int piece = RtfFormat::PieceLength;
     const QString word(3 * piece + 5, QLatin1Char('x'));
-    QTest::newRow("one long word, plain text") << QByteArray(word.toLatin1() + "\nend") << QStringList{word, "end"};
+    QTest::newRow("one long word, plain text") << QByteArray(word.toLatin1() + "\nend") << QStringList{word, "end"} << 5;
     QTest::newRow("NUL bytes, plain text")
-        << QByteArray(2 * piece + 1, '\0') << QStringList{QString(2 * piece + 1, QChar(0))};
+        << QByteArray(2 * piece + 1, '\0') << QStringList{QString(2 * piece + 1, QChar(0))} << 9;
     QTest::newRow("plain text, CR LF right after a full block")
-        << QByteArray(QByteArray(piece, 'a') + "\r\nb") << QStringList{QString(piece, u'a'), "b"};
+        << QByteArray(QByteArray(piece, 'a') + "\r\nb") << QStringList{QString(piece, u'a'), "b"} << 2;
 
     // Runs that each change the formatting, words and spaces between them.
     QString runsText;
@@ -214,14 +214,17 @@ void TestRtfFile::giantParagraph_data()
     QTest::newRow("alternating bold and italic runs")
         << QByteArray("{\\rtf1\\ansi\\ansicpg1250 {\\pard\\qc\\fi300\\sb120 "
                       + repeated("{\\b tu\\'e8n\\'ec }{\\i kurz }", 2000) + "\\par}{\\pard\\qr po\\par}}")
-        << QStringList{runsText, "po"};
+        << QStringList{runsText, "po"} << 17;
+
+    QTest::newRow("many short runs")
+        << QByteArray("{\\rtf1 " + repeated("{\\b a}{\\i b}", 600) + "}") << QStringList{QString(QStringLiteral("ab")).repeated(600)} << 5;
 
     // A pair of surrogates (U+1F600) straddling every block end, no spaces.
     QString smileys = QStringLiteral("a");
     for (int i = 0; i < piece + 10; ++i)
         smileys += QString::fromUcs4(U"\U0001F600");
     QTest::newRow("surrogate pairs across block ends")
-        << QByteArray("{\\rtf1 a" + repeated("\\u-10179?\\u-8704?", piece + 10) + "}") << QStringList{smileys};
+        << QByteArray("{\\rtf1 a" + repeated("\\u-10179?\\u-8704?", piece + 10) + "}") << QStringList{smileys} << 3;
 }
 
 void TestRtfFile::giantParagraph()
@@ -231,12 +234,16 @@ void TestRtfFile::giantParagraph()
     QTextDocument document;
     RtfFile::load(bytes, document);
     QCOMPARE(paragraphs(document), expected);
-    const bool split = std::any_of(expected.begin(), expected.end(),
-                                   [](const QString &text) { return text.size() > RtfFormat::PieceLength; });
-    QCOMPARE(document.blockCount() > expected.size(), split);
+    QFETCH(int, blocks);
+    QCOMPARE(document.blockCount(), blocks);
+    const bool split = blocks > expected.size();
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         QVERIFY2(block.length() - 1 <= RtfFormat::PieceLength, qPrintable(QString::number(block.length())));
         QVERIFY(!block.text().endsWith(QChar(0xd83d)));
+        int runs = 0;
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            ++runs;
+        QVERIFY2(runs <= RtfFormat::PieceRuns, qPrintable(QString::number(runs)));
     }
 
     // Saved, it is still one paragraph with the same text and looks.
