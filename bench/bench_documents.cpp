@@ -9,8 +9,9 @@
 // background against Hunspell alone on the same words (goal: at most 2).
 // Opening the same file as the command line and another start do, against
 // Open (goal: at most 1.1); typing with the crash recovery writing the
-// document meanwhile (goal: every key under one frame), and what one recovery
-// write costs the user-interface thread and the worker.
+// document meanwhile (goal: every key under one frame), how soon the last
+// change is in the recovery file, also with the cores busy (goal: 10 s), and
+// what one recovery write costs the user-interface thread and the worker.
 // bench_documents --giant [file names]: files that are one giant paragraph
 // (runs, a single word, NUL bytes), each opened against the 10 MB document's
 // rate, the window's responsiveness meanwhile, and saving back unchanged.
@@ -47,9 +48,11 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <numeric>
 #include <cstdio>
 #include <ctime>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -123,6 +126,66 @@ void printKeys(const char *what, const KeyTimes &times)
                 "(processor time of the thread: median %.2f ms, 99th percentile %.2f ms)\n",
                 what, median(times.wall), percentile(times.wall, 0.99), median(times.cpu),
                 percentile(times.cpu, 0.99));
+}
+
+// --- Crash recovery ---
+
+// Keys at a quick typist's pace (ten a second) for `ms`, the event loop
+// running between them as it would.
+void typeFor(QTextEdit *editor, int ms)
+{
+    editor->moveCursor(QTextCursor::End);
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; t.elapsed() < ms; ++i) {
+        keyTime(editor, i % 8 == 7 ? Qt::Key_Space : Qt::Key_X, i % 8 == 7 ? " " : "x");
+        const qint64 next = (i + 1) * 100;
+        while (t.elapsed() < next)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, int(next - t.elapsed()));
+    }
+}
+
+// Seconds from the last key until the recovery file holds it, with the
+// program's own timing: after a short burst of typing that follows a quiet
+// spell, and after typing for a while, when a write is under way as typing
+// stops and the last keys wait for it. `busy` threads spin meanwhile, each
+// taking a core as another program on a loaded machine would.
+struct Latency
+{
+    double afterBurst = -1;
+    double afterTyping = -1;
+};
+
+Latency recoveryLatency(TfrmHlavni &main, RecoveryStore &store, QTextEdit *editor, int busy)
+{
+    std::atomic<bool> spin{true};
+    std::vector<std::thread> load;
+    for (int i = 0; i < busy; ++i)
+        load.emplace_back([&spin] {
+            volatile unsigned x = 0;
+            while (spin.load(std::memory_order_relaxed))
+                x = x + 1;
+        });
+    Latency latency;
+    if (store.begin()) {
+        Autosave autosave(main, store);
+        const auto until = [&](int afterKeysMs) {
+            typeFor(editor, afterKeysMs);
+            QElapsedTimer since;
+            since.start();
+            return waitFor([&] { return autosave.upToDate(); }, 2) ? since.nsecsElapsed() / 1e9 : -1;
+        };
+        autosave.check();
+        waitFor([&] { return autosave.upToDate(); }, 2);
+        QApplication::processEvents(QEventLoop::AllEvents, 3000);
+        latency.afterBurst = until(300);
+        latency.afterTyping = until(8000);
+        autosave.finish();
+    }
+    spin = false;
+    for (std::thread &t : load)
+        t.join();
+    return latency;
 }
 
 // Checking is switched on with the document open and shown, and the document
@@ -449,42 +512,49 @@ int main(int argc, char *argv[])
     for (int i = 0; i < 100; ++i)
         moving.push_back(keyTime(editor, i % 2 ? Qt::Key_Up : Qt::Key_Down, QString()));
 
-    // Typing while the recovery copies and writes the document: every round
-    // of its timer finds the document changed, so it writes all the time.
+    // Typing while the recovery copies and writes the document: with no delay
+    // of its own it copies the document again as soon as the last write is
+    // done, so typing meets copy after copy; it goes on until at least three
+    // writes have finished during it.
     RecoveryStore store(dir.filePath(QStringLiteral("recovery")));
     KeyTimes withAutosave;
     int writes = 0;
     if (store.begin()) {
         Autosave autosave(main, store, 0);
-        editor->moveCursor(QTextCursor::End);
+        QObject::connect(&autosave, &Autosave::written, [&writes] { ++writes; });
         QElapsedTimer typing;
         typing.start();
-        while (typing.elapsed() < 20'000 && (withAutosave.wall.size() < 300 || writes < 2)) {
+        while (typing.elapsed() < 180'000 && (withAutosave.wall.size() < 300 || writes < 3)) {
             const KeyTimes batch = typeAtEnd(editor, 10);
             withAutosave.wall.insert(withAutosave.wall.end(), batch.wall.begin(), batch.wall.end());
             withAutosave.cpu.insert(withAutosave.cpu.end(), batch.cpu.begin(), batch.cpu.end());
-            const QFileInfo written(QDir(store.sessionFolder()).filePath(QStringLiteral("1.rtf")));
-            static QDateTime last;
-            if (written.exists() && written.lastModified() != last) {
-                last = written.lastModified();
-                ++writes;
-            }
         }
         autosave.finish();
     }
+    const Latency idle = recoveryLatency(main, store, editor, 0);
+    const Latency loaded = recoveryLatency(main, store, editor, 2);
+
     // One copy on its own: its slices, and the worker's part.
-    std::vector<double> slices;
+    std::vector<double> slices, sliceCpu;
     DocumentSnapshot snapshot(*editor->document());
     for (bool done = false; !done;) {
         QElapsedTimer t;
         t.start();
+        const double cpu = threadCpuMs();
         done = snapshot.step(4);
         slices.push_back(t.nsecsElapsed() / 1e6);
+        sliceCpu.push_back(threadCpuMs() - cpu);
     }
     QElapsedTimer worker;
     worker.start();
-    const QByteArray rtf = RtfFile::save(*DocumentSnapshot::build(snapshot.content()));
-    const double workerMs = worker.nsecsElapsed() / 1e6;
+    const double workerCpu = threadCpuMs();
+    const auto rebuilt = DocumentSnapshot::build(snapshot.content());
+    const double rebuildMs = worker.nsecsElapsed() / 1e6;
+    const QByteArray rtf = RtfFile::save(*rebuilt);
+    const double rtfMs = worker.nsecsElapsed() / 1e6;
+    RecoveryStore::write(dir.filePath(QStringLiteral("kopie.rtf")), rtf, path, QStringLiteral("velky.rtf"));
+    const double fileMs = worker.nsecsElapsed() / 1e6;
+    const double workerCpuMs = threadCpuMs() - workerCpu;
 
     const double frame = 1000.0 / 60;
     std::printf("bare reader load: %.1f ms\n", reader);
@@ -492,15 +562,22 @@ int main(int argc, char *argv[])
     std::printf("opened from the command line until shown: %.1f ms, ratio to Open %.2f (goal <= 1.1)\n",
                 fromOutside, fromOutside / shown);
     std::printf("typing with the recovery writing (%d writes during %zu keys): median %.2f ms, "
-                "99th percentile %.2f ms, slowest %.2f ms (processor time of the thread: 99th percentile %.2f ms)"
-                " (goal < %.1f ms)\n",
+                "99th percentile %.2f ms, slowest %.2f ms; processor time of the thread: median %.2f ms, "
+                "99th percentile %.2f ms, slowest %.2f ms (goal < %.1f ms)\n",
                 writes, withAutosave.wall.size(), median(withAutosave.wall), percentile(withAutosave.wall, 0.99),
-                *std::max_element(withAutosave.wall.begin(), withAutosave.wall.end()),
-                percentile(withAutosave.cpu, 0.99), frame);
-    std::printf("one recovery copy: %zu slices, slowest %.2f ms, all %.1f ms on the user-interface thread; "
-                "document rebuilt and written as RTF (%.1f MB) on the worker: %.0f ms\n",
+                *std::max_element(withAutosave.wall.begin(), withAutosave.wall.end()), median(withAutosave.cpu),
+                percentile(withAutosave.cpu, 0.99), *std::max_element(withAutosave.cpu.begin(), withAutosave.cpu.end()),
+                frame);
+    std::printf("last change in the recovery file: %.1f s after a burst of typing, %.1f s after 8 s of typing; "
+                "with two more threads busy: %.1f s and %.1f s (goal <= 10 s)\n",
+                idle.afterBurst, idle.afterTyping, loaded.afterBurst, loaded.afterTyping);
+    std::printf("one recovery copy: %zu slices, slowest %.2f ms (processor time %.2f ms), all %.1f ms on the "
+                "user-interface thread; "
+                "on the worker: document rebuilt %.0f ms, written as RTF (%.1f MB) %.0f ms, "
+                "into its file %.0f ms (processor time of the three: %.0f ms)\n",
                 slices.size(), *std::max_element(slices.begin(), slices.end()),
-                std::accumulate(slices.begin(), slices.end(), 0.0), rtf.size() / 1e6, workerMs);
+                *std::max_element(sliceCpu.begin(), sliceCpu.end()), std::accumulate(slices.begin(), slices.end(), 0.0), rebuildMs, rtf.size() / 1e6,
+                rtfMs - rebuildMs, fileMs - rtfMs, workerCpuMs);
     std::printf("typing a character at the end: median %.2f ms (goal < %.1f ms)\n", median(typing), frame);
     std::printf("caret one line: median %.2f ms (goal < %.1f ms)\n", median(moving), frame);
     std::printf("caret one line at the end: median %.2f ms (goal < %.1f ms)\n", median(movingAtEnd), frame);

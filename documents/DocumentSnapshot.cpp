@@ -13,13 +13,51 @@ DocumentSnapshot::DocumentSnapshot(QTextDocument &document)
         m_content.properties.append({name, document.property(name.constData())});
     // A document reports its changes only once it has a layout.
     document.documentLayout();
-    connect(&document, &QTextDocument::contentsChange, this, [this](int position, int, int) {
-        if (position < m_next || m_done) {
-            m_content.paragraphs.clear();
-            m_next = 0;
-            m_done = false;
-        }
-    });
+    m_blocks = document.blockCount();
+    connect(&document, &QTextDocument::contentsChange, this, &DocumentSnapshot::changed);
+}
+
+DocumentSnapshot::Paragraph DocumentSnapshot::copyOf(const QTextBlock &block)
+{
+    Paragraph paragraph{block.blockFormat(), block.charFormat(), {}, block.userState()};
+    for (auto it = block.begin(); !it.atEnd(); ++it)
+        paragraph.runs.append(Run{it.fragment().text(), it.fragment().charFormat()});
+    return paragraph;
+}
+
+// A change within the paragraphs already copied copies them again, so that
+// typing near the start of a long document does not start the copy over at
+// every key (and never let it finish); one that reaches the part not yet
+// copied, or comes after the end, starts it over.
+void DocumentSnapshot::changed(int position, int removed, int added)
+{
+    const int blocks = m_document->blockCount();
+    const int gained = blocks - m_blocks;
+    m_blocks = blocks;
+    if (!m_done && position >= m_next)
+        return;
+    const QTextBlock first = m_document->findBlock(position);
+    const int from = first.blockNumber();
+    const int to = m_document->findBlock(position + added).blockNumber();
+    QList<Paragraph> &copied = m_content.paragraphs;
+    if (m_done || position + removed >= m_next || to - gained >= copied.size()) {
+        m_content.paragraphs.clear();
+        m_next = 0;
+        m_done = false;
+        return;
+    }
+    int at = from;
+    QTextBlock block = first;
+    // The paragraphs the change spanned before, then the ones it spans now.
+    for (const int oldTo = to - gained; at <= to; ++at, block = block.next()) {
+        if (at <= oldTo)
+            copied[at] = copyOf(block);
+        else
+            copied.insert(at, copyOf(block));
+    }
+    if (gained < 0)
+        copied.remove(at, -gained);
+    m_next += added - removed;
 }
 
 bool DocumentSnapshot::step(int budgetMs)
@@ -33,15 +71,18 @@ bool DocumentSnapshot::step(int budgetMs)
         m_content.paragraphs.clear();
         block = m_document->begin();
     }
+    // The whole list at once: growing it paragraph by paragraph would now
+    // and then move every paragraph copied so far within one slice.
+    if (m_content.paragraphs.isEmpty())
+        m_content.paragraphs.reserve(m_document->blockCount());
     for (int n = 0; block.isValid(); block = block.next(), ++n) {
-        if ((n & 3) == 3 && deadline.hasExpired()) {
+        // A paragraph of many runs takes long enough to look at the time
+        // after every one.
+        if (n > 0 && deadline.hasExpired()) {
             m_next = block.position();
             return false;
         }
-        Paragraph paragraph{block.blockFormat(), block.charFormat(), {}, block.userState()};
-        for (auto it = block.begin(); !it.atEnd(); ++it)
-            paragraph.runs.append(Run{it.fragment().text(), it.fragment().charFormat()});
-        m_content.paragraphs.append(std::move(paragraph));
+        m_content.paragraphs.append(copyOf(block));
     }
     m_next = m_document->characterCount();
     m_done = true;
@@ -56,6 +97,7 @@ std::unique_ptr<QTextDocument> DocumentSnapshot::build(const Content &content)
     for (const auto &[name, value] : content.properties)
         document->setProperty(name.constData(), value);
     QTextCursor cursor(document.get());
+    cursor.beginEditBlock();
     bool first = true;
     for (const Paragraph &paragraph : content.paragraphs) {
         if (first) {
@@ -69,5 +111,6 @@ std::unique_ptr<QTextDocument> DocumentSnapshot::build(const Content &content)
         for (const Run &run : paragraph.runs)
             cursor.insertText(run.text, run.format);
     }
+    cursor.endEditBlock();
     return document;
 }

@@ -1,8 +1,8 @@
 // A copy of a document's text and formats taken on the user-interface thread
 // in short slices between events, so that even a large document is copied
 // without holding up typing; the copy then becomes a document of its own on
-// any thread. A change in the part already copied starts the copy again; a
-// change further on is simply copied when the copy gets there.
+// any thread. A change in the part already copied copies its paragraphs
+// again; a change further on is simply copied when the copy gets there.
 #pragma once
 
 #include <QFont>
@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QVariant>
 
@@ -54,8 +55,12 @@ public:
     static std::unique_ptr<QTextDocument> build(const Content &content);
 
 private:
+    static Paragraph copyOf(const QTextBlock &block);
+    void changed(int position, int removed, int added);
+
     QPointer<QTextDocument> m_document;
     Content m_content;
     int m_next = 0; // position of the next paragraph to copy
+    int m_blocks = 0; // the document's paragraphs after the last change
     bool m_done = false;
 };

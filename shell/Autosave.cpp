@@ -41,7 +41,7 @@ Autosave::Autosave(TfrmHlavni &hlavni, RecoveryStore &store, int delayMs, QObjec
 {
     // One writer, so a document's removal always follows its last write.
     m_worker.setMaxThreadCount(1);
-    m_timer.setInterval(qBound(100, delayMs / 4, 1000));
+    m_timer.setInterval(qBound(100, delayMs / 4, 500));
     connect(&m_timer, &QTimer::timeout, this, [this] { ErrorReport::guard([this] { check(); }); });
     m_timer.start();
 }
@@ -108,7 +108,8 @@ void Autosave::snapshotStep(TfrmDite *dite)
         return;
     }
     // The count taken now is what the finished copy holds: a change made
-    // while copying either restarts the copy or lies beyond the part copied.
+    // while copying is copied again, starts the copy over or lies beyond the
+    // part copied.
     if (!state.snapshot->step(sliceMs)) {
         QTimer::singleShot(0, this, [this, dite] { snapshotStep(dite); });
         return;
@@ -133,12 +134,13 @@ void Autosave::write(TfrmDite *dite)
         } catch (...) {
             ok = false; // a full disk, say: tried again at the next change
         }
-        QMetaObject::invokeMethod(this, [weak, changes, ok] {
+        QMetaObject::invokeMethod(this, [this, weak, changes, ok] {
             if (const auto state = weak.lock()) {
                 state->writing = false;
                 if (ok) {
                     state->onDisk = true;
                     state->written = changes;
+                    Q_EMIT written();
                 }
             }
         }, Qt::QueuedConnection);
@@ -149,6 +151,19 @@ void Autosave::remove(State &state)
 {
     state.onDisk = false;
     m_worker.start([file = state.file] { QFile::remove(file); });
+}
+
+bool Autosave::upToDate() const
+{
+    for (QMdiSubWindow *okno : m_hlavni.mdiArea()->subWindowList()) {
+        auto *dite = qobject_cast<TfrmDite *>(okno->widget());
+        if (!dite || !dite->FZmenen)
+            continue;
+        const auto state = m_states.value(dite);
+        if (!state || state->written != state->changes)
+            return false;
+    }
+    return true;
 }
 
 void Autosave::waitForWrites()

@@ -24,8 +24,10 @@ class Autosave : public QObject
 {
     Q_OBJECT
 public:
-    // A change reaches its recovery file within about `delayMs` plus the write.
-    Autosave(TfrmHlavni &hlavni, RecoveryStore &store, int delayMs = 4000, QObject *parent = nullptr);
+    // A change reaches its recovery file within about `delayMs` plus the copy
+    // and the write; while typing goes on, a copy is taken every `delayMs`
+    // or as soon as the write before it is done.
+    Autosave(TfrmHlavni &hlavni, RecoveryStore &store, int delayMs = 2000, QObject *parent = nullptr);
     ~Autosave() override;
 
     // One round of the timer: documents due are copied and written, the files
@@ -33,6 +35,8 @@ public:
     void check();
     // Waits until every write and removal asked for so far is done.
     void waitForWrites();
+    // True when every changed document's recovery file holds its last change.
+    bool upToDate() const;
 
     // Asks about the files of runs that ended abnormally and restores them
     // ("Ano"), removes them ("Ne") or keeps them for the next start ("Později").
@@ -42,6 +46,10 @@ public:
 
     // A normal end: after the writes under way, every recovery file goes.
     void finish();
+
+Q_SIGNALS:
+    // A recovery file was written, holding its document's changes up to then.
+    void written();
 
 private:
     struct State;

@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -31,6 +32,51 @@ QStringList filesIn(const QString &folder)
 {
     return QDir(folder).entryList({"*.rtf"}, QDir::Files, QDir::Name);
 }
+
+// A cursor selecting from the start of one paragraph plus `from` characters
+// to another's plus `to`.
+QTextCursor span(QTextDocument &document, int firstBlock, int from, int lastBlock, int to)
+{
+    QTextCursor cursor(&document);
+    cursor.setPosition(document.findBlockByNumber(firstBlock).position() + from);
+    cursor.setPosition(document.findBlockByNumber(lastBlock).position() + to, QTextCursor::KeepAnchor);
+    return cursor;
+}
+
+// Edits made while a copy has got 200 paragraphs into a 3000-paragraph document.
+// Only an edit that reaches past what was copied starts the copy over.
+const struct
+{
+    const char *name;
+    void (*edit)(QTextDocument &);
+    bool startsOver = false;
+} edits[] = {
+    {"typing in a copied paragraph", [](QTextDocument &d) { span(d, 5, 3, 5, 3).insertText("abc"); }},
+    {"new paragraphs in the copied part", [](QTextDocument &d) { span(d, 5, 3, 5, 3).insertText("a\nb\nc"); }},
+    {"paragraphs joined in the copied part", [](QTextDocument &d) { span(d, 3, 4, 6, 2).removeSelectedText(); }},
+    {"a paragraph's end removed before the copy's end",
+     [](QTextDocument &d) { span(d, 199, 0, 199, 0).deletePreviousChar(); }},
+    {"removed across the copy's end", [](QTextDocument &d) { span(d, 100, 2, 300, 2).removeSelectedText(); }, true},
+    {"the copied paragraph last copied", [](QTextDocument &d) { span(d, 199, 2, 199, 2).insertText("z\n"); }},
+    {"bold over copied paragraphs",
+     [](QTextDocument &d) {
+         QTextCharFormat bold;
+         bold.setFontWeight(QFont::Bold);
+         span(d, 1, 2, 40, 1).mergeCharFormat(bold);
+     }},
+    {"paragraphs pasted into the copied part",
+     [](QTextDocument &d) {
+         QTextDocument pasted;
+         QTextCursor(&pasted).insertText("jedna\ndva\ntři");
+         span(d, 10, 1, 12, 1).insertFragment(QTextDocumentFragment(&pasted));
+     }},
+    {"centred in the copied part",
+     [](QTextDocument &d) {
+         QTextBlockFormat centre;
+         centre.setAlignment(Qt::AlignHCenter);
+         span(d, 20, 0, 22, 0).mergeBlockFormat(centre);
+     }},
+};
 
 } // namespace
 
@@ -42,6 +88,8 @@ private Q_SLOTS:
     void cleanup();
 
     void snapshotFollowsChanges();
+    void snapshotFollowsEdits_data();
+    void snapshotFollowsEdits();
     void changedDocumentsAreKept();
     void offerRestore_data();
     void offerRestore();
@@ -113,6 +161,37 @@ void TestRecovery::snapshotFollowsChanges()
     QCOMPARE(RtfFile::save(*DocumentSnapshot::build(snapshot.content())), RtfFile::save(document));
 }
 
+void TestRecovery::snapshotFollowsEdits_data()
+{
+    QTest::addColumn<int>("edit");
+    for (int i = 0; i < int(std::size(edits)); ++i)
+        QTest::newRow(edits[i].name) << i;
+}
+
+// The copy ends as the document is then, whatever was edited where while it
+// was being taken, twice over.
+void TestRecovery::snapshotFollowsEdits()
+{
+    QFETCH(int, edit);
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    for (int i = 0; i < 3000; ++i)
+        cursor.insertText(QStringLiteral("odstavec %1\n").arg(i));
+    DocumentSnapshot snapshot(document);
+    while (snapshot.content().paragraphs.size() < 200)
+        QVERIFY(!snapshot.step(0));
+    edits[edit].edit(document);
+    QVERIFY(!snapshot.step(0));
+    QCOMPARE(snapshot.content().paragraphs.size() < 100, edits[edit].startsOver);
+    for (int i = 0; i < 150; ++i)
+        snapshot.step(0);
+    edits[edit].edit(document);
+    while (!snapshot.step(0)) {
+    }
+    QCOMPARE(snapshot.content().paragraphs.size(), document.blockCount());
+    QCOMPARE(RtfFile::save(*DocumentSnapshot::build(snapshot.content())), RtfFile::save(document));
+}
+
 void TestRecovery::changedDocumentsAreKept()
 {
     m_main->itemNovy1Click();
@@ -125,7 +204,9 @@ void TestRecovery::changedDocumentsAreKept()
     m_main->btnTucneClick();
     m_main->btnZarovnatDoprostredClick();
     m_main->itemNovy1Click(); // unchanged: never written
+    QVERIFY(!m_autosave->upToDate());
     autosaveRound();
+    QVERIFY(m_autosave->upToDate());
 
     const QString session = m_store->sessionFolder();
     QCOMPARE(filesIn(session).size(), 1);
