@@ -61,6 +61,10 @@ enum class Action : unsigned char {
     Keep,        // a group kept as written (argument: KeepPlace); loss: if it cannot be
     NoteMark,    // \chftn: a footnote's automatic reference mark
     Revision,    // \revised, \revauth...: a tracked change's mark on the text, kept as written
+    Shape,       // \shp: a drawing; one whose picture property holds a \pict is read as that picture
+    ShapeBounds, // \shpleft, \shptop, \shpright, \shpbottom (argument 0 to 3)
+    ShapePropertyName,  // \sn
+    ShapePropertyValue, // \sv
     Ignore, // a word we do not act on, listed for what it would lose
 };
 

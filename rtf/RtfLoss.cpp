@@ -33,6 +33,7 @@ constexpr Name kNames[] = {
     {ParagraphFormatting, "část formátování odstavců (odsazení, mezery, tabulátory...)"},
     {Styles, "styly"},
     {Other, "další části dokumentu, které program nezná"},
+    {FloatingPictures, "umístění obrázků mimo řádky textu (obrázky zůstanou v textu)"},
 };
 
 } // namespace

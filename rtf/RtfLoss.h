@@ -30,6 +30,7 @@ enum Kind : unsigned {
     ParagraphFormatting = 1u << 15,
     Styles = 1u << 16,
     Other = 1u << 17,
+    FloatingPictures = 1u << 18, // kept, but in the line of text
 };
 
 // The kinds recorded for the document; None for one never loaded from a

@@ -215,6 +215,12 @@ void RtfPicture::addBytes(QByteArrayView bytes)
     m_data.append(bytes);
 }
 
+void RtfPicture::setShownTwips(qint64 width, qint64 height)
+{
+    m_shownWidth = width;
+    m_shownHeight = height;
+}
+
 QTextImageFormat RtfPicture::insertInto(QTextDocument &document, const QTextCharFormat &look) const
 {
     const Declared declared = declaredBy(m_words);
@@ -231,7 +237,12 @@ QTextImageFormat RtfPicture::insertInto(QTextDocument &document, const QTextChar
     format.setHeight(shownSide(declared.goalh, declared.pich, declared.scaley, image.height(), metric));
     format.setProperty(RtfFormat::PictureWordsProperty, QVariant::fromValue(m_words));
     format.setProperty(RtfFormat::PictureDataProperty, m_data);
+    // The picture's own size: a drawing's other size makes the writer state it.
     format.setProperty(RtfFormat::PictureSizeProperty, QSizeF(format.width(), format.height()));
+    if (m_shownWidth > 0 && m_shownHeight > 0) {
+        format.setWidth(shownSide(m_shownWidth, 0, 100, 0, false));
+        format.setHeight(shownSide(m_shownHeight, 0, 100, 0, false));
+    }
     document.addResource(QTextDocument::ImageResource, QUrl(format.name()), image.isNull() ? placeholder() : image);
     return format;
 }

@@ -25,6 +25,9 @@ public:
     void addBytes(QByteArrayView bytes);
     bool isEmpty() const { return m_data.isEmpty(); }
 
+    // The size a drawing gives the picture it holds, over the picture's own.
+    void setShownTwips(qint64 width, qint64 height);
+
     // The picture as an image character with the run's look, its resource
     // added to the document.
     QTextImageFormat insertInto(QTextDocument &document, const QTextCharFormat &look) const;
@@ -50,5 +53,6 @@ private:
 
     QByteArrayList m_words;
     QByteArray m_data;
+    qint64 m_shownWidth = 0, m_shownHeight = 0; // twips; 0: the picture's own
     int m_nibble = -1; // the high half of a hex byte read, until its low half comes
 };

@@ -8,6 +8,7 @@
 #include <QFont>
 
 #include <algorithm>
+#include <utility>
 
 using RtfControl::Action;
 
@@ -104,8 +105,14 @@ void RtfReader::run()
         // picture's data too.
         resolveSurrogate();
         flushBytes();
-        if (state().destination == Destination::Picture)
+        const auto inside = [this](Destination destination) {
+            return std::any_of(m_stack.begin(), m_stack.end(),
+                               [destination](const GroupState &group) { return group.destination == destination; });
+        };
+        if (inside(Destination::Picture))
             endPicture();
+        if (inside(Destination::Shape))
+            endShape();
     }
     flushRun();
     flushDeleted();
@@ -147,6 +154,9 @@ void RtfReader::closeGroup()
     if (closing.destination == Destination::Picture && m_overflowDepth == 0
         && (m_stack.size() < 2 || m_stack[m_stack.size() - 2].destination != Destination::Picture))
         endPicture();
+    if (closing.destination == Destination::Shape && m_overflowDepth == 0
+        && (m_stack.size() < 2 || m_stack[m_stack.size() - 2].destination != Destination::Shape))
+        endShape();
     if (closing.destination == Destination::FieldInstruction
         && (m_stack.size() < 2 || m_stack[m_stack.size() - 2].destination != Destination::FieldInstruction)
         && m_overflowDepth == 0)
@@ -226,6 +236,11 @@ void RtfReader::handleText(QByteArrayView bytes)
     case Destination::Picture:
         m_picture.addHex(bytes);
         return;
+    case Destination::ShapePropertyName:
+        m_shape.propertyName.append(bytes.trimmed());
+        return;
+    case Destination::Shape:
+        return;
     }
 }
 
@@ -245,6 +260,8 @@ void RtfReader::handleByte(unsigned char byte)
         return;
     case Destination::ColorTable:
     case Destination::Picture:
+    case Destination::Shape:
+    case Destination::ShapePropertyName:
         return;
     }
 }
@@ -496,7 +513,8 @@ void RtfReader::handleControl(QByteArrayView name, bool hasParam, int param)
         // A picture is kept only where it is part of the text, as a field's
         // result is; one anywhere else is read and dropped.
         m_picture = RtfPicture{};
-        m_pictureShown = textIsShown();
+        m_pictureInShape = group.destination == Destination::Shape;
+        m_pictureShown = m_pictureInShape ? m_shape.shown : textIsShown();
         group.destination = Destination::Picture;
         break;
     case Action::Raise:
@@ -504,6 +522,28 @@ void RtfReader::handleControl(QByteArrayView name, bool hasParam, int param)
         break;
     case Action::PageNumber:
         insertPageNumber();
+        break;
+    case Action::Shape:
+        flushRun();
+        m_shape = Shape{};
+        m_shape.shown = textIsShown();
+        group.destination = Destination::Shape;
+        break;
+    case Action::ShapeBounds:
+        if (group.destination == Destination::Shape)
+            m_shape.bounds[entry->argument] = value;
+        break;
+    case Action::ShapePropertyName:
+        if (group.destination == Destination::Shape) {
+            group.destination = Destination::ShapePropertyName;
+            m_shape.propertyName.clear();
+        }
+        break;
+    case Action::ShapePropertyValue:
+        // Only the picture is read; the rest of a drawing's properties are
+        // how it is drawn and placed.
+        if (group.destination == Destination::Shape && m_shape.propertyName != "pib")
+            beginSkip();
         break;
     case Action::Ignore:
         break;
@@ -543,10 +583,38 @@ void RtfReader::endPicture()
 {
     if (!m_pictureShown || m_picture.isEmpty())
         return;
-    const QTextImageFormat image = m_picture.insertInto(m_builder.document(), charFormat(state().chars));
+    if (m_pictureInShape) {
+        m_shape.picture = std::exchange(m_picture, RtfPicture{});
+        m_shape.hasPicture = true;
+        return;
+    }
+    insertPicture(m_picture);
+    m_picture = RtfPicture{};
+}
+
+// A drawing that is a picture becomes that picture, at the drawing's size,
+// in the line of text where the drawing is anchored; any other drawing is
+// not kept.
+void RtfReader::endShape()
+{
+    if (!m_shape.shown)
+        return;
+    if (!m_shape.hasPicture) {
+        m_losses |= RtfLoss::Objects;
+        return;
+    }
+    const qint64 *b = m_shape.bounds;
+    m_shape.picture.setShownTwips(b[2] - b[0], b[3] - b[1]);
+    insertPicture(m_shape.picture);
+    m_losses |= RtfLoss::FloatingPictures;
+    m_shape = Shape{};
+}
+
+void RtfReader::insertPicture(const RtfPicture &picture)
+{
+    const QTextImageFormat image = picture.insertInto(m_builder.document(), charFormat(state().chars));
     m_lastPara = state().para;
     m_builder.insertText(QString(QChar::ObjectReplacementCharacter), image, runBlockFormat());
-    m_picture = RtfPicture{};
 }
 
 // The page number is a field of its own: a run that holds only its stand-in.

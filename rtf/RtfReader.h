@@ -40,7 +40,15 @@ public:
     static constexpr int MaxDepth = 4096;
 
 private:
-    enum class Destination : unsigned char { Text, FontTable, ColorTable, FieldInstruction, Picture };
+    enum class Destination : unsigned char {
+        Text,
+        FontTable,
+        ColorTable,
+        FieldInstruction,
+        Picture,
+        Shape,             // a drawing's properties: nothing in it is text
+        ShapePropertyName, // \sn
+    };
 
     struct CharState
     {
@@ -131,6 +139,8 @@ private:
     void handleSkippedControl(QByteArrayView name, bool hasParam, int param);
     void handlePictureControl(QByteArrayView name, bool hasParam, int param, bool ignorable);
     void endPicture();
+    void endShape();
+    void insertPicture(const RtfPicture &picture);
     void insertPageNumber();
     void beginSkip();
     void keepGroup(QByteArrayView name, RtfControl::KeepPlace place, unsigned loss);
@@ -205,6 +215,19 @@ private:
     int m_red = -1, m_green = -1, m_blue = -1;
     RtfPicture m_picture; // the \pict group being read
     bool m_pictureShown = false; // whether it is part of the text
+    bool m_pictureInShape = false;
+
+    // The drawing (\shp) being read: its bounds, and the picture its pib
+    // property holds.
+    struct Shape
+    {
+        qint64 bounds[4] = {0, 0, 0, 0}; // left, top, right, bottom, twips
+        bool shown = false;
+        bool hasPicture = false;
+        QByteArray propertyName;
+        RtfPicture picture;
+    };
+    Shape m_shape;
 
     // Bytes of a double-byte code page wait here until they are complete.
     QByteArray m_pendingBytes;

@@ -152,6 +152,10 @@ void TestRtfReader::fixtures_data()
     QTest::newRow("field result kept, instruction skipped")
         << QByteArray("{\\rtf1{\\field{\\*\\fldinst HYPERLINK \"http://x\"}{\\fldrslt{\\ul link}}} after}")
         << QStringLiteral("{u|link} after");
+    QTest::newRow("drawings show no text of theirs")
+        << QByteArray("{\\rtf1 a{\\shp{\\*\\shpinst{\\sp{\\sn wzName}{\\sv jm\\'e9no}}{\\sp{\\sn pib}{\\sv {\\pict\\emfblip 01}}}"
+                      "{\\shptxt r\\u225?me\\par\\'e8ek}}{\\shprslt{\\*\\do\\dptxbxtext{\\pict\\pngblip 01} x}}}b}")
+        << QStringLiteral("a[pict]b");
     QTest::newRow("hidden text kept")
         << QByteArray("{\\rtf1 a{\\v hidden}b\\v c\\v0 d{\\v\\ul e}}") << QStringLiteral("a{v|hidden}b{v|c}d{uv|e}");
     QTest::newRow("bin data skipped as raw bytes")
@@ -387,6 +391,7 @@ void TestRtfReader::pictures_data()
 {
     QTest::addColumn<QByteArray>("rtf");
     QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<unsigned>("losses");
 
     const QByteArray png = imageBytes("PNG", 40, 20);
     const QByteArray jpeg = imageBytes("JPEG", 30, 60);
@@ -396,49 +401,58 @@ void TestRtfReader::pictures_data()
 
     QTest::newRow("PNG at its goal size")
         << "{\\rtf1 a{\\pict\\pngblip\\picw40\\pich20\\picwgoal1500\\pichgoal750 " + pngHex + "}b}"
-        << QStringList{"\\pngblip 100x50 " + pngBytes + " shown"};
+        << QStringList{"\\pngblip 100x50 " + pngBytes + " shown"} << unsigned(RtfLoss::None);
     QTest::newRow("PNG in pixels, hex broken over lines")
         << "{\\rtf1{\\pict\\pngblip\\picw40\\pich20\r\n" + pngHex.left(10) + "\r\n " + pngHex.mid(10) + "}}"
-        << QStringList{"\\pngblip 40x20 " + pngBytes + " shown"};
+        << QStringList{"\\pngblip 40x20 " + pngBytes + " shown"} << unsigned(RtfLoss::None);
     QTest::newRow("JPEG scaled, in binary")
         << "{\\rtf1{\\pict\\jpegblip\\picwgoal900\\pichgoal1800\\picscalex50\\picscaley200\\bin"
                + QByteArray::number(jpeg.size()) + " " + jpeg + "}}"
-        << QStringList{"\\jpegblip 30x240 " + QString::number(jpeg.size()) + " shown"};
+        << QStringList{"\\jpegblip 30x240 " + QString::number(jpeg.size()) + " shown"} << unsigned(RtfLoss::None);
     QTest::newRow("no size: the image's own")
-        << "{\\rtf1{\\pict\\pngblip " + pngHex + "}}" << QStringList{"\\pngblip 40x20 " + pngBytes + " shown"};
+        << "{\\rtf1{\\pict\\pngblip " + pngHex + "}}" << QStringList{"\\pngblip 40x20 " + pngBytes + " shown"} << unsigned(RtfLoss::None);
     QTest::newRow("shape group read, its stand-in not; identifiers and properties passed over")
         << "{\\rtf1{\\*\\shppict{\\pict{\\*\\picprop{\\sp{\\sn a}{\\sv 1}}}\\pngblip{\\*\\blipuid 0a0b}"
                "\\bliptag-5 " + pngHex + "}}{\\nonshppict{\\pict\\wmetafile8 0102}}x}"
-        << QStringList{"\\pngblip 40x20 " + pngBytes + " shown"};
+        << QStringList{"\\pngblip 40x20 " + pngBytes + " shown"} << unsigned(RtfLoss::None);
     QTest::newRow("metafile kept as a box of its declared size")
         << QByteArray("{\\rtf1{\\pict\\wmetafile8\\picw2540\\pich1270 0100090000}}")
-        << QStringList{"\\wmetafile8 96x48 5 box"};
+        << QStringList{"\\wmetafile8 96x48 5 box"} << unsigned(RtfLoss::None);
     QTest::newRow("EMF at its goal size")
         << QByteArray("{\\rtf1{\\pict\\emfblip\\picw100\\pich100\\picwgoal3000\\pichgoal1500 01000000}}")
-        << QStringList{"\\emfblip 200x100 4 box"};
+        << QStringList{"\\emfblip 200x100 4 box"} << unsigned(RtfLoss::None);
     QTest::newRow("PNG that Qt cannot decode is kept too")
         << QByteArray("{\\rtf1{\\pict\\pngblip\\picwgoal300\\pichgoal150 89504e47ffff}}")
-        << QStringList{"\\pngblip 20x10 6 box"};
+        << QStringList{"\\pngblip 20x10 6 box"} << unsigned(RtfLoss::None);
     QTest::newRow("hostile sizes are bounded")
         << QByteArray("{\\rtf1{\\pict\\wmetafile8\\picwgoal2147483647\\pichgoal-5\\picscalex99999999 01}}")
-        << QStringList{"\\wmetafile8 2112x96 1 box"};
+        << QStringList{"\\wmetafile8 2112x96 1 box"} << unsigned(RtfLoss::None);
     QTest::newRow("odd hex digit and garbage ignored")
-        << QByteArray("{\\rtf1{\\pict\\emfblip 01zz02 0}}") << QStringList{"\\emfblip 96x96 2 box"};
+        << QByteArray("{\\rtf1{\\pict\\emfblip 01zz02 0}}") << QStringList{"\\emfblip 96x96 2 box"} << unsigned(RtfLoss::None);
     QTest::newRow("data cut off by the end of the file")
         << "{\\rtf1 a{\\pict\\pngblip\\bin" + pngSize + " " + png.left(30)
-        << QStringList{"\\pngblip 96x96 30 box"};
+        << QStringList{"\\pngblip 96x96 30 box"} << unsigned(RtfLoss::None);
     QTest::newRow("no data, and pictures outside the text: nothing")
         << QByteArray("{\\rtf1{\\pict\\pngblip}{\\fonttbl{\\pict\\pngblip 0102}}{\\*\\listpicture{\\pict\\pngblip 01}}a}")
-        << QStringList{};
+        << QStringList{} << unsigned(RtfLoss::None);
+    QTest::newRow("drawing holding a picture: the picture at the drawing's size, in the text")
+        << "{\\rtf1 a{\\shp{\\*\\shpinst\\shpleft100\\shptop-1276\\shpright1600\\shpbottom-526{\\sp{\\sn shapeType}{\\sv 75}}"
+           "{\\sp{\\sn pib}{\\sv {\\pict\\pngblip\\picw846\\pich634 " + pngHex + "}}}{\\sp{\\sn fillBlip}{\\sv {\\pict\\pngblip 0102}}}}"
+           "{\\shprslt{\\*\\do\\dobxcolumn{\\pict\\pngblip 0102}}}}b}"
+        << QStringList{"\\pngblip 100x50 " + pngBytes + " shown"} << unsigned(RtfLoss::FloatingPictures);
+    QTest::newRow("other drawings are not kept")
+        << QByteArray("{\\rtf1 a{\\shp{\\*\\shpinst\\shpright100{\\sp{\\sn shapeType}{\\sv 202}}{\\shptxt v r\\'e1me\\u269?ku}}}b}")
+        << QStringList{} << unsigned(RtfLoss::Objects);
 }
 
 void TestRtfReader::pictures()
 {
     QFETCH(QByteArray, rtf);
     QFETCH(QStringList, expected);
+    QFETCH(unsigned, losses);
     QTextDocument *document = load(rtf, this);
     QCOMPARE(RtfTest::pictures(*document), expected);
-    QCOMPARE(RtfLoss::stored(*document), unsigned(RtfLoss::None));
+    QCOMPARE(RtfLoss::stored(*document), losses);
 }
 
 // Raised text by a distance, hidden text and the page number: shown, and

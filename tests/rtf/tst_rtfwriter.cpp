@@ -221,6 +221,14 @@ void TestRtfWriter::picturesKeepTheirBytes()
     QTextDocument again;
     RtfFile::load(resized, again);
     QCOMPARE(pictures(again).value(0), QStringLiteral("\\pngblip 80x40 %1 shown").arg(png.size()));
+
+    // A drawing's picture is written in the text, at the drawing's size.
+    QTextDocument drawing;
+    RtfFile::load("{\\rtf1{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright1500\\shpbottom750{\\sp{\\sn pib}{\\sv "
+                  "{\\pict\\pngblip\\picw846\\pich634\\picscalex80 " + png.toHex() + "}}}}}}",
+                  drawing);
+    const QByteArray inText = RtfFile::save(drawing);
+    QVERIFY2(inText.contains("{\\pict\\pngblip\\picw846\\pich634\\picwgoal1500\\pichgoal750\r\n"), inText.constData());
 }
 
 // Each row: what else than words stands among a picture's words. It describes
