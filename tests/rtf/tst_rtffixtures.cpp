@@ -53,7 +53,7 @@ const QList<Fixture> &fixtures()
         {"tabs.fodt", "tabs left@1417 center@3402 right.@5669 char.@7370"},
         {"lists.fodt", "list 2 number a.", "lists are read as paragraphs starting with their labels"},
         {"table.fodt", "cell 2x1 bg#ffff00", "tables are read as tab-separated lines"},
-        {"pictures.fodt", "[picture png 1132x849]", "pictures in floating shapes (\\shp) are not kept"},
+        {"pictures.fodt", "[picture png 1132x849]"},
         {"jpeg.rtf", "[picture jpeg 567x425]"},
         {"link.fodt", "link:mailto:info@example.org"},
         {"position.fodt", "pos:sub 58%"},
