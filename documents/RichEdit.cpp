@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QTextBlock>
 #include <QToolTip>
 #include <QUrl>
@@ -211,4 +213,13 @@ void RichEdit::keyReleaseEvent(QKeyEvent *event)
     QTextEdit::keyReleaseEvent(event);
     if (event->key() == Qt::Key_Control)
         showLinkCursor(viewport()->mapFromGlobal(QCursor::pos()), event->modifiers() & ~Qt::ControlModifier);
+}
+
+void RichEdit::paintEvent(QPaintEvent *event)
+{
+    QTextEdit::paintEvent(event);
+    if (m_overlay) {
+        QPainter painter(viewport());
+        m_overlay->paintOver(painter, event->rect());
+    }
 }

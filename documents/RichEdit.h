@@ -10,15 +10,30 @@
 // A link comes from the file, that is from whoever wrote it, so only the
 // schemes that name a page, a mail address or a file are handed to the
 // desktop; anything else (a command, a script) is refused.
+//
+// It also lets one overlay draw over its text once the text is drawn: marks
+// that belong to the view, not to the document.
 #pragma once
 
 #include <QTextEdit>
+
+class QPainter;
 
 class RichEdit : public QTextEdit
 {
     Q_OBJECT
 
 public:
+    // Draws into the viewport, in its coordinates, after the text.
+    class Overlay
+    {
+    public:
+        virtual void paintOver(QPainter &painter, const QRect &exposed) = 0;
+
+    protected:
+        ~Overlay() = default;
+    };
+
     explicit RichEdit(QWidget *parent = nullptr);
 
     // Whether a link's target is one the desktop may be asked to open.
@@ -27,7 +42,10 @@ public:
     // The link at the text cursor, or empty.
     QString linkAtCursor() const;
 
+    void setOverlay(Overlay *overlay) { m_overlay = overlay; }
+
 protected:
+    void paintEvent(QPaintEvent *event) override;
     bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -42,4 +60,5 @@ private:
     void showLinkCursor(const QPoint &position, Qt::KeyboardModifiers modifiers);
 
     QString m_pressedLink; // the link a Ctrl+click began on
+    Overlay *m_overlay = nullptr;
 };

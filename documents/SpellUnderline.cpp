@@ -4,16 +4,22 @@
 #include "platform/HelpViewer.h"
 #include "spelling/SpellChecker.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
+#include <QPolygonF>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QTextEdit>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -45,17 +51,33 @@ Window widened(const QString &text, int from, int to)
     return {start, end};
 }
 
-QTextCharFormat underline()
+// The wave: its height and the length of one of its periods, in pixels.
+constexpr qreal waveHeight = 3;
+constexpr qreal wavePeriod = 4;
+
+void drawWave(QPainter &painter, const QRectF &stretch)
 {
-    QTextCharFormat format;
-    format.setUnderlineStyle(QTextCharFormat::WaveUnderline);
-    format.setUnderlineColor(Qt::red);
-    return format;
+    QPolygonF wave;
+    const qreal top = stretch.top() + 0.5;
+    const qreal bottom = top + waveHeight - 1;
+    for (qreal x = stretch.left(); x < stretch.right() + wavePeriod / 2; x += wavePeriod / 2)
+        wave << QPointF(std::min(x, stretch.right()), wave.size() % 2 ? top : bottom);
+    painter.drawPolyline(wave);
+}
+
+QList<std::pair<int, int>> spans(const QList<QTextCursor> &marks)
+{
+    QList<std::pair<int, int>> found;
+    found.reserve(marks.size());
+    for (const QTextCursor &mark : marks)
+        found.append({mark.selectionStart(), mark.selectionEnd()});
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
 } // namespace
 
-SpellUnderline::SpellUnderline(QTextEdit &editor, SpellChecker &checker, QStatusBar &status)
+SpellUnderline::SpellUnderline(RichEdit &editor, SpellChecker &checker, QStatusBar &status)
     : QObject(&editor)
     , m_editor(editor)
     , m_checker(checker)
@@ -84,7 +106,13 @@ SpellUnderline::SpellUnderline(QTextEdit &editor, SpellChecker &checker, QStatus
     editor.viewport()->installEventFilter(this);
     connect(&checker, &SpellChecker::dictionaryChanged, this, &SpellUnderline::dictionaryChanged);
     connect(&checker, &SpellChecker::wordsChanged, this, &SpellUnderline::schedule);
+    editor.setOverlay(this);
     follow();
+}
+
+SpellUnderline::~SpellUnderline()
+{
+    m_editor.setOverlay(nullptr);
 }
 
 bool SpellUnderline::eventFilter(QObject *watched, QEvent *event)
@@ -106,14 +134,20 @@ void SpellUnderline::follow()
     if (document == m_document)
         return;
     disconnect(m_contentsChange);
+    disconnect(m_layoutChange);
     m_document = document;
     m_editAt = -1;
+    m_marks.clear();
     // Typing leaves the caret right after what it added; so does a paste.
     m_contentsChange = connect(document, &QTextDocument::contentsChange, this,
                                [this](int position, int removed, int added) {
                                    if (removed == 0 && added > 0 && m_editor.textCursor().position() == position + added)
                                        m_editAt = position + added;
                                });
+    // A document handed to the editor is laid out after it is shown, a screen
+    // at a time: until then the screen's words cannot be found.
+    m_layoutChange = connect(document->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+                             &SpellUnderline::schedule);
     startPass();
 }
 
@@ -134,10 +168,9 @@ void SpellUnderline::showNote()
 void SpellUnderline::underlineVisible()
 {
     follow();
-    QList<QTextEdit::ExtraSelection> marks;
     const QRect view = m_editor.viewport()->rect();
     if (!m_checker.isOn() || view.isEmpty()) {
-        m_editor.setExtraSelections(marks);
+        setMarks({});
         return;
     }
     QTextDocument &document = *m_editor.document();
@@ -145,13 +178,13 @@ void SpellUnderline::underlineVisible()
         // The dictionary is loaded when there is something to check.
         if (!document.isEmpty())
             m_checker.load();
-        m_editor.setExtraSelections(marks);
+        setMarks({});
         return;
     }
 
     const int from = m_editor.cursorForPosition(view.topLeft()).position();
     const int to = m_editor.cursorForPosition(view.bottomRight()).position();
-    const QTextCharFormat format = underline();
+    QList<QTextCursor> marks;
     for (QTextBlock block = document.findBlock(from); block.isValid() && block.position() <= to;
          block = block.next()) {
         const QString text = block.text();
@@ -163,15 +196,71 @@ void SpellUnderline::underlineVisible()
             const int end = start + int(word.length);
             if (m_editAt > start && m_editAt <= end)
                 continue;
-            QTextEdit::ExtraSelection mark;
-            mark.cursor = QTextCursor(&document);
-            mark.cursor.setPosition(start);
-            mark.cursor.setPosition(end, QTextCursor::KeepAnchor);
-            mark.format = format;
+            QTextCursor mark(&document);
+            mark.setPosition(start);
+            mark.setPosition(end, QTextCursor::KeepAnchor);
             marks.append(mark);
         }
     }
-    m_editor.setExtraSelections(marks);
+    setMarks(std::move(marks));
+}
+
+// Repaints only where a mark came or went: a repaint of the editor lays out
+// and draws every line it covers again.
+void SpellUnderline::setMarks(QList<QTextCursor> marks)
+{
+    const QList<std::pair<int, int>> before = spans(m_marks);
+    const QList<std::pair<int, int>> after = spans(marks);
+    QList<std::pair<int, int>> changed;
+    std::set_symmetric_difference(before.cbegin(), before.cend(), after.cbegin(), after.cend(),
+                                  std::back_inserter(changed));
+    m_marks = std::move(marks);
+    for (const auto &[start, end] : std::as_const(changed)) {
+        QTextCursor mark(m_editor.document());
+        mark.setPosition(std::min(start, mark.document()->characterCount() - 1));
+        mark.setPosition(std::min(end, mark.document()->characterCount() - 1), QTextCursor::KeepAnchor);
+        for (const QRectF &stretch : stretches(mark))
+            m_editor.viewport()->update(stretch.adjusted(-1, -1, 1, 1).toAlignedRect());
+    }
+}
+
+// Where the wave under `mark` runs, line by line, in the viewport's coordinates.
+QList<QRectF> SpellUnderline::stretches(const QTextCursor &mark) const
+{
+    QList<QRectF> found;
+    if (!mark.hasSelection())
+        return found;
+    const QTextBlock block = mark.document()->findBlock(mark.selectionStart());
+    const QTextLayout *layout = block.layout();
+    if (!layout || layout->lineCount() == 0)
+        return found;
+    const QPointF origin = mark.document()->documentLayout()->blockBoundingRect(block).topLeft() -
+                           QPointF(m_editor.horizontalScrollBar()->value(), m_editor.verticalScrollBar()->value());
+    const int from = mark.selectionStart() - block.position();
+    const int to = mark.selectionEnd() - block.position();
+    for (QTextLine line = layout->lineForTextPosition(from); line.isValid() && line.textStart() < to;
+         line = layout->lineAt(line.lineNumber() + 1)) {
+        const int lineEnd = line.textStart() + line.textLength();
+        if (lineEnd <= from)
+            continue;
+        const qreal a = line.cursorToX(std::max(from, line.textStart()));
+        const qreal b = line.cursorToX(std::min(to, lineEnd));
+        const qreal below = line.y() + line.ascent() + std::max(1.0, std::min(line.descent() / 3, 2.0));
+        found.append(QRectF(origin.x() + std::min(a, b), origin.y() + below, std::abs(b - a), waveHeight));
+    }
+    return found;
+}
+
+void SpellUnderline::paintOver(QPainter &painter, const QRect &exposed)
+{
+    if (m_marks.isEmpty() || m_marks.constFirst().document() != m_editor.document())
+        return;
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::red, 1));
+    for (const QTextCursor &mark : std::as_const(m_marks))
+        for (const QRectF &stretch : stretches(mark))
+            if (stretch.intersects(exposed))
+                drawWave(painter, stretch);
 }
 
 void SpellUnderline::startPass()

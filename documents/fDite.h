@@ -3,6 +3,8 @@
 // menu bar while the window is active) and the editor's context menu.
 #pragma once
 
+#include "documents/RichEdit.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -96,7 +98,7 @@ private:
     void itemVyprazdnitSchranku1Click();
 
     TfrmHlavni &m_hlavni;
-    QTextEdit *m_reRichEdit1;
+    RichEdit *m_reRichEdit1;
     QStatusBar *m_sbLista;
     QLabel *m_panels[2];
     QMenu *m_mmHlavniMenu2;

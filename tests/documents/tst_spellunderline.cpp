@@ -32,6 +32,7 @@ private Q_SLOTS:
 
     void underlinesMisspeltWords();
     void underlineLeavesDocumentAlone();
+    void openedDocumentUnderlinedWithoutAnEdit();
     void suggestionReplacesInOneUndoStep();
     void addOrIgnore_data();
     void addOrIgnore();
@@ -56,8 +57,8 @@ private:
     static QStringList marks(TfrmDite *document)
     {
         QStringList words;
-        for (const QTextEdit::ExtraSelection &mark : document->reRichEdit1()->extraSelections())
-            words << mark.cursor.selectedText();
+        for (const QTextCursor &mark : document->pravopis()->marks())
+            words << mark.selectedText();
         return words;
     }
     QStringList marks() const { return marks(active()); }
@@ -139,9 +140,28 @@ void TestSpellUnderline::underlinesMisspeltWords()
     QTRY_COMPARE(marks(), QStringList({"kůn"}));
     editor()->moveCursor(QTextCursor::Start);
     QTRY_COMPARE(marks(), QStringList({"kůn", "xyzzy"}));
-    const QTextCharFormat format = editor()->extraSelections().constFirst().format;
-    QCOMPARE(format.underlineStyle(), QTextCharFormat::WaveUnderline);
-    QCOMPARE(format.underlineColor(), QColor(Qt::red));
+
+    // Red under the marked words, and nowhere else.
+    QCoreApplication::processEvents();
+    const QImage shown = editor()->viewport()->grab().toImage();
+    const auto redUnder = [&](int from, int to) {
+        QTextCursor at(editor()->document());
+        at.setPosition(from);
+        const QRect first = editor()->cursorRect(at);
+        at.setPosition(to);
+        const QRect last = editor()->cursorRect(at);
+        int red = 0;
+        for (int y = first.top(); y <= first.bottom() + 4; ++y)
+            for (int x = first.left(); x < last.left(); ++x) {
+                const QColor c = shown.pixelColor(x, y);
+                red += c.red() > 150 && c.green() < 100 && c.blue() < 100;
+            }
+        return red;
+    };
+    const QString text = editor()->toPlainText();
+    QVERIFY(redUnder(text.indexOf("kůn"), text.indexOf("kůn") + 3) > 3);
+    QVERIFY(redUnder(text.indexOf("xyzzy"), text.indexOf("xyzzy") + 5) > 3);
+    QCOMPARE(redUnder(0, text.indexOf("kůn") - 1), 0);
 }
 
 void TestSpellUnderline::underlineLeavesDocumentAlone()
@@ -168,6 +188,23 @@ void TestSpellUnderline::underlineLeavesDocumentAlone()
     QCOMPARE(TestFiles::contents(underlined), TestFiles::contents(plain));
     QVERIFY(!TestFiles::contents(underlined).contains("\\ul"));
     QCOMPARE(changes.count(), 0);
+}
+
+// The editor lays a long document out a screen at a time after it is shown;
+// its first screen is underlined as soon as it is laid out, not at the first key.
+void TestSpellUnderline::openedDocumentUnderlinedWithoutAnEdit()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("dlouhy.rtf"));
+    QByteArray rtf = "{\\rtf1\\ansi xyzzy slovo\\par ";
+    for (int i = 0; i < 2000; ++i)
+        rtf += "slovo slovo slovo slovo slovo slovo slovo xyzzy\\par ";
+    TestFiles::write(path, rtf + "}");
+    ModalAnswer::answerFileDialog(path);
+    m_main->itemOtevt1Click();
+    settle();
+    QTRY_VERIFY(!active()->pravopis()->marks().isEmpty());
+    QCOMPARE(active()->pravopis()->marks().constFirst().selectionStart(), 0);
 }
 
 void TestSpellUnderline::suggestionReplacesInOneUndoStep()
