@@ -127,8 +127,8 @@ constexpr Named kTable[] = {
     {"sp", simple(Action::Ignore)},
     {"sn", dest(Action::ShapePropertyName)},
     {"sv", dest(Action::ShapePropertyValue)},
-    {"xe", skipped(Fields)},
-    {"tc", skipped(Fields)},
+    {"xe", kept(InPlace, Fields)}, // an index entry
+    {"tc", kept(InPlace, Fields)}, // a table of contents entry
     {"template", dest(Action::SkipGroup)},
     {"private", dest(Action::SkipGroup)},
     // words we do not act on yet, listed for what saving would lose
@@ -145,7 +145,7 @@ constexpr Named kTable[] = {
     {"shppict", simple(Action::Ignore)}, // holds the \pict to read; \nonshppict holds its stand-in
     {"shpgrp", skipped(Objects)},
     {"do", skipped(Objects)},
-    {"userprops", skipped(Info)},
+    {"userprops", kept(Header, Info)},
     {"pgdsctbl", kept(Section, PageSetup)},
     {"paperw", {Action::PageSetting, 0, 0, 0, 31680}},
     {"paperh", {Action::PageSetting, 0, 0, 0, 31680}},
@@ -161,7 +161,8 @@ constexpr Named kTable[] = {
     {"margtsxn", {Action::PageSetting, 0, 0, 0, 31680}},
     {"margbsxn", {Action::PageSetting, 0, 0, 0, 31680}},
     {"lndscpsxn", {Action::PageSetting, 0, 0, 0, 0}},
-    {"cols", ignored(PageSetup)},
+    {"cols", {Action::PageSetting, 0, 1, 1, 100}},
+    {"colsx", {Action::PageSetting, 0, 0, 0, 31680}},
     {"gutter", {Action::PageSetting, 0, 0, 0, 31680}},
     {"headery", {Action::PageSetting, 0, 0, 0, 31680}},
     {"footery", {Action::PageSetting, 0, 0, 0, 31680}},

@@ -466,6 +466,8 @@ void RtfReader::handleControl(QByteArrayView name, bool hasParam, int param)
             format.setProperty(RtfFormat::NoteMarkProperty, mark);
             m_lastPara = group.para;
             insertKept(mark, format);
+        } else if (deletedIsKept()) {
+            m_losses |= RtfLoss::Notes; // deleted text goes back as text: the mark would be a number
         }
         break;
     case Action::Revision:

@@ -351,6 +351,8 @@ void TestRtfReader::losses_data()
         << QByteArray("{\\rtf1{\\*\\revtbl{Unknown;}{A;}}{\\pict\\pngblip 00}{\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}"
                       "{\\*\\bkmkstart b}{\\revised\\revauth1 x}{\\deleted\\revauthdel1 y}}")
         << unsigned(None);
+    QTest::newRow("footnote mark in deleted text")
+        << QByteArray("{\\rtf1 a{\\deleted b\\chftn}}") << unsigned(Notes);
     QTest::newRow("field without a result")
         << QByteArray("{\\rtf1 a{\\field{\\*\\fldinst PAGE}}}") << unsigned(Fields);
     QTest::newRow("table and page break")

@@ -476,6 +476,11 @@ void TestRtfWriter::keptGroups_data()
                       "{\\footerf \\pard f\\par}{\\*\\nezname x}a}")
         << QByteArrayList{"{\\colortbl ;}{\\*\\revtbl {Unknown;}{A;}}{\\info{\\title T}}",
                           "\\titlepg{\\header \\pard h\\par}{\\footerf \\pard f\\par}{\\*\\nezname x}\\pard", " a\\par"};
+    QTest::newRow("user properties, columns, index and contents entries")
+        << QByteArray("{\\rtf1{\\info{\\title T}}{\\*\\userprops{\\propname P}\\proptype30{\\staticval v}}\\cols2\\colsx720 "
+                      "a{\\xe{\\v slovo}}b{\\tc kapitola}}")
+        << QByteArrayList{"{\\*\\userprops{\\propname P}\\proptype30{\\staticval v}}{\\info{\\title T}}",
+                          "\\cols2\\colsx720\\pard", " a", "{\\xe{\\v slovo}}", " b", "{\\tc kapitola}"};
     QTest::newRow("footnote with its mark, in place")
         << QByteArray("{\\rtf1 a{\\super\\chftn}{\\footnote{\\super\\chftn} n}b}")
         << QByteArrayList{" a", "\\super\\chftn}", "{\\footnote{\\super\\chftn} n}", " b\\par"};
