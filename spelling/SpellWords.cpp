@@ -96,5 +96,7 @@ QString SpellWords::normalized(QStringView word)
 {
     QString plain = word.toString();
     plain.replace(u'\u2019', u'\'');
+    // A word joiner is no letter: RTF files' bookmarks and notes ride on one.
+    plain.remove(QChar(u'\u2060'));
     return plain;
 }

@@ -20,7 +20,8 @@ namespace SpellWords {
 // every word of a web or e-mail address.
 QList<WordSpan> split(QStringView text);
 
-// The word as a dictionary wants it: typographic apostrophes as plain ones.
+// The word as a dictionary wants it: typographic apostrophes as plain ones,
+// without invisible word joiners.
 QString normalized(QStringView word);
 
 } // namespace SpellWords
