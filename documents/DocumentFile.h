@@ -39,9 +39,9 @@ public:
 
     // What opening a file of this size may take at most, shown in a window:
     // its bytes, its text in the document (two bytes a character), the
-    // document's runs and the layout of the text; measured on the worst
-    // cases (every run formatted differently, one giant word, NUL bytes).
+    // document's runs and the layout of the text. The worst case measured is
+    // RTF of one-character runs, each formatted differently (60 MB: 1.5 GiB).
     static qint64 memoryNeeded(qint64 fileSize) { return fileSize * MemoryPerByte + MemoryBase; }
-    static constexpr qint64 MemoryPerByte = 12;
+    static constexpr qint64 MemoryPerByte = 28;
     static constexpr qint64 MemoryBase = 64 * 1024 * 1024;
 };

@@ -147,6 +147,8 @@ int main(int argc, char **argv)
     std::printf("  load %.3f s (processor time %.3f s), save %.3f s, load peak memory %.1f MB (best of three)\n",
                 runsLoad, runsCpu, runsSave, runsPeakMB);
     std::printf("  load                 %6.3f s (< 2 s)  %s\n", runsLoad, runsLoad < 2 ? "met" : "NOT met");
+    std::printf("  load processor time  %6.3f s (< 2 s)  %s  (what a machine busy with other work does not swell)\n",
+                runsCpu, runsCpu < 2 ? "met" : "NOT met");
     std::printf("  peak memory / file   %6.1f  (< 20)   %s\n", runsPeakMB / runsMB,
                 runsPeakMB < 20 * runsMB ? "met" : "NOT met");
 
