@@ -198,7 +198,10 @@ void TestRichEdit::pastedPicturesAreSaved()
     mime->setData(type, data);
     QApplication::clipboard()->setMimeData(mime);
     m_editor->paste();
+    // Typed after the picture, text is text, not another picture.
+    QTest::keyClicks(m_editor.get(), QStringLiteral("za"));
     QTextDocument *document = m_editor->document();
+    QVERIFY(document->toPlainText().endsWith(QStringLiteral("za")));
     QCOMPARE(DocumentFile::lossesOnSave(*document).isEmpty(), !expected.isEmpty());
 
     QTemporaryDir dir;
@@ -210,7 +213,8 @@ void TestRichEdit::pastedPicturesAreSaved()
     if (!expected.isEmpty() && expected.first().contains('*'))
         found.replaceInStrings(QRegularExpression(" \\d+ shown"), " * shown");
     QCOMPARE(found, expected);
-    // Pasting was one step: one undo takes the picture away again.
+    // Pasting was one step: one undo after the typing's takes the picture away.
+    m_editor->undo();
     m_editor->undo();
     QVERIFY(RtfTest::pictures(*document).isEmpty());
 }
