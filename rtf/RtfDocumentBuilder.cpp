@@ -24,9 +24,11 @@ int layoutWeight(QChar c)
 }
 
 // How a block that goes on with a paragraph looks: no first-line indent, no
-// space or page break before it, the rest as the paragraph's.
+// space or page break before it, no list item of its own (it would count as
+// one), the rest as the paragraph's.
 QTextBlockFormat continuationFormat(QTextBlockFormat format)
 {
+    format.clearProperty(QTextFormat::ObjectIndex);
     format.clearProperty(QTextFormat::TextIndent);
     format.clearProperty(QTextFormat::BlockTopMargin);
     format.clearProperty(QTextFormat::PageBreakPolicy);
