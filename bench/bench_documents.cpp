@@ -123,9 +123,9 @@ KeyTimes typeAtEnd(QTextEdit *editor, int keys)
 void printKeys(const char *what, const KeyTimes &times)
 {
     std::printf("typing at the end, checking %s: median %.2f ms, 99th percentile %.2f ms "
-                "(processor time of the thread: median %.2f ms, 99th percentile %.2f ms)\n",
+                "(processor time of the thread: median %.2f ms, 99th percentile %.2f ms, slowest %.2f ms)\n",
                 what, median(times.wall), percentile(times.wall, 0.99), median(times.cpu),
-                percentile(times.cpu, 0.99));
+                percentile(times.cpu, 0.99), *std::max_element(times.cpu.begin(), times.cpu.end()));
 }
 
 // --- Crash recovery ---
