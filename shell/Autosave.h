@@ -27,7 +27,7 @@ public:
     // A change reaches its recovery file within about `delayMs` plus the copy
     // and the write; while typing goes on, a copy is taken every `delayMs`
     // or as soon as the write before it is done.
-    Autosave(TfrmHlavni &hlavni, RecoveryStore &store, int delayMs = 2000, QObject *parent = nullptr);
+    Autosave(TfrmHlavni &hlavni, RecoveryStore &store, int delayMs = 1000, QObject *parent = nullptr);
     ~Autosave() override;
 
     // One round of the timer: documents due are copied and written, the files
