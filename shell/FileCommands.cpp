@@ -9,7 +9,9 @@
 #include "rtf/RtfLoss.h"
 #include "shell/DocumentFrame.h"
 
+#include <QAbstractItemView>
 #include <QAbstractTextDocumentLayout>
+#include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -43,6 +45,13 @@ QFileDialog *dialogSouboru(QWidget *parent, const char *jmeno, QFileDialog::Acce
     dialog->setAcceptMode(rezim);
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setNameFilters(filtry);
+    // Enter pressed while the typed name's completion list is up closes the
+    // dialog but not the list, which would stay over the document and take
+    // every key and click.
+    QObject::connect(dialog, &QDialog::finished, dialog, [dialog] {
+        for (QCompleter *completer : dialog->findChildren<QCompleter *>())
+            completer->popup()->hide();
+    });
     return dialog;
 }
 

@@ -12,6 +12,8 @@
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -19,6 +21,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPageSetupDialog>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -68,6 +71,7 @@ private Q_SLOTS:
     void openNonRegularFile();
     void openTypedNameWithoutExtension_data();
     void openTypedNameWithoutExtension();
+    void typedNameCompletionLeavesWithTheDialog();
     void openTooLargeForMemory();
     void giantParagraphOpensAndSavesUnchanged();
     void numberingReusesCount();
@@ -392,6 +396,37 @@ void TestDocumentWindow::openTypedNameWithoutExtension()
     QVERIFY(m_reports.isEmpty());
     QCOMPARE(active()->caption(), opened);
     QCOMPARE(active()->reRichEdit1()->toPlainText(), opened);
+}
+
+// Enter pressed while the name's completion list is up opens the file; the
+// list must go with the dialog, or it stays over the document and takes every
+// key and click.
+void TestDocumentWindow::typedNameCompletionLeavesWithTheDialog()
+{
+    write(m_dir->filePath("dopis.rtf"), "{\\rtf1 dopis}");
+    write(m_dir->filePath("dopis2.rtf"), "{\\rtf1 druhy}");
+    QPointer<QWidget> list;
+    ModalAnswer::onNext<QFileDialog>([&](QFileDialog *dialog) {
+        dialog->setDirectory(m_dir->path());
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QCompleter *completer = name ? name->completer() : nullptr;
+        if (completer) {
+            name->setText(m_dir->filePath("dopis"));
+            completer->setCompletionPrefix(name->text());
+            completer->complete();
+            (void)QTest::qWaitFor([&] { return completer->popup()->isVisible(); });
+            if (completer->popup()->isVisible())
+                list = completer->popup();
+        }
+        dialog->selectFile(m_dir->filePath("dopis.rtf"));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    m_main->findChild<QAction *>("itemOtevt1")->trigger();
+    QVERIFY2(list, "the completion list never showed");
+    QCOMPARE(active()->reRichEdit1()->toPlainText(), QStringLiteral("dopis"));
+    QCoreApplication::processEvents();
+    QVERIFY(!list->isVisible());
+    QCOMPARE(QApplication::activePopupWidget(), nullptr);
 }
 
 void TestDocumentWindow::openTooLargeForMemory()
