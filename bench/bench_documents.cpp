@@ -40,6 +40,7 @@
 #include <QFileDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QImage>
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -380,6 +381,12 @@ int benchGiant(const QString &sample, const QTemporaryDir &dir, const QStringLis
         const double shown = openUntilPainted(main, path);
         TfrmDite *document = main.aktivniDokument();
         QTextEdit *editor = document->reRichEdit1();
+        // Shown means text on the screen, not a blank editor.
+        const QImage screen = editor->viewport()->grab().toImage();
+        int inked = 0;
+        for (int y = 0; y < screen.height(); ++y)
+            for (int x = 0; x < screen.width(); ++x)
+                inked += qGray(screen.pixel(x, y)) < 128;
         const double longest = longestRound(3000);
         // Typing is measured once the editor has laid the whole text out: until
         // then each key also waits for a round of that, as the figure above says.
@@ -408,7 +415,8 @@ int benchGiant(const QString &sample, const QTemporaryDir &dir, const QStringLis
         RtfFile::load(saved, reread);
         const bool stable = RtfFile::save(reread) == saved;
 
-        std::printf("%s: %.1f MB, %d blocks\n", giant.name, mb, editor->document()->blockCount());
+        std::printf("%s: %.1f MB, %d blocks, text on the screen when shown: %s\n", giant.name, mb,
+                    editor->document()->blockCount(), inked > 0 ? "yes" : "NO (blank)");
         std::printf("  open until shown %.0f ms, %.2f MB/s, the 10 MB sample's rate / this one's %.2f (goal <= 3)\n",
                     shown, mb / (shown / 1000), sampleRate / (mb / (shown / 1000)));
         std::printf("  longest event-loop round in the 3 s after: %.1f ms; / the sample's %.2f (goal <= 1.5)\n",
