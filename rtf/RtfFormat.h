@@ -74,6 +74,32 @@ constexpr int TabLeadersProperty = QTextFormat::UserProperty + 0x52A0;
 // The leaders RTF names, in the order TabLeadersProperty counts them from '1'.
 constexpr const char *kTabLeaders[] = {"\\tldot", "\\tlhyph", "\\tlul", "\\tlth", "\\tleq", "\\tlmdot"};
 
+// The underline styles Qt draws and the words that state them; any other
+// style is written as a single underline.
+struct UnderlineWord
+{
+    QTextCharFormat::UnderlineStyle style;
+    const char *word;
+};
+
+constexpr UnderlineWord kUnderlineWords[] = {
+    {QTextCharFormat::SingleUnderline, "\\ul"},
+    {QTextCharFormat::DashUnderline, "\\uldash"},
+    {QTextCharFormat::DotLine, "\\uld"},
+    {QTextCharFormat::DashDotLine, "\\uldashd"},
+    {QTextCharFormat::DashDotDotLine, "\\uldashdd"},
+    {QTextCharFormat::WaveUnderline, "\\ulwave"},
+};
+
+inline const char *underlineWord(int style)
+{
+    for (const UnderlineWord &entry : kUnderlineWords) {
+        if (entry.style == style)
+            return entry.word;
+    }
+    return "\\ul";
+}
+
 // QTextDocument dynamic properties (QByteArray) with what the document's file
 // said about the whole document, as RTF to be written back: the page's size,
 // margins and orientation, and the document information group.

@@ -1133,7 +1133,7 @@ QByteArray RtfReader::deletedGroup() const
             out += flag.word;
     }
     if (chars.underline)
-        out += "\\ul";
+        out += RtfFormat::underlineWord(chars.underline);
     if (chars.vertical == QTextCharFormat::AlignSuperScript)
         out += "\\super";
     else if (chars.vertical == QTextCharFormat::AlignSubScript)

@@ -40,22 +40,6 @@ const RtfCodePage &codePageOf(int charSet, int declared)
     return RtfCodePage::get(codePage > 0 ? codePage : declared);
 }
 
-// The underline styles Qt draws and the words that state them.
-struct UnderlineWord
-{
-    QTextCharFormat::UnderlineStyle style;
-    const char *word;
-};
-
-constexpr UnderlineWord kUnderlines[] = {
-    {QTextCharFormat::SingleUnderline, "\\ul"},
-    {QTextCharFormat::DashUnderline, "\\uldash"},
-    {QTextCharFormat::DotLine, "\\uld"},
-    {QTextCharFormat::DashDotLine, "\\uldashd"},
-    {QTextCharFormat::DashDotDotLine, "\\uldashdd"},
-    {QTextCharFormat::WaveUnderline, "\\ulwave"},
-};
-
 void appendNumber(QByteArray &out, const char *word, int value)
 {
     out += word;
@@ -315,10 +299,8 @@ int Writer::styleOf(const QTextCharFormat &format, int formatIndex)
         underline = QTextCharFormat::SingleUnderline;
     if (RtfFormat::underlineIsHiddenMark(format))
         underline = QTextCharFormat::NoUnderline;
-    for (const auto &entry : kUnderlines) {
-        if (entry.style == underline)
-            style.words += entry.word;
-    }
+    if (underline != QTextCharFormat::NoUnderline)
+        style.words += RtfFormat::underlineWord(underline);
     // LibreOffice reads an ungrouped \super as a destination that swallows
     // the rest of the document, so raised and lowered runs get a group.
     if (format.verticalAlignment() == QTextCharFormat::AlignSuperScript) {

@@ -510,6 +510,11 @@ void TestRtfWriter::keptGroups_data()
                       "\\f0 x{\\revised\\revauth1\\revdttm5 nov\\'e9}{\\deleted\\revauthdel1\\f1\\cf1 star\\'e9}y}")
         << QByteArrayList{"{\\*\\revtbl{Unknown;}{A;}}", " x", "\\revised\\revauth1\\revdttm5 nov\\u233",
                           "{\\plain\\uc1\\f1\\fs24\\cf1\\deleted\\revauthdel1 star\\u233?}", " y\\par"};
+    // Found by fuzzing: every underline went back single, so the two read
+    // again as one deletion.
+    QTest::newRow("deleted text keeps its underline style")
+        << QByteArray("{\\rtf1 a{\\deleted\\ulwave w\\uld x}b}")
+        << QByteArrayList{" a", "\\deleted\\ulwave w}", "\\deleted\\uld x}", " b\\par"};
 }
 
 void TestRtfWriter::keptGroups()
