@@ -29,8 +29,8 @@ public:
 
     // What saving would drop, in words for the user: what the file the
     // document was loaded from held and RTF writing cannot keep, and what was
-    // pasted in that it cannot write (tables, pictures that are only a link
-    // to an image elsewhere). Empty when nothing.
+    // pasted in that it cannot write (pictures that are only a link to an
+    // image elsewhere). Empty when nothing.
     static QStringList lossesOnSave(const QTextDocument &document);
 
     // The largest file opened: a QTextDocument holds fewer than 2^31

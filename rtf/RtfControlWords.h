@@ -66,7 +66,69 @@ enum class Action : unsigned char {
     ShapePropertyName,  // \sn
     ShapePropertyValue, // \sv
     Ignore, // a word we do not act on, listed for what it would lose
+    // lists: the list table, its overrides, and the older \pn paragraphs
+    ListTable,         // destinations: \listtable, \list, \listlevel, \leveltext,
+    List,              // \listoverridetable, \listoverride
+    ListLevel,
+    LevelText,
+    ListOverrideTable,
+    ListOverride,
+    ListValue,  // argument: ListField
+    Numbering,  // \pn: the paragraph is numbered as its words say
+    NumberingValue, // argument: NumberingField
+    NumberingText,  // \pntxtb (argument 0), \pntxta (argument 1)
+    Label,      // \listtext, \pntext: the label as frozen text for older readers
+    // tables
+    InTable,    // \intbl
+    Nesting,    // \itap
+    NestedTableProperties,
+    RowDefaults, // \trowd
+    RowValue,    // argument: RowField
+    CellEdge,    // \cellx
+    CellFlag,    // argument: CellField
+    CellBackground,
+    CellBorder,  // argument: the side (CellSide), or -1 for borders that are not a cell's
+    BorderStyle, // argument: QTextFrameFormat::BorderStyle, -1 for none
+    BorderWidth,
+    BorderColour,
+    Cell,        // argument: 1 for \cell, 2 for \nestcell
+    Row,         // argument: 1 for \row, 2 for \nestrow
 };
+
+// What \listid, \ls, \ilvl... set, by where they stand.
+enum ListField : unsigned char {
+    ListId,       // in a list, its number; in an override, the list it names
+    ListOverrideNumber, // \ls: in an override, its number; in a paragraph, its list
+    ListLevelNumber, // \ilvl
+    LevelFormat,  // \levelnfc
+    LevelStart,   // \levelstartat
+};
+
+// What the words of a \pn group set.
+enum NumberingField : unsigned char {
+    NumberingStyle, // argument of the entry's parameter: the \levelnfc number it matches
+    NumberingLevel, // \pnlvlN
+    NumberingStart, // \pnstart
+    NumberingIndent, // \pnindent
+};
+
+enum RowField : unsigned char {
+    RowGap,  // \trgaph
+    RowLeft, // \trleft
+    RowAlign,
+};
+
+enum CellField : unsigned char {
+    MergeFirst,
+    Merged,
+    SpanFirst,
+    Spanned,
+    VerticalTop,
+    VerticalCentre,
+    VerticalBottom,
+};
+
+enum CellSide : unsigned char { SideTop, SideBottom, SideLeft, SideRight };
 
 // The paragraph properties \li, \sb, \keep... set.
 enum ParagraphField : unsigned char {

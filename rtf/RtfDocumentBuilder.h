@@ -4,14 +4,43 @@
 // ends the last paragraph of a file does not leave an empty one behind.
 // A paragraph longer than RtfFormat::PieceLength characters or PieceRuns
 // runs goes on in further blocks marked as its continuation (see RtfFormat.h).
+//
+// Paragraphs inside tables arrive with their nesting depth. A table's rows
+// are held until the table ends, because its column grid follows from the
+// cell edges of all its rows (and a nested row states its edges only after
+// its cells); the whole table is then put into the document at once.
 #pragma once
 
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFormat>
+
+#include <memory>
+#include <vector>
+
+class QTextBlock;
+class QTextList;
 
 class RtfDocumentBuilder
 {
 public:
+    // One cell of a row's definition (\cellx and the words before it).
+    struct CellDefinition
+    {
+        int right = 0; // twips from the page's text edge
+        bool mergeFirst = false, merged = false; // \clmgf, \clmrg
+        bool spanFirst = false, spanned = false; // \clvmgf, \clvmrg
+        QTextTableCellFormat format; // background, borders, vertical alignment
+    };
+
+    struct RowDefinition
+    {
+        std::vector<CellDefinition> cells;
+        int left = 0; // \trleft
+        int gap = -1; // \trgaph, -1: not stated
+        Qt::Alignment alignment = Qt::AlignLeft;
+    };
+
     // Clears the document and opens the edit block; undo is off while loading,
     // so loading leaves no history behind.
     explicit RtfDocumentBuilder(QTextDocument &document);
@@ -22,23 +51,45 @@ public:
 
     QTextDocument &document() { return m_document; }
 
+    // A list the paragraphs can join by the number returned.
+    int addList(const QTextListFormat &format);
+
     // Text of the current paragraph. Line ends and paragraph separators in it
     // start new paragraphs with the same formats, as QTextCursor does.
+    // `depth` is how many tables the paragraph is inside, 0 for the body.
     void insertText(const QString &text, const QTextCharFormat &format,
-                    const QTextBlockFormat &blockFormat);
+                    const QTextBlockFormat &blockFormat, int depth = 0);
 
     // Ends the current paragraph with the paragraph format in force at its
-    // end; `markFormat` is what an empty paragraph's text would look like.
-    void endParagraph(const QTextBlockFormat &blockFormat, const QTextCharFormat &markFormat);
+    // end; `markFormat` is what an empty paragraph's text would look like;
+    // `list` is a number from addList(), or -1.
+    void endParagraph(const QTextBlockFormat &blockFormat, const QTextCharFormat &markFormat,
+                      int depth = 0, int list = -1);
+
+    // Ends the current paragraph and the table cell at `depth` it is in.
+    void endCell(const QTextBlockFormat &blockFormat, const QTextCharFormat &markFormat, int depth,
+                 int list = -1);
+
+    // Ends the row of the table at `depth` with the cells' definition.
+    void endRow(int depth, const RowDefinition &row);
 
     // Closes the edit block. The last paragraph, unless it was ended
     // explicitly, takes `blockFormat`.
-    void finish(const QTextBlockFormat &blockFormat);
+    void finish(const QTextBlockFormat &blockFormat, int list = -1);
+
+    // Deeper tables are read as cell text of the deepest one kept.
+    static constexpr int MaxTableDepth = 32;
+
+    struct Table;
 
 private:
     void startPendingParagraph(const QTextBlockFormat &blockFormat, const QTextCharFormat &format);
     void continueParagraph(const QTextBlockFormat &blockFormat, const QTextCharFormat &format);
-    void setParagraphFormat(const QTextBlockFormat &blockFormat);
+    QTextBlock setParagraphFormat(const QTextBlockFormat &blockFormat);
+    void joinList(const QTextBlock &block, int list);
+    void enterDepth(int depth);
+    void closeTable();
+    void emitTable(Table &table, QTextCursor &cursor);
 
     QTextDocument &m_document;
     QTextCursor m_cursor;
@@ -51,4 +102,8 @@ private:
     qsizetype m_blockLength = 0;
     int m_blockRuns = 0;
     int m_pieces = 0;
+
+    std::vector<QTextListFormat> m_listFormats;
+    std::vector<QTextList *> m_lists; // created when their first paragraph is put in place
+    std::vector<std::unique_ptr<Table>> m_tables; // the open tables, outermost first
 };

@@ -35,6 +35,7 @@
 
 #include <QColor>
 #include <QTextBlock>
+#include <QString>
 #include <QTextFormat>
 
 namespace RtfFormat {
@@ -99,6 +100,14 @@ inline const char *underlineWord(int style)
     }
     return "\\ul";
 }
+
+// QTextListFormat user properties: the list's level as RTF counts it (0 for
+// the outermost; lists made here have only Qt's indent), the number of its
+// first item where it is not 1 (Qt shows every list from 1), and the bullet
+// character of a bulleted list as the file stated it.
+constexpr int ListLevelProperty = QTextFormat::UserProperty + 0x5260;
+constexpr int ListStartProperty = QTextFormat::UserProperty + 0x5261;
+constexpr int ListBulletProperty = QTextFormat::UserProperty + 0x5262;
 
 // QTextDocument dynamic properties (QByteArray) with what the document's file
 // said about the whole document, as RTF to be written back: the page's size,
@@ -216,6 +225,21 @@ inline int charSet(const QTextFormat &format)
 inline void setCharSet(QTextFormat &format, int charSet)
 {
     format.setProperty(CharSetProperty, charSet);
+}
+
+// The bullet Qt draws nearest to a bullet character: a ring for rings and
+// o, a square for squares (Wingdings' is §), a disc for the rest.
+inline QTextListFormat::Style bulletStyle(const QString &bullet)
+{
+    const char16_t c = bullet.isEmpty() ? u'\u2022' : bullet.at(0).unicode();
+    switch (c) {
+    case u'o': case u'\u25e6': case u'\u25cb': case u'\uf06f':
+        return QTextListFormat::ListCircle;
+    case u'\u25aa': case u'\u25a0': case u'\u00a7': case u'\uf0a7': case u'\uf06e':
+        return QTextListFormat::ListSquare;
+    default:
+        return QTextListFormat::ListDisc;
+    }
 }
 
 } // namespace RtfFormat

@@ -6,6 +6,7 @@
 #include "rtf/RtfLoss.h"
 
 #include <QFont>
+#include <QTextTableCellFormat>
 
 #include <algorithm>
 #include <utility>
@@ -34,6 +35,7 @@ RtfReader::RtfReader(QByteArrayView data, RtfDocumentBuilder &builder)
     : m_tokenizer(data), m_builder(builder)
 {
     m_stack.reserve(64);
+    m_rows.resize(RtfDocumentBuilder::MaxTableDepth + 1);
 }
 
 void RtfReader::run()
@@ -121,7 +123,8 @@ void RtfReader::run()
         m_losses |= RtfLoss::Fields;
     if (m_pageBreakNext)
         m_lastPara.pageBreakBefore = true;
-    m_builder.finish(blockFormat(m_lastPara));
+    const int list = listOf(m_lastPara);
+    m_builder.finish(blockFormat(m_lastPara), list);
 }
 
 void RtfReader::openGroup()
@@ -161,6 +164,9 @@ void RtfReader::closeGroup()
         && (m_stack.size() < 2 || m_stack[m_stack.size() - 2].destination != Destination::FieldInstruction)
         && m_overflowDepth == 0)
         endFieldInstruction();
+    if (m_overflowDepth == 0 && m_stack.size() >= 2
+        && m_stack[m_stack.size() - 2].destination != closing.destination)
+        closeListGroup(closing.destination);
     if (m_overflowDepth > 0)
         --m_overflowDepth;
     else
@@ -231,6 +237,9 @@ void RtfReader::handleText(QByteArrayView bytes)
         }
         return;
     case Destination::FieldInstruction:
+    case Destination::LevelText:
+    case Destination::NumberingText:
+    case Destination::Label:
         appendDecoded(bytes);
         return;
     case Destination::Picture:
@@ -240,6 +249,7 @@ void RtfReader::handleText(QByteArrayView bytes)
         m_shape.propertyName.append(bytes.trimmed());
         return;
     case Destination::Shape:
+    default:
         return;
     }
 }
@@ -256,12 +266,15 @@ void RtfReader::handleByte(unsigned char byte)
             appendDecoded(QByteArrayView(&c, 1));
         return;
     case Destination::FieldInstruction:
+    case Destination::LevelText:
+    case Destination::NumberingText:
+    case Destination::Label:
         appendDecoded(QByteArrayView(&c, 1));
         return;
-    case Destination::ColorTable:
     case Destination::Picture:
     case Destination::Shape:
     case Destination::ShapePropertyName:
+    default:
         return;
     }
 }
@@ -547,6 +560,80 @@ void RtfReader::handleControl(QByteArrayView name, bool hasParam, int param)
         if (group.destination == Destination::Shape && m_shape.propertyName != "pib")
             beginSkip();
         break;
+    case Action::ListTable:
+    case Action::ListOverrideTable:
+        flushRun();
+        group.destination = entry->action == Action::ListTable ? Destination::ListTable
+                                                               : Destination::ListOverrideTable;
+        break;
+    case Action::List:
+        group.destination = Destination::List;
+        m_listEntry = {};
+        break;
+    case Action::ListLevel:
+        group.destination = Destination::ListLevel;
+        m_levelEntry = {};
+        break;
+    case Action::LevelText:
+        group.destination = Destination::LevelText;
+        m_levelEntry.text.clear();
+        break;
+    case Action::ListOverride:
+        group.destination = Destination::ListOverride;
+        m_overrideList = m_overrideNumber = 0;
+        break;
+    case Action::ListValue:
+        handleListValue(entry->argument, value);
+        break;
+    case Action::Numbering:
+        group.destination = Destination::Numbering;
+        m_numberingEntry = {};
+        break;
+    case Action::NumberingValue:
+        if (group.destination == Destination::Numbering) {
+            switch (RtfControl::NumberingField(entry->argument)) {
+            case RtfControl::NumberingStyle: m_numberingEntry.format = value; break;
+            case RtfControl::NumberingLevel: m_numberingEntry.level = std::max(0, value - 1); break;
+            case RtfControl::NumberingStart: m_numberingEntry.start = value; break;
+            case RtfControl::NumberingIndent: m_numberingEntry.indent = value; break;
+            }
+        }
+        break;
+    case Action::NumberingText:
+        if (group.destination == Destination::Numbering) {
+            group.destination = Destination::NumberingText;
+            m_numberingAfter = entry->argument == 1;
+            decodedTarget().clear();
+        }
+        break;
+    case Action::Label:
+        flushRun();
+        group.destination = Destination::Label;
+        m_label.clear();
+        break;
+    case Action::Cell:
+        if (group.destination == Destination::Text && !group.suppressed)
+            endCell(entry->argument == 1 ? 1 : std::max(2, group.para.depth()));
+        break;
+    case Action::Row:
+        if ((group.destination == Destination::Text || group.destination == Destination::NestedTableProperties)
+            && !group.suppressed)
+            endRow(entry->argument == 1 ? 1 : std::max(2, group.para.depth()));
+        break;
+    case Action::InTable:
+    case Action::Nesting:
+    case Action::NestedTableProperties:
+    case Action::RowDefaults:
+    case Action::RowValue:
+    case Action::CellEdge:
+    case Action::CellFlag:
+    case Action::CellBackground:
+    case Action::CellBorder:
+    case Action::BorderStyle:
+    case Action::BorderWidth:
+    case Action::BorderColour:
+        handleTableControl(*entry, value);
+        break;
     case Action::Ignore:
         break;
     }
@@ -616,7 +703,8 @@ void RtfReader::insertPicture(const RtfPicture &picture)
 {
     const QTextImageFormat image = picture.insertInto(m_builder.document(), charFormat(state().chars));
     m_lastPara = state().para;
-    m_builder.insertText(QString(QChar::ObjectReplacementCharacter), image, runBlockFormat());
+    m_builder.insertText(QString(QChar::ObjectReplacementCharacter), image, runBlockFormat(), m_lastPara.depth());
+    m_picture = RtfPicture{};
 }
 
 // The page number is a field of its own: a run that holds only its stand-in.
@@ -629,7 +717,308 @@ void RtfReader::insertPageNumber()
     flushRun();
     QTextCharFormat format = charFormat(state().chars);
     format.setProperty(RtfFormat::PageNumberProperty, true);
-    m_builder.insertText(QString(QChar(RtfFormat::PageNumberText)), format, runBlockFormat());
+    m_builder.insertText(QString(QChar(RtfFormat::PageNumberText)), format, runBlockFormat(), m_lastPara.depth());
+}
+
+void RtfReader::handleListValue(int field, int value)
+{
+    GroupState &group = state();
+    switch (RtfControl::ListField(field)) {
+    case RtfControl::ListId:
+        if (group.destination == Destination::List)
+            m_listEntry.id = value;
+        else if (group.destination == Destination::ListOverride)
+            m_overrideList = value;
+        break;
+    case RtfControl::ListOverrideNumber:
+        if (group.destination == Destination::ListOverride)
+            m_overrideNumber = value;
+        else
+            group.para.list = value;
+        break;
+    case RtfControl::ListLevelNumber:
+        group.para.level = value;
+        break;
+    case RtfControl::LevelFormat:
+        if (group.destination == Destination::ListLevel)
+            m_levelEntry.format = value;
+        break;
+    case RtfControl::LevelStart:
+        if (group.destination == Destination::ListLevel)
+            m_levelEntry.start = value;
+        break;
+    }
+}
+
+// A list destination's group closes: what it described is complete.
+void RtfReader::closeListGroup(Destination destination)
+{
+    switch (destination) {
+    case Destination::LevelText: {
+        // A length, the text, and a semicolon.
+        QString &text = m_levelEntry.text;
+        if (!text.isEmpty())
+            text = text.mid(1, text.at(0).unicode());
+        break;
+    }
+    case Destination::ListLevel:
+        m_levelEntry.indent = state().para.left;
+        m_levelEntry.level = int(m_listEntry.levels.size());
+        if (m_listEntry.levels.size() < 9)
+            m_listEntry.levels.append(m_levelEntry);
+        m_levelEntry = {};
+        break;
+    case Destination::List:
+        if (!m_listEntry.levels.isEmpty())
+            m_listDefinitions.insert(m_listEntry.id, m_listEntry);
+        m_listEntry = {};
+        break;
+    case Destination::ListOverride:
+        if (m_overrideNumber > 0)
+            m_listOverrides.insert(m_overrideNumber, m_overrideList);
+        break;
+    case Destination::Numbering: {
+        GroupState &parent = m_stack[m_stack.size() - 2];
+        if (parent.destination != Destination::Text)
+            break;
+        qsizetype index = m_numberings.indexOf(m_numberingEntry);
+        if (index < 0) {
+            index = m_numberings.size();
+            m_numberings.append(m_numberingEntry);
+        }
+        parent.para.numbering = int(index);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// The row definition \trowd... describes: a nested table's rows are stated
+// in \nesttableprops, after their cells.
+int RtfReader::rowTarget() const
+{
+    const GroupState &group = m_stack.back();
+    if (group.destination != Destination::NestedTableProperties)
+        return 1;
+    return std::clamp(group.para.depth(), 2, RtfDocumentBuilder::MaxTableDepth);
+}
+
+void RtfReader::handleTableControl(const RtfControl::Entry &entry, int value)
+{
+    using namespace RtfControl;
+    GroupState &group = state();
+    RtfDocumentBuilder::CellDefinition &cell = m_cellEntry;
+    switch (entry.action) {
+    case Action::InTable:
+        group.para.inTable = true;
+        break;
+    case Action::Nesting:
+        group.para.nesting = std::min(value, RtfDocumentBuilder::MaxTableDepth + 1);
+        break;
+    case Action::NestedTableProperties:
+        group.destination = Destination::NestedTableProperties;
+        break;
+    case Action::RowDefaults:
+        m_rows[size_t(rowTarget())] = {};
+        m_cellEntry = {};
+        m_borderSide = -1;
+        break;
+    case Action::RowValue: {
+        RtfDocumentBuilder::RowDefinition &row = m_rows[size_t(rowTarget())];
+        if (entry.argument == RowGap)
+            row.gap = value;
+        else if (entry.argument == RowLeft)
+            row.left = value;
+        else
+            row.alignment = value ? Qt::Alignment(value) : Qt::AlignLeft;
+        break;
+    }
+    case Action::CellEdge: {
+        auto &cells = m_rows[size_t(rowTarget())].cells;
+        // Qt lays out every column of a table: a row of thousands is no table.
+        if (cells.size() < 1024) {
+            cell.right = value;
+            cells.push_back(cell);
+        }
+        m_cellEntry = {};
+        m_borderSide = -1;
+        break;
+    }
+    case Action::CellFlag:
+        switch (CellField(entry.argument)) {
+        case MergeFirst: cell.mergeFirst = true; break;
+        case Merged: cell.merged = true; break;
+        case SpanFirst: cell.spanFirst = true; break;
+        case Spanned: cell.spanned = true; break;
+        case VerticalTop: cell.format.setVerticalAlignment(QTextCharFormat::AlignTop); break;
+        case VerticalCentre: cell.format.setVerticalAlignment(QTextCharFormat::AlignMiddle); break;
+        case VerticalBottom: cell.format.setVerticalAlignment(QTextCharFormat::AlignBottom); break;
+        }
+        break;
+    case Action::CellBackground:
+        if (value < m_colours.size() && m_colours.at(value))
+            cell.format.setBackground(*m_colours.at(value));
+        break;
+    case Action::CellBorder:
+        m_borderSide = entry.argument;
+        if (m_borderSide >= 0) {
+            cell.format.setProperty(QTextFormat::TableCellTopBorder + m_borderSide, 1.0);
+            cell.format.setProperty(QTextFormat::TableCellTopBorderStyle + m_borderSide,
+                                    int(QTextFrameFormat::BorderStyle_Solid));
+        }
+        break;
+    case Action::BorderStyle:
+        if (m_borderSide >= 0) {
+            if (entry.argument < 0)
+                cell.format.setProperty(QTextFormat::TableCellTopBorder + m_borderSide, 0.0);
+            cell.format.setProperty(QTextFormat::TableCellTopBorderStyle + m_borderSide,
+                                    entry.argument < 0 ? int(QTextFrameFormat::BorderStyle_None) : entry.argument);
+        }
+        break;
+    case Action::BorderWidth:
+        if (m_borderSide >= 0
+            && cell.format.intProperty(QTextFormat::TableCellTopBorderStyle + m_borderSide)
+                   != QTextFrameFormat::BorderStyle_None)
+            cell.format.setProperty(QTextFormat::TableCellTopBorder + m_borderSide, RtfFormat::pixelsOfTwips(value));
+        break;
+    case Action::BorderColour:
+        if (m_borderSide >= 0 && value < m_colours.size() && m_colours.at(value))
+            cell.format.setProperty(QTextFormat::TableCellTopBorderBrush + m_borderSide, QBrush(*m_colours.at(value)));
+        break;
+    default:
+        break;
+    }
+}
+
+// \cell, \nestcell: the paragraph before ends, and with it the cell at
+// `depth`, whatever depth the paragraph claimed.
+void RtfReader::endCell(int depth)
+{
+    resolveSurrogate();
+    flushBytes();
+    auto place = [depth](ParaState &para) {
+        if (para.depth() != depth) {
+            para.inTable = true;
+            para.nesting = depth;
+        }
+    };
+    if (!m_label.isEmpty())
+        prepareRun();
+    if (!m_run.isEmpty())
+        place(m_lastPara);
+    flushRun();
+    ParaState para = state().para;
+    place(para);
+    const int list = listOf(para);
+    m_builder.endCell(blockFormat(para), charFormat(state().chars), depth, list);
+}
+
+void RtfReader::endRow(int depth)
+{
+    resolveSurrogate();
+    flushBytes();
+    flushRun();
+    m_builder.endRow(depth, m_rows[size_t(std::min(depth, RtfDocumentBuilder::MaxTableDepth))]);
+}
+
+const RtfReader::Numbering *RtfReader::numberingOf(const ParaState &para) const
+{
+    if (para.list > 0) {
+        const auto override = m_listOverrides.constFind(para.list);
+        if (override == m_listOverrides.constEnd())
+            return nullptr;
+        const auto definition = m_listDefinitions.constFind(*override);
+        if (definition == m_listDefinitions.constEnd())
+            return nullptr;
+        return &definition->levels.at(std::min<qsizetype>(para.level, definition->levels.size() - 1));
+    }
+    if (para.numbering >= 0 && para.numbering < m_numberings.size())
+        return &m_numberings.at(para.numbering);
+    return nullptr;
+}
+
+// The list a paragraph ending now joins, -1 for none. A list paragraph
+// without indents of its own takes its level's, so the label has room.
+int RtfReader::listOf(ParaState &para)
+{
+    const Numbering *numbering = numberingOf(para);
+    if (!numbering) {
+        m_numberingInstances.clear();
+        return -1;
+    }
+    int list;
+    if (para.list > 0) {
+        m_numberingInstances.clear();
+        const qint64 base = qint64(para.list) << 4;
+        for (int deeper = para.level + 1; deeper < 9; ++deeper)
+            m_listInstances.remove(base | deeper);
+        auto it = m_listInstances.constFind(base | para.level);
+        if (it == m_listInstances.constEnd())
+            it = m_listInstances.insert(base | para.level, m_builder.addList(listFormat(*numbering)));
+        list = *it;
+    } else {
+        auto it = m_numberingInstances.constFind(para.numbering);
+        if (it == m_numberingInstances.constEnd())
+            it = m_numberingInstances.insert(para.numbering, m_builder.addList(listFormat(*numbering)));
+        list = *it;
+    }
+    if (para.left == 0 && para.first == 0) {
+        para.left = numbering->indent > 0 ? numbering->indent : 360 * (numbering->level + 2);
+        para.first = -360;
+    }
+    return list;
+}
+
+QTextListFormat RtfReader::listFormat(const Numbering &numbering)
+{
+    struct Style
+    {
+        int format;
+        QTextListFormat::Style style;
+    };
+    static constexpr Style kStyles[] = {
+        {0, QTextListFormat::ListDecimal},    {1, QTextListFormat::ListUpperRoman},
+        {2, QTextListFormat::ListLowerRoman}, {3, QTextListFormat::ListUpperAlpha},
+        {4, QTextListFormat::ListLowerAlpha}, {23, QTextListFormat::ListDisc},
+    };
+    QTextListFormat format;
+    format.setIndent(0); // the paragraphs' own indents place the text
+    format.setProperty(RtfFormat::ListLevelProperty, numbering.level);
+    const auto style = std::find_if(std::begin(kStyles), std::end(kStyles),
+                                    [&](const Style &s) { return s.format == numbering.format; });
+    if (style == std::end(kStyles))
+        m_losses |= RtfLoss::Lists;
+    format.setStyle(style == std::end(kStyles) ? QTextListFormat::ListDecimal : style->style);
+
+    // Placeholders below U+0010 stand for the numbers of the levels; the
+    // text around this level's own is its prefix and suffix.
+    const QString &text = numbering.text;
+    const auto isPlaceholder = [](QChar c) { return c.unicode() < 0x10; };
+    if (format.style() == QTextListFormat::ListDisc) {
+        QString bullet = numbering.text.isEmpty() ? numbering.before : numbering.text;
+        bullet.removeIf(isPlaceholder);
+        bullet = bullet.trimmed().left(1);
+        format.setStyle(RtfFormat::bulletStyle(bullet));
+        if (!bullet.isEmpty())
+            format.setProperty(RtfFormat::ListBulletProperty, bullet);
+    } else if (!numbering.text.isEmpty()) {
+        qsizetype own = text.indexOf(QChar(char16_t(numbering.level)));
+        if (own < 0)
+            own = std::find_if(text.begin(), text.end(), isPlaceholder) - text.begin();
+        const qsizetype previous = std::find_if(text.rbegin() + (text.size() - own), text.rend(), isPlaceholder).base()
+                                   - text.begin();
+        qsizetype next = std::find_if(text.begin() + std::min(own + 1, text.size()), text.end(), isPlaceholder)
+                         - text.begin();
+        format.setNumberPrefix(previous == 0 ? text.left(own) : QString());
+        format.setNumberSuffix(own < text.size() ? text.mid(own + 1, next - own - 1) : QString());
+    } else {
+        format.setNumberPrefix(numbering.before);
+        format.setNumberSuffix(numbering.after);
+    }
+    if (numbering.start != 1)
+        format.setProperty(RtfFormat::ListStartProperty, numbering.start);
+    return format;
 }
 
 void RtfReader::appendUnicode(int value)
@@ -673,8 +1062,9 @@ void RtfReader::appendChar(char16_t ch)
             m_fontEntry.name.append(QChar(ch));
         return;
     }
-    if (group.destination == Destination::FieldInstruction) {
-        m_fieldInstruction.append(QChar(ch));
+    if (group.destination == Destination::FieldInstruction || group.destination == Destination::LevelText
+        || group.destination == Destination::NumberingText || group.destination == Destination::Label) {
+        decodedTarget().append(QChar(ch));
         return;
     }
     if (!textIsShown()) {
@@ -719,6 +1109,12 @@ QString &RtfReader::decodedTarget()
         return m_fontEntry.name;
     case Destination::FieldInstruction:
         return m_fieldInstruction;
+    case Destination::LevelText:
+        return m_levelEntry.text;
+    case Destination::NumberingText:
+        return m_numberingAfter ? m_numberingEntry.after : m_numberingEntry.before;
+    case Destination::Label:
+        return m_label;
     default:
         return deletedIsKept() ? m_deleted : m_run;
     }
@@ -778,6 +1174,18 @@ void RtfReader::prepareRun()
     m_runChars = group.chars;
     if (!(m_lastPara == group.para))
         m_lastPara = group.para;
+    if (!m_label.isEmpty())
+        takeLabel();
+}
+
+// The frozen label of a list paragraph is what a reader without lists
+// shows; a paragraph that turns out to be in no list keeps it as text.
+void RtfReader::takeLabel()
+{
+    QString label;
+    label.swap(m_label);
+    if (!numberingOf(state().para))
+        m_run += label;
 }
 
 QTextBlockFormat RtfReader::runBlockFormat()
@@ -794,7 +1202,7 @@ void RtfReader::flushRun()
     if (m_runChars.field >= 0)
         m_fieldShown[size_t(m_runChars.field)] = true;
     m_textStarted = true;
-    m_builder.insertText(m_run, charFormat(m_runChars), runBlockFormat());
+    m_builder.insertText(m_run, charFormat(m_runChars), runBlockFormat(), m_lastPara.depth());
     m_run.resize(0);
 }
 
@@ -802,6 +1210,8 @@ void RtfReader::endParagraph()
 {
     resolveSurrogate();
     flushBytes();
+    if (!m_label.isEmpty())
+        prepareRun();
     flushRun();
     flushDeleted();
     m_textStarted = true;
@@ -809,7 +1219,8 @@ void RtfReader::endParagraph()
     ParaState para = group.para;
     para.pageBreakBefore |= m_pageBreakNext;
     m_pageBreakNext = false;
-    m_builder.endParagraph(blockFormat(para), charFormat(group.chars));
+    const int list = listOf(para);
+    m_builder.endParagraph(blockFormat(para), charFormat(group.chars), para.depth(), list);
 }
 
 void RtfReader::commitFontEntry()
@@ -1078,7 +1489,7 @@ void RtfReader::insertKept(const QString &text, QTextCharFormat format)
     resolveSurrogate();
     flushBytes();
     flushRun();
-    m_builder.insertText(text, format, runBlockFormat());
+    m_builder.insertText(text, format, runBlockFormat(), m_lastPara.depth());
     m_textStarted = true;
     m_kept = true;
 }

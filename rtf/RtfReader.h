@@ -12,6 +12,7 @@
 
 #include "rtf/RtfControlWords.h"
 #include "rtf/RtfPicture.h"
+#include "rtf/RtfDocumentBuilder.h"
 #include "rtf/RtfTokenizer.h"
 
 #include <QByteArrayView>
@@ -20,6 +21,7 @@
 #include <QList>
 #include <QString>
 #include <QTextCharFormat>
+#include <QTextListFormat>
 #include <QTextDocument>
 #include <QVariantMap>
 
@@ -27,7 +29,6 @@
 #include <vector>
 
 class RtfCodePage;
-class RtfDocumentBuilder;
 
 class RtfReader
 {
@@ -48,6 +49,16 @@ private:
         Picture,
         Shape,             // a drawing's properties: nothing in it is text
         ShapePropertyName, // \sn
+        ListTable,
+        List,
+        ListLevel,
+        LevelText,
+        ListOverrideTable,
+        ListOverride,
+        Numbering,
+        NumberingText,
+        Label,
+        NestedTableProperties,
     };
 
     struct CharState
@@ -91,12 +102,20 @@ public:
         bool lineMultiple = false, keep = false, keepNext = false, pageBreakBefore = false;
         unsigned char nextTabKind = 0, nextTabLeader = 0;
         QList<Tab> tabs;
+        bool inTable = false; // \intbl
+        int nesting = 0;      // \itap
+        int list = 0;         // \ls, 0: none
+        int level = 0;        // \ilvl
+        int numbering = -1;   // index in m_numberings: the \pn the paragraph has
+
+        int depth() const { return std::max(nesting, inTable ? 1 : 0); }
 
         friend bool operator==(const ParaState &, const ParaState &) = default;
         friend size_t qHash(const ParaState &p, size_t seed = 0)
         {
             seed = qHashMulti(seed, p.alignment, p.left, p.right, p.first, p.before, p.after, p.lineSpacing,
                               p.lineMultiple, p.keep, p.keepNext, p.pageBreakBefore);
+            seed = qHashMulti(seed, p.inTable, p.nesting, p.list, p.level, p.numbering);
             for (const auto &tab : p.tabs)
                 seed = qHashMulti(seed, tab.position, tab.kind, tab.leader);
             return seed;
@@ -126,7 +145,36 @@ private:
         int number = -1;
     };
 
+    // A level of a list, or a \pn paragraph's numbering: \levelnfc's number
+    // for the style, and the text around the number.
+    struct Numbering
+    {
+        int format = 0;
+        int level = 0;
+        int start = 1;
+        int indent = 0; // twips, 0: not stated
+        QString text; // \leveltext: placeholders below U+0010 stand for level numbers
+        QString before, after; // \pntxtb, \pntxta
+        friend bool operator==(const Numbering &, const Numbering &) = default;
+    };
+
+    struct ListDefinition
+    {
+        int id = 0;
+        QList<Numbering> levels;
+    };
+
     RtfReader(QByteArrayView data, RtfDocumentBuilder &builder);
+    void handleListValue(int field, int value);
+    void handleTableControl(const RtfControl::Entry &entry, int value);
+    void closeListGroup(Destination destination);
+    int listOf(ParaState &para);
+    const Numbering *numberingOf(const ParaState &para) const;
+    QTextListFormat listFormat(const Numbering &numbering);
+    void takeLabel();
+    void endCell(int depth);
+    void endRow(int depth);
+    int rowTarget() const;
     void run();
 
     GroupState &state() { return m_stack.back(); }
@@ -233,6 +281,27 @@ private:
     QByteArray m_pendingBytes;
     const RtfCodePage *m_pendingCodePage = nullptr;
     char16_t m_highSurrogate = 0;
+
+    // Lists: definitions by \listid, overrides by \ls, and the lists made
+    // of them so far by \ls and level (a level restarts after a paragraph of
+    // a level above it); \pn numberings, whose list lasts while they follow
+    // each other.
+    QHash<int, ListDefinition> m_listDefinitions;
+    QHash<int, int> m_listOverrides;
+    QHash<qint64, int> m_listInstances;
+    ListDefinition m_listEntry;
+    Numbering m_levelEntry;
+    int m_overrideList = 0, m_overrideNumber = 0;
+    QList<Numbering> m_numberings;
+    Numbering m_numberingEntry;
+    QHash<int, int> m_numberingInstances;
+    bool m_numberingAfter = false; // \pntxta, not \pntxtb, is being read
+    QString m_label; // \listtext: shown only where the paragraph is no list
+
+    // Tables: the row definition being read for each depth, and the cell's.
+    std::vector<RtfDocumentBuilder::RowDefinition> m_rows;
+    RtfDocumentBuilder::CellDefinition m_cellEntry;
+    int m_borderSide = -1; // the cell side \brdrw... describe, -1: none of ours
 
     QString m_run;
     CharState m_runChars;

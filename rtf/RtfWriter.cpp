@@ -13,6 +13,10 @@
 #include <QTextTable>
 #include <QTextOption>
 
+#include <QTextList>
+
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <optional>
 #include <vector>
@@ -46,8 +50,9 @@ void appendNumber(QByteArray &out, const char *word, int value)
     out += QByteArray::number(value);
 }
 
-// The words after \pard that restate a paragraph's format.
-QByteArray paragraphWords(const QTextBlockFormat &format)
+// The words after \pard that restate a paragraph's format; a list's own
+// indent moves the paragraph's left edge by `listIndent` pixels.
+QByteArray paragraphWords(const QTextBlockFormat &format, qreal listIndent = 0)
 {
     QByteArray words;
     const Qt::Alignment alignment = format.alignment() & Qt::AlignHorizontal_Mask;
@@ -62,7 +67,7 @@ QByteArray paragraphWords(const QTextBlockFormat &format)
         const char *word;
         qreal pixels;
     } lengths[] = {
-        {"\\li", format.leftMargin()},  {"\\ri", format.rightMargin()},  {"\\fi", format.textIndent()},
+        {"\\li", format.leftMargin() + listIndent},  {"\\ri", format.rightMargin()},  {"\\fi", format.textIndent()},
         {"\\sb", format.topMargin()},   {"\\sa", format.bottomMargin()},
     };
     for (const auto &length : lengths) {
@@ -116,6 +121,155 @@ QByteArray paragraphWords(const QTextBlockFormat &format)
     return words;
 }
 
+// The level a Qt list stands for in RTF: as read, or from Qt's indent.
+int listLevel(const QTextListFormat &format)
+{
+    if (format.hasProperty(RtfFormat::ListLevelProperty))
+        return std::clamp(format.intProperty(RtfFormat::ListLevelProperty), 0, 8);
+    return std::clamp(format.indent() - 1, 0, 8);
+}
+
+// The \levelnfc number of a list style, and its bullet character.
+struct ListStyleWord
+{
+    QTextListFormat::Style style;
+    int format;
+    char16_t bullet;
+};
+
+constexpr ListStyleWord kListStyles[] = {
+    {QTextListFormat::ListDisc, 23, u'\u2022'},       {QTextListFormat::ListCircle, 23, u'\u25e6'},
+    {QTextListFormat::ListSquare, 23, u'\u25aa'},     {QTextListFormat::ListDecimal, 0, 0},
+    {QTextListFormat::ListUpperRoman, 1, 0},          {QTextListFormat::ListLowerRoman, 2, 0},
+    {QTextListFormat::ListUpperAlpha, 3, 0},          {QTextListFormat::ListLowerAlpha, 4, 0},
+};
+
+const ListStyleWord &listStyle(const QTextListFormat &format)
+{
+    for (const auto &entry : kListStyles) {
+        if (entry.style == format.style())
+            return entry;
+    }
+    return kListStyles[0];
+}
+
+QString bulletOf(const QTextListFormat &format)
+{
+    const QString stated = format.stringProperty(RtfFormat::ListBulletProperty);
+    return stated.isEmpty() ? QString(QChar(listStyle(format).bullet)) : stated;
+}
+
+// Qt puts a full stop after a number unless the list says otherwise.
+QString suffixOf(const QTextListFormat &format)
+{
+    return format.hasProperty(QTextFormat::ListNumberSuffix) ? format.numberSuffix() : QStringLiteral(".");
+}
+
+QString romanOf(int number)
+{
+    static constexpr struct
+    {
+        int value;
+        const char *letters;
+    } kRoman[] = {{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
+                  {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"}};
+    if (number <= 0 || number >= 4000)
+        return QString::number(number);
+    QString text;
+    for (const auto &numeral : kRoman) {
+        for (; number >= numeral.value; number -= numeral.value)
+            text += QLatin1String(numeral.letters);
+    }
+    return text;
+}
+
+QString lettersOf(int number)
+{
+    QString text;
+    for (; number > 0; number = (number - 1) / 26)
+        text.prepend(QChar(u'a' + (number - 1) % 26));
+    return text.isEmpty() ? QString::number(number) : text;
+}
+
+// A list paragraph's label as the frozen text older readers show.
+QString labelOf(const QTextList *list, const QTextBlock &block)
+{
+    const QTextListFormat format = list->format();
+    const ListStyleWord &style = listStyle(format);
+    if (style.format == 23)
+        return bulletOf(format);
+    const int start = format.hasProperty(RtfFormat::ListStartProperty)
+                          ? format.intProperty(RtfFormat::ListStartProperty)
+                          : 1;
+    const int number = start + list->itemNumber(block);
+    QString text;
+    switch (format.style()) {
+    case QTextListFormat::ListUpperRoman: text = romanOf(number).toUpper(); break;
+    case QTextListFormat::ListLowerRoman: text = romanOf(number); break;
+    case QTextListFormat::ListUpperAlpha: text = lettersOf(number).toUpper(); break;
+    case QTextListFormat::ListLowerAlpha: text = lettersOf(number); break;
+    default: text = QString::number(number); break;
+    }
+    return format.numberPrefix() + text + suffixOf(format);
+}
+
+// Lengths of a table: columns without a width of their own share what the
+// others leave of a page's text width.
+constexpr int kTextWidth = 9638; // twips: A4 less 2 cm margins
+
+std::vector<int> columnEdges(const QTextTable *table)
+{
+    const int columns = table->columns();
+    const QList<QTextLength> constraints = table->format().columnWidthConstraints();
+    std::vector<int> widths(size_t(columns), -1);
+    int used = 0, open = 0;
+    for (int c = 0; c < columns; ++c) {
+        const QTextLength length = c < constraints.size() ? constraints.at(c) : QTextLength();
+        if (length.type() == QTextLength::FixedLength)
+            widths[size_t(c)] = RtfFormat::twipsOfPixels(length.rawValue());
+        else if (length.type() == QTextLength::PercentageLength)
+            widths[size_t(c)] = qRound(length.rawValue() * kTextWidth / 100);
+        if (widths[size_t(c)] > 0)
+            used += widths[size_t(c)];
+        else
+            ++open;
+    }
+    const int share = open ? std::max(360, (kTextWidth - used) / open) : 0;
+    std::vector<int> edges;
+    int edge = 0;
+    for (int width : widths) {
+        edge += width > 0 ? width : share;
+        edges.push_back(edge);
+    }
+    return edges;
+}
+
+struct BorderWord
+{
+    QTextFrameFormat::BorderStyle style;
+    const char *word;
+};
+
+constexpr BorderWord kBorders[] = {
+    {QTextFrameFormat::BorderStyle_Dotted, "\\brdrdot"},
+    {QTextFrameFormat::BorderStyle_Dashed, "\\brdrdash"},
+    {QTextFrameFormat::BorderStyle_Double, "\\brdrdb"},
+    {QTextFrameFormat::BorderStyle_DotDash, "\\brdrdashd"},
+    {QTextFrameFormat::BorderStyle_DotDotDash, "\\brdrdashdd"},
+};
+
+constexpr const char *kParagraphEnd = "\\par\r\n";
+
+// An empty paragraph Qt keeps before a table that opens a document or a cell.
+bool onlyOpensTable(const QTextBlock &block, const QTextFrame::iterator &it)
+{
+    if (block.length() > 1)
+        return false;
+    QTextFrame::iterator next = it;
+    ++next;
+    return !next.atEnd() && qobject_cast<QTextTable *>(next.currentFrame());
+}
+
 struct RunStyle
 {
     QByteArray words; // \plain and the full character state
@@ -145,7 +299,13 @@ private:
     }
     int styleOf(const QTextCharFormat &format, int formatIndex);
     int colourNumber(const QColor &colour);
-    const QByteArray &paragraphWordsOf(const QTextBlock &block);
+    struct ParagraphWords
+    {
+        QByteArray words;
+        const QTextList *list = nullptr;
+        bool listPlaced = false; // words name the list's \\ls
+    };
+    const ParagraphWords &paragraphWordsOf(const QTextBlock &block);
     void writeText(QStringView text, const RtfCodePage &codePage);
     void writeWord(const QByteArray &word);
     void writePictures(const QTextFragment &fragment);
@@ -157,13 +317,23 @@ private:
     void writeRun(const RunStyle &style, QStringView text);
     void writeEscapedName(const QString &name, const RtfCodePage &codePage);
 
+    void noteList(const QTextBlock &block);
+    void noteTableColours(const QTextFrame *frame);
+    void writeListTable();
+    void writeFrame(QTextFrame::iterator it, const QTextFrame::iterator &end, int depth);
+    void writeBlock(const QTextBlock &block, int depth, const char *end, bool continued);
+    void writeTable(const QTextTable *table, int depth);
+    void startParagraph(const QTextBlock &block);
+    void appendTableDepth();
+    QByteArray rowDefinition(const QTextTable *table, int row);
+
     const QTextDocument &m_document;
     QByteArray m_out;
     bool m_needSpace = false;
 
     std::vector<int> m_styleOfFormat; // format index -> style, -1 until seen
-    std::vector<std::optional<QByteArray>> m_paragraphWords; // by block format index
-    QByteArray m_noParagraphWords;
+    std::vector<std::optional<ParagraphWords>> m_paragraphWords; // by block format index
+    ParagraphWords m_noParagraphWords;
     std::vector<RunStyle> m_styles;
     struct FontKey
     {
@@ -197,6 +367,19 @@ private:
 
     int m_field = -1; // the field open, which may span paragraphs
     int m_fieldParagraph = -1;
+
+    // Qt keeps each level of a nested list as a list of its own; RTF keeps
+    // a list's levels together under one \ls.
+    struct ListPlace
+    {
+        int number; // \ls and \listid
+        int level;
+    };
+    QHash<const QTextList *, ListPlace> m_listPlaces;
+    std::vector<std::array<const QTextList *, 9>> m_listLevels; // by number - 1
+    std::array<const QTextList *, 9> m_openLevels{}; // the list paragraph before: its lists by level
+    int m_paragraph = 0; // blocks written so far
+    int m_depth = 0; // tables the paragraph being written is in
 };
 
 Writer::Writer(const QTextDocument &document) : m_document(document)
@@ -243,17 +426,336 @@ int Writer::colourNumber(const QColor &colour)
     return number;
 }
 
-const QByteArray &Writer::paragraphWordsOf(const QTextBlock &block)
+// A paragraph's words, and its list: Qt tells a list paragraph by its
+// format, so both are worked out once per format.
+const Writer::ParagraphWords &Writer::paragraphWordsOf(const QTextBlock &block)
 {
     const int index = block.blockFormatIndex();
     if (index < 0)
         return m_noParagraphWords;
     if (size_t(index) >= m_paragraphWords.size())
         m_paragraphWords.resize(size_t(index) + 1);
-    std::optional<QByteArray> &words = m_paragraphWords[size_t(index)];
-    if (!words)
-        words = paragraphWords(block.blockFormat());
+    std::optional<ParagraphWords> &words = m_paragraphWords[size_t(index)];
+    if (!words) {
+        const QTextBlockFormat format = block.blockFormat();
+        words.emplace();
+        const QTextList *list = format.objectIndex() >= 0 ? block.textList() : nullptr;
+        if (list) {
+            // Qt draws a list's indent on top of the paragraph's.
+            const qreal listIndent = list->format().indent() * m_document.indentWidth();
+            words->words = paragraphWords(format, listIndent);
+            words->list = list;
+        } else {
+            words->words = paragraphWords(format);
+        }
+    }
     return *words;
+}
+
+// Where a list paragraph's list goes in the list table: a deeper level
+// joins the list of the paragraph before it.
+void Writer::noteList(const QTextBlock &block)
+{
+    const QTextList *list = paragraphWordsOf(block).list;
+    if (!list)
+        return;
+    auto place = m_listPlaces.constFind(list);
+    if (place == m_listPlaces.constEnd()) {
+        const int level = listLevel(list->format());
+        int number = level > 0 && m_openLevels[size_t(level - 1)]
+                         ? m_listPlaces.value(m_openLevels[size_t(level - 1)]).number
+                         : 0;
+        if (number == 0) {
+            m_listLevels.push_back({});
+            number = int(m_listLevels.size());
+        }
+        auto &levels = m_listLevels[size_t(number - 1)];
+        if (!levels[size_t(level)])
+            levels[size_t(level)] = list;
+        place = m_listPlaces.insert(list, {number, level});
+    }
+    // Paragraphs of one list may differ in format.
+    ParagraphWords &words = *m_paragraphWords[size_t(block.blockFormatIndex())];
+    if (!words.listPlaced) {
+        appendNumber(words.words, "\\ls", place->number);
+        appendNumber(words.words, "\\ilvl", place->level);
+        words.listPlaced = true;
+    }
+    m_openLevels[size_t(place->level)] = list;
+    std::fill(m_openLevels.begin() + place->level + 1, m_openLevels.end(), nullptr);
+}
+
+void Writer::noteTableColours(const QTextFrame *frame)
+{
+    for (const QTextFrame *child : frame->childFrames()) {
+        if (const auto *table = qobject_cast<const QTextTable *>(child)) {
+            for (int row = 0; row < table->rows(); ++row)
+                rowDefinition(table, row);
+        }
+        noteTableColours(child);
+    }
+}
+
+void Writer::writeListTable()
+{
+    if (m_listLevels.empty())
+        return;
+    auto hex = [this](int byte) {
+        static constexpr char digits[] = "0123456789abcdef";
+        const char escape[4] = {'\\', '\'', digits[(byte >> 4) & 0xf], digits[byte & 0xf]};
+        m_out.append(escape, 4);
+        m_needSpace = false;
+    };
+    const RtfCodePage &codePage = RtfCodePage::get(1250);
+    m_out += "{\\*\\listtable";
+    for (size_t n = 0; n < m_listLevels.size(); ++n) {
+        const auto &levels = m_listLevels[n];
+        // Levels no paragraph uses look like the nearest one used.
+        const QTextList *model = *std::find_if(levels.begin(), levels.end(), [](auto *l) { return l; });
+        appendNumber(m_out, "{\\list\\listtemplateid", int(n + 1));
+        for (int level = 0; level < 9; ++level) {
+            if (levels[size_t(level)])
+                model = levels[size_t(level)];
+            const QTextListFormat format = model->format();
+            const ListStyleWord &style = listStyle(format);
+            appendNumber(m_out, "{\\listlevel\\levelnfc", style.format);
+            appendNumber(m_out, "\\levelnfcn", style.format);
+            m_out += "\\leveljc0\\leveljcn0\\levelfollow0";
+            appendNumber(m_out, "\\levelstartat",
+                         format.hasProperty(RtfFormat::ListStartProperty)
+                             ? format.intProperty(RtfFormat::ListStartProperty)
+                             : 1);
+            m_out += "{\\leveltext";
+            if (style.format == 23) {
+                const QString bullet = bulletOf(format).left(1);
+                hex(1);
+                writeText(bullet, codePage);
+                m_out += ";}{\\levelnumbers;}";
+            } else {
+                QString prefix = format.numberPrefix(), suffix = suffixOf(format);
+                prefix.remove(QLatin1Char(';'));
+                suffix.remove(QLatin1Char(';'));
+                hex(int(std::min<qsizetype>(prefix.size() + 1 + suffix.size(), 255)));
+                writeText(prefix, codePage);
+                hex(level);
+                writeText(suffix, codePage);
+                m_out += ";}{\\levelnumbers";
+                hex(int(std::min<qsizetype>(prefix.size() + 1, 255)));
+                m_out += ";}";
+            }
+            appendNumber(m_out, "\\fi-360\\li", 720 + 360 * level);
+            m_out += '}';
+        }
+        appendNumber(m_out, "\\listid", int(n + 1));
+        m_out += '}';
+    }
+    m_out += "}{\\*\\listoverridetable";
+    for (size_t n = 0; n < m_listLevels.size(); ++n) {
+        appendNumber(m_out, "{\\listoverride\\listid", int(n + 1));
+        appendNumber(m_out, "\\listoverridecount0\\ls", int(n + 1));
+        m_out += '}';
+    }
+    m_out += "}\r\n";
+    m_needSpace = false;
+}
+
+// The words that start a row: the row's own, then each cell's borders,
+// background and right edge. Cells below one that spans rows continue it.
+QByteArray Writer::rowDefinition(const QTextTable *table, int row)
+{
+    static constexpr const char *kSides[] = {"\\clbrdrt", "\\clbrdrb", "\\clbrdrl", "\\clbrdrr"};
+    const QTextTableFormat format = table->format();
+    const std::vector<int> edges = columnEdges(table);
+    QByteArray out = "\\trowd";
+    appendNumber(out, "\\trgaph", RtfFormat::twipsOfPixels(format.cellPadding()));
+    out += "\\trleft0";
+    if (format.alignment() & Qt::AlignHCenter)
+        out += "\\trqc";
+    else if (format.alignment() & Qt::AlignRight)
+        out += "\\trqr";
+    for (int column = 0; column < table->columns(); ++column) {
+        const QTextTableCell cell = table->cellAt(row, column);
+        if (cell.column() != column)
+            continue;
+        const QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
+        if (cell.row() != row)
+            out += "\\clvmrg";
+        else if (cell.rowSpan() > 1)
+            out += "\\clvmgf";
+        if (cellFormat.verticalAlignment() == QTextCharFormat::AlignMiddle)
+            out += "\\clvertalc";
+        else if (cellFormat.verticalAlignment() == QTextCharFormat::AlignBottom)
+            out += "\\clvertalb";
+        for (int side = 0; side < 4; ++side) {
+            const int widthProperty = QTextFormat::TableCellTopBorder + side;
+            const int styleProperty = QTextFormat::TableCellTopBorderStyle + side;
+            const int brushProperty = QTextFormat::TableCellTopBorderBrush + side;
+            const qreal width = cellFormat.hasProperty(widthProperty) ? cellFormat.doubleProperty(widthProperty)
+                                                                       : format.border();
+            const auto style = cellFormat.hasProperty(styleProperty)
+                                   ? QTextFrameFormat::BorderStyle(cellFormat.intProperty(styleProperty))
+                                   : format.borderStyle();
+            if (width <= 0 || style == QTextFrameFormat::BorderStyle_None)
+                continue;
+            out += kSides[side];
+            const auto word = std::find_if(std::begin(kBorders), std::end(kBorders),
+                                           [style](const BorderWord &b) { return b.style == style; });
+            out += word == std::end(kBorders) ? "\\brdrs" : word->word;
+            appendNumber(out, "\\brdrw", std::clamp(RtfFormat::twipsOfPixels(width), 1, 255));
+            const QBrush brush = cellFormat.hasProperty(brushProperty) ? cellFormat.brushProperty(brushProperty)
+                                                                       : format.borderBrush();
+            if (brush.style() != Qt::NoBrush)
+                appendNumber(out, "\\brdrcf", colourNumber(brush.color()));
+        }
+        if (const QBrush background = cellFormat.background(); background.style() != Qt::NoBrush)
+            appendNumber(out, "\\clcbpat", colourNumber(background.color()));
+        appendNumber(out, "\\cellx", edges[size_t(column + cell.columnSpan() - 1)]);
+    }
+    return out;
+}
+
+// The paragraphs and tables of a frame or cell; the last paragraph ends
+// with `lastEnd` (\par, or the end of the cell).
+void Writer::writeFrame(QTextFrame::iterator it, const QTextFrame::iterator &end, int depth)
+{
+    const char *lastEnd = depth == 0 ? kParagraphEnd : depth == 1 ? "\\cell " : "\\nestcell ";
+    for (bool first = true; it != end; first = false) {
+        QTextFrame::iterator next = it;
+        ++next;
+        if (QTextFrame *child = it.currentFrame()) {
+            if (const auto *table = qobject_cast<const QTextTable *>(child))
+                writeTable(table, depth + 1);
+            else
+                writeFrame(child->begin(), child->end(), depth);
+        } else if (!(first && onlyOpensTable(it.currentBlock(), it))) {
+            // A block that goes on with the paragraph before it is written into it.
+            const bool goesOn = next != end && !next.currentFrame()
+                                && RtfFormat::continuesParagraph(next.currentBlock());
+            writeBlock(it.currentBlock(), depth, goesOn ? "" : next == end ? lastEnd : kParagraphEnd,
+                       !first && RtfFormat::continuesParagraph(it.currentBlock()));
+        }
+        it = next;
+    }
+}
+
+void Writer::writeTable(const QTextTable *table, int depth)
+{
+    for (int row = 0; row < table->rows(); ++row) {
+        if (depth == 1)
+            m_out += rowDefinition(table, row);
+        for (int column = 0; column < table->columns(); ++column) {
+            const QTextTableCell cell = table->cellAt(row, column);
+            if (cell.column() != column)
+                continue;
+            if (cell.row() != row) {
+                m_out += "\\pard\\intbl";
+                if (depth > 1)
+                    appendNumber(m_out, "\\itap", depth);
+                m_out += depth == 1 ? "\\cell " : "\\nestcell ";
+                continue;
+            }
+            writeFrame(cell.begin(), cell.end(), depth);
+        }
+        if (depth == 1)
+            m_out += "\\row\r\n";
+        else
+            m_out += "{\\*\\nesttableprops" + rowDefinition(table, row) + "\\nestrow}{\\nonesttables\\par}\r\n";
+        m_needSpace = false;
+    }
+}
+
+void Writer::writeBlock(const QTextBlock &block, int depth, const char *end, bool continued)
+{
+    const int paragraph = m_paragraph++;
+    m_depth = depth;
+    if (!continued)
+        startParagraph(block);
+    QString link; // the hyperlink field open in this paragraph
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (!fragment.isValid())
+            continue;
+        const RunStyle &style = m_styles[size_t(knownStyle(fragment.charFormatIndex()))];
+        // A link may lie inside another field (a table of contents), not
+        // the other way round.
+        const bool fieldChanges = style.fieldId != m_field;
+        if (fieldChanges || style.link != link) {
+            endLink(link);
+            link.clear();
+        }
+        if (fieldChanges) {
+            endField(block, paragraph);
+            beginField(style, paragraph);
+        }
+        if (style.link != link) {
+            beginLink(style.link);
+            link = style.link;
+        }
+        if (style.grouped)
+            m_out += '{';
+        writeWord(style.words);
+        if (style.picture)
+            writePictures(fragment);
+        else if (style.pageNumber)
+            writePageNumbers(fragment.text(), *style.codePage);
+        else
+            writeRun(style, fragment.text());
+        if (style.grouped) {
+            m_out += '}';
+            m_needSpace = false;
+        }
+    }
+    endLink(link);
+    // A field goes on over the paragraph's end only when its result does,
+    // and never out of a table's cell.
+    if (m_field >= 0 && *end) {
+        const QTextBlock next = block.next();
+        const auto first = next.isValid() ? next.begin() : QTextBlock::iterator();
+        if (end != kParagraphEnd || !next.isValid() || first.atEnd()
+            || m_styles[size_t(knownStyle(first.fragment().charFormatIndex()))].fieldId != m_field)
+            endField(block, paragraph);
+    }
+    if (*end) {
+        m_out += end;
+        m_needSpace = false;
+    }
+}
+
+// After \pard: the table the paragraph is in.
+void Writer::appendTableDepth()
+{
+    if (m_depth > 0) {
+        m_out += "\\intbl";
+        if (m_depth > 1)
+            appendNumber(m_out, "\\itap", m_depth);
+    }
+}
+
+// \pard and the paragraph's words, in a table its depth, in a list its label.
+void Writer::startParagraph(const QTextBlock &block)
+{
+    const ParagraphWords &words = paragraphWordsOf(block);
+    m_out += "\\pard";
+    m_out += words.words;
+    appendTableDepth();
+    m_needSpace = true;
+    const int blockStyle = block.length() <= 1 ? styleOf(block.charFormat(), block.charFormatIndex()) : -1;
+    if (words.list) {
+        // The label as text, for readers that know no lists.
+        int labelStyle = blockStyle;
+        if (labelStyle < 0) {
+            const QTextFragment first = block.begin().fragment();
+            labelStyle = knownStyle(first.charFormatIndex());
+        }
+        m_out += "{\\listtext";
+        if (labelStyle >= 0)
+            writeWord(m_styles[size_t(labelStyle)].words);
+        writeText(labelOf(words.list, block), RtfCodePage::get(1250));
+        m_out += "\\tab}";
+        m_needSpace = false;
+    }
+    if (blockStyle >= 0)
+        writeWord(m_styles[size_t(blockStyle)].words);
 }
 
 int Writer::styleOf(const QTextCharFormat &format, int formatIndex)
@@ -404,7 +906,8 @@ void Writer::endField(const QTextBlock &block, int paragraph)
     // (-1: no paragraph follows).
     if (paragraph >= 0 && paragraph != m_fieldParagraph) {
         m_out += "\\pard";
-        m_out += paragraphWordsOf(block);
+        m_out += paragraphWordsOf(block).words;
+        appendTableDepth();
         m_needSpace = true;
     }
     m_field = -1;
@@ -518,19 +1021,20 @@ void Writer::writeEscapedName(const QString &name, const RtfCodePage &codePage)
 
 QByteArray Writer::write()
 {
-    // First pass: the fonts and colours in use, and each run's words.
-    std::vector<int> blockStyles;
+    // First pass: the fonts and colours in use, each run's words, and the lists.
     for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
         if (block.length() <= 1)
-            blockStyles.push_back(styleOf(block.charFormat(), block.charFormatIndex()));
+            styleOf(block.charFormat(), block.charFormatIndex());
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             if (fragment.isValid() && knownStyle(fragment.charFormatIndex()) < 0)
                 styleOf(fragment.charFormat(), fragment.charFormatIndex());
         }
+        noteList(block);
     }
     if (m_fonts.isEmpty() && m_keptFonts.isEmpty())
         styleOf(QTextCharFormat(), -1);
+    noteTableColours(m_document.rootFrame());
 
     m_out.reserve(m_document.characterCount() * 3 + 4096);
     m_out += "{\\rtf1\\ansi\\ansicpg" + QByteArray::number(m_codePage) + "\\deff"
@@ -566,75 +1070,16 @@ QByteArray Writer::write()
                  + "\\blue" + QByteArray::number(qBlue(rgb)) + ';';
     }
     m_out += '}';
+    writeListTable();
     m_out += m_document.property(RtfFormat::HeaderGroupsProperty).toByteArray();
     m_out += m_document.property(RtfFormat::InformationProperty).toByteArray();
     m_out += "\\viewkind4";
     m_out += m_document.property(RtfFormat::PageSetupProperty).toByteArray();
     m_out += m_document.property(RtfFormat::SectionGroupsProperty).toByteArray();
 
-    size_t emptyBlock = 0;
-    QString link; // the hyperlink field open in this paragraph
-    int paragraph = 0;
-    for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next(), ++paragraph) {
-        // A block that goes on with the paragraph before it is written into it.
-        if (block != m_document.begin() && RtfFormat::continuesParagraph(block)) {
-            if (block.length() <= 1)
-                ++emptyBlock;
-        } else {
-            if (block != m_document.begin())
-                m_out += "\\par\r\n";
-            m_out += "\\pard";
-            m_out += paragraphWordsOf(block);
-            m_needSpace = true;
-            if (block.length() <= 1)
-                writeWord(m_styles[size_t(blockStyles[emptyBlock++])].words);
-        }
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            if (!fragment.isValid())
-                continue;
-            const RunStyle &style = m_styles[size_t(knownStyle(fragment.charFormatIndex()))];
-            // A link may lie inside another field (a table of contents), not
-            // the other way round.
-            const bool fieldChanges = style.fieldId != m_field;
-            if (fieldChanges || style.link != link) {
-                endLink(link);
-                link.clear();
-            }
-            if (fieldChanges) {
-                endField(block, paragraph);
-                beginField(style, paragraph);
-            }
-            if (style.link != link) {
-                beginLink(style.link);
-                link = style.link;
-            }
-            if (style.grouped)
-                m_out += '{';
-            writeWord(style.words);
-            if (style.picture)
-                writePictures(fragment);
-            else if (style.pageNumber)
-                writePageNumbers(fragment.text(), *style.codePage);
-            else
-                writeRun(style, fragment.text());
-            if (style.grouped) {
-                m_out += '}';
-                m_needSpace = false;
-            }
-        }
-        endLink(link);
-        link.clear();
-        // A field goes on over the paragraph's end only when its result does.
-        if (m_field >= 0) {
-            const QTextBlock next = block.next();
-            const auto first = next.isValid() ? next.begin() : QTextBlock::iterator();
-            if (!next.isValid() || first.atEnd()
-                || m_styles[size_t(knownStyle(first.fragment().charFormatIndex()))].fieldId != m_field)
-                endField(block, paragraph);
-        }
-    }
-    m_out += "\\par\r\n}";
+    const QTextFrame *root = m_document.rootFrame();
+    writeFrame(root->begin(), root->end(), 0);
+    m_out += '}';
     return m_out;
 }
 
@@ -648,12 +1093,7 @@ QByteArray RtfWriter::write(const QTextDocument &document)
 
 unsigned RtfWriter::unwritable(const QTextDocument &document)
 {
-    unsigned kinds = RtfLoss::None;
-    const QList<QTextFrame *> frames = document.rootFrame()->childFrames();
-    for (QTextFrame *frame : frames) {
-        if (qobject_cast<QTextTable *>(frame))
-            kinds |= RtfLoss::Tables;
-    }
+    const unsigned kinds = RtfLoss::None;
     // Only formats in use count: the format collection keeps deleted ones.
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {

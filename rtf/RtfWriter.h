@@ -14,7 +14,6 @@ public:
     static QByteArray write(const QTextDocument &document);
 
     // What the document holds that write() cannot put into RtfLoss::Kind
-    // bits: tables (written as their cells' paragraphs) and pictures whose
-    // image cannot be had (a link to an image elsewhere).
+    // bits: pictures whose image cannot be had (a link to an image elsewhere).
     static unsigned unwritable(const QTextDocument &document);
 };

@@ -14,6 +14,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextList>
+#include <QTextTable>
 
 namespace RtfTest {
 
@@ -291,6 +293,68 @@ inline QStringList pictures(const QTextDocument &document)
             }
         }
     }
+    return lines;
+}
+
+inline QString listStyleName(const QTextListFormat &format)
+{
+    switch (format.style()) {
+    case QTextListFormat::ListDisc: return QStringLiteral("disc");
+    case QTextListFormat::ListCircle: return QStringLiteral("circle");
+    case QTextListFormat::ListSquare: return QStringLiteral("square");
+    case QTextListFormat::ListDecimal: return QStringLiteral("decimal");
+    case QTextListFormat::ListLowerAlpha: return QStringLiteral("alpha");
+    case QTextListFormat::ListUpperAlpha: return QStringLiteral("ALPHA");
+    case QTextListFormat::ListLowerRoman: return QStringLiteral("roman");
+    case QTextListFormat::ListUpperRoman: return QStringLiteral("ROMAN");
+    default: return QStringLiteral("?");
+    }
+}
+
+inline void describeFrame(QTextFrame::iterator it, const QTextFrame::iterator &end, const QString &indent,
+                          QStringList &lines)
+{
+    for (; it != end; ++it) {
+        if (const auto *table = qobject_cast<const QTextTable *>(it.currentFrame())) {
+            lines << indent + QStringLiteral("table %1x%2").arg(table->rows()).arg(table->columns());
+            for (int row = 0; row < table->rows(); ++row) {
+                for (int column = 0; column < table->columns(); ++column) {
+                    const QTextTableCell cell = table->cellAt(row, column);
+                    if (cell.row() != row || cell.column() != column)
+                        continue;
+                    QString line = indent + QStringLiteral("  cell %1,%2").arg(row).arg(column);
+                    if (cell.rowSpan() > 1 || cell.columnSpan() > 1)
+                        line += QStringLiteral(" span %1x%2").arg(cell.rowSpan()).arg(cell.columnSpan());
+                    if (cell.format().background().style() != Qt::NoBrush && cell.format().background().color().alpha())
+                        line += QStringLiteral(" bg ") + cell.format().background().color().name();
+                    lines << line;
+                    describeFrame(cell.begin(), cell.end(), indent + QStringLiteral("    "), lines);
+                }
+            }
+        } else if (const QTextFrame *frame = it.currentFrame()) {
+            describeFrame(frame->begin(), frame->end(), indent, lines);
+        } else {
+            const QTextBlock block = it.currentBlock();
+            QString line = indent;
+            if (const QTextList *list = block.textList()) {
+                const QTextListFormat format = list->format();
+                const int level = format.hasProperty(RtfFormat::ListLevelProperty)
+                                      ? format.intProperty(RtfFormat::ListLevelProperty)
+                                      : format.indent() - 1;
+                line += QStringLiteral("%1@%2 #%3 ").arg(listStyleName(format)).arg(level).arg(list->itemNumber(block) + 1);
+            }
+            lines << line + QLatin1Char('"') + visible(block.text()) + QLatin1Char('"');
+        }
+    }
+}
+
+// The document's lists and tables: a line per paragraph, with its list's
+// style, level and item number; tables with their shape, merged cells and
+// backgrounds, their cells' contents indented below them.
+inline QStringList structure(const QTextDocument &document)
+{
+    QStringList lines;
+    describeFrame(document.rootFrame()->begin(), document.rootFrame()->end(), QString(), lines);
     return lines;
 }
 

@@ -2,6 +2,7 @@
 // of real-world RTF, and the malformed input it must survive.
 #include "RtfTestSupport.h"
 
+#include "rtf/RtfDocumentBuilder.h"
 #include "rtf/RtfFile.h"
 #include "rtf/RtfFormat.h"
 #include "rtf/RtfLoss.h"
@@ -42,6 +43,9 @@ const QByteArray kHeader = "{\\rtf1\\ansi\\ansicpg1250\\deff0{\\fonttbl{\\f0\\fs
 class TestRtfReader : public QObject
 {
     Q_OBJECT
+private:
+    void structures();
+
 private Q_SLOTS:
     void fixtures_data();
     void fixtures();
@@ -66,6 +70,10 @@ private Q_SLOTS:
     void pictures_data();
     void pictures();
     void raisedHiddenAndPageNumber();
+    void lists_data();
+    void lists() { structures(); }
+    void tables_data();
+    void tables() { structures(); }
     void deepNesting();
     void loadingLeavesNoUndoHistory();
 };
@@ -162,8 +170,6 @@ void TestRtfReader::fixtures_data()
         << QByteArray("{\\rtf1 a\\bin5 }{\\b}b{\\*\\x\\bin3 }}}}c}") << QStringLiteral("abc");
     QTest::newRow("bin inside a skipped fallback")
         << QByteArray("{\\rtf1\\u269\\bin2 }}x}") << QStringLiteral("čx");
-    QTest::newRow("table cells and rows")
-        << QByteArray("{\\rtf1\\trowd a\\cell b\\cell\\row c}") << QStringLiteral("a\tb\t\nc");
     QTest::newRow("raw 8-bit text in the ansi code page")
         << QByteArray("{\\rtf1\\ansi\\ansicpg1250 \xe8\x9a}") << QStringLiteral("čš");
     QTest::newRow("byte-order mark before the RTF")
@@ -178,10 +184,6 @@ void TestRtfReader::fixtures_data()
         << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset2 Wingdings;}}\\f0\\'fcJ}") << QStringLiteral("\uF0FC\uF04A");
     QTest::newRow("tracked deletion is not text, but kept")
         << QByteArray("{\\rtf1 a{\\deleted gone}b\\deleted c\\deleted0 d}") << QStringLiteral("a¤b¤d");
-    QTest::newRow("nested table cells stay apart, fallback text skipped")
-        << QByteArray("{\\rtf1\\intbl a\\cell{\\*\\nesttableprops\\trowd\\cellx100\\nestrow}b\\nestcell c\\nestcell"
-                      "{\\*\\nesttableprops\\trowd\\nestrow}{\\nonesttables b c}\\cell\\row}")
-        << QStringLiteral("a\tb\tc\t\t");
     QTest::newRow("colour and automatic colour")
         << QByteArray("{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}a\\cf1 b\\cf0 c\\cf7 d}")
         << QStringLiteral("a{#ff0000|b}cd");
@@ -355,8 +357,12 @@ void TestRtfReader::losses_data()
         << QByteArray("{\\rtf1 a{\\deleted b\\chftn}}") << unsigned(Notes);
     QTest::newRow("field without a result")
         << QByteArray("{\\rtf1 a{\\field{\\*\\fldinst PAGE}}}") << unsigned(Fields);
-    QTest::newRow("table and page break")
-        << QByteArray("{\\rtf1\\trowd\\cellx100 a\\cell\\row\\page b}") << unsigned(Tables);
+    QTest::newRow("table row height and page break")
+        << QByteArray("{\\rtf1\\trowd\\trrh400\\cellx100 a\\cell\\row\\page b}") << unsigned(Tables);
+    QTest::newRow("list number style Qt has not")
+        << QByteArray("{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc22{\\leveltext\\'02\\'00.;}}\\listid1}}"
+                      "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}\\pard\\ls1 a\\par}")
+        << unsigned(Lists);
     QTest::newRow("hidden text, raised text, page number, a picture in its shape group")
         << QByteArray("{\\rtf1 a{\\v b}{\\up4 c}\\chpgn{\\*\\shppict{\\pict\\pngblip 00}}{\\nonshppict{\\pict\\wmetafile8 00}}}")
         << unsigned(None);
@@ -606,6 +612,99 @@ void TestRtfReader::capitals()
     QCOMPARE(int(formatAt(*document, QStringLiteral("x")).fontCapitalization()), capitalization);
 }
 
+// RTF against the lists and tables it makes, as structure() shows them.
+void TestRtfReader::structures()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QStringList, expected);
+    const QTextDocument *document = load(rtf, this);
+    if (structure(*document) != expected)
+        qDebug().noquote() << structure(*document).join(QLatin1Char('\n'));
+    QCOMPARE(structure(*document), expected);
+    QCOMPARE(RtfLoss::stored(*document), unsigned(RtfLoss::None));
+}
+
+namespace {
+
+// A list table with a numbered list (1. a) b)) and a bulleted one.
+const QByteArray kLists =
+    "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}"
+    "{\\*\\listtable{\\list\\listtemplateid5{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}"
+    "{\\levelnumbers\\'01;}\\fi-360\\li720}{\\listlevel\\levelnfc4\\levelstartat1{\\leveltext\\'02\\'01);}"
+    "{\\levelnumbers\\'01;}\\fi-360\\li1080}{\\listname ;}\\listid7}"
+    "{\\list{\\listlevel\\levelnfc23{\\leveltext\\'01\\u8226 ?;}\\f1}{\\listlevel\\levelnfc23{\\leveltext\\'01o;}}"
+    "{\\listlevel\\levelnfc23{\\leveltext\\'01{\\uc1\\u-3929 ?};}\\f2}\\listid9}}"
+    "{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}"
+    "{\\listoverride\\listid9\\listoverridecount0\\ls2}}";
+
+} // namespace
+
+void TestRtfReader::lists_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("numbered, a level below restarting after each item above")
+        << kLists + "{\\listtext 1.\\tab}\\pard\\ls1 a\\par{\\listtext a)\\tab}\\pard\\ls1\\ilvl1 b\\par"
+                    "\\pard\\ls1\\ilvl1{\\listtext b)\\tab}c\\par\\pard\\ls1 d\\par\\pard\\ls1\\ilvl1 e\\par"
+                    "\\pard plain\\par\\pard\\ls1 f\\par}"
+        << QStringList{"decimal@0 #1 \"a\"", "alpha@1 #1 \"b\"", "alpha@1 #2 \"c\"", "decimal@0 #2 \"d\"",
+                       "alpha@1 #1 \"e\"", "\"plain\"", "decimal@0 #3 \"f\""};
+    QTest::newRow("bullets: disc, ring, square by their characters")
+        << kLists + "\\pard\\ls2 a\\par\\pard\\ls2\\ilvl1 b\\par\\pard\\ls2\\ilvl2 c\\par}"
+        << QStringList{"disc@0 #1 \"a\"", "circle@1 #1 \"b\"", "square@2 #1 \"c\""};
+    QTest::newRow("a list paragraph inside a table cell")
+        << kLists + "\\trowd\\cellx2000\\pard\\intbl\\ls2 a\\cell\\row\\pard b}"
+        << QStringList{"\"\"", "table 1x1", "  cell 0,0", "    disc@0 #1 \"a\"", "\"b\""};
+    QTest::newRow("older numbering: \\pn groups, \\pntext labels dropped")
+        << QByteArray("{\\rtf1{\\pntext 1.\\tab}\\pard{\\*\\pn\\pnlvlbody\\pnucrm\\pnstart1{\\pntxta .}}a\\par"
+                      "{\\pntext 2.\\tab}{\\*\\pn\\pnlvlbody\\pnucrm\\pnstart1{\\pntxta .}}b\\par"
+                      "{\\pntext\\'b7\\tab}\\pard{\\*\\pn\\pnlvlblt{\\pntxtb\\'b7}}c\\par"
+                      "\\pard{\\*\\pn\\pnlvlbody\\pnlcltr}d\\par}")
+        << QStringList{"ROMAN@0 #1 \"a\"", "ROMAN@0 #2 \"b\"", "disc@0 #1 \"c\"", "alpha@0 #1 \"d\""};
+    QTest::newRow("a label without a list it belongs to stays text")
+        << QByteArray("{\\rtf1{\\listtext 1.\\tab}\\pard\\ls4 a\\par{\\pntext *\\tab}\\pard b\\par}")
+        << QStringList{"\"1.\ta\"", "\"*\tb\""};
+}
+
+void TestRtfReader::tables_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("rows, several paragraphs and an empty cell")
+        << QByteArray("{\\rtf1 before\\par\\trowd\\cellx1000\\cellx2000\\cellx3000"
+                      "\\pard\\intbl a\\par a2\\cell\\pard\\intbl\\cell b\\cell\\row"
+                      "\\trowd\\cellx1000\\cellx2000\\cellx3000\\pard\\intbl c\\cell d\\cell e\\cell\\row\\pard after\\par}")
+        << QStringList{"\"before\"", "table 2x3", "  cell 0,0", "    \"a\"", "    \"a2\"", "  cell 0,1", "    \"\"",
+                       "  cell 0,2", "    \"b\"", "  cell 1,0", "    \"c\"", "  cell 1,1", "    \"d\"",
+                       "  cell 1,2", "    \"e\"", "\"after\""};
+    QTest::newRow("row stated after its cells; Qt keeps a paragraph before a table")
+        << QByteArray("{\\rtf1\\pard\\intbl a\\cell b\\cell\\pard\\trowd\\cellx1000\\cellx2000\\row}")
+        << QStringList{"\"\"", "table 1x2", "  cell 0,0", "    \"a\"", "  cell 0,1", "    \"b\"", "\"\""};
+    QTest::newRow("merged across: \\clmgf and wider cells; down: \\clvmgf; backgrounds")
+        << QByteArray("{\\rtf1{\\colortbl;\\red255\\green204\\blue0;}"
+                      "\\trowd\\clmgf\\clcbpat1\\cellx1000\\clmrg\\cellx2000\\cellx3000\\pard\\intbl a\\cell\\cell b\\cell\\row"
+                      "\\trowd\\clvmgf\\cellx1000\\cellx3000\\pard\\intbl c\\cell d\\cell\\row"
+                      "\\trowd\\clvmrg\\cellx1000\\cellx2000\\cellx3000\\pard\\intbl\\cell e\\cell f\\cell\\row}")
+        << QStringList{"\"\"", "table 3x3", "  cell 0,0 span 1x2 bg #ffcc00", "    \"a\"", "  cell 0,2", "    \"b\"",
+                       "  cell 1,0 span 2x1", "    \"c\"", "  cell 1,1 span 1x2", "    \"d\"",
+                       "  cell 2,1", "    \"e\"", "  cell 2,2", "    \"f\"", "\"\""};
+    QTest::newRow("nested table: cells, then its row in \\nesttableprops; fallback skipped")
+        << QByteArray("{\\rtf1\\trowd\\cellx3000\\cellx6000\\pard\\intbl outer\\par"
+                      "\\pard\\intbl\\itap2 x\\nestcell y\\nestcell{\\*\\nesttableprops\\trowd\\cellx1000\\cellx2000\\nestrow}"
+                      "{\\nonesttables x y\\par}\\pard\\intbl\\cell z\\cell\\row\\pard after}")
+        << QStringList{"\"\"", "table 1x2", "  cell 0,0", "    \"outer\"", "    table 1x2", "      cell 0,0", "        \"x\"",
+                       "      cell 0,1", "        \"y\"", "    \"\"", "  cell 0,1", "    \"z\"", "\"after\""};
+    QTest::newRow("nested table opening its cell, and closing the file")
+        << QByteArray("{\\rtf1\\pard\\intbl\\itap2 x\\nestcell{\\*\\nesttableprops\\trowd\\cellx1000\\nestrow}")
+        << QStringList{"\"\"", "table 1x1", "  cell 0,0", "    \"\"", "    table 1x1", "      cell 0,0", "        \"x\"",
+                       "    \"\"", "\"\""};
+    QTest::newRow("cells without \\intbl or \\row, and a \\cell past the definition")
+        << QByteArray("{\\rtf1\\trowd\\cellx1000 a\\cell\\cell\\row b\\cell}")
+        << QStringList{"\"\"", "table 2x1", "  cell 0,0", "    \"a\"", "  cell 1,0", "    \"b\"", "\"\""};
+}
+
 void TestRtfReader::deepNesting()
 {
     // Past the kept depth the groups share one state; the text still arrives,
@@ -619,6 +718,19 @@ void TestRtfReader::deepNesting()
 
     const QTextDocument *unclosed = load("{\\rtf1 " + QByteArray(depth, '{') + "y", this);
     QCOMPARE(unclosed->toPlainText(), QStringLiteral("y"));
+
+    // Tables inside tables past the kept depth put their text in the deepest.
+    const QTextDocument *tables = load("{\\rtf1\\pard\\intbl\\itap" + QByteArray::number(depth) + " x\\nestcell"
+                                           + "\\pard\\intbl\\itap40 y\\nestcell\\nestrow\\pard\\intbl\\itap41 z\\row}",
+                                       this);
+    qsizetype levels = 0;
+    for (const QString &line : structure(*tables)) {
+        if (line.trimmed().startsWith(QLatin1String("table ")))
+            levels = std::max(levels, line.indexOf(QLatin1Char('t')) / 4 + 1);
+    }
+    QCOMPARE(levels, RtfDocumentBuilder::MaxTableDepth);
+    for (const char *text : {"x", "y", "z"})
+        QVERIFY(tables->toPlainText().contains(QLatin1String(text)));
 }
 
 void TestRtfReader::loadingLeavesNoUndoHistory()

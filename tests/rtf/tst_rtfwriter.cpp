@@ -50,7 +50,7 @@ private Q_SLOTS:
     void escapes();
     void tablesHoldOnlyWhatIsUsed();
     void documentSettingsKept();
-    void pastedTablesAndPicturesAreNamed();
+    void pastedPicturesAreNamed();
     void picturesKeepTheirBytes();
     void picturesKeepOnlyWords_data();
     void picturesKeepOnlyWords();
@@ -62,6 +62,8 @@ private Q_SLOTS:
     void keptGroups();
     void keptGroupsSurviveEdits();
     void keptGroupsKeepTheirTables();
+    void structures_data();
+    void structures();
 };
 
 void TestRtfWriter::shape()
@@ -161,21 +163,18 @@ void TestRtfWriter::documentSettingsKept()
 }
 
 // What an editor paste creates and the writer cannot write must be named
-// before a save, and the text around and inside it still written.
-void TestRtfWriter::pastedTablesAndPicturesAreNamed()
+// before a save; a pasted table it writes.
+void TestRtfWriter::pastedPicturesAreNamed()
 {
     QTextDocument document;
     document.setHtml(QStringLiteral("<p>před</p><table><tr><td>A1</td><td>B1</td></tr></table><p>po</p>"));
-    QCOMPARE(RtfWriter::unwritable(document), unsigned(RtfLoss::Tables));
-    const QByteArray rtf = RtfFile::save(document);
-    for (const char *text : {"A1", "B1", "po"})
-        QVERIFY2(rtf.contains(text), rtf.constData());
+    QCOMPARE(RtfWriter::unwritable(document), unsigned(RtfLoss::None));
 
     QTextCursor cursor(&document);
     QTextImageFormat image;
     image.setName(QStringLiteral("data:image/png;base64,"));
     cursor.insertImage(image);
-    QCOMPARE(RtfWriter::unwritable(document), unsigned(RtfLoss::Tables | RtfLoss::Pictures));
+    QCOMPARE(RtfWriter::unwritable(document), unsigned(RtfLoss::Pictures));
 
     QTextDocument plain;
     DocumentBuilder(plain).paragraph().run("text", bold());
@@ -600,6 +599,54 @@ void TestRtfWriter::keptGroupsKeepTheirTables()
     RtfFile::load(written, back);
     QCOMPARE(fullDump(back), fullDump(document));
     QCOMPARE(RtfFile::save(back), written);
+}
+
+// Lists and tables as a paste from a browser or an office suite makes
+// them: written, they come back with the same shape, and the RTF holds what
+// readers without lists or with tables of their own need.
+void TestRtfWriter::structures_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QStringList>("words");
+
+    QTest::newRow("numbered list with a bulleted one inside")
+        << QStringLiteral("<ol><li>a</li><li>b<ul><li>c</li><li>d</li></ul></li><li>e</li></ol><p>po</p>")
+        << QStringList{"{\\listtext", " 1.\\tab}", " 2.\\tab}", " 3.\\tab}", "\\u8226", "\\ls1\\ilvl1",
+                       "\\levelnfc23"};
+    QTest::newRow("letters, roman numerals, rings and squares")
+        << QStringLiteral("<ol type=\"a\"><li>a</li><li>b</li></ol><p>-</p><ol type=\"I\"><li>c</li><li>d</li></ol>"
+                          "<ul type=\"circle\"><li>e</li></ul><ul type=\"square\"><li>f</li></ul>")
+        << QStringList{" a.\\tab}", " b.\\tab}", " I.\\tab}", " II.\\tab}", "\\levelnfc4", "\\levelnfc1"};
+    QTest::newRow("table with merged cells and a background")
+        << QStringLiteral("<table border=\"1\"><tr><td colspan=\"2\" bgcolor=\"#ffcc00\">a</td><td>b</td></tr>"
+                          "<tr><td rowspan=\"2\">c</td><td>d</td><td>e</td></tr><tr><td>f</td><td>g</td></tr></table><p>po</p>")
+        << QStringList{"\\clvmgf", "\\clvmrg", "\\clcbpat", "\\clbrdrt\\brdrs", "\\cell", "\\row"};
+    QTest::newRow("table inside a table, list inside a cell")
+        << QStringLiteral("<p>před</p><table><tr><td>x<table><tr><td>y</td><td>z</td></tr></table></td>"
+                          "<td><ul><li>w</li></ul></td></tr></table>")
+        << QStringList{"\\intbl\\itap2", "\\nestcell", "{\\*\\nesttableprops\\trowd", "\\nestrow}"};
+}
+
+void TestRtfWriter::structures()
+{
+    QFETCH(QString, html);
+    QFETCH(QStringList, words);
+    QTextDocument document;
+    document.setHtml(html);
+    QVERIFY(!RtfWriter::unwritable(document));
+    const QByteArray rtf = RtfFile::save(document);
+    for (const QString &word : words)
+        QVERIFY2(rtf.contains(word.toLatin1()), qPrintable(word + QLatin1Char('\n') + QString::fromLatin1(rtf)));
+
+    QTextDocument back;
+    RtfFile::load(rtf, back);
+    QCOMPARE(structure(back), structure(document));
+    QCOMPARE(RtfLoss::stored(back), unsigned(RtfLoss::None));
+    // Read and written again, nothing moves: no paragraph gained, no list split.
+    const QByteArray again = RtfFile::save(back);
+    QTextDocument third;
+    RtfFile::load(again, third);
+    QCOMPARE(RtfFile::save(third), again);
 }
 
 QTEST_MAIN(TestRtfWriter)
