@@ -376,7 +376,12 @@ private:
         int level;
     };
     QHash<const QTextList *, ListPlace> m_listPlaces;
-    std::vector<std::array<const QTextList *, 9>> m_listLevels; // by number - 1
+    struct ListLevel
+    {
+        const QTextList *list = nullptr;
+        int left = 0, first = 0; // twips, as the level's first paragraph has them
+    };
+    std::vector<std::array<ListLevel, 9>> m_listLevels; // by number - 1
     std::array<const QTextList *, 9> m_openLevels{}; // the list paragraph before: its lists by level
     int m_paragraph = 0; // blocks written so far
     int m_depth = 0; // tables the paragraph being written is in
@@ -444,6 +449,10 @@ const Writer::ParagraphWords &Writer::paragraphWordsOf(const QTextBlock &block)
             // Qt draws a list's indent on top of the paragraph's.
             const qreal listIndent = list->format().indent() * m_document.indentWidth();
             words->words = paragraphWords(format, listIndent);
+            // LibreOffice keeps a list paragraph's own indents only when its
+            // right indent is stated too; without, it takes the level's.
+            if (RtfFormat::twipsOfPixels(format.rightMargin()) == 0)
+                words->words += "\\ri0";
             words->list = list;
         } else {
             words->words = paragraphWords(format);
@@ -469,16 +478,27 @@ void Writer::noteList(const QTextBlock &block)
             m_listLevels.push_back({});
             number = int(m_listLevels.size());
         }
-        auto &levels = m_listLevels[size_t(number - 1)];
-        if (!levels[size_t(level)])
-            levels[size_t(level)] = list;
+        // A level states the indents of its paragraphs, which readers that
+        // take them from the level rather than the paragraph then agree with.
+        ListLevel &slot = m_listLevels[size_t(number - 1)][size_t(level)];
+        if (!slot.list) {
+            const QTextBlockFormat format = block.blockFormat();
+            slot.list = list;
+            slot.left = RtfFormat::twipsOfPixels(format.leftMargin()
+                                                 + list->format().indent() * m_document.indentWidth());
+            slot.first = RtfFormat::twipsOfPixels(format.textIndent());
+        }
         place = m_listPlaces.insert(list, {number, level});
     }
     // Paragraphs of one list may differ in format.
     ParagraphWords &words = *m_paragraphWords[size_t(block.blockFormatIndex())];
     if (!words.listPlaced) {
-        appendNumber(words.words, "\\ls", place->number);
-        appendNumber(words.words, "\\ilvl", place->level);
+        // Before the indents: LibreOffice gives a paragraph the level's
+        // indents at \\ls, over any it read before.
+        QByteArray list;
+        appendNumber(list, "\\ls", place->number);
+        appendNumber(list, "\\ilvl", place->level);
+        words.words.prepend(list);
         words.listPlaced = true;
     }
     m_openLevels[size_t(place->level)] = list;
@@ -511,11 +531,12 @@ void Writer::writeListTable()
     for (size_t n = 0; n < m_listLevels.size(); ++n) {
         const auto &levels = m_listLevels[n];
         // Levels no paragraph uses look like the nearest one used.
-        const QTextList *model = *std::find_if(levels.begin(), levels.end(), [](auto *l) { return l; });
+        const QTextList *model = std::find_if(levels.begin(), levels.end(), [](auto &l) { return l.list; })->list;
         appendNumber(m_out, "{\\list\\listtemplateid", int(n + 1));
         for (int level = 0; level < 9; ++level) {
-            if (levels[size_t(level)])
-                model = levels[size_t(level)];
+            const ListLevel &slot = levels[size_t(level)];
+            if (slot.list)
+                model = slot.list;
             const QTextListFormat format = model->format();
             const ListStyleWord &style = listStyle(format);
             appendNumber(m_out, "{\\listlevel\\levelnfc", style.format);
@@ -543,7 +564,8 @@ void Writer::writeListTable()
                 hex(int(std::min<qsizetype>(prefix.size() + 1, 255)));
                 m_out += ";}";
             }
-            appendNumber(m_out, "\\fi-360\\li", 720 + 360 * level);
+            appendNumber(m_out, "\\fi", slot.list ? slot.first : -360);
+            appendNumber(m_out, "\\li", slot.list ? slot.left : 720 + 360 * level);
             m_out += '}';
         }
         appendNumber(m_out, "\\listid", int(n + 1));
