@@ -866,6 +866,8 @@ void RtfReader::handleTableControl(const RtfControl::Entry &entry, int value)
             cell.format.setProperty(QTextFormat::TableCellTopBorder + m_borderSide, 1.0);
             cell.format.setProperty(QTextFormat::TableCellTopBorderStyle + m_borderSide,
                                     int(QTextFrameFormat::BorderStyle_Solid));
+            // Automatic: black, where Qt would draw grey.
+            cell.format.setProperty(QTextFormat::TableCellTopBorderBrush + m_borderSide, QBrush(Qt::black));
         }
         break;
     case Action::BorderStyle:
