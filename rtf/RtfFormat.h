@@ -105,9 +105,9 @@ inline const char *underlineWord(int style)
 // the outermost; lists made here have only Qt's indent), the number of its
 // first item where it is not 1 (Qt shows every list from 1), and the bullet
 // character of a bulleted list as the file stated it.
-constexpr int ListLevelProperty = QTextFormat::UserProperty + 0x5260;
-constexpr int ListStartProperty = QTextFormat::UserProperty + 0x5261;
-constexpr int ListBulletProperty = QTextFormat::UserProperty + 0x5262;
+constexpr int ListLevelProperty = QTextFormat::UserProperty + 0x5270;
+constexpr int ListStartProperty = QTextFormat::UserProperty + 0x5271;
+constexpr int ListBulletProperty = QTextFormat::UserProperty + 0x5272;
 
 // QTextDocument dynamic properties (QByteArray) with what the document's file
 // said about the whole document, as RTF to be written back: the page's size,
