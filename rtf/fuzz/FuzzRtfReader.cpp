@@ -1,11 +1,13 @@
 // libFuzzer target for the RTF reader: any bytes, read as RTF, must load
 // without a crash, hang or sanitizer report, and what was read must survive a
 // write and a second read, whole. See README.md for the command that runs it.
+#include "rtf/RtfFormat.h"
 #include "rtf/RtfLoss.h"
 #include "rtf/RtfReader.h"
 #include "rtf/RtfWriter.h"
 
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QTextDocument>
 
 #include <cstddef>
@@ -19,6 +21,17 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     return 0;
 }
 
+// The text with each run of characters that hold kept groups as one: two
+// groups side by side, such as deletions that a kept header once stood
+// between, may be read again as one.
+static QString shownText(const QTextDocument &document)
+{
+    QString text = document.toPlainText();
+    text.replace(QRegularExpression(QStringLiteral("%1+").arg(QChar(RtfFormat::KeptGroupChar))),
+                 QString(QChar(RtfFormat::KeptGroupChar)));
+    return text;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     QTextDocument document;
@@ -26,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray written = RtfWriter::write(document);
     QTextDocument again;
     RtfReader::read(written, again);
-    if (again.toPlainText() != document.toPlainText())
+    if (shownText(again) != shownText(document))
         __builtin_trap(); // our own output must read back to the same text
     if (RtfLoss::stored(again) != RtfLoss::None)
         __builtin_trap(); // and hold nothing that a second save would lose
