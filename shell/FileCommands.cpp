@@ -1,6 +1,7 @@
 #include "shell/FileCommands.h"
 
 #include "documents/DocumentFile.h"
+#include "documents/HiddenText.h"
 #include "documents/fDite.h"
 #include "platform/AppError.h"
 #include "platform/ErrorReport.h"
@@ -346,6 +347,7 @@ void FileCommands::print()
     // Pages are filled from the top-left corner of the printable area: a
     // copy laid out on the printer's page with no margins of its own.
     std::unique_ptr<QTextDocument> kopie(dite->reRichEdit1()->document()->clone());
+    HiddenText::remove(*kopie);
     kopie->documentLayout()->setPaintDevice(tiskarna);
     kopie->setDocumentMargin(0);
     kopie->setPageSize(tiskarna->pageRect(QPrinter::DevicePixel).size());

@@ -3,7 +3,9 @@
 // schemes that cannot run anything, and pasted pictures kept so that a save
 // writes them and a load brings them back.
 #include "documents/DocumentFile.h"
+#include "documents/HiddenText.h"
 #include "documents/RichEdit.h"
+#include "rtf/RtfFile.h"
 #include "rtf/RtfTestSupport.h"
 
 #include <QApplication>
@@ -45,6 +47,7 @@ private Q_SLOTS:
     void pastedPicturesAreSaved_data();
     void pastedPicturesAreSaved();
     void pictureCopiedWithinTheDocumentKeepsItsBytes();
+    void hiddenTextIsNotPrinted();
 
 private:
     QPoint linkPoint() const;
@@ -242,6 +245,18 @@ void TestRichEdit::pictureCopiedWithinTheDocumentKeepsItsBytes()
     QCOMPARE(RtfTest::pictures(*m_editor->document()),
              QStringList({"\\wmetafile8 96x48 5 box", "\\wmetafile8 96x48 5 box"}));
     QVERIFY(DocumentFile::lossesOnSave(*m_editor->document()).isEmpty());
+}
+
+// What printing lays out: the document without its hidden runs, wherever
+// they are in a paragraph, and whole hidden paragraphs' text.
+void TestRichEdit::hiddenTextIsNotPrinted()
+{
+    QTextDocument document;
+    RtfFile::load("{\\rtf1\\ansicpg1250{\\v skryto}Za\\v\\b ta\\v0\\b0 \\'e8\\v n\\v0 ek{\\v\\ul x}.\\par{\\v cel\\'fd}\\par konec\\par}",
+                  document);
+    QCOMPARE(document.toPlainText(), QStringLiteral("skrytoZatačnekx.\ncelý\nkonec"));
+    HiddenText::remove(document);
+    QCOMPARE(document.toPlainText(), QStringLiteral("Začek.\n\nkonec"));
 }
 
 QTEST_MAIN(TestRichEdit)
