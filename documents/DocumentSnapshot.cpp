@@ -4,6 +4,9 @@
 #include <QDeadlineTimer>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextList>
+
+#include <QHash>
 
 DocumentSnapshot::DocumentSnapshot(QTextDocument &document)
     : m_document(&document)
@@ -19,7 +22,18 @@ DocumentSnapshot::DocumentSnapshot(QTextDocument &document)
 
 DocumentSnapshot::Paragraph DocumentSnapshot::copyOf(const QTextBlock &block)
 {
-    Paragraph paragraph{block.blockFormat(), block.charFormat(), {}, block.userState()};
+    Paragraph paragraph{block.blockFormat(), block.charFormat(), {}, block.userState(), {}, -1};
+    // Object numbers name lists and tables of this document only: in the
+    // copy they would name nothing, or something else.
+    if (paragraph.format.hasProperty(QTextFormat::ObjectIndex)) {
+        if (const QTextList *list = block.textList()) {
+            paragraph.listFormat = list->format();
+            paragraph.list = list->objectIndex();
+        }
+        paragraph.format.clearProperty(QTextFormat::ObjectIndex);
+    }
+    if (paragraph.charFormat.hasProperty(QTextFormat::ObjectIndex))
+        paragraph.charFormat.clearProperty(QTextFormat::ObjectIndex);
     for (auto it = block.begin(); !it.atEnd(); ++it)
         paragraph.runs.append(Run{it.fragment().text(), it.fragment().charFormat()});
     return paragraph;
@@ -98,6 +112,7 @@ std::unique_ptr<QTextDocument> DocumentSnapshot::build(const Content &content)
         document->setProperty(name.constData(), value);
     QTextCursor cursor(document.get());
     cursor.beginEditBlock();
+    QHash<int, QTextList *> lists;
     bool first = true;
     for (const Paragraph &paragraph : content.paragraphs) {
         if (first) {
@@ -108,6 +123,13 @@ std::unique_ptr<QTextDocument> DocumentSnapshot::build(const Content &content)
             cursor.insertBlock(paragraph.format, paragraph.charFormat);
         }
         cursor.block().setUserState(paragraph.userState);
+        if (paragraph.list >= 0) {
+            QTextList *&list = lists[paragraph.list];
+            if (list)
+                list->add(cursor.block());
+            else
+                list = cursor.createList(paragraph.listFormat);
+        }
         for (const Run &run : paragraph.runs)
             cursor.insertText(run.text, run.format);
     }

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
+#include <QTextListFormat>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QVariant>
@@ -33,6 +34,11 @@ public:
         QTextCharFormat charFormat;
         QList<Run> runs;
         int userState = -1; // marks a block that goes on with the paragraph before
+        // The list the paragraph is in: its format, and a number the
+        // paragraphs of one list share (-1: none). A table's cells are
+        // copied as plain paragraphs.
+        QTextListFormat listFormat;
+        int list = -1;
     };
     struct Content
     {

@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextList>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QToolButton>
@@ -88,6 +89,7 @@ private Q_SLOTS:
     void cleanup();
 
     void snapshotFollowsChanges();
+    void snapshotOfListsAndTables();
     void snapshotFollowsEdits_data();
     void snapshotFollowsEdits();
     void changedDocumentsAreKept();
@@ -159,6 +161,23 @@ void TestRecovery::snapshotFollowsChanges()
             QTextCursor(document.findBlockByNumber(2990)).insertText(QStringLiteral("další "));
     }
     QCOMPARE(RtfFile::save(*DocumentSnapshot::build(snapshot.content())), RtfFile::save(document));
+}
+
+// Lists and tables name objects of their own document: the copy keeps the
+// lists, and of a table its text, and never refers back to the original.
+void TestRecovery::snapshotOfListsAndTables()
+{
+    QTextDocument document;
+    document.setHtml(QStringLiteral("<ol><li>a</li><li>b</li></ol><table><tr><td>c</td><td>d</td></tr></table><p>e</p>"));
+    DocumentSnapshot snapshot(document);
+    while (!snapshot.step(10)) {
+    }
+    const std::unique_ptr<QTextDocument> copy = DocumentSnapshot::build(snapshot.content());
+    QTextBlock second = copy->begin().next();
+    QVERIFY(copy->begin().textList() && copy->begin().textList() == second.textList());
+    QCOMPARE(second.textList()->itemText(second), QStringLiteral("2."));
+    for (const char *text : {"c", "d", "e"})
+        QVERIFY(copy->toPlainText().contains(QLatin1String(text)));
 }
 
 void TestRecovery::snapshotFollowsEdits_data()
