@@ -218,7 +218,7 @@ void RichEdit::keyReleaseEvent(QKeyEvent *event)
 void RichEdit::paintEvent(QPaintEvent *event)
 {
     QTextEdit::paintEvent(event);
-    if (m_overlay) {
+    if (m_overlay && m_overlayOwner) {
         QPainter painter(viewport());
         m_overlay->paintOver(painter, event->rect());
     }

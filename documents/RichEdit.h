@@ -15,6 +15,7 @@
 // that belong to the view, not to the document.
 #pragma once
 
+#include <QPointer>
 #include <QTextEdit>
 
 class QPainter;
@@ -42,7 +43,12 @@ public:
     // The link at the text cursor, or empty.
     QString linkAtCursor() const;
 
-    void setOverlay(Overlay *overlay) { m_overlay = overlay; }
+    // The overlay is drawn while `owner` lives.
+    void setOverlay(Overlay *overlay, QObject *owner)
+    {
+        m_overlay = overlay;
+        m_overlayOwner = owner;
+    }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -61,4 +67,5 @@ private:
 
     QString m_pressedLink; // the link a Ctrl+click began on
     Overlay *m_overlay = nullptr;
+    QPointer<QObject> m_overlayOwner;
 };

@@ -106,13 +106,8 @@ SpellUnderline::SpellUnderline(RichEdit &editor, SpellChecker &checker, QStatusB
     editor.viewport()->installEventFilter(this);
     connect(&checker, &SpellChecker::dictionaryChanged, this, &SpellUnderline::dictionaryChanged);
     connect(&checker, &SpellChecker::wordsChanged, this, &SpellUnderline::schedule);
-    editor.setOverlay(this);
+    editor.setOverlay(this, this);
     follow();
-}
-
-SpellUnderline::~SpellUnderline()
-{
-    m_editor.setOverlay(nullptr);
 }
 
 bool SpellUnderline::eventFilter(QObject *watched, QEvent *event)

@@ -33,7 +33,6 @@ class SpellUnderline : public QObject, private RichEdit::Overlay
 
 public:
     SpellUnderline(RichEdit &editor, SpellChecker &checker, QStatusBar &status);
-    ~SpellUnderline() override;
 
     // The words underlined now, each selected.
     const QList<QTextCursor> &marks() const { return m_marks; }
