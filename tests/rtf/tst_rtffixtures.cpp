@@ -104,9 +104,9 @@ const QList<Pasted> &pasted()
              cursor.insertBlock();
              cursor.insertText(QStringLiteral("Po"));
          },
-         {"p Před", "table", "row", "cell 1x1", "p A1", "cell 1x1", "p B1", "row", "cell 2x1", "p Spojené", "covered",
-          "end table", "p Po"},
-         "a pasted table is written as one paragraph a cell, not as a table"},
+         // Qt puts the table between two empty paragraphs of its own.
+         {"p Před", "p", "table", "row", "cell 1x1", "p A1", "cell 1x1", "p B1", "row", "cell 2x1", "p Spojené",
+          "covered", "end table", "p", "p Po"}},
         {"picture pasted from the clipboard",
          [](QTextDocument &d) {
              QTextCursor cursor(&d);
