@@ -703,6 +703,7 @@ void RtfReader::insertPicture(const RtfPicture &picture)
 {
     const QTextImageFormat image = picture.insertInto(m_builder.document(), charFormat(state().chars));
     m_lastPara = state().para;
+    markFieldShown(image);
     m_builder.insertText(QString(QChar::ObjectReplacementCharacter), image, runBlockFormat(), m_lastPara.depth());
     m_picture = RtfPicture{};
 }
@@ -717,6 +718,7 @@ void RtfReader::insertPageNumber()
     flushRun();
     QTextCharFormat format = charFormat(state().chars);
     format.setProperty(RtfFormat::PageNumberProperty, true);
+    markFieldShown(format);
     m_builder.insertText(QString(QChar(RtfFormat::PageNumberText)), format, runBlockFormat(), m_lastPara.depth());
 }
 
@@ -1133,9 +1135,9 @@ void RtfReader::endFieldInstruction()
     // Any other field goes back as the file wrote its instruction, around
     // the result shown.
     const auto keepField = [this] {
-        const QByteArrayView group = m_tokenizer.data().sliced(m_fieldStart, m_tokenizer.position() - m_fieldStart);
-        if (m_fieldStart < 0 || !(group.startsWith("{\\*\\fldinst") || group.startsWith("{\\fldinst"))
-            || !group.endsWith("}")) {
+        const QByteArrayView group = m_fieldStart < 0 ? QByteArrayView()
+                                                      : m_tokenizer.data().sliced(m_fieldStart, m_tokenizer.position() - m_fieldStart);
+        if (!(group.startsWith("{\\*\\fldinst") || group.startsWith("{\\fldinst")) || !group.endsWith("}")) {
             m_losses |= RtfLoss::Fields;
             return;
         }
@@ -1201,10 +1203,10 @@ void RtfReader::flushRun()
 {
     if (m_run.isEmpty())
         return;
-    if (m_runChars.field >= 0)
-        m_fieldShown[size_t(m_runChars.field)] = true;
     m_textStarted = true;
-    m_builder.insertText(m_run, charFormat(m_runChars), runBlockFormat(), m_lastPara.depth());
+    const QTextCharFormat &format = charFormat(m_runChars);
+    markFieldShown(format);
+    m_builder.insertText(m_run, format, runBlockFormat(), m_lastPara.depth());
     m_run.resize(0);
 }
 
@@ -1474,7 +1476,7 @@ void RtfReader::keepGroup(QByteArrayView name, RtfControl::KeepPlace place, unsi
     m_kept = true;
     if (place == RtfControl::Header) {
         m_headerGroups += bytes;
-    } else if (place == RtfControl::Section || !m_textStarted) {
+    } else if (place == RtfControl::Section || (!m_textStarted && state().chars.field < 0)) {
         m_sectionGroups += bytes;
     } else {
         QTextCharFormat format = charFormat(state().chars);
@@ -1491,9 +1493,18 @@ void RtfReader::insertKept(const QString &text, QTextCharFormat format)
     resolveSurrogate();
     flushBytes();
     flushRun();
+    markFieldShown(format);
     m_builder.insertText(text, format, runBlockFormat(), m_lastPara.depth());
     m_textStarted = true;
     m_kept = true;
+}
+
+// Whatever carries a field's result (text, a picture, a kept group) keeps
+// the field.
+void RtfReader::markFieldShown(const QTextFormat &format)
+{
+    if (format.hasProperty(RtfFormat::FieldIdProperty))
+        m_fieldShown[size_t(format.intProperty(RtfFormat::FieldIdProperty))] = true;
 }
 
 void RtfReader::addRevisionWord(CharState &chars, QByteArrayView name, bool hasParam, int param)

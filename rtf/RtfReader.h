@@ -193,6 +193,7 @@ private:
     void beginSkip();
     void keepGroup(QByteArrayView name, RtfControl::KeepPlace place, unsigned loss);
     void insertKept(const QString &text, QTextCharFormat format);
+    void markFieldShown(const QTextFormat &format);
     void addRevisionWord(CharState &chars, QByteArrayView name, bool hasParam, int param);
     bool deletedIsKept() const;
     void flushDeleted();

@@ -355,6 +355,10 @@ void TestRtfReader::losses_data()
         << unsigned(None);
     QTest::newRow("footnote mark in deleted text")
         << QByteArray("{\\rtf1 a{\\deleted b\\chftn}}") << unsigned(Notes);
+    QTest::newRow("fields whose result is a picture, a page number or a kept group")
+        << QByteArray("{\\rtf1{\\field{\\*\\fldinst SHAPE}{\\fldrslt{\\pict\\pngblip\\picw1\\pich1 00}}}"
+                      "{\\field{\\*\\fldinst X}{\\fldrslt\\chpgn}}{\\field{\\*\\fldinst Y}{\\fldrslt{\\*\\bkmkstart b}}}}")
+        << unsigned(None);
     QTest::newRow("field without a result")
         << QByteArray("{\\rtf1 a{\\field{\\*\\fldinst PAGE}}}") << unsigned(Fields);
     QTest::newRow("table row height and page break")
