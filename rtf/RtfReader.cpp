@@ -506,6 +506,7 @@ void RtfReader::handleControl(QByteArrayView name, bool hasParam, int param)
         break;
     case Action::Information: {
         const qsizetype start = m_groupStart;
+        const bool inText = group.destination == Destination::Text;
         const bool closed = m_tokenizer.skipGroup();
         closeGroup();
         const QByteArrayView group = m_tokenizer.data().sliced(start, m_tokenizer.position() - start);
@@ -519,8 +520,8 @@ void RtfReader::handleControl(QByteArrayView name, bool hasParam, int param)
         const bool meansTheSame = sevenBit && (m_documentCodePage == 1250 || !group.contains("\\'"));
         if (closed && ownGroup && meansTheSame && m_information.isEmpty())
             m_information = group.toByteArray();
-        else
-            m_losses |= RtfLoss::Info;
+        else if (inText)
+            m_losses |= RtfLoss::Info; // inside a destination of its own it goes with that
         break;
     }
     case Action::Picture:

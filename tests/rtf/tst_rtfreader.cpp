@@ -359,6 +359,8 @@ void TestRtfReader::losses_data()
         << QByteArray("{\\rtf1{\\field{\\*\\fldinst SHAPE}{\\fldrslt{\\pict\\pngblip\\picw1\\pich1 00}}}"
                       "{\\field{\\*\\fldinst X}{\\fldrslt\\chpgn}}{\\field{\\*\\fldinst Y}{\\fldrslt{\\*\\bkmkstart b}}}}")
         << unsigned(None);
+    QTest::newRow("information group inside a kept field's instruction goes with it")
+        << QByteArray("{\\rtf1{\\field{\\*\\fldinst X\\info{\\title t}}{\\fldrslt r}}}") << unsigned(None);
     QTest::newRow("field without a result")
         << QByteArray("{\\rtf1 a{\\field{\\*\\fldinst PAGE}}}") << unsigned(Fields);
     QTest::newRow("table row height and page break")
