@@ -910,9 +910,10 @@ void RtfReader::endCell(int depth)
     };
     if (!m_label.isEmpty())
         prepareRun();
-    if (!m_run.isEmpty())
+    if (!m_run.isEmpty() || !m_deleted.isEmpty())
         place(m_lastPara);
     flushRun();
+    flushDeleted();
     ParaState para = state().para;
     place(para);
     const int list = listOf(para);
@@ -924,6 +925,7 @@ void RtfReader::endRow(int depth)
     resolveSurrogate();
     flushBytes();
     flushRun();
+    flushDeleted();
     m_builder.endRow(depth, m_rows[size_t(std::min(depth, RtfDocumentBuilder::MaxTableDepth))]);
 }
 

@@ -514,6 +514,11 @@ void TestRtfWriter::keptGroups_data()
     QTest::newRow("deleted text keeps its underline style")
         << QByteArray("{\\rtf1 a{\\deleted\\ulwave w\\uld x}b}")
         << QByteArrayList{" a", "\\deleted\\ulwave w}", "\\deleted\\uld x}", " b\\par"};
+    // Found by fuzzing: it went into a row of its own after the table, one
+    // more at each save.
+    QTest::newRow("deleted text that is all a cell holds stays in the cell")
+        << QByteArray("{\\rtf1\\trowd\\cellx1000\\cellx2000\\intbl a\\cell{\\deleted d}\\cell\\row}")
+        << QByteArrayList{" a\\cell", "\\deleted d}\\cell \\row\r\n\\pard"};
 }
 
 void TestRtfWriter::keptGroups()
