@@ -1202,7 +1202,15 @@ QTextBlockFormat RtfReader::runBlockFormat()
     return blockFormat(para);
 }
 
+// What was read so far goes into the document: text, or deleted text kept
+// (one of the two at a time), so that whatever comes next stays after it.
 void RtfReader::flushRun()
+{
+    flushText();
+    flushDeleted();
+}
+
+void RtfReader::flushText()
 {
     if (m_run.isEmpty())
         return;
@@ -1495,7 +1503,7 @@ void RtfReader::insertKept(const QString &text, QTextCharFormat format)
 {
     resolveSurrogate();
     flushBytes();
-    flushRun();
+    flushText();
     markFieldShown(format);
     m_builder.insertText(text, format, runBlockFormat(), m_lastPara.depth());
     m_textStarted = true;
@@ -1527,7 +1535,7 @@ void RtfReader::addRevisionWord(CharState &chars, QByteArrayView name, bool hasP
 
 void RtfReader::prepareDeleted()
 {
-    flushRun();
+    flushText();
     const GroupState &group = state();
     if (!m_deleted.isEmpty() && group.chars != m_deletedChars)
         flushDeleted();

@@ -207,6 +207,7 @@ private:
     void resolveSurrogate();
     void prepareRun();
     void flushRun();
+    void flushText();
     QTextBlockFormat runBlockFormat();
     void endParagraph();
     bool textIsShown() const;

@@ -182,6 +182,8 @@ void TestRtfReader::fixtures_data()
         << QStringLiteral("α•∞π±a");
     QTest::newRow("other symbol fonts to the private-use area")
         << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset2 Wingdings;}}\\f0\\'fcJ}") << QStringLiteral("\uF0FC\uF04A");
+    QTest::newRow("tracked deletion stays in its table cell")
+        << QByteArray("{\\rtf1\\trowd\\cellx1000\\cellx2000\\intbl{\\deleted a}\\cell b\\cell\\row}") << QStringLiteral("\n¤\nb\n");
     QTest::newRow("tracked deletion is not text, but kept")
         << QByteArray("{\\rtf1 a{\\deleted gone}b\\deleted c\\deleted0 d}") << QStringLiteral("a¤b¤d");
     QTest::newRow("colour and automatic colour")
