@@ -1457,11 +1457,12 @@ void RtfReader::keepGroup(QByteArrayView name, RtfControl::KeepPlace place, unsi
 {
     const qsizetype start = m_groupStart;
     const int unicodeSkip = state().unicodeSkip;
+    // Inside a destination of its own (a field's instruction, a font table)
+    // it goes with that, also where it is no group of its own.
+    const bool inText = state().destination == Destination::Text && !state().suppressed;
     const bool closed = m_tokenizer.skipGroup();
     closeGroup();
-    // Inside a destination of its own (a field's instruction, a font table)
-    // it goes with that.
-    if (m_stack.empty() || state().destination != Destination::Text || state().suppressed)
+    if (!inText || m_stack.empty() || state().destination != Destination::Text || state().suppressed)
         return;
     const QByteArrayView group = m_tokenizer.data().sliced(start, m_tokenizer.position() - start);
     const auto opens = [&](QByteArrayView prefix) {

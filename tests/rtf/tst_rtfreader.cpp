@@ -355,6 +355,8 @@ void TestRtfReader::losses_data()
         << QByteArray("{\\rtf1{\\*\\revtbl{Unknown;}{A;}}{\\pict\\pngblip 00}{\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}"
                       "{\\*\\bkmkstart b}{\\revised\\revauth1 x}{\\deleted\\revauthdel1 y}}")
         << unsigned(None);
+    QTest::newRow("bookmark word inside a field's instruction goes with the field (found by fuzzing)")
+        << QByteArray("{\\rtf1{\\field{\\fldinst\\bkmkstart}{\\fldrslt l}}}") << unsigned(None);
     QTest::newRow("footnote mark in deleted text")
         << QByteArray("{\\rtf1 a{\\deleted b\\chftn}}") << unsigned(Notes);
     QTest::newRow("fields whose result is a picture, a page number or a kept group")
