@@ -659,20 +659,27 @@ void TestFormatting::formattedDocumentSurvivesSaveAndOpen()
     QVERIFY(m_reports.isEmpty());
 }
 
-// The formatting buttons answer the desktop's usual keys from the editor (a
-// button's shortcut clicks it a moment later, as a visible press).
+// The formatting buttons answer the desktop's usual keys from the editor, at
+// once: what is typed right after the key already has its format.
 void TestFormatting::keyboardReachesTheToolbar()
 {
     editor()->setFocus();
     selectParagraph(0);
     QTest::keyClick(editor(), Qt::Key_B, Qt::ControlModifier);
-    QTRY_COMPARE(editor()->textCursor().charFormat().fontWeight(), int(QFont::Bold));
+    QCOMPARE(editor()->textCursor().charFormat().fontWeight(), int(QFont::Bold));
     QVERIFY(button("btnTucne")->isChecked());
+    editor()->moveCursor(QTextCursor::End);
+    QTest::keyClick(editor(), Qt::Key_I, Qt::ControlModifier);
+    QTest::keyClicks(editor(), QStringLiteral("ab"));
+    QTextCursor typed = editor()->textCursor();
+    typed.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, 2);
+    QCOMPARE(typed.selectedText(), QStringLiteral("ab"));
+    QVERIFY(Formatting::hasStyle(typed, TextStyle::Italic));
     QTest::keyClick(editor(), Qt::Key_E, Qt::ControlModifier);
-    QTRY_VERIFY(button("btnZarovnatDoprostred")->isChecked());
+    QVERIFY(button("btnZarovnatDoprostred")->isChecked());
     QCOMPARE(editor()->textCursor().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
     QTest::keyClick(editor(), Qt::Key_L, Qt::ControlModifier);
-    QTRY_VERIFY(button("btnZarovnatVlevo")->isChecked());
+    QVERIFY(button("btnZarovnatVlevo")->isChecked());
     QVERIFY(!button("btnZarovnatDoprostred")->isChecked());
 }
 
