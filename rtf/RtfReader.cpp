@@ -13,6 +13,10 @@
 
 using RtfControl::Action;
 
+namespace {
+bool isOneGroup(QByteArrayView bytes);
+} // namespace
+
 void RtfReader::read(QByteArrayView data, QTextDocument &document)
 {
     RtfDocumentBuilder builder(document);
@@ -1140,7 +1144,7 @@ void RtfReader::endFieldInstruction()
     const auto keepField = [this] {
         const QByteArrayView group = m_fieldStart < 0 ? QByteArrayView()
                                                       : m_tokenizer.data().sliced(m_fieldStart, m_tokenizer.position() - m_fieldStart);
-        if (!(group.startsWith("{\\*\\fldinst") || group.startsWith("{\\fldinst")) || !group.endsWith("}")) {
+        if (!(group.startsWith("{\\*\\fldinst") || group.startsWith("{\\fldinst")) || !isOneGroup(group)) {
             m_losses |= RtfLoss::Fields;
             return;
         }
@@ -1448,6 +1452,23 @@ void appendEscaped(QByteArray &out, QStringView text)
     }
 }
 
+// Whether bytes are one group as any reader sees it: braces balanced, the
+// first one closed only by the last, escaped braces aside.
+bool isOneGroup(QByteArrayView bytes)
+{
+    int depth = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '\\')
+            ++i;
+        else if (c == '{')
+            ++depth;
+        else if (c == '}' && --depth == 0)
+            return i == bytes.size() - 1;
+    }
+    return false;
+}
+
 } // namespace
 
 // A group the editor does not show, kept as the file wrote it: where it
@@ -1470,7 +1491,7 @@ void RtfReader::keepGroup(QByteArrayView name, RtfControl::KeepPlace place, unsi
                && (group.size() == prefix.size() || !QChar::isLetter(uchar(group.at(prefix.size()))));
     };
     const QByteArray word = '\\' + name.toByteArray();
-    if (!closed || !(opens("{" + word) || opens("{\\*" + word))) {
+    if (!closed || !(opens("{" + word) || opens("{\\*" + word)) || !isOneGroup(group)) {
         m_losses |= loss;
         return;
     }
