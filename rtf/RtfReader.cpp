@@ -348,6 +348,8 @@ void RtfReader::handleControl(QByteArrayView name, bool hasParam, int param)
         }
         break;
     case Action::FieldInstruction:
+        if (group.destination == Destination::FieldInstruction)
+            break; // one inside an instruction is part of it, kept from the outer one's start
         flushRun();
         group.destination = Destination::FieldInstruction;
         m_fieldInstruction.clear();

@@ -495,6 +495,11 @@ void TestRtfWriter::keptGroups_data()
     QTest::newRow("field with its instruction around its result")
         << QByteArray("{\\rtf1 Dnes {\\field{\\*\\fldinst DATE \\\\@ \"d.M.yyyy\"}{\\fldrslt 1.2.2024}} x}")
         << QByteArrayList{" Dnes ", "{\\field{\\*\\fldinst DATE \\\\@ \"d.M.yyyy\"}{\\fldrslt", " 1.2.2024}}", " x\\par"};
+    // Found by fuzzing: the inner one was kept from its own start, and the
+    // field written with a brace too many ended the document.
+    QTest::newRow("instruction inside an instruction")
+        << QByteArray("{\\rtf1{\\field{\\fldinst{{\\fldinst}}}{\\fldrslt l}} x}")
+        << QByteArrayList{"{\\field{\\fldinst{{\\fldinst}}}{\\fldrslt", " l}}", " x\\par"};
     QTest::newRow("two fields side by side stay two")
         << QByteArray("{\\rtf1{\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}{\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}}")
         << QByteArrayList{"{\\field{\\*\\fldinst PAGE}{\\fldrslt", " 1}}", "{\\field{\\*\\fldinst PAGE}{\\fldrslt", " 1}}\\par"};
