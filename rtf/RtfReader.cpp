@@ -51,12 +51,14 @@ void RtfReader::run()
             break;
         if (token.kind == Kind::GroupOpen) {
             m_groupStart = m_tokenizer.position() - 1;
+            m_groupTokens = 0;
             m_ignorableNext = false;
             m_skipUnits = 0;
             openGroup();
             continue;
         }
         if (token.kind == Kind::GroupClose) {
+            m_groupTokens = 2; // back in a group that had tokens before
             m_ignorableNext = false;
             m_skipUnits = 0;
             closeGroup();
@@ -66,6 +68,8 @@ void RtfReader::run()
         }
         if (m_stack.empty())
             continue; // white space before the first brace
+        m_wordOpensGroup = m_groupTokens == 0 || (m_groupTokens == 1 && m_ignorableNext);
+        m_groupTokens = qMin(m_groupTokens + 1, 2);
 
         switch (token.kind) {
         case Kind::Text: {
@@ -1479,6 +1483,7 @@ bool isOneGroup(QByteArrayView bytes)
 void RtfReader::keepGroup(QByteArrayView name, RtfControl::KeepPlace place, unsigned loss)
 {
     const qsizetype start = m_groupStart;
+    const bool opensGroup = m_wordOpensGroup;
     const int unicodeSkip = state().unicodeSkip;
     // Inside a destination of its own (a field's instruction, a font table)
     // it goes with that, also where it is no group of its own.
@@ -1493,7 +1498,7 @@ void RtfReader::keepGroup(QByteArrayView name, RtfControl::KeepPlace place, unsi
                && (group.size() == prefix.size() || !QChar::isLetter(uchar(group.at(prefix.size()))));
     };
     const QByteArray word = '\\' + name.toByteArray();
-    if (!closed || !(opens("{" + word) || opens("{\\*" + word)) || !isOneGroup(group)) {
+    if (!closed || !opensGroup || !(opens("{" + word) || opens("{\\*" + word)) || !isOneGroup(group)) {
         m_losses |= loss;
         return;
     }

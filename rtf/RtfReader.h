@@ -232,6 +232,8 @@ private:
     int m_overflowDepth = 0;
     unsigned m_losses = 0; // RtfLoss::Kind bits
     qsizetype m_groupStart = 0; // where the group opened last began
+    int m_groupTokens = 0;        // tokens read since, at most 2
+    bool m_wordOpensGroup = false; // the word read now comes first in its group (after \*)
     QByteArray m_pageSetup;
     QList<QByteArray> m_pageSetupWords;
     QByteArray m_information;

@@ -349,6 +349,8 @@ void TestRtfReader::losses_data()
         << QByteArray("{\\rtf1{\\*\\neznamy x}a{\\*\\jiny y}}") << unsigned(None);
     QTest::newRow("unknown destination amid its group")
         << QByteArray("{\\rtf1 a{\\b b\\*\\neznamy x}}") << unsigned(Other);
+    QTest::newRow("unknown destination amid a group that starts with the same word")
+        << QByteArray("{\\rtf1{\\fl a\\*\\fl x}}") << unsigned(Other);
     QTest::newRow("unknown destination the file ends in")
         << QByteArray("{\\rtf1 a{\\*\\neznamy x") << unsigned(Other);
     QTest::newRow("picture, field, bookmark and tracked changes kept")
