@@ -468,10 +468,10 @@ int main(int argc, char *argv[])
         reader = std::min(reader, t.nsecsElapsed() / 1e6);
     }
 
-    // The same file as the command line and a later start open it, in a main
-    // window of its own as Open below.
-    double fromOutside = 0;
-    {
+    // The same file as the command line and a later start open it, and as
+    // Open does, each in a main window of its own. Taken in turns, best of
+    // two each, so that neither pays alone for the first window's warming up.
+    const auto fromCommandLine = [&path] {
         TfrmHlavni other(0);
         other.pravopis().setOn(false);
         other.show();
@@ -480,8 +480,34 @@ int main(int argc, char *argv[])
         outside.start();
         other.OtevritSoubory({path});
         QApplication::processEvents();
-        fromOutside = outside.nsecsElapsed() / 1e6;
+        return outside.nsecsElapsed() / 1e6;
+    };
+    // Open through the command; the clock starts when the dialog is accepted.
+    const auto throughOpen = [&path](TfrmHlavni &window) {
+        QElapsedTimer open;
+        const QMetaObject::Connection accepted =
+            QObject::connect(window.dlgOtevrit(), &QDialog::accepted, [&open] { open.start(); });
+        QTimer::singleShot(0, [&] {
+            window.dlgOtevrit()->selectFile(path);
+            QMetaObject::invokeMethod(window.dlgOtevrit(), "accept");
+        });
+        window.itemOtevt1Click();
+        QApplication::processEvents();
+        QObject::disconnect(accepted);
+        return open.nsecsElapsed() / 1e6;
+    };
+
+    double fromOutside = fromCommandLine();
+    double shown = 0;
+    {
+        TfrmHlavni other(0);
+        other.pravopis().setOn(false);
+        other.show();
+        QApplication::processEvents();
+        shown = throughOpen(other);
     }
+    QApplication::processEvents();
+    fromOutside = std::min(fromOutside, fromCommandLine());
     QApplication::processEvents();
 
     TfrmHlavni main(0);
@@ -489,17 +515,7 @@ int main(int argc, char *argv[])
     main.pravopis().setOn(false);
     main.show();
     QApplication::processEvents();
-
-    // Open through the command; the clock starts when the dialog is accepted.
-    QElapsedTimer open;
-    QObject::connect(main.dlgOtevrit(), &QDialog::accepted, [&open] { open.start(); });
-    QTimer::singleShot(0, [&] {
-        main.dlgOtevrit()->selectFile(path);
-        QMetaObject::invokeMethod(main.dlgOtevrit(), "accept");
-    });
-    main.itemOtevt1Click();
-    QApplication::processEvents();
-    const double shown = open.nsecsElapsed() / 1e6;
+    shown = std::min(shown, throughOpen(main));
 
     TfrmDite *document = main.aktivniDokument();
 

@@ -1,12 +1,17 @@
 #include "documents/DocumentSnapshot.h"
 
+#include "rtf/RtfLoss.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QDeadlineTimer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextList>
+#include <QTextTable>
 
 #include <QHash>
+
+#include <algorithm>
 
 DocumentSnapshot::DocumentSnapshot(QTextDocument &document)
     : m_document(&document)
@@ -22,7 +27,8 @@ DocumentSnapshot::DocumentSnapshot(QTextDocument &document)
 
 DocumentSnapshot::Paragraph DocumentSnapshot::copyOf(const QTextBlock &block)
 {
-    Paragraph paragraph{block.blockFormat(), block.charFormat(), {}, block.userState(), {}, -1};
+    Paragraph paragraph{block.blockFormat(), block.charFormat(), {}, block.userState(), {}, -1, false};
+    paragraph.inTable = qobject_cast<QTextTable *>(block.document()->frameAt(block.position())) != nullptr;
     // Object numbers name lists and tables of this document only: in the
     // copy they would name nothing, or something else.
     if (paragraph.format.hasProperty(QTextFormat::ObjectIndex)) {
@@ -134,5 +140,9 @@ std::unique_ptr<QTextDocument> DocumentSnapshot::build(const Content &content)
             cursor.insertText(run.text, run.format);
     }
     cursor.endEditBlock();
+    const bool tables = std::any_of(content.paragraphs.cbegin(), content.paragraphs.cend(),
+                                    [](const Paragraph &paragraph) { return paragraph.inTable; });
+    if (tables)
+        RtfLoss::store(*document, RtfLoss::stored(*document) | RtfLoss::Tables);
     return document;
 }

@@ -36,9 +36,11 @@ public:
         int userState = -1; // marks a block that goes on with the paragraph before
         // The list the paragraph is in: its format, and a number the
         // paragraphs of one list share (-1: none). A table's cells are
-        // copied as plain paragraphs.
+        // copied as plain paragraphs, and the copy says so: saving it asks
+        // before the table goes.
         QTextListFormat listFormat;
         int list = -1;
+        bool inTable = false;
     };
     struct Content
     {

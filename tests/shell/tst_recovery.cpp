@@ -178,6 +178,14 @@ void TestRecovery::snapshotOfListsAndTables()
     QCOMPARE(second.textList()->itemText(second), QStringLiteral("2."));
     for (const char *text : {"c", "d", "e"})
         QVERIFY(copy->toPlainText().contains(QLatin1String(text)));
+    // The table's cells come back as paragraphs: saving the restored copy
+    // must ask before the table is gone from the file.
+    QVERIFY(RtfLoss::stored(*copy) & RtfLoss::Tables);
+    document.setHtml(QStringLiteral("<ol><li>a</li></ol><p>e</p>"));
+    DocumentSnapshot plain(document);
+    while (!plain.step(10)) {
+    }
+    QCOMPARE(RtfLoss::stored(*DocumentSnapshot::build(plain.content())), RtfLoss::None);
 }
 
 void TestRecovery::snapshotFollowsEdits_data()
