@@ -8,6 +8,7 @@
 
 #include <QGuiApplication>
 #include <QRegularExpression>
+#include <QTextBlock>
 #include <QTextDocument>
 
 #include <cstddef>
@@ -23,10 +24,17 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 // The text with each run of characters that hold kept groups as one: two
 // groups side by side, such as deletions that a kept header once stood
-// between, may be read again as one.
+// between, may be read again as one. A long paragraph's pieces are joined:
+// where it is cut for the layout depends on its runs, which a file of ours
+// may state differently from the original.
 static QString shownText(const QTextDocument &document)
 {
-    QString text = document.toPlainText();
+    QString text;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block != document.begin() && !RtfFormat::continuesParagraph(block))
+            text += QChar::ParagraphSeparator;
+        text += block.text();
+    }
     text.replace(QRegularExpression(QStringLiteral("%1+").arg(QChar(RtfFormat::KeptGroupChar))),
                  QString(QChar(RtfFormat::KeptGroupChar)));
     return text;
