@@ -7,6 +7,7 @@
 // notes and tracked changes. A missing LibreOffice fails the suite.
 #include "rtf/RtfFile.h"
 #include "rtf/RtfPicture.h"
+#include "support/ExternalTool.h"
 #include "support/TestFiles.h"
 
 #include <QBuffer>
@@ -16,7 +17,6 @@
 #include <QHash>
 #include <QImage>
 #include <QMimeData>
-#include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -544,25 +544,6 @@ private:
     QSet<QString> m_regions;
 };
 
-// ---- running LibreOffice ----------------------------------------------------
-
-bool run(const QString &program, const QStringList &arguments, int timeoutMs)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(timeoutMs)) {
-        process.kill();
-        process.waitForFinished();
-        qWarning() << program << "did not finish";
-        return false;
-    }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        qWarning() << program << arguments << "failed:" << process.readAllStandardError();
-        return false;
-    }
-    return true;
-}
-
 // The lines that differ, for a failure message that shows them all.
 QString difference(const QStringList &ours, const QStringList &original)
 {
@@ -611,8 +592,8 @@ void TestRtfFixtures::initTestCase()
         else
             sources << fixturePath(fixture);
     }
-    QVERIFY(run(soffice, QStringList{"--headless", profile, "--convert-to", "rtf", "--outdir", m_dir.filePath("rtf")} + sources,
-                180000));
+    QVERIFY(ExternalTool::run(soffice, QStringList{"--headless", profile, "--convert-to", "rtf", "--outdir", m_dir.filePath("rtf")} + sources,
+                180000).ok);
 
     QStringList rtfs;
     for (const Fixture &fixture : fixtures()) {
@@ -631,8 +612,8 @@ void TestRtfFixtures::initTestCase()
         rtfs << m_dir.filePath(QStringLiteral("rtf/pasted%1.rtf").arg(i));
         TestFiles::write(rtfs.last(), RtfFile::save(document));
     }
-    QVERIFY(run(soffice, QStringList{"--headless", profile, "--convert-to", "fodt", "--outdir", m_dir.filePath("fodt")} + rtfs,
-                180000));
+    QVERIFY(ExternalTool::run(soffice, QStringList{"--headless", profile, "--convert-to", "fodt", "--outdir", m_dir.filePath("fodt")} + rtfs,
+                180000).ok);
 }
 
 void TestRtfFixtures::libreOfficeReadsOursAsTheOriginal_data()

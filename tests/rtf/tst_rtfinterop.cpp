@@ -3,6 +3,7 @@
 // The tools come from the test set-up (scripts/packages-test.txt); a missing
 // tool fails the suite instead of skipping it.
 #include "RtfTestSupport.h"
+#include "support/ExternalTool.h"
 
 #include "rtf/RtfFile.h"
 #include "support/TestFiles.h"
@@ -12,7 +13,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -419,23 +419,6 @@ QString flagMarkupOfPandoc(const QByteArray &json)
     return flagMarkup(text, flags);
 }
 
-// ---- running the tools ------------------------------------------------------
-
-QByteArray run(const QString &program, const QStringList &arguments, int timeoutMs = 60000)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(timeoutMs)) {
-        process.kill();
-        process.waitForFinished();
-        qWarning() << program << "did not finish";
-        return {};
-    }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        qWarning() << program << arguments << "failed:" << process.readAllStandardError();
-    return process.readAllStandardOutput();
-}
-
 // Formatting beyond the runs' look, for the trip through LibreOffice: lengths
 // are whole tenths of an inch, which LibreOffice stores exactly.
 void makeFormatted(QTextDocument &d)
@@ -681,7 +664,7 @@ void TestRtfInterop::initTestCase()
     // so that parallel runs do not meet: our RTF to flat XML, then that XML
     // back to LibreOffice's own RTF.
     const QString profile = "-env:UserInstallation=" + QUrl::fromLocalFile(m_dir.filePath("lo-profile")).toString();
-    run(m_soffice, QStringList{"--headless", profile, "--convert-to", "fodt", "--outdir", m_dir.filePath("fodt")} + files, 180000);
+    ExternalTool::run(m_soffice, QStringList{"--headless", profile, "--convert-to", "fodt", "--outdir", m_dir.filePath("fodt")} + files, 180000);
     QStringList fodts;
     for (int i = 0; i < cases().size(); ++i) {
         const QString fodt = m_dir.filePath(QStringLiteral("fodt/case%1.fodt").arg(i));
@@ -689,7 +672,7 @@ void TestRtfInterop::initTestCase()
         fodts << fodt;
     }
     fodts << m_dir.filePath("fodt/formatted.fodt") << m_dir.filePath("fodt/pictures.fodt");
-    run(m_soffice, QStringList{"--headless", profile, "--convert-to", "rtf", "--outdir", m_dir.filePath("lo-rtf")} + fodts, 180000);
+    ExternalTool::run(m_soffice, QStringList{"--headless", profile, "--convert-to", "rtf", "--outdir", m_dir.filePath("lo-rtf")} + fodts, 180000);
 }
 
 void TestRtfInterop::casesData()
@@ -716,7 +699,7 @@ void TestRtfInterop::pandocReadsOurs()
         QSKIP("pandoc 2.17 turns every surrogate pair in RTF into two replacement characters");
     QTextDocument document;
     cases().at(index).make(document);
-    const QByteArray json = run(m_pandoc, {"-f", "rtf", "-t", "json", ours(index)});
+    const QByteArray json = ExternalTool::run(m_pandoc, {"-f", "rtf", "-t", "json", ours(index)}).output;
     QVERIFY(!json.isEmpty());
     QCOMPARE(flagMarkupOfPandoc(json), flagMarkup(document));
 }
@@ -726,7 +709,7 @@ void TestRtfInterop::unrtfReadsOurs()
     QFETCH(int, index);
     QTextDocument document;
     cases().at(index).make(document);
-    const QByteArray html = run(m_unrtf, {"--html", ours(index)});
+    const QByteArray html = ExternalTool::run(m_unrtf, {"--html", ours(index)}).output;
     QVERIFY(html.contains("<body>"));
     QTextDocument fromHtml;
     fromHtml.setHtml(QString::fromUtf8(html));
@@ -750,7 +733,7 @@ void TestRtfInterop::weReadPandoc()
     const QString markdown = m_dir.filePath("pandoc.md");
     TestFiles::write(markdown, "Příliš **žluťoučký** *kůň* ~~úpěl~~ [ďábelské]{.underline} ódy 😀 €\\\n"
                                "nový řádek\n\nDruhý **_odstavec_**.\n");
-    const QByteArray rtf = run(m_pandoc, {"-f", "markdown", "-t", "rtf", "-s", markdown});
+    const QByteArray rtf = ExternalTool::run(m_pandoc, {"-f", "markdown", "-t", "rtf", "-s", markdown}).output;
     QVERIFY(rtf.startsWith("{\\rtf1"));
     QTextDocument document;
     RtfFile::load(rtf, document);
