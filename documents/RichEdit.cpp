@@ -1,5 +1,7 @@
 #include "documents/RichEdit.h"
 
+#include "documents/LinkPolicy.h"
+#include "platform/MessageBoxes.h"
 #include "rtf/RtfFormat.h"
 #include "rtf/RtfPicture.h"
 
@@ -18,9 +20,6 @@
 #include <utility>
 
 namespace {
-
-constexpr QLatin1StringView kOpenableSchemes[] = {
-    QLatin1StringView("http"), QLatin1StringView("https"), QLatin1StringView("mailto"), QLatin1StringView("file")};
 
 // Qt offers a clipboard image as application/x-qt-image; data set by hand or
 // dropped may have only its own image/ type.
@@ -48,14 +47,7 @@ RichEdit::RichEdit(QWidget *parent)
 
 bool RichEdit::isOpenable(const QUrl &url)
 {
-    if (!url.isValid())
-        return false;
-    const QString scheme = url.scheme();
-    for (const QLatin1StringView openable : kOpenableSchemes) {
-        if (scheme.compare(openable, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
+    return LinkPolicy::isKnownScheme(url);
 }
 
 // Paste, drop and middle-click all come through these two: missing data, data
@@ -142,16 +134,23 @@ QString RichEdit::linkAtCursor() const
 
 void RichEdit::openLink(const QString &href, const QPoint &where)
 {
-    const QUrl url(href);
-    if (!isOpenable(url)) {
-        QToolTip::showText(where,
-                           QStringLiteral("Odkaz „%1“ program neotevře: otevírá jen webové stránky (http, https), "
-                                          "e-mailové adresy (mailto) a soubory (file).")
-                               .arg(href.left(200)),
-                           this);
+    const LinkPolicy::Decision decision = LinkPolicy::judge(href);
+    switch (decision.verdict) {
+    case LinkPolicy::Verdict::NotALink:
+        QToolTip::showText(where, decision.text, this);
         return;
+    case LinkPolicy::Verdict::Refuse:
+        MessageBoxes::warning(this, decision.text);
+        return;
+    case LinkPolicy::Verdict::AskFirst:
+        if (MessageBoxes::confirmation(this, decision.text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+            != QMessageBox::Yes)
+            return;
+        break;
+    case LinkPolicy::Verdict::Open:
+        break;
     }
-    QDesktopServices::openUrl(url);
+    QDesktopServices::openUrl(QUrl(href));
 }
 
 void RichEdit::showLinkCursor(const QPoint &position, Qt::KeyboardModifiers modifiers)

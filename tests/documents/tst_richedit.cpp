@@ -7,10 +7,13 @@
 #include "documents/RichEdit.h"
 #include "rtf/RtfFile.h"
 #include "rtf/RtfTestSupport.h"
+#include "support/ModalAnswer.h"
+#include "support/TestFiles.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QDir>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
@@ -42,6 +45,8 @@ private Q_SLOTS:
     void init();
     void ctrlClickOpensLinks_data();
     void ctrlClickOpensLinks();
+    void fileLinksAskOrAreRefused_data();
+    void fileLinksAskOrAreRefused();
     void pointingCursorOnlyWithCtrl();
     void ctrlEnterOpensTheLinkAtTheCursor();
     void pastedPicturesAreSaved_data();
@@ -51,6 +56,7 @@ private Q_SLOTS:
 
 private:
     QPoint linkPoint() const;
+    void insertLink(const QString &href);
 
     UrlRecorder m_recorder;
     std::unique_ptr<RichEdit> m_editor;
@@ -94,7 +100,6 @@ void TestRichEdit::ctrlClickOpensLinks_data()
     QTest::newRow("web page") << "https://example.cz/a?b=1" << true << true;
     QTest::newRow("plain web page, capital scheme") << "HTTP://EXAMPLE.CZ/" << true << true;
     QTest::newRow("mail address") << "mailto:info@example.cz" << true << true;
-    QTest::newRow("file") << "file:///tmp/dopis.rtf" << true << true;
     QTest::newRow("a click without Ctrl edits") << "https://example.cz/" << false << false;
     QTest::newRow("script") << "javascript:alert(1)" << true << false;
     QTest::newRow("network share") << "smb://server/share" << true << false;
@@ -102,11 +107,8 @@ void TestRichEdit::ctrlClickOpensLinks_data()
     QTest::newRow("a path without a scheme") << "/usr/bin/xterm" << true << false;
 }
 
-void TestRichEdit::ctrlClickOpensLinks()
+void TestRichEdit::insertLink(const QString &href)
 {
-    QFETCH(QString, href);
-    QFETCH(bool, ctrl);
-    QFETCH(bool, opened);
     QTextCharFormat link;
     link.setAnchor(true);
     link.setAnchorHref(href);
@@ -114,6 +116,14 @@ void TestRichEdit::ctrlClickOpensLinks()
     cursor.insertText(QStringLiteral("Viz "));
     cursor.insertText(QStringLiteral("odkaz"), link);
     cursor.insertText(QStringLiteral(" zde."), QTextCharFormat());
+}
+
+void TestRichEdit::ctrlClickOpensLinks()
+{
+    QFETCH(QString, href);
+    QFETCH(bool, ctrl);
+    QFETCH(bool, opened);
+    insertLink(href);
     const QString before = m_editor->toPlainText();
     m_editor->moveCursor(QTextCursor::Start);
 
@@ -124,6 +134,64 @@ void TestRichEdit::ctrlClickOpensLinks()
         QCOMPARE(m_editor->textCursor().position(), 0);
     else
         QVERIFY(m_editor->textCursor().position() > 4);
+}
+
+// A file link reaches the desktop only for a plain document, and only after
+// the question naming it was answered Yes; a program, a script, a launcher or
+// a folder is refused with a box, whatever the desktop would do with it.
+void TestRichEdit::fileLinksAskOrAreRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content"); // empty: a folder of that name
+    QTest::addColumn<bool>("executable");
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<QString>("boxSays");
+    QTest::addColumn<bool>("opened");
+
+    const QByteArray text("Dobrý den.\n");
+    QTest::newRow("document, Yes") << "dopis.rtf" << text << false << QMessageBox::Yes << "Otevřít jej" << true;
+    QTest::newRow("document, No") << "dopis.rtf" << text << false << QMessageBox::No << "Otevřít jej"
+                                  << false;
+    QTest::newRow("executable") << "dopis.pdf" << text << true << QMessageBox::Ok << "je program" << false;
+    QTest::newRow("launcher") << "dopis.desktop" << QByteArray("[Desktop Entry]\nExec=xterm\n") << false
+                              << QMessageBox::Ok << "je program" << false;
+    QTest::newRow("script by its first line") << "faktura.txt" << QByteArray("#!/bin/sh\nrm -rf ~\n") << false
+                                              << QMessageBox::Ok << "je program" << false;
+    QTest::newRow("script by its name") << "faktura.sh" << text << false << QMessageBox::Ok << "je program"
+                                        << false;
+    QTest::newRow("folder") << "složka" << QByteArray() << false << QMessageBox::Ok << "na složku" << false;
+    QTest::newRow("missing") << "" << QByteArray() << false << QMessageBox::Ok << "neexistuje" << false;
+}
+
+void TestRichEdit::fileLinksAskOrAreRefused()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(bool, executable);
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(QString, boxSays);
+    QFETCH(bool, opened);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QString path = dir.filePath(name.isEmpty() ? QStringLiteral("chybí.rtf") : name);
+    if (!name.isEmpty() && content.isEmpty())
+        QVERIFY(QDir().mkdir(path));
+    else if (!name.isEmpty())
+        TestFiles::write(path, content);
+    if (executable)
+        QVERIFY(QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner));
+    const QUrl url = QUrl::fromLocalFile(path);
+    insertLink(url.toString());
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_recorder, "open");
+
+    const auto box = ModalAnswer::answerBox(answer);
+    QTest::mouseClick(m_editor->viewport(), Qt::LeftButton, Qt::ControlModifier, linkPoint());
+    QTRY_VERIFY(box->shown);
+    QVERIFY2(box->text.contains(boxSays), qPrintable(box->text));
+    QVERIFY(box->text.contains(path));
+    if (opened) // the question's safe answer is No
+        QCOMPARE(box->defaultButton, QMessageBox::No);
+    QCOMPARE(m_recorder.opened, opened ? QList<QUrl>{url} : QList<QUrl>{});
 }
 
 void TestRichEdit::pointingCursorOnlyWithCtrl()
