@@ -17,6 +17,9 @@ namespace {
 // file also opens as the document it is.
 const QByteArray mark = "{\\*\\skriboloobnova ";
 
+constexpr QFileDevice::Permissions ownerOnlyFolder =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+
 QString sessionLock(const QString &session)
 {
     return session + QStringLiteral(".lock");
@@ -43,11 +46,11 @@ bool RecoveryStore::begin()
 {
     if (!QDir().mkpath(m_folder))
         return false;
-    QFile::setPermissions(m_folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(m_folder, ownerOnlyFolder);
     const QString session = QDir(m_folder).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces));
     auto lock = std::make_unique<QLockFile>(sessionLock(session));
     lock->setStaleLockTime(0);
-    if (!lock->tryLock(0) || !QDir().mkpath(session))
+    if (!lock->tryLock(0) || !QDir().mkpath(session) || !QFile::setPermissions(session, ownerOnlyFolder))
         return false;
     m_lock = std::move(lock);
     m_session = session;
@@ -70,8 +73,11 @@ void RecoveryStore::write(const QString &file, const QByteArray &rtf, const QStr
     QByteArray bytes = rtf;
     const qsizetype end = bytes.lastIndexOf('}');
     bytes.insert(end < 0 ? bytes.size() : end, mark + meta + '}');
+    // A copy holds what the user has not saved yet: nobody else may read it,
+    // not even for the moment before it is complete.
     QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+    if (!out.open(QIODevice::WriteOnly) || !out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || out.write(bytes) != bytes.size() || !out.commit())
         throw AppError::cannotWrite(file, out.errorString());
 }
 

@@ -20,6 +20,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextList>
@@ -98,6 +100,11 @@ private Q_SLOTS:
     void restoredDocumentStillAsksBeforeDropping();
 
 private:
+    static int modeOf(const QString &path)
+    {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    }
     void typeInto(TfrmDite *dite, const QString &text)
     {
         for (const QChar c : text)
@@ -240,6 +247,10 @@ void TestRecovery::changedDocumentsAreKept()
     const RecoveryEntry entry = RecoveryStore::read(QDir(session).filePath(filesIn(session).first()));
     QCOMPARE(entry.caption, QStringLiteral("Dokument 1"));
     QCOMPARE(entry.path, QString());
+    // What is not saved yet is the user's alone.
+    QCOMPARE(modeOf(entry.file), 0600);
+    QCOMPARE(modeOf(session), 0700);
+    QCOMPARE(modeOf(m_dir->filePath("recovery")), 0700);
     QTextDocument kept;
     RtfFile::load(TestFiles::contents(entry.file), kept);
     QCOMPARE(kept.toPlainText(), QStringLiteral("Žluťoučký kůň"));
