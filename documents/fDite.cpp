@@ -1,5 +1,6 @@
 #include "documents/fDite.h"
 
+#include "documents/DiskWatch.h"
 #include "documents/DisplayedLines.h"
 #include "documents/DocumentFile.h"
 #include "documents/FindReplaceDialog.h"
@@ -28,7 +29,12 @@
 #include <QStatusBar>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <QDir>
+
+#include <QScopeGuard>
 
 #include <memory>
 
@@ -64,6 +70,7 @@ TfrmDite::TfrmDite(TfrmHlavni &hlavni, QWidget *parent)
     , m_dlgNajit(new FindReplaceDialog(FindReplaceDialog::Kind::Find, this))
     , m_dlgNahradit(new FindReplaceDialog(FindReplaceDialog::Kind::Replace, this))
     , m_radky(new DisplayedLines(this))
+    , m_disk(new DiskWatch(this))
 {
     setObjectName(QStringLiteral("frmDite"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -137,6 +144,16 @@ TfrmDite::TfrmDite(TfrmHlavni &hlavni, QWidget *parent)
     connect(m_hlavni.mdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *window) {
         if (window && window->widget() == this)
             ErrorReport::guard([this] { FormActivate(); });
+    });
+    // Another program's change is told when the user comes back to the
+    // document, not in the middle of work in another window.
+    connect(m_disk, &DiskWatch::touched, this, [this] {
+        if (m_hlavni.aktivniDokument() == this)
+            scheduleDiskCheck();
+    });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive && m_hlavni.aktivniDokument() == this)
+            scheduleDiskCheck();
     });
     m_reRichEdit1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_reRichEdit1, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
@@ -239,6 +256,7 @@ void TfrmDite::NactiSoubor(const QString &path)
     if (previous && previous->parent() == m_reRichEdit1)
         delete previous;
     m_filePath = QFileInfo(path).absoluteFilePath();
+    m_disk->track(m_filePath);
     m_reRichEdit1->moveCursor(QTextCursor::Start);
     // The caret stays at the start, so the editor reports no move: what the
     // selection change shows (the font box, the position) is shown here.
@@ -249,6 +267,13 @@ void TfrmDite::UlozSoubor(const QString &path)
 {
     DocumentFile::save(*m_reRichEdit1->document(), path);
     m_filePath = QFileInfo(path).absoluteFilePath();
+    m_disk->track(m_filePath); // our own write is no change by someone else
+}
+
+void TfrmDite::setFilePath(const QString &path)
+{
+    m_filePath = path;
+    m_disk->track(path);
 }
 
 void TfrmDite::OznacNezmenen()
@@ -311,6 +336,7 @@ void TfrmDite::FormActivate()
 {
     m_hlavni.NastavTitulek(caption());
     showSelectionFont();
+    scheduleDiskCheck();
 }
 
 void TfrmDite::reRichEdit1Change()
@@ -482,4 +508,72 @@ void TfrmDite::activateDocument()
     if (QWidget *frame = window(); frame != QApplication::activeWindow())
         frame->activateWindow();
     m_reRichEdit1->setFocus();
+}
+
+// Asked from the event loop: activation and the watcher's signal come in the
+// middle of Qt's own handling, where a modal box would nest inside it.
+void TfrmDite::scheduleDiskCheck()
+{
+    QTimer::singleShot(0, this, ErrorReport::handler(this, &TfrmDite::checkDiskChange));
+}
+
+void TfrmDite::checkDiskChange()
+{
+    if (m_askingAboutDisk || !m_disk->untold())
+        return;
+    // Not over another dialog: come back when it has gone.
+    if (QApplication::activeModalWidget()) {
+        QTimer::singleShot(500, this, [this] {
+            if (m_hlavni.aktivniDokument() == this)
+                scheduleDiskCheck();
+        });
+        return;
+    }
+    m_askingAboutDisk = true;
+    const auto done = qScopeGuard([this] { m_askingAboutDisk = false; });
+    const DiskWatch::State state = m_disk->state();
+    m_disk->tellingDone();
+    const QString name = QDir::toNativeSeparators(m_filePath);
+    switch (state) {
+    case DiskWatch::State::Unchanged:
+        return;
+    case DiskWatch::State::Changed: {
+        QString text = QStringLiteral("Soubor %1 byl změněn jiným programem. Načíst jej znovu?").arg(name);
+        // Reloading throws away what the window holds: then No is the safe answer.
+        if (FZmenen)
+            text += QStringLiteral("\n\nZměny v okně, které nejsou uložené, by se ztratily.");
+        const auto answer = MessageBoxes::confirmation(this, text, QMessageBox::Yes | QMessageBox::No,
+                                                       FZmenen ? QMessageBox::No : QMessageBox::Yes);
+        if (answer == QMessageBox::Yes) {
+            NactiSoubor(m_filePath);
+            OznacNezmenen();
+        }
+        return;
+    }
+    case DiskWatch::State::Missing:
+        MessageBoxes::information(this, QStringLiteral("Soubor %1 byl smazán nebo přesunut jiným programem. "
+                                                       "Text zůstává v okně; uložením soubor vznikne znovu.")
+                                            .arg(name));
+        break;
+    case DiskWatch::State::NotAFile:
+        MessageBoxes::information(this, QStringLiteral("Místo souboru %1 je teď složka nebo jiný objekt než soubor. "
+                                                       "Text zůstává v okně; uložte jej pod jiným jménem.")
+                                            .arg(name));
+        break;
+    }
+    // The text is now only here: closing the window must ask.
+    reRichEdit1Change();
+}
+
+bool TfrmDite::confirmOverwriteOfChangedFile()
+{
+    if (m_disk->state() != DiskWatch::State::Changed)
+        return true;
+    m_disk->tellingDone();
+    return MessageBoxes::confirmation(this,
+                                      QStringLiteral("Soubor %1 byl od načtení změněn jiným programem. "
+                                                     "Přepsat jej textem z okna?")
+                                          .arg(QDir::toNativeSeparators(m_filePath)),
+                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+           == QMessageBox::Yes;
 }

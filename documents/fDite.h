@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWidget>
 
+class DiskWatch;
 class DisplayedLines;
 class FindReplaceDialog;
 class QDialog;
@@ -43,7 +44,12 @@ public:
     // The full path the document was loaded from or last saved to, if any.
     const QString &filePath() const { return m_filePath; }
     // A document restored after a crash belongs to the file it came from.
-    void setFilePath(const QString &path) { m_filePath = path; }
+    void setFilePath(const QString &path);
+
+    // Whether the file was changed by someone else since this window loaded
+    // or saved it, and if so whether the user wants it overwritten (asked;
+    // the safe answer is No). True when it was not changed.
+    bool confirmOverwriteOfChangedFile();
 
     // Replace the content with a file's; throws AppError.
     void NactiSoubor(const QString &path);
@@ -84,6 +90,8 @@ private:
     void activateDocument();
     static void ukazDialog(QDialog *dialog);
     void ukazNalez(const QTextCursor &match);
+    void scheduleDiskCheck();
+    void checkDiskChange();
 
     void itemZpet1Click();
     void itemZnovu1Click();
@@ -108,4 +116,6 @@ private:
     DisplayedLines *m_radky;
     QString m_filePath;
     SpellUnderline *m_pravopis;
+    DiskWatch *m_disk;
+    bool m_askingAboutDisk = false;
 };

@@ -296,7 +296,7 @@ void FileCommands::save()
         return;
     // Only ever over the document's own file: one it never had is asked for.
     if (m_frame.hasFile() && !dite->filePath().isEmpty()) {
-        if (!allowLosses(dite))
+        if (!dite->confirmOverwriteOfChangedFile() || !allowLosses(dite))
             return;
         dite->UlozSoubor(dite->filePath());
         dite->OznacNezmenen();
