@@ -552,7 +552,7 @@ void TfrmDite::checkDiskChange()
     }
     case DiskWatch::State::Missing:
         MessageBoxes::information(this, QStringLiteral("Soubor %1 byl smazán nebo přesunut jiným programem. "
-                                                       "Text zůstává v okně; uložením soubor vznikne znovu.")
+                                                       "Text zůstává v okně; když jej uložíte, soubor vznikne znovu.")
                                             .arg(name));
         break;
     case DiskWatch::State::NotAFile:
