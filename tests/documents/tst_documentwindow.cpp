@@ -60,7 +60,8 @@ private Q_SLOTS:
     void caretPosition();
     void caretLineCountsWrappedParagraphs();
     void saveUnchangedDoesNothing();
-    void saveAsWritesUnchangedDocumentAsRtf();
+    void saveAsTypeFollowsFilter_data();
+    void saveAsTypeFollowsFilter();
     void saveWritesOnlyItsOwnFile();
     void open_data();
     void open();
@@ -237,18 +238,38 @@ void TestDocumentWindow::saveUnchangedDoesNothing()
     QVERIFY(QDir(m_dir->path()).entryList(QDir::Files).isEmpty());
 }
 
-void TestDocumentWindow::saveAsWritesUnchangedDocumentAsRtf()
+void TestDocumentWindow::saveAsTypeFollowsFilter_data()
 {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("written"); // the file's name
+    QTest::addColumn<QByteArray>("start");
+    const QString rtf = QStringLiteral("Formát RTF (*.rtf)"), text = QStringLiteral("Prostý text (*.txt)");
+    QTest::newRow("RTF, a dot inside the name") << "Dopis pánu Novákovi č. 118" << rtf
+                                                << "Dopis pánu Novákovi č. 118.rtf" << QByteArray("{\\rtf1");
+    QTest::newRow("RTF, another type's suffix") << "poznamka.txt" << rtf << "poznamka.txt.rtf" << QByteArray("{\\rtf1");
+    QTest::newRow("RTF, its own suffix in capitals") << "DOPIS.RTF" << rtf << "DOPIS.RTF" << QByteArray("{\\rtf1");
+    QTest::newRow("plain text, no suffix") << "poznamka" << text << "poznamka.txt" << QByteArray("obsah");
+    QTest::newRow("plain text, its own suffix") << "poznamka.txt" << text << "poznamka.txt" << QByteArray("obsah");
+}
+
+void TestDocumentWindow::saveAsTypeFollowsFilter()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, filter);
+    QFETCH(QString, written);
+    QFETCH(QByteArray, start);
     m_main->itemNovy1Click();
     active()->reRichEdit1()->setPlainText(QStringLiteral("obsah"));
     active()->OznacNezmenen();
-    const QString path = m_dir->filePath("poznamka.txt");
-    answerFileDialog(path);
+    const auto seen = answerFileDialog(m_dir->filePath(typed), filter);
     m_main->itemUlozitJako1Click();
-    QVERIFY2(contents(path).startsWith("{\\rtf1"), "a .txt name still gets RTF");
-    QVERIFY(contents(path).contains("obsah"));
+    QCOMPARE(seen->filters, QStringList({"Formát RTF (*.rtf)", "Dokument OpenDocument (*.odt)",
+                                         "Dokument Word (*.docx)", "Prostý text (*.txt)"}));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{written});
+    QVERIFY2(contents(m_dir->filePath(written)).startsWith(start), contents(m_dir->filePath(written)).constData());
     QCOMPARE(panel(0), QStringLiteral("Nezměněn"));
-    QCOMPARE(active()->caption(), QStringLiteral("poznamka.txt"));
+    QCOMPARE(active()->caption(), written);
 }
 
 void TestDocumentWindow::saveWritesOnlyItsOwnFile()
