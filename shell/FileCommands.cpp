@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMimeData>
@@ -30,6 +31,8 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QUrl>
+
+#include <cstring>
 
 namespace {
 
@@ -436,6 +439,17 @@ QFileDialog *FileCommands::saveDialog()
         // add the chosen type's suffix themselves: Qt's dialog takes a dot
         // anywhere in the name ("č. 118") for a suffix and adds none.
         m_saveDialog->setOption(QFileDialog::DontConfirmOverwrite);
+        // Another type chosen renames a name that ends in a type's suffix,
+        // so that what the dialog shows is what will be written.
+        QObject::connect(m_saveDialog, &QFileDialog::filterSelected, m_saveDialog, [dialog = m_saveDialog](const QString &filter) {
+            auto *jmeno = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            const DocumentFormat *typ = DocumentFormat::forFilter(filter);
+            if (!jmeno || !typ)
+                return;
+            const QString text = jmeno->text();
+            if (const DocumentFormat *mel = DocumentFormat::forFileName(text); mel && mel != typ)
+                jmeno->setText(typ->withSuffix(text.chopped(qsizetype(std::strlen(mel->suffix)) + 1)));
+        });
     }
     return m_saveDialog;
 }

@@ -62,6 +62,7 @@ private Q_SLOTS:
     void saveUnchangedDoesNothing();
     void saveAsTypeFollowsFilter_data();
     void saveAsTypeFollowsFilter();
+    void anotherTypeRenamesTheOffer();
     void saveWritesOnlyItsOwnFile();
     void open_data();
     void open();
@@ -277,6 +278,29 @@ void TestDocumentWindow::saveAsTypeFollowsFilter()
     QVERIFY2(contents(m_dir->filePath(written)).startsWith(start), contents(m_dir->filePath(written)).constData());
     QCOMPARE(panel(0), QStringLiteral("Nezměněn"));
     QCOMPARE(active()->caption(), written);
+}
+
+// A plain-text document offered as "kratky.txt": choosing RTF in the list
+// of types shows the name it will be written under.
+void TestDocumentWindow::anotherTypeRenamesTheOffer()
+{
+    const QString path = m_dir->filePath("kratky.txt");
+    write(path, "ahoj\n");
+    answerFileDialog(path);
+    m_main->itemOtevt1Click();
+    QString offered, renamed;
+    ModalAnswer::onNext<QFileDialog>([&](QFileDialog *dialog) {
+        auto *name = dialog->findChild<QLineEdit *>("fileNameEdit");
+        auto *types = dialog->findChild<QComboBox *>("fileTypeCombo");
+        offered = name->text();
+        types->setFocus();
+        QTest::keyClick(types, Qt::Key_Home); // the first type, RTF
+        renamed = name->text();
+        dialog->reject();
+    });
+    m_main->itemUlozitJako1Click();
+    QCOMPARE(offered, QStringLiteral("kratky.txt"));
+    QCOMPARE(renamed, QStringLiteral("kratky.rtf"));
 }
 
 void TestDocumentWindow::saveWritesOnlyItsOwnFile()
