@@ -86,10 +86,13 @@ QString PlainTextWriter::text(const QTextDocument &document)
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         if (block != document.begin() && !RtfFormat::continuesParagraph(block))
             text += u'\n';
-        text += block.text();
+        // A picture is a character of its own, which plain text leaves out.
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (!it.fragment().charFormat().isImageFormat())
+                text += it.fragment().text();
+        }
     }
     text.replace(QChar::LineSeparator, u'\n');
-    text.remove(QChar::ObjectReplacementCharacter);
     return text;
 }
 

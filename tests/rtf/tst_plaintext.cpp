@@ -200,6 +200,9 @@ void TestPlainText::losses()
         cursor.insertImage(picture);
         break;
     }
+    if (change == 7) // left out, where a character U+FFFC of the text stays
+        cursor.insertText(QString(QChar::ObjectReplacementCharacter));
+    QCOMPARE(PlainTextWriter::text(document).count(QChar::ObjectReplacementCharacter), change == 7 ? 1 : 0);
     QCOMPARE(PlainTextWriter::losses(document), kinds);
     QCOMPARE(PlainTextWriter::lossesOnSave(document).isEmpty(), kinds == RtfLoss::None);
 }
