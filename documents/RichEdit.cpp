@@ -19,6 +19,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -85,7 +86,12 @@ bool RichEdit::isOpenable(const QUrl &url)
 // all nothing to insert.
 QMimeData *RichEdit::createMimeDataFromSelection() const
 {
-    QMimeData *data = QTextEdit::createMimeDataFromSelection();
+    // Qt's data names a fixed list of formats, whatever else is put in it,
+    // and other programs take only the formats named: ours is a copy of it.
+    const std::unique_ptr<QMimeData> own(QTextEdit::createMimeDataFromSelection());
+    auto *data = new QMimeData;
+    for (const QString &format : own->formats())
+        data->setData(format, own->data(format));
     if (const QTextCursor cursor = textCursor(); cursor.hasSelection()) {
         QTextDocument selection;
         selection.setDefaultFont(document()->defaultFont());

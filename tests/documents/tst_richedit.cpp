@@ -271,7 +271,9 @@ void TestRichEdit::copyOffersRtfOfTheSelection()
     m_editor->setTextCursor(cursor);
     m_editor->copy();
     const QMimeData *data = QApplication::clipboard()->mimeData();
-    QVERIFY(data->hasHtml()); // Qt's own formats stay
+    // Named among the formats, as other programs see them; Qt's own stay.
+    QVERIFY(data->formats().contains("text/rtf"));
+    QVERIFY(data->hasHtml());
     QTextDocument copied;
     RtfFile::load(data->data("text/rtf"), copied);
     QCOMPARE(RtfTest::markup(copied), QStringLiteral("ed {b|tučně}\n{i|dru}"));
