@@ -1,10 +1,10 @@
 #include "documents/RichEdit.h"
 
+#include "documents/RtfMimeData.h"
 #include "rtf/RtfFile.h"
 #include "rtf/RtfFormat.h"
 #include "rtf/RtfPicture.h"
 #include "rtf/RtfReader.h"
-#include "rtf/RtfWriter.h"
 
 #include <QDesktopServices>
 #include <QHash>
@@ -42,8 +42,6 @@ bool isImageOnly(const QMimeData &source)
 {
     return hasImage(source) && !source.hasHtml() && !source.hasText();
 }
-
-const QString kRtfType = QStringLiteral("text/rtf");
 
 // What the pictures of one document show goes with them into another: a
 // document shows a picture by its name, from its own resources.
@@ -86,35 +84,30 @@ bool RichEdit::isOpenable(const QUrl &url)
 // all nothing to insert.
 QMimeData *RichEdit::createMimeDataFromSelection() const
 {
-    // Qt's data names a fixed list of formats, whatever else is put in it,
-    // and other programs take only the formats named: ours is a copy of it.
-    const std::unique_ptr<QMimeData> own(QTextEdit::createMimeDataFromSelection());
-    auto *data = new QMimeData;
-    for (const QString &format : own->formats())
-        data->setData(format, own->data(format));
-    if (const QTextCursor cursor = textCursor(); cursor.hasSelection()) {
-        QTextDocument selection;
-        selection.setDefaultFont(document()->defaultFont());
-        QTextCursor(&selection).insertFragment(cursor.selection());
-        copyPictures(*document(), selection);
-        data->setData(kRtfType, RtfWriter::write(selection));
-    }
-    return data;
+    std::unique_ptr<QMimeData> own(QTextEdit::createMimeDataFromSelection());
+    const QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection())
+        return own.release();
+    auto selection = std::make_unique<QTextDocument>();
+    selection->setDefaultFont(document()->defaultFont());
+    QTextCursor(selection.get()).insertFragment(cursor.selection());
+    copyPictures(*document(), *selection);
+    return new RtfMimeData(std::move(own), std::move(selection));
 }
 
 bool RichEdit::canInsertFromMimeData(const QMimeData *source) const
 {
     return source && !source->formats().isEmpty()
-           && (QTextEdit::canInsertFromMimeData(source) || hasImage(*source) || source->hasFormat(kRtfType));
+           && (QTextEdit::canInsertFromMimeData(source) || hasImage(*source) || source->hasFormat(RtfMimeData::RtfType));
 }
 
 // RTF on the clipboard goes in as our reader reads it; false when there is
 // none (or what is there under its name is no RTF).
 bool RichEdit::insertRtf(const QMimeData &source)
 {
-    if (!source.hasFormat(kRtfType))
+    if (!source.hasFormat(RtfMimeData::RtfType))
         return false;
-    const QByteArray rtf = source.data(kRtfType);
+    const QByteArray rtf = source.data(RtfMimeData::RtfType);
     if (!RtfFile::isRtf(rtf))
         return false;
     QTextDocument pasted;
