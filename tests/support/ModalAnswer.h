@@ -3,9 +3,13 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDebug>
 #include <QFileDialog>
+#include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -78,16 +82,38 @@ inline std::shared_ptr<Seen> answerBox(QMessageBox::StandardButton button, int t
     return seen;
 }
 
+// Chooses `path` in an open file dialog the way a user types it: the whole
+// path into the name field, then accept. Not selectFile(): it leaves the name
+// field alone once the field has focus, which it gets when the dialog becomes
+// active, so an answer that came after the activation accepted the name the
+// dialog held before. A whole path does not depend on the folder the dialog
+// shows, nor on how far its file-system model has got in listing it; a file
+// left selected in the list would win over the typed name, so none is.
+inline void chooseFile(QFileDialog *dialog, const QString &path)
+{
+    auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    auto *list = dialog->findChild<QAbstractItemView *>(QStringLiteral("listView"));
+    if (!name || !list || !list->selectionModel()) {
+        qWarning("ModalAnswer: not Qt's own file dialog, left unanswered");
+        dialog->reject();
+        return;
+    }
+    list->selectionModel()->clear();
+    name->setText(path);
+    const QString taken = dialog->selectedFiles().value(0);
+    if (taken != path && taken != path + u'.' + dialog->defaultSuffix())
+        qWarning() << "ModalAnswer: the dialog took" << taken << "for" << path;
+    static_cast<QDialog *>(dialog)->accept(); // QFileDialog's own, through the public slot
+}
+
 // Answers the next file dialog with `path`, or cancels it when `path` is empty.
 inline void answerFileDialog(const QString &path)
 {
     onNext<QFileDialog>([path](QFileDialog *dialog) {
-        if (path.isEmpty()) {
+        if (path.isEmpty())
             dialog->reject();
-            return;
-        }
-        dialog->selectFile(path);
-        QMetaObject::invokeMethod(dialog, "accept");
+        else
+            chooseFile(dialog, path);
     });
 }
 
