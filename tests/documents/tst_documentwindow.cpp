@@ -748,7 +748,7 @@ void TestDocumentWindow::saveAsksBeforeLosingContent()
         return;
     // What was lost is lost: the next save has nothing to ask about.
     type(QStringLiteral("?"));
-    auto again = ModalAnswer::answerBox(QMessageBox::No, 500);
+    auto again = ModalAnswer::answerBox(QMessageBox::No);
     m_main->itemUlozit1Click();
     QVERIFY(!active()->FZmenen);
     QVERIFY(!again->shown);

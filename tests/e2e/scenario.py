@@ -201,12 +201,12 @@ class Ui:
             return None
         return wait_for(f"the window {name!r}", find, timeout=timeout)
 
+    def shows(self, name):
+        return any(top is not None and top.name == name and top.getState().contains(self.pyatspi.STATE_SHOWING)
+                   for top in self.app())
+
     def gone(self, name):
-        def find():
-            app = self.app()
-            return all(top is None or top.name != name
-                       or not top.getState().contains(self.pyatspi.STATE_SHOWING) for top in app)
-        wait_for(f"the window {name!r} to close", find)
+        wait_for(f"the window {name!r} to close", lambda: not self.shows(name))
 
     def descendants(self, root):
         stack = [root]
@@ -703,8 +703,22 @@ class Scenario:
         with open(secret, "rb") as f:
             check(f.read() == original, "decrypting in place did not give the original back")
 
-        close_box(ENCRYPTION_TITLE)
-        self.ui.gone(ENCRYPTION_TITLE)
+        self.close_until_gone(ENCRYPTION_TITLE)
+
+    def close_until_gone(self, title):
+        """Clicks the window's close box until the window has gone, as a user
+        would: the dialog refuses to close until the command whose message
+        was just answered has returned, which it may not have yet."""
+        asked = [None]
+
+        def gone():
+            if not self.ui.shows(title):
+                return True
+            if asked[0] is None or time.monotonic() - asked[0] > 1.0:
+                asked[0] = time.monotonic()
+                close_box(title)
+            return False
+        wait_for(f"the window {title!r} to close", gone)
 
     def fill(self, dialog, name, value):
         field = self.ui.find(dialog, "text", name)

@@ -5,7 +5,6 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDebug>
 #include <QFileDialog>
 #include <QItemSelectionModel>
@@ -37,16 +36,16 @@ inline QByteArray currentTest()
 // for a user who never comes (which hung the suite), and a poll never outlives
 // its test to answer the next test's window. A window that never comes is
 // caught by Qt Test's per-function watchdog. A test that checks that a window
-// does NOT come passes `timeoutMs`, the time it waits for it.
+// does NOT come looks after the call that would have shown it (and what that
+// call queued: QueuedWork.h); it sets no time to wait for it.
 template<typename T = QWidget>
-void onNext(std::function<void(T *)> answer, int timeoutMs = -1)
+void onNext(std::function<void(T *)> answer)
 {
     // Only the queued call owns the poll, so it is freed when the chain ends;
     // the poll holding itself would never be.
     auto poll = std::make_shared<std::function<void()>>();
-    const QDeadlineTimer deadline = timeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(timeoutMs);
-    *poll = [answer = std::move(answer), self = std::weak_ptr(poll), deadline, owner = currentTest()] {
-        if (currentTest() != owner || deadline.hasExpired())
+    *poll = [answer = std::move(answer), self = std::weak_ptr(poll), owner = currentTest()] {
+        if (currentTest() != owner)
             return;
         if (auto *modal = qobject_cast<T *>(QApplication::activeModalWidget()); modal && modal->isVisible()) {
             answer(modal);
@@ -66,7 +65,7 @@ struct Seen
 };
 
 // Answers the next message box with `button` and records what it said.
-inline std::shared_ptr<Seen> answerBox(QMessageBox::StandardButton button, int timeoutMs = -1)
+inline std::shared_ptr<Seen> answerBox(QMessageBox::StandardButton button)
 {
     auto seen = std::make_shared<Seen>();
     onNext<QMessageBox>([seen, button](QMessageBox *box) {
@@ -78,7 +77,7 @@ inline std::shared_ptr<Seen> answerBox(QMessageBox::StandardButton button, int t
             b->click();
         else
             box->reject();
-    }, timeoutMs);
+    });
     return seen;
 }
 
