@@ -1,6 +1,8 @@
 // Reads bytes that are not RTF as plain text: UTF-8 when they are UTF-8 (a
 // byte-order mark is dropped), otherwise Windows-1250; LF, CR and CR LF each
-// end a line, and every line is a paragraph.
+// end a line, and every line is a paragraph. UTF-8 first is the rule of the
+// Linux desktop: reading plain text in the Windows code page, as editors on
+// Windows do, would garble every UTF-8 file.
 //
 // UTF-8 with a few broken sequences (a file cut or patched by hand) is still
 // UTF-8: the broken bytes become U+FFFD and are remembered on the document,
