@@ -20,6 +20,12 @@
 // Files are streamed in constant memory: a reader thread, the cipher on the
 // caller's thread, a writer thread. Decryption hands a chunk to the writer
 // only once it is authenticated.
+//
+// The cipher itself runs on one core: each chunk's nonce follows from the
+// tag of the chunk before. Transforming the chunks in place and writing them
+// past the page cache, as FileCipher does, was tried: it saved about a tenth
+// of the processor time but no wall-clock time, and its direct writes were
+// slower than ordinary ones with early write-back (bench/README.md).
 #pragma once
 
 #include "encryption/FileCipher.h"

@@ -8,6 +8,7 @@
 #include "support/MainWindowTest.h"
 #include "support/ModalAnswer.h"
 #include "support/NoPrintServer.h"
+#include "support/QueuedWork.h"
 #include "support/TestFiles.h"
 
 #include <QClipboard>
@@ -239,9 +240,10 @@ void TestDocumentWindow::caretLineCountsWrappedParagraphs()
 void TestDocumentWindow::saveUnchangedDoesNothing()
 {
     m_main->itemNovy1Click();
-    auto seen = ModalAnswer::answerBox(QMessageBox::Cancel, 300);
+    auto seen = ModalAnswer::answerBox(QMessageBox::Cancel);
     m_main->itemUlozit1Click();
-    QTest::qWait(400);
+    // A question would have come inside the command, or from what it queued.
+    QVERIFY(QueuedWork::run());
     QVERIFY(!seen->shown);
     QVERIFY(QDir(m_dir->path()).entryList(QDir::Files).isEmpty());
 }
@@ -589,8 +591,7 @@ void TestDocumentWindow::typedNameCompletionLeavesWithTheDialog()
             if (completer->popup()->isVisible())
                 list = completer->popup();
         }
-        dialog->selectFile(m_dir->filePath("dopis.rtf"));
-        QMetaObject::invokeMethod(dialog, "accept");
+        ModalAnswer::chooseFile(dialog, m_dir->filePath("dopis.rtf"));
     });
     m_main->findChild<QAction *>("itemOtevt1")->trigger();
     QVERIFY2(list, "the completion list never showed");
@@ -706,6 +707,7 @@ void TestDocumentWindow::closeQuestion()
 
     m_main->itemNovy1Click();
     type(QStringLiteral("text"));
+    const QPointer<QMdiSubWindow> window = m_main->mdiArea()->currentSubWindow();
     const QString path = m_dir->filePath("ulozeno.rtf");
     auto seen = ModalAnswer::answerBox(QMessageBox::StandardButton(answer));
     if (answer == QMessageBox::Yes) {
@@ -721,7 +723,9 @@ void TestDocumentWindow::closeQuestion()
         QCOMPARE(m_main->windowTitle(), QStringLiteral("Skribolo"));
         QVERIFY(!m_main->findChild<QAction *>("itemZavrit")->isEnabled());
     } else {
-        QTest::qWait(50);
+        // A window that closes is hidden by the command itself.
+        QVERIFY(window && window->isVisible());
+        QVERIFY(QueuedWork::run());
         QCOMPARE(m_main->mdiArea()->subWindowList().size(), 1);
         QCOMPARE(panel(0), QStringLiteral("Změněn"));
         QCOMPARE(active()->reRichEdit1()->toPlainText(), QStringLiteral("text"));
@@ -915,7 +919,7 @@ void TestDocumentWindow::saveAsksBeforeLosingContent()
         return;
     // What was lost is lost: the next save has nothing to ask about.
     type(QStringLiteral("?"));
-    auto again = ModalAnswer::answerBox(QMessageBox::No, 500);
+    auto again = ModalAnswer::answerBox(QMessageBox::No);
     m_main->itemUlozit1Click();
     QVERIFY(!active()->FZmenen);
     QVERIFY(!again->shown);

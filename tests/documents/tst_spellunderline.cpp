@@ -9,6 +9,7 @@
 #include "spelling/SpellChecker.h"
 #include "support/MainWindowTest.h"
 #include "support/ModalAnswer.h"
+#include "support/QueuedWork.h"
 #include "support/TestDictionaries.h"
 #include "support/TestFiles.h"
 
@@ -325,7 +326,8 @@ void TestSpellUnderline::noDictionary()
     m_main->itemNovy1Click();
     const QStringList partItems = names(contextMenu());
     type(QStringLiteral("kůn xyzzy "));
-    QTest::qWait(50);
+    // The words on screen are judged from a zero-time timer after each edit.
+    QVERIFY(QueuedWork::run());
     QCOMPARE(marks(), QStringList());
     auto *note = active()->findChild<QLabel *>(QStringLiteral("sbListaPravopis"));
     QVERIFY(note && note->isVisible());

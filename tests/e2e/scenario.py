@@ -133,6 +133,9 @@ class Desktop:
         env = dict(os.environ,
                    PATH=os.path.join(self.prefix, "bin") + os.pathsep + os.environ.get("PATH", ""),
                    HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                   XDG_DATA_HOME=os.path.join(home, ".local", "share"),
+                   XDG_STATE_HOME=os.path.join(home, ".local", "state"),
+                   XDG_CACHE_HOME=os.path.join(home, ".cache"),
                    QT_QPA_PLATFORM="xcb", QT_ACCESSIBILITY="1", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                    QT_LOGGING_RULES="qt.qpa.*=false")
         self.app = self._spawn(argv, env=env, cwd=self.work)
@@ -198,12 +201,12 @@ class Ui:
             return None
         return wait_for(f"the window {name!r}", find, timeout=timeout)
 
+    def shows(self, name):
+        return any(top is not None and top.name == name and top.getState().contains(self.pyatspi.STATE_SHOWING)
+                   for top in self.app())
+
     def gone(self, name):
-        def find():
-            app = self.app()
-            return all(top is None or top.name != name
-                       or not top.getState().contains(self.pyatspi.STATE_SHOWING) for top in app)
-        wait_for(f"the window {name!r} to close", find)
+        wait_for(f"the window {name!r} to close", lambda: not self.shows(name))
 
     def descendants(self, root):
         stack = [root]
@@ -517,7 +520,15 @@ class Scenario:
         self.ui.click(editor)
         key("ctrl+v")
         self.ui.menu("Úpravy", "Vložit")
-        time.sleep(0.3)
+        # The program takes its input in order: once the caret has gone where
+        # a later key sends it, both pastes are behind it.
+        text = editor.queryText()
+        key("ctrl+End")
+        try:
+            wait_for("the caret at the end of the text", lambda: text.caretOffset == text.characterCount)
+        except Failure:
+            check(self.desktop.app.poll() is None, "the program ended on a paste from the emptied clipboard")
+            raise
         check(self.desktop.app.poll() is None, "the program ended on a paste from the emptied clipboard")
         check(self.ui.text_of(editor) == CZECH_TEXT,
               f"a paste of nothing changed the text to {self.ui.text_of(editor)!r}")
@@ -571,14 +582,21 @@ class Scenario:
         match = text.getRangeExtents(first_match, first_match + 3, self.ui.pyatspi.DESKTOP_COORDS)
         check(not overlap(match, extents(self.ui, dialog)),
               f"the find dialog {extents(self.ui, dialog)} covers the match {match}")
-        time.sleep(0.3)  # painted
         from PIL import ImageGrab
-        shot = ImageGrab.grab(xdisplay=self.desktop.display).convert("RGB")
-        pixels = list(shot.crop((match[0], match[1], match[0] + match[2], match[1] + match[3])).getdata())
-        highlighted = sum(1 for r, g, bl in pixels if bl > r + 60)
+
+        def highlight():
+            shot = ImageGrab.grab(xdisplay=self.desktop.display).convert("RGB")
+            pixels = list(shot.crop((match[0], match[1], match[0] + match[2], match[1] + match[3])).getdata())
+            return sum(1 for r, g, bl in pixels if bl > r + 60), len(pixels)
+        # Painted when the screen shows it, however long that takes.
+        try:
+            wait_for("the match painted selected", lambda: (lambda h, n: h * 3 >= n)(*highlight()), timeout=5)
+        except Failure:
+            pass
+        highlighted, total = highlight()
         self.ui.screenshot(self.main, "find-match.png")
-        check(highlighted * 3 >= len(pixels),
-              f"the match is not shown selected: {highlighted} of {len(pixels)} pixels in the highlight")
+        check(highlighted * 3 >= total,
+              f"the match is not shown selected: {highlighted} of {total} pixels in the highlight")
 
         key("F3")
         wait_for("F3 to select the next match", lambda: selected(whole.index("cíl", first_match + 1)))
@@ -685,8 +703,22 @@ class Scenario:
         with open(secret, "rb") as f:
             check(f.read() == original, "decrypting in place did not give the original back")
 
-        close_box(ENCRYPTION_TITLE)
-        self.ui.gone(ENCRYPTION_TITLE)
+        self.close_until_gone(ENCRYPTION_TITLE)
+
+    def close_until_gone(self, title):
+        """Clicks the window's close box until the window has gone, as a user
+        would: the dialog refuses to close until the command whose message
+        was just answered has returned, which it may not have yet."""
+        asked = [None]
+
+        def gone():
+            if not self.ui.shows(title):
+                return True
+            if asked[0] is None or time.monotonic() - asked[0] > 1.0:
+                asked[0] = time.monotonic()
+                close_box(title)
+            return False
+        wait_for(f"the window {title!r} to close", gone)
 
     def fill(self, dialog, name, value):
         field = self.ui.find(dialog, "text", name)
@@ -758,6 +790,16 @@ class Scenario:
             found += [os.path.join(root, f) for f in files if f.endswith(".rtf")]
         return found
 
+    def recovery_has_bold(self):
+        for path in self.recovery_files():
+            try:
+                with open(path, "rb") as f:
+                    if re.search(rb"\\b(?![a-z0-9])", f.read()):
+                        return True
+            except FileNotFoundError:  # replaced while being read
+                pass
+        return False
+
     def crash_while_editing(self):
         """Types into a new document, waits past the autosave and kills the program."""
         self.start()
@@ -770,8 +812,8 @@ class Scenario:
         key(*["shift+Right"] * len(RECOVERY_BOLD))
         key("ctrl+b")
         wait_for("the recovery file", lambda: self.recovery_files(), timeout=15)
-        # Past the interval since the last change: the bold word is on disk too.
-        time.sleep(8)
+        # Nothing was bold before Ctrl+B: a bold word in the copy is that change on disk.
+        wait_for("the bold word in the recovery file", self.recovery_has_bold, timeout=15)
         os.killpg(self.desktop.app.pid, signal.SIGKILL)
         self.desktop.app.wait(timeout=STEP_TIMEOUT)
         check(self.recovery_files(), "the recovery file went with the killed program")

@@ -7,6 +7,7 @@
 #include "shell/fHlavni.h"
 #include "support/MainWindowTest.h"
 #include "support/ModalAnswer.h"
+#include "support/QueuedWork.h"
 #include "support/TestFiles.h"
 
 #include <QFileDialog>
@@ -144,7 +145,8 @@ void TestDesktopFiles::drop()
         QCOMPARE(m_main->aktivniDokument()->reRichEdit1()->toPlainText(), QStringLiteral("upusteno"));
         QVERIFY(document->reRichEdit1()->toPlainText().isEmpty());
     } else {
-        QTest::qWait(50);
+        // A drop opens its files from a queued call.
+        QVERIFY(QueuedWork::run());
         QCOMPARE(captions(), QStringList({"Dokument 1"}));
         QCOMPARE(document->reRichEdit1()->toPlainText(), url.toString());
     }

@@ -367,7 +367,7 @@ void TestMainWindow::clockAndDate()
     QCOMPARE(date->text(), startDate);
     // The real timer keeps running and follows the clock.
     now = now.addSecs(3600 * 13);
-    QTRY_COMPARE_WITH_TIMEOUT(clock->text(), QStringLiteral("13:00:01"), 2500);
+    QTRY_COMPARE_WITH_TIMEOUT(clock->text(), QStringLiteral("13:00:01"), 10'000); // a tick a second, on a busy machine too
 
     // Drawn in blue bold: the darkest pixel inside each panel is the text's.
     w.show();

@@ -115,7 +115,8 @@ private:
     void autosaveRound()
     {
         m_autosave->check();
-        QTest::qWait(50); // the copy's slices run between events
+        // The copy's slices run between events, then the worker writes it.
+        QTRY_VERIFY(m_autosave->upToDate());
         m_autosave->waitForWrites();
     }
 
