@@ -435,10 +435,11 @@ void TestDocumentWindow::plainTextIsSavedAsItWas()
     answerFileDialog(path);
     m_main->itemOtevt1Click();
     type(QStringLiteral("Ó "));
-    auto seen = ModalAnswer::answerBox(QMessageBox::Cancel, 300);
+    auto seen = ModalAnswer::answerBox(QMessageBox::Cancel);
     m_main->itemUlozit1Click();
     QCOMPARE(contents(path), QByteArray("\xd3 V\xe1\x9e" "en\xfd pane,\r\nd\xeckuji.\r\n"));
-    QTest::qWait(400);
+    // A question would have come inside the command, or from what it queued.
+    QVERIFY(QueuedWork::run());
     QVERIFY(!seen->shown);
     QCOMPARE(panel(0), QStringLiteral("Nezměněn"));
 }

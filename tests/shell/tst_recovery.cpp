@@ -12,6 +12,7 @@
 #include "shell/fHlavni.h"
 #include "support/MainWindowTest.h"
 #include "support/ModalAnswer.h"
+#include "support/QueuedWork.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -403,10 +404,11 @@ void TestRecovery::restoredPlainTextIsSavedAsPlainText()
     QCOMPARE(filesIn(session).size(), 1);
     const RecoveryEntry entry = RecoveryStore::read(QDir(session).filePath(filesIn(session).first()));
     m_autosave->restore(entry);
-    auto seen = ModalAnswer::answerBox(QMessageBox::No, 300);
+    auto seen = ModalAnswer::answerBox(QMessageBox::No);
     m_main->itemUlozit1Click();
     QCOMPARE(TestFiles::contents(path), QByteArray("\xe8" "erstv\xe9 ml\xe9ko\r\nm\xe1slo\r\n"));
-    QTest::qWait(400);
+    // A question would have come inside the command, or from what it queued.
+    QVERIFY(QueuedWork::run());
     QVERIFY2(!seen->shown, qPrintable(seen->text));
 }
 
