@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class DisplayedLines;
+class DocumentContextMenu;
 class FindReplaceDialog;
 class QDialog;
 class QLabel;
@@ -34,6 +35,7 @@ public:
     QStatusBar *sbLista() const { return m_sbLista; }
     QMenu *mmHlavniMenu2() const { return m_mmHlavniMenu2; }
     SpellUnderline *pravopis() const { return m_pravopis; }
+    DocumentContextMenu *mistniNabidka() const { return m_mistniNabidka; }
     QString panelText(int panel) const;
     void setPanelText(int panel, const QString &text);
 
@@ -108,4 +110,5 @@ private:
     DisplayedLines *m_radky;
     QString m_filePath;
     SpellUnderline *m_pravopis;
+    DocumentContextMenu *m_mistniNabidka = nullptr;
 };

@@ -37,9 +37,11 @@ const QString filtrTxt = QStringLiteral("Textové soubory (*.txt)");
 const QString filtrRtf = QStringLiteral("RTF soubory (*.rtf)");
 const QString filtrVse = QStringLiteral("Všechny soubory (*)");
 
-// What the open and the save dialog share: Qt's own dialog and the three filters.
-QFileDialog *dialogSouboru(QWidget *parent, const char *jmeno, QFileDialog::AcceptMode rezim,
-                           const QStringList &filtry)
+} // namespace
+
+// What the file dialogs share: Qt's own dialog and their filters.
+QFileDialog *FileCommands::fileDialog(QWidget *parent, const char *jmeno, QFileDialog::AcceptMode rezim,
+                                      const QStringList &filtry)
 {
     auto *dialog = new QFileDialog(parent);
     dialog->setObjectName(QLatin1String(jmeno));
@@ -55,8 +57,6 @@ QFileDialog *dialogSouboru(QWidget *parent, const char *jmeno, QFileDialog::Acce
     });
     return dialog;
 }
-
-} // namespace
 
 FileCommands::FileCommands(DocumentFrame &frame, QMenu &fileMenu)
     : m_frame(frame), m_fileMenu(fileMenu)
@@ -359,7 +359,7 @@ void FileCommands::print()
 QFileDialog *FileCommands::openDialog()
 {
     if (!m_openDialog) {
-        m_openDialog = dialogSouboru(m_frame.frameWindow(), "dlgOtevrit", QFileDialog::AcceptOpen,
+        m_openDialog = fileDialog(m_frame.frameWindow(), "dlgOtevrit", QFileDialog::AcceptOpen,
                                      {filtrTxt, filtrRtf, filtrVse});
         m_openDialog->selectNameFilter(filtrRtf);
         // A typed name of a missing file is accepted; loading it reports the error.
@@ -371,7 +371,7 @@ QFileDialog *FileCommands::openDialog()
 QFileDialog *FileCommands::saveDialog()
 {
     if (!m_saveDialog) {
-        m_saveDialog = dialogSouboru(m_frame.frameWindow(), "dlgUlozit", QFileDialog::AcceptSave,
+        m_saveDialog = fileDialog(m_frame.frameWindow(), "dlgUlozit", QFileDialog::AcceptSave,
                                      {filtrRtf, filtrTxt, filtrVse});
         // The Save commands ask before overwriting, in their own words.
         m_saveDialog->setOption(QFileDialog::DontConfirmOverwrite);

@@ -7,13 +7,13 @@
 
 #include "shell/RecentFiles.h"
 
+#include <QFileDialog>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 
 class DocumentFrame;
-class QFileDialog;
 class QMenu;
 class QMimeData;
 class QPageSetupDialog;
@@ -52,6 +52,10 @@ public:
 
     RecentFiles &recent() { return m_recent; }
     void showRecent();
+
+    // A file dialog as the program's commands use it: Qt's own, named.
+    static QFileDialog *fileDialog(QWidget *parent, const char *name, QFileDialog::AcceptMode mode,
+                                   const QStringList &filters);
 
     // The dialogs, created at their first use.
     QFileDialog *openDialog();
