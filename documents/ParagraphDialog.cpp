@@ -42,17 +42,16 @@ QString shownNumber(const std::optional<double> &value)
 {
     if (!value)
         return {};
-    return QLocale().toString(std::round(*value * 100) / 100, 'g', 6);
+    return QString::number(std::round(*value * 100) / 100, 'g', 6).replace(u'.', u',');
 }
 
-// A number as the user typed it: with the locale's decimal separator or a point.
+// A number as the user typed it, with a decimal comma or point whatever the
+// locale's, and no grouping.
 std::optional<double> typedNumber(const QString &text)
 {
     bool ok = false;
-    double value = QLocale().toDouble(text.trimmed(), &ok);
-    if (!ok)
-        value = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok)
+    const double value = QLocale::c().toDouble(QString(text.trimmed()).replace(u',', u'.'), &ok);
+    if (!ok || !std::isfinite(value))
         return std::nullopt;
     return value;
 }
