@@ -144,7 +144,8 @@ QTextImageFormat InsertContent::pictureAt(const QTextCursor &caret, int *positio
             return format;
         }
     }
-    return {};
+    // Not `{}`: a default image format counts as a valid one.
+    return QTextFormat().toImageFormat();
 }
 
 void InsertContent::resizePicture(QTextDocument &document, int position, const QSizeF &size)

@@ -32,7 +32,7 @@ ListDialog::ListDialog(QWidget *parent)
     m_lbStyly->setObjectName(QStringLiteral("lbStyly"));
     for (const Style &s : styles())
         m_lbStyly->addItem(QString::fromUtf8(s.sample));
-    m_lbStyly->setMinimumHeight(m_lbStyly->sizeHintForRow(0) * int(styles().size()) + 2 * m_lbStyly->frameWidth());
+    m_lbStyly->setFixedHeight(m_lbStyly->sizeHintForRow(0) * int(styles().size()) + 2 * m_lbStyly->frameWidth() + 4);
     m_edZacatek->setObjectName(QStringLiteral("edZacatek"));
     m_edZacatek->setRange(1, 32767);
 

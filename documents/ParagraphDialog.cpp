@@ -90,7 +90,7 @@ ParagraphDialog::ParagraphDialog(QWidget *parent)
     auto *formOdsazeni = new QFormLayout(odsazeni);
     formOdsazeni->addRow(QStringLiteral("&Vlevo:"), m_edVlevo);
     formOdsazeni->addRow(QStringLiteral("V&pravo:"), m_edVpravo);
-    formOdsazeni->addRow(QStringLiteral("Pr&vní řádek:"), m_edPrvniRadek);
+    formOdsazeni->addRow(QStringLiteral("P&rvní řádek:"), m_edPrvniRadek);
 
     auto *mezery = new QGroupBox(QStringLiteral("Mezery (pt)"), this);
     auto *formMezery = new QFormLayout(mezery);

@@ -52,6 +52,7 @@ private Q_SLOTS:
     void contextMenuOpensTheLink();
     void listKeys();
     void enterAfterAPageBreakStartsNoOther();
+    void imageDataThatIsNoImageInsertsNothing();
     void pastedPicturesAreSaved_data();
     void pastedPicturesAreSaved();
     void pictureCopiedWithinTheDocumentKeepsItsBytes();
@@ -236,6 +237,15 @@ void TestRichEdit::enterAfterAPageBreakStartsNoOther()
     QVERIFY(!(second.next().blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore));
     QCOMPARE(second.next().text(), QStringLiteral("dale"));
     QVERIFY(RtfFile::save(*m_editor->document()).contains("\\pagebb"));
+}
+
+void TestRichEdit::imageDataThatIsNoImageInsertsNothing()
+{
+    auto *mime = new QMimeData;
+    mime->setData(QStringLiteral("image/png"), "no picture");
+    QGuiApplication::clipboard()->setMimeData(mime);
+    m_editor->paste();
+    QCOMPARE(m_editor->document()->characterCount(), 1);
 }
 
 // Each row: what the clipboard holds, and the pictures a save and a load of

@@ -288,6 +288,10 @@ void TestWritingCommands::tableAndItsContextMenu()
     DocumentContextMenu *menu = m_main->aktivniDokument()->mistniNabidka();
     menu->prepare(editor()->cursorRect().center());
     QVERIFY(menu->tableMenu()->menuAction()->isVisible());
+    QVERIFY(!m_main->aktivniDokument()->findChild<QAction *>("popiVelikostObrazku")->isVisible());
+    QTextCursor second = table->cellAt(0, 1).firstCursorPosition();
+    menu->prepare(editor()->cursorRect(second).center());
+    QVERIFY(!m_main->aktivniDokument()->findChild<QAction *>("popiVelikostObrazku")->isVisible());
     QVERIFY(!menu->tableMenu()->findChild<QAction *>("popiSloucitBunky")->isEnabled());
     menu->tableMenu()->findChild<QAction *>("popiVlozitSloupecVpravo")->trigger();
     QCOMPARE(table->columns(), 5);
