@@ -57,6 +57,23 @@ void leaveList(QTextBlock block)
     QTextCursor(block).setBlockFormat(format);
 }
 
+// The selected paragraphs as items of `list`, or of a new list of the
+// format when there is none; a paragraph's own indent gives way to the list's.
+void joinList(const QTextCursor &selection, QTextList *list, const QTextListFormat &format)
+{
+    forEachBlock(selection, [&](QTextBlock block) {
+        if (QTextList *old = block.textList())
+            old->remove(block);
+        if (!list)
+            list = QTextCursor(block).createList(format);
+        else
+            list->add(block);
+        QTextBlockFormat blockFormat = block.blockFormat();
+        blockFormat.setIndent(0);
+        QTextCursor(block).setBlockFormat(blockFormat);
+    });
+}
+
 } // namespace
 
 bool ListEditing::isBulleted(QTextListFormat::Style style)
@@ -97,17 +114,7 @@ void ListEditing::toggle(const QTextCursor &selection, Kind kind)
             list = nullptr;
         const QTextListFormat format =
             freshFormat(kind == Kind::Bullets ? QTextListFormat::ListDisc : QTextListFormat::ListDecimal, 1);
-        forEachBlock(selection, [&](QTextBlock block) {
-            if (QTextList *old = block.textList())
-                old->remove(block);
-            if (!list)
-                list = QTextCursor(block).createList(format);
-            else
-                list->add(block);
-            QTextBlockFormat blockFormat = block.blockFormat();
-            blockFormat.setIndent(0);
-            QTextCursor(block).setBlockFormat(blockFormat);
-        });
+        joinList(selection, list, format);
     }
     whole.endEditBlock();
 }
@@ -157,15 +164,7 @@ void ListEditing::setStyle(const QTextCursor &selection, QTextListFormat::Style 
     if (start != 1)
         format.setProperty(RtfFormat::ListStartProperty, start);
     whole.beginEditBlock();
-    QTextList *list = nullptr;
-    forEachBlock(selection, [&](QTextBlock block) {
-        if (QTextList *old = block.textList())
-            old->remove(block);
-        if (!list)
-            list = QTextCursor(block).createList(format);
-        else
-            list->add(block);
-    });
+    joinList(selection, nullptr, format);
     whole.endEditBlock();
 }
 

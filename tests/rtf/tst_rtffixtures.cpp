@@ -87,9 +87,9 @@ struct Pasted
     bool whole = false;
 };
 
-QByteArray smallPng()
+QByteArray smallPng(int width = 32, int height = 24)
 {
-    QImage image(32, 24, QImage::Format_RGB32);
+    QImage image(width, height, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);
     QByteArray png;
     QBuffer buffer(&png);
@@ -207,12 +207,7 @@ const QList<Pasted> &made()
          [](QTextDocument &d) {
              QTextCursor c(&d);
              c.insertText(QStringLiteral("Obrázek "));
-             QImage image(800, 400, QImage::Format_RGB32);
-             image.fill(Qt::darkCyan);
-             QByteArray png;
-             QBuffer buffer(&png);
-             buffer.open(QIODevice::WriteOnly);
-             image.save(&buffer, "PNG");
+             const QByteArray png = smallPng(800, 400);
              const int at = c.position();
              c.insertImage(InsertContent::picture(d, png, QStringLiteral("x.png"), ParagraphFormat::pixelsOfCm(16)));
              // 16 cm, then half that in the size dialog.
