@@ -538,13 +538,13 @@ int main(int argc, char *argv[])
         moving.push_back(keyTime(editor, i % 2 ? Qt::Key_Up : Qt::Key_Down, QString()));
 
     // The list and indent commands on the caret's paragraph, and on a
-    // screenful of paragraphs, until the window has redrawn; against a
-    // character typed there, in the same run.
-    const auto untilRedrawn = [editor](const std::function<void()> &command) {
+    // screenful of paragraphs, until the event loop has redrawn the window
+    // (as a key's time is taken); against a character typed there, in the
+    // same run.
+    const auto untilRedrawn = [](const std::function<void()> &command) {
         QElapsedTimer t;
         t.start();
         command();
-        editor->viewport()->repaint();
         QApplication::processEvents();
         return t.nsecsElapsed() / 1e6;
     };
@@ -638,7 +638,7 @@ int main(int argc, char *argv[])
     std::printf("typing a character at the end: median %.2f ms (goal < %.1f ms)\n", median(typing), frame);
     std::printf("caret one line: median %.2f ms (goal < %.1f ms)\n", median(moving), frame);
     std::printf("caret one line at the end: median %.2f ms (goal < %.1f ms)\n", median(movingAtEnd), frame);
-    std::printf("a character typed mid-document, redrawn: median %.2f ms (the baseline below)\n", median(typedHere));
+    std::printf("a character typed mid-document: median %.2f ms (the baseline below)\n", median(typedHere));
     for (const auto &[what, times] : {std::pair{"bullets on the caret's paragraph", &listHere},
                                       {"indent step of the caret's paragraph", &indentHere},
                                       {"bullets on 40 paragraphs", &listScreen},

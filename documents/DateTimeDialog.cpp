@@ -15,7 +15,7 @@ DateTimeDialog::DateTimeDialog(QWidget *parent)
     setObjectName(QStringLiteral("dlgDatumACas"));
     setWindowTitle(QStringLiteral("Datum a čas"));
     m_lbFormaty->setObjectName(QStringLiteral("lbFormaty"));
-    m_lbFormaty->setMinimumSize(340, 260);
+    m_lbFormaty->setMinimumSize(400, 260);
     auto *label = new QLabel(QStringLiteral("&Dostupné formáty:"), this);
     label->setBuddy(m_lbFormaty);
     auto *layout = new QVBoxLayout(this);

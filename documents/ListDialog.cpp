@@ -32,7 +32,9 @@ ListDialog::ListDialog(QWidget *parent)
     m_lbStyly->setObjectName(QStringLiteral("lbStyly"));
     for (const Style &s : styles())
         m_lbStyly->addItem(QString::fromUtf8(s.sample));
-    m_lbStyly->setFixedHeight(m_lbStyly->sizeHintForRow(0) * int(styles().size()) + 2 * m_lbStyly->frameWidth() + 4);
+    // All the styles in view, and no more: the rows are one line each.
+    m_lbStyly->setFixedHeight(int(styles().size()) * (m_lbStyly->fontMetrics().lineSpacing() + 2)
+                              + 2 * m_lbStyly->frameWidth() + 4);
     m_edZacatek->setObjectName(QStringLiteral("edZacatek"));
     m_edZacatek->setRange(1, 32767);
 
