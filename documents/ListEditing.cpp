@@ -106,11 +106,14 @@ void ListEditing::toggle(const QTextCursor &selection, Kind kind)
     if (isList(selection, kind)) {
         forEachBlock(selection, leaveList);
     } else {
-        // Joins the list just above when it is of the kind, as typing on
-        // after a list would; otherwise starts one.
+        // Numbers go on from a numbered list just above, as typing on after
+        // it would; otherwise a list starts. Bullets always start their own:
+        // they look the same either way, and Qt lays out every item of a
+        // list again when one joins it (seconds for a list through a long
+        // document).
         const QTextBlock above = whole.document()->findBlock(whole.selectionStart()).previous();
-        QTextList *list = above.textList();
-        if (!list || isBulleted(list->format().style()) != (kind == Kind::Bullets) || list->format().indent() != 1)
+        QTextList *list = kind == Kind::Numbers ? above.textList() : nullptr;
+        if (list && (isBulleted(list->format().style()) || list->format().indent() != 1))
             list = nullptr;
         const QTextListFormat format =
             freshFormat(kind == Kind::Bullets ? QTextListFormat::ListDisc : QTextListFormat::ListDecimal, 1);
