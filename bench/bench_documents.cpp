@@ -54,6 +54,7 @@
 #include <numeric>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -554,6 +555,38 @@ int main(int argc, char *argv[])
     for (int i = 0; i < 100; ++i)
         moving.push_back(keyTime(editor, i % 2 ? Qt::Key_Up : Qt::Key_Down, QString()));
 
+    // The list and indent commands on the caret's paragraph, and on a
+    // screenful of paragraphs, until the event loop has redrawn the window
+    // (as a key's time is taken); against a character typed there, in the
+    // same run.
+    const auto untilRedrawn = [](const std::function<void()> &command) {
+        QElapsedTimer t;
+        t.start();
+        command();
+        QApplication::processEvents();
+        return t.nsecsElapsed() / 1e6;
+    };
+    std::vector<double> listHere, indentHere, listScreen, indentScreen, typedHere;
+    for (int i = 0; i < 40; ++i)
+        listHere.push_back(untilRedrawn([&main] { main.btnOdrazkyClick(); }));
+    for (int i = 0; i < 40; ++i)
+        indentHere.push_back(untilRedrawn([&main, i] { i % 2 ? main.btnZmensitOdsazeniClick() : main.btnZvetsitOdsazeniClick(); }));
+    {
+        QTextCursor screenful = editor->textCursor();
+        screenful.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, 40);
+        editor->setTextCursor(screenful);
+        for (int i = 0; i < 20; ++i)
+            listScreen.push_back(untilRedrawn([&main] { main.btnOdrazkyClick(); }));
+        for (int i = 0; i < 20; ++i)
+            indentScreen.push_back(untilRedrawn([&main, i] { i % 2 ? main.btnZmensitOdsazeniClick() : main.btnZvetsitOdsazeniClick(); }));
+        screenful.setPosition(screenful.anchor());
+        editor->setTextCursor(screenful);
+    }
+    for (int i = 0; i < 40; ++i)
+        typedHere.push_back(keyTime(editor, Qt::Key_X, QStringLiteral("x")));
+    for (int i = 0; i < 40; ++i)
+        keyTime(editor, Qt::Key_Backspace, QString());
+
     // Typing while the recovery copies and writes the document: with no delay
     // of its own it copies the document again as soon as the last write is
     // done, so typing meets copy after copy; it goes on until at least three
@@ -623,6 +656,14 @@ int main(int argc, char *argv[])
     std::printf("typing a character at the end: median %.2f ms (goal < %.1f ms)\n", median(typing), frame);
     std::printf("caret one line: median %.2f ms (goal < %.1f ms)\n", median(moving), frame);
     std::printf("caret one line at the end: median %.2f ms (goal < %.1f ms)\n", median(movingAtEnd), frame);
+    std::printf("a character typed mid-document: median %.2f ms (the baseline below)\n", median(typedHere));
+    for (const auto &[what, times] : {std::pair{"bullets on the caret's paragraph", &listHere},
+                                      {"indent step of the caret's paragraph", &indentHere},
+                                      {"bullets on 40 paragraphs", &listScreen},
+                                      {"indent step of 40 paragraphs", &indentScreen}})
+        std::printf("%s, redrawn: median %.2f ms, slowest %.2f ms, median / typed character %.2f (goal < %.1f ms)\n",
+                    what, median(*times), *std::max_element(times->begin(), times->end()),
+                    median(*times) / median(typedHere), frame);
     const int spelling = benchSpelling(main, document);
     document->FZmenen = false;
     return spelling;

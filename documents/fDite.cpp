@@ -2,6 +2,7 @@
 
 #include "documents/DiskWatch.h"
 #include "documents/DisplayedLines.h"
+#include "documents/DocumentContextMenu.h"
 #include "documents/DocumentFile.h"
 #include "documents/FindReplaceDialog.h"
 #include "documents/SpellUnderline.h"
@@ -157,6 +158,7 @@ TfrmDite::TfrmDite(TfrmHlavni &hlavni, QWidget *parent)
     });
     m_reRichEdit1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_reRichEdit1, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        ErrorReport::guard([&] { m_mistniNabidka->prepare(at); });
         ErrorReport::guard([&] { m_pravopis->addCorrections(*m_pmVyskakovaciMenu1, at); });
         m_pmVyskakovaciMenu1->popup(m_reRichEdit1->viewport()->mapToGlobal(at));
     });
@@ -222,7 +224,9 @@ void TfrmDite::buildMenus()
             connect(popup, &QAction::triggered, item, &QAction::trigger);
         }
     }
+    m_mistniNabidka = new DocumentContextMenu(*m_reRichEdit1, *m_pmVyskakovaciMenu1);
     m_hlavni.SledujNapovedu(m_pmVyskakovaciMenu1);
+    m_hlavni.SledujNapovedu(m_mistniNabidka->tableMenu());
 }
 
 void TfrmDite::setCaption(const QString &caption)

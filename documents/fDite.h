@@ -11,6 +11,7 @@
 
 class DiskWatch;
 class DisplayedLines;
+class DocumentContextMenu;
 class FindReplaceDialog;
 class QDialog;
 class QLabel;
@@ -36,6 +37,7 @@ public:
     QStatusBar *sbLista() const { return m_sbLista; }
     QMenu *mmHlavniMenu2() const { return m_mmHlavniMenu2; }
     SpellUnderline *pravopis() const { return m_pravopis; }
+    DocumentContextMenu *mistniNabidka() const { return m_mistniNabidka; }
     QString panelText(int panel) const;
     void setPanelText(int panel, const QString &text);
 
@@ -121,4 +123,5 @@ private:
     SpellUnderline *m_pravopis;
     DiskWatch *m_disk;
     bool m_askingAboutDisk = false;
+    DocumentContextMenu *m_mistniNabidka = nullptr;
 };

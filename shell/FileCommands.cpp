@@ -39,9 +39,11 @@ namespace {
 const QString nedavnyJmeno = QStringLiteral("itemNedavny%1");
 const QString nedavneOddelovac = QStringLiteral("itemNedavneOddelovac");
 
-// What the open and the save dialog share: Qt's own dialog and its filters.
-QFileDialog *dialogSouboru(QWidget *parent, const char *jmeno, QFileDialog::AcceptMode rezim,
-                           const QStringList &filtry)
+} // namespace
+
+// What the file dialogs share: Qt's own dialog and their filters.
+QFileDialog *FileCommands::fileDialog(QWidget *parent, const char *jmeno, QFileDialog::AcceptMode rezim,
+                                      const QStringList &filtry)
 {
     auto *dialog = new QFileDialog(parent);
     dialog->setObjectName(QLatin1String(jmeno));
@@ -57,6 +59,8 @@ QFileDialog *dialogSouboru(QWidget *parent, const char *jmeno, QFileDialog::Acce
     });
     return dialog;
 }
+
+namespace {
 
 // The name a plain-text file's document is offered as RTF under: its own,
 // its suffix (letters and digits after the last dot) changed to ".rtf".
@@ -423,7 +427,7 @@ void FileCommands::print()
 QFileDialog *FileCommands::openDialog()
 {
     if (!m_openDialog) {
-        m_openDialog = dialogSouboru(m_frame.frameWindow(), "dlgOtevrit", QFileDialog::AcceptOpen,
+        m_openDialog = fileDialog(m_frame.frameWindow(), "dlgOtevrit", QFileDialog::AcceptOpen,
                                      DocumentFormat::openFilters());
         m_openDialog->selectNameFilter(DocumentFormat::allDocumentsFilter());
         // A typed name of a missing file is accepted; loading it reports the error.
@@ -435,7 +439,7 @@ QFileDialog *FileCommands::openDialog()
 QFileDialog *FileCommands::saveDialog()
 {
     if (!m_saveDialog) {
-        m_saveDialog = dialogSouboru(m_frame.frameWindow(), "dlgUlozit", QFileDialog::AcceptSave,
+        m_saveDialog = fileDialog(m_frame.frameWindow(), "dlgUlozit", QFileDialog::AcceptSave,
                                      DocumentFormat::saveFilters());
         // The Save commands ask before overwriting, in their own words, and
         // add the chosen type's suffix themselves: Qt's dialog takes a dot

@@ -8,6 +8,7 @@
 #include "documents/DocumentFormat.h"
 #include "shell/RecentFiles.h"
 
+#include <QFileDialog>
 #include <QString>
 #include <QStringList>
 
@@ -15,7 +16,6 @@
 #include <optional>
 
 class DocumentFrame;
-class QFileDialog;
 class QMenu;
 class QMimeData;
 class QPageSetupDialog;
@@ -54,6 +54,10 @@ public:
 
     RecentFiles &recent() { return m_recent; }
     void showRecent();
+
+    // A file dialog as the program's commands use it: Qt's own, named.
+    static QFileDialog *fileDialog(QWidget *parent, const char *name, QFileDialog::AcceptMode mode,
+                                   const QStringList &filters);
 
     // The dialogs, created at their first use.
     QFileDialog *openDialog();

@@ -38,6 +38,7 @@ const Zarovnani zarovnani[] = {
     {"btnZarovnatVlevo", Qt::AlignLeft},
     {"btnZarovnatDoprostred", Qt::AlignHCenter},
     {"btnZarovnatDoprava", Qt::AlignRight},
+    {"btnZarovnatDoBloku", Qt::AlignJustify},
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 // The image list shared by the main menu, the toolbar and the document
-// windows' menus: 19 icons, each at 16 x 16 and at twice that for dense screens.
+// windows' menus: the 19 icons of the toolbar and menus, and those of the
+// commands added since, each at 16 x 16 and at twice that for dense screens.
 #pragma once
 
 #include <QIcon>
@@ -9,7 +10,7 @@
 class TSeznamObrazku
 {
 public:
-    static constexpr int Pocet = 19;
+    static constexpr int Pocet = 34;
 
     TSeznamObrazku();
 

@@ -14,6 +14,8 @@
 #include "spelling/SpellChecker.h"
 #include "shell/FileCommands.h"
 #include "shell/FormatCommands.h"
+#include "shell/InsertCommands.h"
+#include "shell/ParagraphCommands.h"
 #include "shell/Hodiny.h"
 #include "shell/SpellingMenu.h"
 #include "shell/RozlozeniOken.h"
@@ -88,6 +90,24 @@ const RadekMenu menuHlavni[] = {
     {Druh::Polozka, "itemKonec1", "K&onec", "Konec programu", "Ctrl+Q", 108, -1, true, &TfrmHlavni::itemKonec1Click},
     {Druh::Menu, "itemFormat", "&Formát"},
     {Druh::Polozka, "itemPsmo1", "Písmo", "Vyberte písmo", nullptr, 119, -1, false, &TfrmHlavni::itemPsmo1Click},
+    {Druh::Polozka, "itemOdstavec", "&Odstavec…", "Odsazení, mezery, řádkování a zarovnání odstavců", nullptr, 130, 19, false, &TfrmHlavni::itemOdstavecClick},
+    {Druh::Polozka, "itemZarovnatDoBloku", "Zarovnat do &bloku", "Zarovnat odstavce k oběma okrajům", "Ctrl+J", 131, 20, false, &TfrmHlavni::btnZarovnatDoBlokuClick},
+    {Druh::Polozka, "itemZmensitOdsazeni", "&Zmenšit odsazení", "Posunout odstavce o krok doleva", "Ctrl+Shift+M", 132, 21, false, &TfrmHlavni::btnZmensitOdsazeniClick},
+    {Druh::Polozka, "itemZvetsitOdsazeni", "Z&většit odsazení", "Posunout odstavce o krok doprava", "Ctrl+M", 133, 22, false, &TfrmHlavni::btnZvetsitOdsazeniClick},
+    {Druh::Oddelovac},
+    {Druh::Polozka, "itemOdrazky", "O&drážky", "Odstavce jako odrážkový seznam, nebo zpět", "Ctrl+Shift+L", 134, 23, false, &TfrmHlavni::btnOdrazkyClick},
+    {Druh::Polozka, "itemCislovani", "Čí&slování", "Odstavce jako číslovaný seznam, nebo zpět", nullptr, 135, 24, false, &TfrmHlavni::btnCislovaniClick},
+    {Druh::Polozka, "itemOdrazkyACislovani", "Odrážky a čís&lování…", "Styl odrážek nebo čísel seznamu a jeho první číslo", nullptr, 136, 25, false, &TfrmHlavni::itemOdrazkyACislovaniClick},
+    {Druh::Oddelovac},
+    {Druh::Polozka, "itemHorniIndex", "&Horní index", "Zvednout text nad řádek", "Ctrl+Shift+P", 137, 26, false, &TfrmHlavni::btnHorniIndexClick},
+    {Druh::Polozka, "itemDolniIndex", "Dolní &index", "Snížit text pod řádek", "Ctrl+Shift+B", 138, 27, false, &TfrmHlavni::btnDolniIndexClick},
+    {Druh::Polozka, "itemBarvaZvyrazneni", "Barva zvýraz&nění…", "Podbarvit text jako zvýrazňovačem", nullptr, 139, 28, false, &TfrmHlavni::btnZvyrazneniClick},
+    {Druh::Menu, "itemVlozitMenu", "&Vložit"},
+    {Druh::Polozka, "itemObrazek", "&Obrázek…", "Vložit obrázek ze souboru", nullptr, 140, 29, false, &TfrmHlavni::itemObrazekClick},
+    {Druh::Polozka, "itemTabulka", "&Tabulka…", "Vložit tabulku", nullptr, 142, 30, false, &TfrmHlavni::itemTabulkaClick},
+    {Druh::Polozka, "itemDatumACas", "&Datum a čas…", "Vložit dnešní datum nebo čas", nullptr, 144, 31, false, &TfrmHlavni::itemDatumACasClick},
+    {Druh::Polozka, "itemZalomeniStranky", "&Zalomení stránky", "Další text začne na nové stránce", "Ctrl+Return", 145, 32, false, &TfrmHlavni::itemZalomeniStrankyClick},
+    {Druh::Polozka, "itemSpecialniZnak", "&Speciální znak…", "Vložit pomlčku, uvozovky a jiné znaky", nullptr, 146, 33, false, &TfrmHlavni::itemSpecialniZnakClick},
     {Druh::Menu, "itemOkno", "&Okno"},
     {Druh::Polozka, "itemKaskada", "Kaskáda", "Uspořádat okna kaskádově", nullptr, 120, -1, true, &TfrmHlavni::itemKaskadaClick},
     {Druh::Polozka, "itemDlazdiceH", "Dlaždice horizontálně", "Uspořádat okna jako dlaždice horizontálně", nullptr, 121, -1, true, &TfrmHlavni::itemDlazdiceHClick},
@@ -100,7 +120,7 @@ const RadekMenu menuHlavni[] = {
 
 // The toolbar, left to right. Prvek rows place the boxes and panels, which are
 // built on their own; Oddelovac rows give their width.
-enum class DruhListy { Tlacitko, Oddelovac, Prvek };
+enum class DruhListy { Tlacitko, Oddelovac, Prvek, Lista };
 
 struct RadekListy
 {
@@ -139,6 +159,19 @@ const RadekListy lista[] = {
     {DruhListy::Oddelovac, nullptr, nullptr, nullptr, -1, false, false, nullptr, 151},
     {DruhListy::Prvek, "pnlUkazCas"},
     {DruhListy::Prvek, "pnlUkazDatum"},
+    // A second row: the first is as wide as the window already.
+    {DruhListy::Lista, "tbFormatovani"},
+    {DruhListy::Tlacitko, "btnZarovnatDoBloku", "&Justify", "Do bloku|Zarovná text k oběma okrajům", 20, true, false, &TfrmHlavni::btnZarovnatDoBlokuClick},
+    {DruhListy::Tlacitko, "btnZmensitOdsazeni", "&Decrease Indent", "Zmenšit odsazení|Posune odstavce o krok doleva", 21, false, false, &TfrmHlavni::btnZmensitOdsazeniClick},
+    {DruhListy::Tlacitko, "btnZvetsitOdsazeni", "&Increase Indent", "Zvětšit odsazení|Posune odstavce o krok doprava", 22, false, false, &TfrmHlavni::btnZvetsitOdsazeniClick},
+    {DruhListy::Oddelovac},
+    {DruhListy::Tlacitko, "btnOdrazky", "&Bullets", "Odrážky|Odrážkový seznam", 23, true, false, &TfrmHlavni::btnOdrazkyClick},
+    {DruhListy::Tlacitko, "btnCislovani", "&Numbering", "Číslování|Číslovaný seznam", 24, true, false, &TfrmHlavni::btnCislovaniClick},
+    {DruhListy::Oddelovac},
+    {DruhListy::Tlacitko, "btnHorniIndex", "Su&perscript", "Horní index|Zvedne text nad řádek", 26, true, false, &TfrmHlavni::btnHorniIndexClick},
+    {DruhListy::Tlacitko, "btnDolniIndex", "Su&bscript", "Dolní index|Sníží text pod řádek", 27, true, false, &TfrmHlavni::btnDolniIndexClick},
+    {DruhListy::Oddelovac},
+    {DruhListy::Tlacitko, "btnZvyrazneni", nullptr, "Barva zvýraznění|Podbarví text", 28, false, false, &TfrmHlavni::btnZvyrazneniClick},
 };
 
 // The commands that need a document, in the order the two group switches
@@ -159,6 +192,14 @@ const KrokSkupiny aktivace[] = {
     {"btnKurziva", Krok::Zapni}, {"btnPodtrzene", Krok::Zapni}, {"btnPreskrtnute", Krok::Zapni},
     {"btnZarovnatVlevo", Krok::Zapni}, {"btnZarovnatDoprava", Krok::Zapni},
     {"btnZarovnatDoprostred", Krok::Zapni},
+    {"itemOdstavec", Krok::Zapni}, {"itemZarovnatDoBloku", Krok::Zapni}, {"itemZmensitOdsazeni", Krok::Zapni},
+    {"itemZvetsitOdsazeni", Krok::Zapni}, {"itemOdrazky", Krok::Zapni}, {"itemCislovani", Krok::Zapni},
+    {"itemOdrazkyACislovani", Krok::Zapni}, {"itemHorniIndex", Krok::Zapni}, {"itemDolniIndex", Krok::Zapni},
+    {"itemBarvaZvyrazneni", Krok::Zapni}, {"itemObrazek", Krok::Zapni}, {"itemTabulka", Krok::Zapni},
+    {"itemDatumACas", Krok::Zapni}, {"itemZalomeniStranky", Krok::Zapni}, {"itemSpecialniZnak", Krok::Zapni},
+    {"btnZarovnatDoBloku", Krok::Zapni}, {"btnZmensitOdsazeni", Krok::Zapni}, {"btnZvetsitOdsazeni", Krok::Zapni},
+    {"btnOdrazky", Krok::Zapni}, {"btnCislovani", Krok::Zapni}, {"btnHorniIndex", Krok::Zapni},
+    {"btnDolniIndex", Krok::Zapni}, {"btnZvyrazneni", Krok::Zapni},
 };
 
 const KrokSkupiny deaktivace[] = {
@@ -170,6 +211,14 @@ const KrokSkupiny deaktivace[] = {
     {"btnKurziva", Krok::VypniAUvolni}, {"btnPodtrzene", Krok::VypniAUvolni},
     {"btnPreskrtnute", Krok::VypniAUvolni}, {"itemTiskNastaveni1", Krok::Vypni},
     {"itemTisk1", Krok::Vypni},
+    {"itemOdstavec", Krok::Vypni}, {"itemZarovnatDoBloku", Krok::Vypni}, {"itemZmensitOdsazeni", Krok::Vypni},
+    {"itemZvetsitOdsazeni", Krok::Vypni}, {"itemOdrazky", Krok::Vypni}, {"itemCislovani", Krok::Vypni},
+    {"itemOdrazkyACislovani", Krok::Vypni}, {"itemHorniIndex", Krok::Vypni}, {"itemDolniIndex", Krok::Vypni},
+    {"itemBarvaZvyrazneni", Krok::Vypni}, {"itemObrazek", Krok::Vypni}, {"itemTabulka", Krok::Vypni},
+    {"itemDatumACas", Krok::Vypni}, {"itemZalomeniStranky", Krok::Vypni}, {"itemSpecialniZnak", Krok::Vypni},
+    {"btnZarovnatDoBloku", Krok::VypniAUvolni}, {"btnZmensitOdsazeni", Krok::Vypni},
+    {"btnZvetsitOdsazeni", Krok::Vypni}, {"btnOdrazky", Krok::VypniAUvolni}, {"btnCislovani", Krok::VypniAUvolni},
+    {"btnHorniIndex", Krok::VypniAUvolni}, {"btnDolniIndex", Krok::VypniAUvolni}, {"btnZvyrazneni", Krok::Vypni},
 };
 
 // Names for assistive technology where a control shows no text of its own.
@@ -180,6 +229,26 @@ const struct
 } pristupneNazvy[] = {
     {"btnNovy", "Nový"},          {"btnOtevrit", "Otevřít"},      {"btnUlozitJako", "Uložit jako"},
     {"btnVyberBarvy", "Barva textu"}, {"cbDruhPisma", "Písmo"}, {"cbVelikostPisma", "Velikost písma"},
+    {"btnZarovnatDoBloku", "Do bloku"}, {"btnZmensitOdsazeni", "Zmenšit odsazení"},
+    {"btnZvetsitOdsazeni", "Zvětšit odsazení"}, {"btnOdrazky", "Odrážky"}, {"btnCislovani", "Číslování"},
+    {"btnHorniIndex", "Horní index"}, {"btnDolniIndex", "Dolní index"}, {"btnZvyrazneni", "Barva zvýraznění"},
+};
+
+// Tooltips of the second row's buttons, which show only a picture: the
+// command and its key.
+const struct
+{
+    const char *jmeno;
+    const char *tip;
+} tipyListy[] = {
+    {"btnZarovnatDoBloku", "Do bloku (Ctrl+J)"},
+    {"btnZmensitOdsazeni", "Zmenšit odsazení (Ctrl+Shift+M)"},
+    {"btnZvetsitOdsazeni", "Zvětšit odsazení (Ctrl+M)"},
+    {"btnOdrazky", "Odrážky (Ctrl+Shift+L)"},
+    {"btnCislovani", "Číslování"},
+    {"btnHorniIndex", "Horní index (Ctrl+Shift+P)"},
+    {"btnDolniIndex", "Dolní index (Ctrl+Shift+B)"},
+    {"btnZvyrazneni", "Barva zvýraznění"},
 };
 
 // The desktop's usual keys for the toolbar's formatting buttons, so that they
@@ -243,6 +312,8 @@ TfrmHlavni::TfrmHlavni(int cekejMs, ZdrojCasu hodiny, QWidget *parent)
     VytvorListu();
     m_format = std::make_unique<FormatCommands>(static_cast<DocumentFrame &>(*this), *m_cbDruhPisma,
                                                 *m_cbVelikostPisma);
+    m_odstavce = std::make_unique<ParagraphCommands>(static_cast<DocumentFrame &>(*this), *m_format);
+    m_vlozit = std::make_unique<InsertCommands>(static_cast<DocumentFrame &>(*this), m_hodiny);
     // Read again as the menu opens: another run may have changed the list.
     connect(m_itemSoubor, &QMenu::aboutToShow, this, ErrorReport::handler(this, &TfrmHlavni::ZobrazNedavne));
 
@@ -313,18 +384,23 @@ void TfrmHlavni::VytvorMenu()
 
 void TfrmHlavni::VytvorListu()
 {
-    m_tbLista = addToolBar(QStringLiteral("tbLista"));
-    m_tbLista->setObjectName(QStringLiteral("tbLista"));
-    m_tbLista->setMovable(false);
-    m_tbLista->setFloatable(false);
-    m_tbLista->setContextMenuPolicy(Qt::PreventContextMenu);
-    m_tbLista->toggleViewAction()->setVisible(false);
-    m_tbLista->setIconSize(QSize(16, 16));
-    m_tbLista->setFixedHeight(29);
-    // Laid out edge to edge, as the widths in the table add up to the
-    // window's: with the style's spacing the date would fall off the end.
-    m_tbLista->layout()->setSpacing(0);
-    m_tbLista->layout()->setContentsMargins(2, 0, 2, 0);
+    const auto novaLista = [this](const char *jmeno) {
+        QToolBar *bar = addToolBar(QLatin1String(jmeno));
+        bar->setObjectName(QLatin1String(jmeno));
+        bar->setMovable(false);
+        bar->setFloatable(false);
+        bar->setContextMenuPolicy(Qt::PreventContextMenu);
+        bar->toggleViewAction()->setVisible(false);
+        bar->setIconSize(QSize(16, 16));
+        bar->setFixedHeight(29);
+        // Laid out edge to edge, as the widths in the table add up to the
+        // window's: with the style's spacing the date would fall off the end.
+        bar->layout()->setSpacing(0);
+        bar->layout()->setContentsMargins(2, 0, 2, 0);
+        return bar;
+    };
+    m_tbLista = novaLista("tbLista");
+    QToolBar *cil = m_tbLista; // the row the next controls go to
 
     m_cbDruhPisma = new QComboBox(m_tbLista);
     m_cbDruhPisma->setObjectName(QStringLiteral("cbDruhPisma"));
@@ -361,18 +437,22 @@ void TfrmHlavni::VytvorListu()
     for (const RadekListy &r : lista) {
         switch (r.druh) {
         case DruhListy::Oddelovac: {
-            auto *mezera = new QFrame(m_tbLista);
+            auto *mezera = new QFrame(cil);
             mezera->setFixedWidth(r.sirka);
             if (r.sirka <= 8)
                 mezera->setFrameStyle(QFrame::VLine | QFrame::Sunken);
-            m_tbLista->addWidget(mezera);
+            cil->addWidget(mezera);
             break;
         }
+        case DruhListy::Lista:
+            addToolBarBreak();
+            cil = novaLista(r.jmeno);
+            break;
         case DruhListy::Prvek:
             m_tbLista->addWidget(m_tbLista->findChild<QWidget *>(QLatin1String(r.jmeno)));
             break;
         case DruhListy::Tlacitko: {
-            auto *tlacitko = new TTlacitkoLista(m_tbLista);
+            auto *tlacitko = new TTlacitkoLista(cil);
             tlacitko->setObjectName(QLatin1String(r.jmeno));
             tlacitko->setFixedSize(23, 22);
             if (r.titulek) {
@@ -390,16 +470,18 @@ void TfrmHlavni::VytvorListu()
             tlacitko->setEnabled(r.zapnuto);
             connect(tlacitko, &QToolButton::clicked, this,
                     [slot = ErrorReport::handler(this, r.obsluha)](bool) { slot(); });
-            m_tbLista->addWidget(tlacitko);
+            cil->addWidget(tlacitko);
             break;
         }
         }
     }
     for (const auto &n : pristupneNazvy)
-        m_tbLista->findChild<QWidget *>(QLatin1String(n.jmeno))->setAccessibleName(QString::fromUtf8(n.nazev));
+        findChild<QWidget *>(QLatin1String(n.jmeno))->setAccessibleName(QString::fromUtf8(n.nazev));
     for (const auto &k : klavesyListy)
         m_tbLista->findChild<QAbstractButton *>(QLatin1String(k.jmeno))
             ->setShortcut(QKeySequence(QLatin1String(k.klavesa), QKeySequence::PortableText));
+    for (const auto &t : tipyListy)
+        findChild<QWidget *>(QLatin1String(t.jmeno))->setToolTip(QString::fromUtf8(t.tip));
 }
 
 void TfrmHlavni::NastavDialogy(QDialog *frmAboutBox, QDialog *frmSifra)
@@ -847,6 +929,24 @@ void TfrmHlavni::cbDruhPismaChange() { m_format->applyFontName(); }
 void TfrmHlavni::cbVelikostPismaChange() { m_format->applyFontSize(); }
 void TfrmHlavni::btnVyberBarvyClick() { m_format->pickColour(); }
 void TfrmHlavni::itemPsmo1Click() { m_format->pickFont(); }
+
+// --- Paragraphs, lists and characters; the insert commands ---
+
+void TfrmHlavni::itemOdstavecClick() { m_odstavce->paragraph(); }
+void TfrmHlavni::btnZarovnatDoBlokuClick() { m_format->align(Qt::AlignJustify); }
+void TfrmHlavni::btnZmensitOdsazeniClick() { m_odstavce->indent(-1); }
+void TfrmHlavni::btnZvetsitOdsazeniClick() { m_odstavce->indent(1); }
+void TfrmHlavni::btnOdrazkyClick() { m_odstavce->toggleList(ListEditing::Kind::Bullets); }
+void TfrmHlavni::btnCislovaniClick() { m_odstavce->toggleList(ListEditing::Kind::Numbers); }
+void TfrmHlavni::itemOdrazkyACislovaniClick() { m_odstavce->listStyle(); }
+void TfrmHlavni::btnHorniIndexClick() { m_odstavce->togglePosition(QTextCharFormat::AlignSuperScript); }
+void TfrmHlavni::btnDolniIndexClick() { m_odstavce->togglePosition(QTextCharFormat::AlignSubScript); }
+void TfrmHlavni::btnZvyrazneniClick() { m_odstavce->pickHighlight(); }
+void TfrmHlavni::itemObrazekClick() { m_vlozit->picture(); }
+void TfrmHlavni::itemTabulkaClick() { m_vlozit->table(); }
+void TfrmHlavni::itemDatumACasClick() { m_vlozit->dateTime(); }
+void TfrmHlavni::itemZalomeniStrankyClick() { m_vlozit->pageBreak(); }
+void TfrmHlavni::itemSpecialniZnakClick() { m_vlozit->specialCharacter(); }
 
 // --- The common dialogs, the commands' own ---
 

@@ -25,6 +25,8 @@ class QDragMoveEvent;
 class QDropEvent;
 class FileCommands;
 class FormatCommands;
+class InsertCommands;
+class ParagraphCommands;
 class QFileDialog;
 class QFontDialog;
 class QLabel;
@@ -147,6 +149,24 @@ public:
     void cbDruhPismaChange();
     void cbVelikostPismaChange();
     void btnVyberBarvyClick();
+    void itemOdstavecClick();
+    void btnZarovnatDoBlokuClick();
+    void btnZmensitOdsazeniClick();
+    void btnZvetsitOdsazeniClick();
+    void btnOdrazkyClick();
+    void btnCislovaniClick();
+    void itemOdrazkyACislovaniClick();
+    void btnHorniIndexClick();
+    void btnDolniIndexClick();
+    void btnZvyrazneniClick();
+    void itemObrazekClick();
+    void itemTabulkaClick();
+    void itemDatumACasClick();
+    void itemZalomeniStrankyClick();
+    void itemSpecialniZnakClick();
+    // The units behind them, for the dialogs' tests.
+    ParagraphCommands &odstavce() { return *m_odstavce; }
+    InsertCommands &vlozit() { return *m_vlozit; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -199,4 +219,6 @@ private:
 
     std::unique_ptr<FileCommands> m_soubory;
     std::unique_ptr<FormatCommands> m_format;
+    std::unique_ptr<ParagraphCommands> m_odstavce;
+    std::unique_ptr<InsertCommands> m_vlozit;
 };

@@ -287,7 +287,10 @@ void TestSpellUnderline::formatMenu()
     QCOMPARE(on->text(), QStringLiteral("&Kontrola pravopisu"));
     QCOMPARE(languages->title(), QStringLiteral("&Jazyk kontroly"));
     QCOMPARE(names(m_main->findChild<QMenu *>(QStringLiteral("itemFormat"))),
-             QStringList({"itemPsmo1", "-", "itemKontrolaPravopisu", "itemJazykKontrolyMenu"}));
+             QStringList({"itemPsmo1", "itemOdstavec", "itemZarovnatDoBloku", "itemZmensitOdsazeni",
+                          "itemZvetsitOdsazeni", "-", "itemOdrazky", "itemCislovani", "itemOdrazkyACislovani", "-",
+                          "itemHorniIndex", "itemDolniIndex", "itemBarvaZvyrazneni", "-", "itemKontrolaPravopisu",
+                          "itemJazykKontrolyMenu"}));
     QCOMPARE(names(languages), QStringList({"itemJazyk_cs_CZ", "itemJazyk_en_US"}));
     QVERIFY(languages->actions().first()->isChecked());
     QCOMPARE(languages->actions().first()->text(), QStringLiteral("čeština (cs_CZ)"));

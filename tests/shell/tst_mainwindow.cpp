@@ -167,7 +167,7 @@ void TestMainWindow::menuItems()
 void TestMainWindow::menuOrder()
 {
     TfrmHlavni w(0);
-    QCOMPARE(barCaptions(w), QStringList({"&Soubor", "&Formát", "&Okno", "Ši&frování", "Ná&pověda"}));
+    QCOMPARE(barCaptions(w), QStringList({"&Soubor", "&Formát", "&Vložit", "&Okno", "Ši&frování", "Ná&pověda"}));
     QStringList soubor;
     for (const QAction *a : w.findChild<QMenu *>("itemSoubor")->actions())
         soubor << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
@@ -389,8 +389,8 @@ void TestMainWindow::editMenuMerging()
 {
     TfrmHlavni w(0);
     w.show();
-    const QStringList without = {"&Soubor", "&Formát", "&Okno", "Ši&frování", "Ná&pověda"};
-    const QStringList with = {"&Soubor", "&Úpravy", "&Formát", "&Okno", "Ši&frování", "Ná&pověda"};
+    const QStringList without = {"&Soubor", "&Formát", "&Vložit", "&Okno", "Ši&frování", "Ná&pověda"};
+    const QStringList with = {"&Soubor", "&Úpravy", "&Formát", "&Vložit", "&Okno", "Ši&frování", "Ná&pověda"};
 
     QWidget *first = addDocument(w, "a", true);
     QCOMPARE(barCaptions(w), with);
