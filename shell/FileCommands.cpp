@@ -127,8 +127,28 @@ void FileCommands::open(bool captionFirst)
     openFile(cesta, captionFirst);
 }
 
+// The window that already holds the file, by its real path: a link or
+// another spelling of the path is the same file.
+TfrmDite *FileCommands::openedWindow(const QString &path) const
+{
+    const QString skutecna = QFileInfo(path).canonicalFilePath();
+    if (skutecna.isEmpty())
+        return nullptr;
+    for (TfrmDite *dite : m_frame.documents())
+        if (!dite->filePath().isEmpty() && QFileInfo(dite->filePath()).canonicalFilePath() == skutecna)
+            return dite;
+    return nullptr;
+}
+
 void FileCommands::openFile(const QString &path, bool captionFirst, bool noEmptyWindow)
 {
+    // A file opens in one window only: a second would let the later save
+    // silently undo the other's.
+    if (TfrmDite *otevreny = openedWindow(path)) {
+        m_frame.activateDocument(otevreny);
+        remember(path);
+        return;
+    }
     const QString jmeno = QFileInfo(path).fileName();
     TfrmDite *dite = m_frame.newDocumentWindow();
     if (captionFirst)

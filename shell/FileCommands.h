@@ -61,6 +61,7 @@ public:
 
 private:
     void openFile(const QString &path, bool captionFirst, bool noEmptyWindow = false);
+    TfrmDite *openedWindow(const QString &path) const;
     QString chooseSaveFile();
     bool allowLosses(TfrmDite *document);
     bool saveAs(TfrmDite *document, const QString &path);

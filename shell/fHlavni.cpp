@@ -752,6 +752,26 @@ TfrmDite *TfrmHlavni::aktivniDokument() const
     return okno ? qobject_cast<TfrmDite *>(okno->widget()) : nullptr;
 }
 
+QList<TfrmDite *> TfrmHlavni::dokumenty() const
+{
+    QList<TfrmDite *> vsechny;
+    for (QMdiSubWindow *okno : m_mdiArea->subWindowList(QMdiArea::CreationOrder))
+        if (auto *dite = qobject_cast<TfrmDite *>(okno->widget()))
+            vsechny << dite;
+    return vsechny;
+}
+
+void TfrmHlavni::AktivujDokument(TfrmDite *dite)
+{
+    auto *okno = qobject_cast<QMdiSubWindow *>(dite->parentWidget());
+    if (!okno)
+        return;
+    if (okno->isMinimized())
+        okno->showNormal();
+    m_mdiArea->setActiveSubWindow(okno);
+    dite->reRichEdit1()->setFocus();
+}
+
 int TfrmHlavni::documentCount() const
 {
     return int(m_mdiArea->subWindowList().size());

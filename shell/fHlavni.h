@@ -74,6 +74,10 @@ public:
 
     // The active document window, or none. A dialog in front does not change it.
     TfrmDite *aktivniDokument() const;
+    // Every document window, in the order they were made.
+    QList<TfrmDite *> dokumenty() const;
+    // Brings a document window to the front, its editor taking the keys.
+    void AktivujDokument(TfrmDite *dite);
     // True when Save may write the active document without asking for a name.
     bool FMaSoubor = false;
 
@@ -161,6 +165,8 @@ private:
     TfrmDite *activeDocument() const override { return aktivniDokument(); }
     TfrmDite *newDocumentWindow() override;
     int documentCount() const override;
+    QList<TfrmDite *> documents() const override { return dokumenty(); }
+    void activateDocument(TfrmDite *document) override { AktivujDokument(document); }
     void showCaption(const QString &documentCaption) override { NastavTitulek(documentCaption); }
     void showCaption() override { NastavTitulek(); }
     void enableDocumentCommands() override { AktivujTlacitka(); }

@@ -35,6 +35,7 @@ BOLD_WORD = "Příliš"
 RECOVERY_TEXT = "Obnova po pádu"
 RECOVERY_BOLD = "Obnova"
 RESTORE_QUESTION = "Program Skribolo minule neskončil řádně."
+LEFT_AT_EXIT = "Při minulém ukončení programu Skribolo zůstaly neuložené změny"
 EXIT_QUESTION = "Opravud chcete ukončit práci s programem Skribolo?"
 
 # Roles a user acts on: each needs a name a screen reader can say.
@@ -776,17 +777,19 @@ class Scenario:
         self.desktop.app.wait(timeout=STEP_TIMEOUT)
         check(self.recovery_files(), "the recovery file went with the killed program")
 
+    def question(self, beginning):
+        """The window showing a label that starts with `beginning`, if any."""
+        for top in self.ui.app():
+            if top is None or not top.getState().contains(self.ui.pyatspi.STATE_SHOWING):
+                continue
+            for node in self.ui.descendants(top):
+                if node.getRoleName() == "label" and node.name.startswith(beginning):
+                    return top
+        return None
+
     def restore_after_crash(self):
         self.start()
-        def question():
-            for top in self.ui.app():
-                if top is None or not top.getState().contains(self.ui.pyatspi.STATE_SHOWING):
-                    continue
-                for node in self.ui.descendants(top):
-                    if node.getRoleName() == "label" and node.name.startswith(RESTORE_QUESTION):
-                        return top
-            return None
-        box = wait_for("the restore question", question, timeout=30)
+        box = wait_for("the restore question", lambda: self.question(RESTORE_QUESTION), timeout=30)
         buttons = [b.name for b in self.ui.all(box, "push button")]
         check({"Ano", "Ne", "Později"} <= set(buttons), f"the restore question offers {buttons}")
         self.ui.screenshot(box, "restore-question.png")
@@ -802,9 +805,21 @@ class Scenario:
         check(is_bold(first) and not is_bold(rest), f"the restored formatting is {first} then {rest}")
         status = self.status(self.document)
         check(status and "Změněn" in status[0].split(), f"the restored document's status is {status}")
-        # A confirmed exit discards it, and no recovery file is left.
+        # A confirmed exit loses nothing: the unsaved document stays for the next start.
         self.ui.menu("Soubor", "Konec")
         self.answer_box(EXIT_QUESTION, "OK")
+        check(self.desktop.app.wait(timeout=STEP_TIMEOUT) == 0, "the program did not end cleanly")
+        check(self.recovery_files(), "the exit threw the unsaved document's recovery file away")
+
+    def discard_left_at_exit(self):
+        """The next start says the changes were left at exit; "Ne" drops them."""
+        self.start()
+        box = wait_for("the question about changes left at exit", lambda: self.question(LEFT_AT_EXIT), timeout=30)
+        self.ui.screenshot(box, "left-at-exit-question.png")
+        self.ui.click(self.ui.find(box, "push button", "Ne"))
+        self.main = self.ui.window(MAIN_TITLE)
+        wait_for("the recovery file to go", lambda: not self.recovery_files(), timeout=10)
+        self.ui.menu("Soubor", "Konec")
         check(self.desktop.app.wait(timeout=STEP_TIMEOUT) == 0, "the program did not end cleanly")
         check(not self.recovery_files(), f"recovery files left after a normal end: {self.recovery_files()}")
 
@@ -857,6 +872,7 @@ def main():
                 ("exit with the confirmation", scenario.exit_with_confirmation),
                 ("type, then the program killed", scenario.crash_while_editing),
                 ("the next start restores the document", scenario.restore_after_crash),
+                ("the start after an exit offers what was left; Ne drops it", scenario.discard_left_at_exit),
             ]
             for title, step in steps:
                 print(f"--- {title}")

@@ -30,6 +30,8 @@ private Q_SLOTS:
     void cleanup();
 
     void openFromOutside();
+    void openingAnOpenFileActivatesIt_data();
+    void openingAnOpenFileActivatesIt();
     void drop_data();
     void drop();
     void recentFilesList();
@@ -103,6 +105,49 @@ void TestDesktopFiles::openFromOutside()
     m_main->OtevritSoubory({missing});
     QVERIFY(m_main->mdiArea()->subWindowList().isEmpty());
     QCOMPARE(m_main->windowTitle(), QStringLiteral("Skribolo"));
+}
+
+void TestDesktopFiles::openingAnOpenFileActivatesIt_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("spelling");
+    QTest::newRow("menu Open") << "menu" << "dopis.rtf";
+    QTest::newRow("toolbar Open") << "toolbar" << "dopis.rtf";
+    QTest::newRow("command line, another spelling") << "outside" << "slozka/../dopis.rtf";
+    QTest::newRow("command line, through a link") << "outside" << "odkaz.rtf";
+    QTest::newRow("recent files") << "recent" << "dopis.rtf";
+}
+
+void TestDesktopFiles::openingAnOpenFileActivatesIt()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, spelling);
+    write("dopis.rtf", "{\\rtf1 puvodni\\par}");
+    QDir(m_dir->path()).mkdir("slozka");
+    QVERIFY(QFile::link(m_dir->filePath("dopis.rtf"), m_dir->filePath("odkaz.rtf")));
+    m_main->OtevritSoubory({m_dir->filePath("dopis.rtf")});
+    TfrmDite *opened = m_main->aktivniDokument();
+    QTest::keyClicks(opened->reRichEdit1(), "upraveno ");
+    m_main->itemNovy1Click();
+    QCOMPARE(m_main->aktivniDokument()->caption(), QStringLiteral("Dokument 2"));
+
+    const QString path = m_dir->filePath(spelling);
+    if (how == "menu" || how == "toolbar") {
+        ModalAnswer::answerFileDialog(path);
+        how == "menu" ? m_main->itemOtevt1Click() : m_main->btnOtevritClick();
+    } else if (how == "recent") {
+        m_main->ZobrazNedavne();
+        m_main->findChild<QAction *>("itemNedavny1")->trigger();
+    } else {
+        m_main->OtevritSoubory({path});
+    }
+    // The window it is in comes to the front, its unsaved changes untouched.
+    QCOMPARE(captions(), QStringList({"dopis.rtf", "Dokument 2"}));
+    QCOMPARE(m_main->aktivniDokument(), opened);
+    QCOMPARE(m_main->windowTitle(), QStringLiteral("Skribolo - dopis.rtf"));
+    QCOMPARE(opened->reRichEdit1()->toPlainText(), QStringLiteral("upraveno puvodni"));
+    QCOMPARE(opened->panelText(0), QStringLiteral("Změněn"));
+    QVERIFY(m_reports.isEmpty());
 }
 
 void TestDesktopFiles::drop_data()
