@@ -9,6 +9,7 @@
 #include "platform/ErrorReport.h"
 #include "platform/HelpViewer.h"
 #include "platform/MessageBoxes.h"
+#include "platform/Mnemonics.h"
 #include "platform/SilentCancel.h"
 #include "shell/fHlavni.h"
 #include "spelling/SpellChecker.h"
@@ -206,6 +207,8 @@ void TfrmDite::buildMenus()
         }
     }
     m_hlavni.SledujNapovedu(m_pmVyskakovaciMenu1);
+    Mnemonics::apply(*m_mmHlavniMenu2);
+    Mnemonics::apply(*m_pmVyskakovaciMenu1);
 }
 
 void TfrmDite::setCaption(const QString &caption)

@@ -10,6 +10,7 @@
 #include "platform/ErrorReport.h"
 #include "platform/HelpViewer.h"
 #include "platform/MessageBoxes.h"
+#include "platform/Mnemonics.h"
 #include "platform/SilentCancel.h"
 #include "spelling/SpellChecker.h"
 #include "shell/FileCommands.h"
@@ -18,6 +19,7 @@
 #include "shell/SpellingMenu.h"
 #include "shell/RozlozeniOken.h"
 #include "shell/TlacitkoLista.h"
+#include "shell/WindowMenu.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -182,6 +184,30 @@ const struct
     {"btnVyberBarvy", "Barva textu"}, {"cbDruhPisma", "Písmo"}, {"cbVelikostPisma", "Velikost písma"},
 };
 
+// What a pointer resting on a toolbar control says: the status text of the
+// menu item that does the same, or the hint's words in Czech. The key that
+// runs it follows in brackets.
+const struct
+{
+    const char *jmeno;
+    const char *bublina;
+    const char *polozka; // the menu item whose key it shares
+} bublinyListy[] = {
+    {"btnNovy", "Nový soubor", "itemNovy1"},
+    {"btnOtevrit", "Otevřít soubor", "itemOtevt1"},
+    {"btnUlozitJako", "Uložit jako", "itemUlozitJako1"},
+    {"btnTucne", "Tučné", nullptr},
+    {"btnKurziva", "Kurzíva", nullptr},
+    {"btnPodtrzene", "Podtržené", nullptr},
+    {"btnPreskrtnute", "Přeškrtnuté", nullptr},
+    {"btnZarovnatVlevo", "Zarovnat vlevo", nullptr},
+    {"btnZarovnatDoprostred", "Zarovnat na střed", nullptr},
+    {"btnZarovnatDoprava", "Zarovnat vpravo", nullptr},
+    {"btnVyberBarvy", "Barva textu", nullptr},
+    {"cbDruhPisma", "Písmo", nullptr},
+    {"cbVelikostPisma", "Velikost písma", nullptr},
+};
+
 // The desktop's usual keys for the toolbar's formatting buttons, so that they
 // work from the keyboard too (the captions' letters would clash with the menu
 // bar's). Strikeout and colour are reached through "Písmo" and Tab.
@@ -250,6 +276,12 @@ TfrmHlavni::TfrmHlavni(int cekejMs, ZdrojCasu hodiny, QWidget *parent)
     m_tmrCasovac1->setTimerType(Qt::PreciseTimer);
     connect(m_tmrCasovac1, &QTimer::timeout, this, ErrorReport::handler(this, &TfrmHlavni::tmrCasovac1Timer));
     tmrCasovac1Timer();
+
+    new WindowMenu(*findChild<QMenu *>(QStringLiteral("itemOkno")), static_cast<DocumentFrame &>(*this));
+
+    // Last of the menus' own work as they open: their items are all there.
+    for (QMenu *menu : findChildren<QMenu *>())
+        Mnemonics::apply(*menu);
 
     // The start-up wait is idle time: the spelling dictionary loads meanwhile.
     if (m_cekejMs > 0)
@@ -400,6 +432,23 @@ void TfrmHlavni::VytvorListu()
     for (const auto &k : klavesyListy)
         m_tbLista->findChild<QAbstractButton *>(QLatin1String(k.jmeno))
             ->setShortcut(QKeySequence(QLatin1String(k.klavesa), QKeySequence::PortableText));
+    for (const auto &b : bublinyListy) {
+        QWidget *prvek = m_tbLista->findChild<QWidget *>(QLatin1String(b.jmeno));
+        Q_ASSERT(prvek);
+        QKeySequence klavesa;
+        if (auto *tlacitko = qobject_cast<QAbstractButton *>(prvek))
+            klavesa = tlacitko->shortcut();
+        if (const QAction *polozka = b.polozka ? findChild<QAction *>(QLatin1String(b.polozka)) : nullptr)
+            klavesa = polozka->shortcut();
+        QString text = QString::fromUtf8(b.bublina);
+        if (!klavesa.isEmpty())
+            text += QStringLiteral(" (%1)").arg(klavesa.toString(QKeySequence::NativeText));
+        prvek->setToolTip(text);
+    }
+    // A button of the table that this one leaves out says its status text.
+    for (QToolButton *tlacitko : m_tbLista->findChildren<QToolButton *>())
+        if (tlacitko->toolTip().isEmpty() && !tlacitko->objectName().isEmpty() && !tlacitko->statusTip().isEmpty())
+            tlacitko->setToolTip(tlacitko->statusTip().section(u'|', 0, 0));
 }
 
 void TfrmHlavni::NastavDialogy(QDialog *frmAboutBox, QDialog *frmSifra)
@@ -609,18 +658,51 @@ bool TfrmHlavni::eventFilter(QObject *watched, QEvent *event)
         }
     }
     if (event->type() == QEvent::Shortcut && watched == menuBar()) {
-        // "&Formát" and "Ši&frování" share their letter: the key only ever
-        // opens the first menu that has it, never runs the command.
+        // "&Formát" and "Ši&frování" share their letter: each press goes to
+        // the next of them, as in Qt's menus; a command is only highlighted
+        // then, for Enter to run.
         auto *se = static_cast<QShortcutEvent *>(event);
-        if (se->isAmbiguous()) {
-            for (QAction *a : menuBar()->actions())
-                if (a->menu() && a->isVisible() && QKeySequence::mnemonic(a->text()) == se->key()) {
-                    menuBar()->setActiveAction(a);
-                    return true;
-                }
-            return true;
+        if (!se->isAmbiguous())
+            return false;
+        QAction *od = menuBar()->activeAction() ? menuBar()->activeAction() : m_predAlt.data();
+        m_predAlt = nullptr;
+        QAction *dalsi = dalsiSeStejnymPismenem(od, se->key());
+        if (dalsi)
+            zvyrazniNaListe(dalsi);
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress) {
+        // The same, with a menu of the bar open: its letter, when no item
+        // of the menu has it, moves on to the next item of the bar.
+        auto *menu = qobject_cast<QMenu *>(watched);
+        const auto *key = static_cast<QKeyEvent *>(event);
+        // Alt closes an open menu of the bar and takes the highlight off a
+        // command before the letter comes: what it was open or highlighted
+        // on is where the letter goes on from.
+        if (key->key() == Qt::Key_Alt) {
+            if (menu && menuBar()->actions().contains(menu->menuAction()))
+                m_predAlt = menu->menuAction();
+            else if (watched == menuBar())
+                m_predAlt = menuBar()->activeAction();
+            else
+                m_predAlt = nullptr;
         }
-        return false;
+        const auto modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        // With Alt held, some systems give the key no text.
+        const int kod = key->text().size() == 1 ? int(key->text().at(0).toUpper().unicode()) : key->key();
+        if (menu && kod > ' ' && kod < Qt::Key_Escape && (modifiers == Qt::NoModifier || modifiers == Qt::AltModifier)
+            && menuBar()->actions().contains(menu->menuAction())) {
+            const QKeySequence pismeno(QKeyCombination(Qt::AltModifier, Qt::Key(kod)));
+            bool vlastni = false;
+
+            for (const QAction *a : menu->actions())
+                vlastni = vlastni || (a->isVisible() && QKeySequence::mnemonic(a->text()) == pismeno);
+            if (QAction *dalsi = vlastni ? nullptr : dalsiSeStejnymPismenem(menu->menuAction(), pismeno)) {
+                menu->close();
+                zvyrazniNaListe(dalsi);
+                return true;
+            }
+        }
     }
     if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
         return QMainWindow::eventFilter(watched, event);
@@ -649,6 +731,29 @@ bool TfrmHlavni::eventFilter(QObject *watched, QEvent *event)
         popup->close();
     ErrorReport::guard([&] { napoveda()->showTopic(kontext); });
     return true;
+}
+
+// The item of the menu bar after `od` that has the same letter, round
+// from the last to the first; none when the letter is no other item's.
+QAction *TfrmHlavni::dalsiSeStejnymPismenem(QAction *od, const QKeySequence &pismeno) const
+{
+    QList<QAction *> stejne;
+    for (QAction *a : menuBar()->actions())
+        if (a->isVisible() && a->isEnabled() && QKeySequence::mnemonic(a->text()) == pismeno)
+            stejne << a;
+    if (stejne.size() < 2)
+        return nullptr;
+    const qsizetype at = stejne.indexOf(od);
+    return stejne.at(at < 0 ? 0 : (at + 1) % stejne.size());
+}
+
+// A menu opens; a command is highlighted with the keys on the bar, so that
+// Enter runs it, Escape leaves it and the arrows move on.
+void TfrmHlavni::zvyrazniNaListe(QAction *polozka)
+{
+    menuBar()->setActiveAction(polozka);
+    if (!polozka->menu())
+        menuBar()->setFocus(Qt::ShortcutFocusReason);
 }
 
 void TfrmHlavni::Dlazdice(Qt::Orientation rezim)

@@ -30,6 +30,8 @@ class QFontDialog;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
+class QKeySequence;
+class QAction;
 class QMenu;
 class QPageSetupDialog;
 class QPrintDialog;
@@ -179,6 +181,8 @@ private:
     void VytvorListu();
     void Dlazdice(Qt::Orientation rezim);
     void SloucitMenu(QMdiSubWindow *okno);
+    QAction *dalsiSeStejnymPismenem(QAction *od, const QKeySequence &pismeno) const;
+    void zvyrazniNaListe(QAction *polozka);
     int krokOken() const;
     QDateTime ted() const;
 
@@ -196,6 +200,7 @@ private:
     QMenu *m_itemFormat = nullptr;
     QPointer<QMenu> m_sloucene;
     QMenu *m_itemSoubor = nullptr;
+    QPointer<QAction> m_predAlt; // the bar's item open or highlighted when Alt went down
     Qt::Orientation m_rezimDlazdic = Qt::Horizontal;
 
     QPointer<HelpViewer> m_napoveda;

@@ -652,9 +652,11 @@ void TestFormatting::formattedDocumentSurvivesSaveAndOpen()
     m_main->itemUlozitJako1Click();
     QCOMPARE(m_main->aktivniDokument()->caption(), QStringLiteral("formát.rtf"));
 
+    m_main->itemZavritClick();
+    QTRY_VERIFY(m_main->mdiArea()->subWindowList().isEmpty());
     ModalAnswer::answerFileDialog(path);
     m_main->itemOtevt1Click();
-    QCOMPARE(m_main->mdiArea()->subWindowList().size(), 2);
+    QCOMPARE(m_main->mdiArea()->subWindowList().size(), 1);
     QCOMPARE(paragraphs(), expected);
     QVERIFY(m_reports.isEmpty());
 }

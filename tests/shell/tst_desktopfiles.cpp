@@ -10,6 +10,7 @@
 #include "support/TestFiles.h"
 
 #include <QFileDialog>
+#include <QInputDialog>
 
 #include <QMdiArea>
 #include <QMenu>
@@ -39,6 +40,7 @@ private Q_SLOTS:
     void saveDialogStart_data();
     void saveDialogStart();
     void redo();
+    void windowMenu();
 
 private:
     QStringList captions() const;
@@ -282,7 +284,7 @@ void TestDesktopFiles::redo()
     TfrmDite *document = m_main->aktivniDokument();
     QTextEdit *editor = document->reRichEdit1();
     auto *znovu = document->findChild<QAction *>("itemZnovu1");
-    QCOMPARE(znovu->text(), QStringLiteral("Znovu"));
+    QCOMPARE(znovu->text(), QStringLiteral("Zn&ovu"));
     QCOMPARE(HelpViewer::helpContext(znovu), 129);
     QVERIFY(!znovu->isEnabled());
     const QList<QAction *> upravy = document->mmHlavniMenu2()->actions();
@@ -298,6 +300,44 @@ void TestDesktopFiles::redo()
         QCOMPARE(editor->toPlainText(), QStringLiteral("ab"));
         QVERIFY(!znovu->isEnabled());
     }
+}
+
+void TestDesktopFiles::windowMenu()
+{
+    auto *okno = m_main->findChild<QMenu *>("itemOkno");
+    const auto items = [okno] {
+        Q_EMIT okno->aboutToShow();
+        QStringList list;
+        for (const QAction *a : okno->actions())
+            list << (a->isSeparator() ? QStringLiteral("-") : a->text() + (a->isChecked() ? "*" : ""));
+        return list.mid(3);
+    };
+    QCOMPARE(items(), QStringList());
+    for (int i = 0; i < 3; ++i)
+        m_main->itemNovy1Click();
+    // The active one checked; picking one brings it to the front.
+    QCOMPARE(items(), QStringList({"-", "&1 Dokument 1", "&2 Dokument 2", "&3 Dokument 3*"}));
+    m_main->findChild<QAction *>("itemOkno1")->trigger();
+    QCOMPARE(m_main->aktivniDokument()->caption(), QStringLiteral("Dokument 1"));
+    QCOMPARE(items(), QStringList({"-", "&1 Dokument 1*", "&2 Dokument 2", "&3 Dokument 3"}));
+
+    // Beyond nine, the rest through a list of them all.
+    for (int i = 0; i < 8; ++i)
+        m_main->itemNovy1Click();
+    const QStringList shown = items();
+    QCOMPARE(shown.size(), 11);
+    QCOMPARE(shown.at(9), QStringLiteral("&9 Dokument 9"));
+    QCOMPARE(shown.last(), QStringLiteral("Další &okna…"));
+    QStringList offered;
+    ModalAnswer::onNext<QInputDialog>([&](QInputDialog *dialog) {
+        offered = dialog->comboBoxItems();
+        dialog->setTextValue(offered.at(3));
+        dialog->accept();
+    });
+    m_main->findChild<QAction *>("itemDalsiOkna")->trigger();
+    QCOMPARE(offered.size(), 11);
+    QCOMPARE(offered.last(), QStringLiteral("11 Dokument 11"));
+    QCOMPARE(m_main->aktivniDokument()->caption(), QStringLiteral("Dokument 4"));
 }
 
 int main(int argc, char *argv[])
