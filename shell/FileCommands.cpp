@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMimeData>
@@ -357,8 +358,12 @@ void FileCommands::print()
     // Qt's print dialog reads the page's orientation and paper when it first
     // shows and writes them back into the printer at every print after, over
     // what the page setup chose since: each print gets a dialog of its own.
+    printer()->setDocName(dite->caption());
     const std::unique_ptr<QPrintDialog> dialog(printDialog());
     m_printDialog = nullptr;
+    // Printing to a file offers the document's name, in its folder.
+    if (auto *soubor = dialog->findChild<QLineEdit *>(QStringLiteral("filename")))
+        soubor->setText(QDir::toNativeSeparators(printFileFor(*dite)));
     if (dialog->exec() != QDialog::Accepted)
         return;
     QPrinter *tiskarna = dialog->printer();
@@ -374,6 +379,14 @@ void FileCommands::print()
     kopie->print(tiskarna);
     if (tiskarna->printerState() == QPrinter::Error)
         throw AppError(QStringLiteral("Printer selected is not valid"));
+}
+
+QString FileCommands::printFileFor(const TfrmDite &document) const
+{
+    const QFileInfo soubor(document.filePath());
+    const QString slozka = document.filePath().isEmpty() ? lastFolder() : soubor.absolutePath();
+    const QString jmeno = document.filePath().isEmpty() ? document.caption() : soubor.completeBaseName();
+    return QDir(slozka).filePath(jmeno + QStringLiteral(".pdf"));
 }
 
 QFileDialog *FileCommands::openDialog()

@@ -68,6 +68,8 @@ private:
     void remember(const QString &path);
     QString lastFolder() const;
     QPrinter *printer();
+    // Where printing to a file puts the document: its name, in its folder.
+    QString printFileFor(const TfrmDite &document) const;
 
     DocumentFrame &m_frame;
     QMenu &m_fileMenu;

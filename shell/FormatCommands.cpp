@@ -2,6 +2,7 @@
 
 #include "documents/Formatting.h"
 #include "documents/fDite.h"
+#include "platform/AppError.h"
 #include "platform/IntegerConversion.h"
 #include "shell/DocumentFrame.h"
 
@@ -123,7 +124,15 @@ void FormatCommands::applyFontSize()
     TfrmDite *dite = m_frame.activeDocument();
     if (!dite)
         return;
-    const int body = IntegerConversion::strToInt(m_fontSize.currentText());
+    const QString text = m_fontSize.currentText();
+    const int body = IntegerConversion::strToInt(text);
+    // The largest size a document's text can have; in the words of a
+    // number that cannot be read.
+    if (body < Formatting::smallestSize || body > Formatting::largestSize)
+        throw AppError(QStringLiteral("'%1' není platná velikost písma: velikost musí být od %2 do %3")
+                           .arg(text)
+                           .arg(Formatting::smallestSize)
+                           .arg(Formatting::largestSize));
     dite->reRichEdit1()->mergeCurrentCharFormat(Formatting::sizeFormat(body));
     giveBackFocus(dite);
 }

@@ -86,6 +86,8 @@ private Q_SLOTS:
     void fileErrorsInCzech_data();
     void fileErrorsInCzech();
     void printToPdf();
+    void printFileStartsAtTheDocument_data();
+    void printFileStartsAtTheDocument();
     void printSetupAppliesToEveryPrint();
     void editCommands();
     void saveAsksBeforeLosingContent_data();
@@ -683,6 +685,36 @@ void TestDocumentWindow::printToPdf()
     QVERIFY2(text.waitForFinished(30000), "pdftotext (poppler-utils) must be installed");
     const QString out = QString::fromUtf8(text.readAllStandardOutput());
     QVERIFY2(out.contains("Tisknu řádek jedna") && out.contains("A řádek dva"), qPrintable(out));
+}
+
+void TestDocumentWindow::printFileStartsAtTheDocument_data()
+{
+    QTest::addColumn<QString>("opened"); // empty: a new document
+    QTest::addColumn<QString>("offered");
+    QTest::newRow("an opened document: its name in its folder") << "slozka/dopis.rtf" << "slozka/dopis.pdf";
+    QTest::newRow("a new one: its caption in the folder last used") << "" << "Dokument 2.pdf";
+}
+
+void TestDocumentWindow::printFileStartsAtTheDocument()
+{
+    QFETCH(QString, opened);
+    QFETCH(QString, offered);
+    QDir(m_dir->path()).mkdir("slozka");
+    write(m_dir->filePath("posledni.rtf"), "{\\rtf1 a}");
+    m_main->OtevritSoubory({m_dir->filePath("posledni.rtf")});
+    if (opened.isEmpty()) {
+        m_main->itemNovy1Click();
+    } else {
+        write(m_dir->filePath(opened), "{\\rtf1 b}");
+        m_main->OtevritSoubory({m_dir->filePath(opened)});
+    }
+    QString file;
+    ModalAnswer::onNext<QPrintDialog>([&file](QPrintDialog *d) {
+        file = d->findChild<QLineEdit *>("filename")->text();
+        d->reject();
+    });
+    m_main->itemTisk1Click();
+    QCOMPARE(file, m_dir->filePath(offered));
 }
 
 // Orientation and paper chosen in "Nastavení tisku" hold for every print
