@@ -329,7 +329,7 @@ void SpellUnderline::addCorrections(QMenu &menu, QPoint at)
     if (word == words.cend())
         return;
     const QString misspelt = part.sliced(word->start, word->length).toString();
-    if (m_checker.isCorrect(misspelt))
+    if (m_checker.isCorrectIn(part, *word))
         return;
 
     QTextCursor selection(&document);
