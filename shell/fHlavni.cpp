@@ -45,6 +45,7 @@
 #include <QPrinter>
 #include <QAbstractItemView>
 #include <QScreen>
+#include <QSettings>
 #include <QScrollBar>
 #include <QShortcutEvent>
 #include <QStyle>
@@ -540,7 +541,38 @@ void TfrmHlavni::closeEvent(QCloseEvent *event)
     ErrorReport::guard([&] {
         FormClose();
         event->accept();
+        UlozOkno();
     });
+}
+
+namespace {
+
+const QString klicGeometrie = QStringLiteral("Okno/Geometrie");
+const QString klicDlazdice = QStringLiteral("Okno/Dlazdice");
+
+} // namespace
+
+void TfrmHlavni::ObnovOkno(const QString &nastaveni)
+{
+    m_nastaveniOkna = nastaveni;
+    const QSettings soubor(nastaveni, QSettings::IniFormat);
+    // Qt puts a window that would lie off every screen back on one.
+    if (const QByteArray geometrie = soubor.value(klicGeometrie).toByteArray(); !geometrie.isEmpty())
+        restoreGeometry(geometrie);
+    const QString dlazdice = soubor.value(klicDlazdice).toString();
+    if (dlazdice == QLatin1String("svisle"))
+        m_rezimDlazdic = Qt::Vertical;
+    else if (dlazdice == QLatin1String("vodorovne"))
+        m_rezimDlazdic = Qt::Horizontal;
+}
+
+void TfrmHlavni::UlozOkno() const
+{
+    if (m_nastaveniOkna.isEmpty())
+        return;
+    QSettings soubor(m_nastaveniOkna, QSettings::IniFormat);
+    soubor.setValue(klicGeometrie, saveGeometry());
+    soubor.setValue(klicDlazdice, m_rezimDlazdic == Qt::Vertical ? QStringLiteral("svisle") : QStringLiteral("vodorovne"));
 }
 
 void TfrmHlavni::FormClose()

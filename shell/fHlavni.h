@@ -123,6 +123,11 @@ public:
                             unsigned ztraty = 0);
     void ZobrazNedavne();
 
+    // The window's size, place, maximised state and tiling mode: taken from
+    // the user's settings file, and kept there at every exit.
+    void ObnovOkno(const QString &nastaveni);
+    Qt::Orientation rezimDlazdic() const { return m_rezimDlazdic; }
+
     // --- Command handlers ---
     void itemNovy1Click();
     void itemOtevt1Click();
@@ -202,6 +207,8 @@ private:
     QMenu *m_itemSoubor = nullptr;
     QPointer<QAction> m_predAlt; // the bar's item open or highlighted when Alt went down
     Qt::Orientation m_rezimDlazdic = Qt::Horizontal;
+    QString m_nastaveniOkna;
+    void UlozOkno() const;
 
     QPointer<HelpViewer> m_napoveda;
     QString m_napovedaSoubor = QStringLiteral("NAPOVEDA.HLP");

@@ -41,6 +41,8 @@ private Q_SLOTS:
     void saveDialogStart();
     void redo();
     void windowMenu();
+    void windowComesBackAsLeft_data();
+    void windowComesBackAsLeft();
 
 private:
     QStringList captions() const;
@@ -338,6 +340,47 @@ void TestDesktopFiles::windowMenu()
     QCOMPARE(offered.size(), 11);
     QCOMPARE(offered.last(), QStringLiteral("11 Dokument 11"));
     QCOMPARE(m_main->aktivniDokument()->caption(), QStringLiteral("Dokument 4"));
+}
+
+void TestDesktopFiles::windowComesBackAsLeft_data()
+{
+    QTest::addColumn<bool>("maximised");
+    QTest::addColumn<bool>("vertical");
+    QTest::newRow("moved and resized, tiled vertically") << false << true;
+    QTest::newRow("maximised, tiled horizontally") << true << false;
+}
+
+void TestDesktopFiles::windowComesBackAsLeft()
+{
+    QFETCH(bool, maximised);
+    QFETCH(bool, vertical);
+    const QString settings = m_dir->filePath("skribolo.conf");
+    m_main.reset();
+    QRect normal;
+    {
+        TfrmHlavni first(0);
+        first.ObnovOkno(settings); // nothing kept yet: as built
+        QCOMPARE(first.size(), QSize(800, 550));
+        first.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&first));
+        first.setGeometry(QRect(first.geometry().topLeft() + QPoint(40, 30), QSize(700, 480)));
+        normal = first.geometry();
+        vertical ? first.itemDlazdiceVClick() : first.itemDlazdiceHClick();
+        if (maximised)
+            first.showMaximized();
+        QVERIFY(first.close());
+    }
+    TfrmHlavni next(0);
+    next.ObnovOkno(settings);
+    next.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&next));
+    QCOMPARE(next.isMaximized(), maximised);
+    QCOMPARE(next.rezimDlazdic(), vertical ? Qt::Vertical : Qt::Horizontal);
+    if (!maximised)
+        QCOMPARE(next.geometry(), normal);
+    else
+        QCOMPARE(next.normalGeometry().size(), normal.size());
+    m_main = std::make_unique<TfrmHlavni>(0);
 }
 
 int main(int argc, char *argv[])
