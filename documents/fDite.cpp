@@ -135,10 +135,6 @@ TfrmDite::TfrmDite(TfrmHlavni &hlavni, QWidget *parent)
     // The replace dialog's "Najít další" is deliberately not connected.
     connect(m_dlgNahradit, &FindReplaceDialog::replace, this,
             ErrorReport::handler(this, &TfrmDite::dlgNahraditReplace));
-    connect(m_hlavni.mdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *window) {
-        if (window && window->widget() == this)
-            ErrorReport::guard([this] { FormActivate(); });
-    });
     m_reRichEdit1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_reRichEdit1, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
         ErrorReport::guard([&] { m_pravopis->addCorrections(*m_pmVyskakovaciMenu1, at); });
@@ -314,6 +310,15 @@ void TfrmDite::FormActivate()
 {
     m_hlavni.NastavTitulek(caption());
     showSelectionFont();
+    m_dlgNajit->comeBack();
+    m_dlgNahradit->comeBack();
+}
+
+// Its dialogs would search this document while another one is in front.
+void TfrmDite::FormDeactivate()
+{
+    m_dlgNajit->stepAside();
+    m_dlgNahradit->stepAside();
 }
 
 void TfrmDite::reRichEdit1Change()

@@ -641,6 +641,7 @@ void TfrmHlavni::SloucitMenu(QMdiSubWindow *okno)
 {
     // No sub-window is active while another window (a dialog, say) is: the
     // current one still is the document the menu and caption belong to.
+    const bool aktivovano = okno != nullptr;
     if (!okno)
         okno = m_mdiArea->currentSubWindow();
     if (okno && !m_mdiArea->subWindowList().contains(okno))
@@ -657,8 +658,17 @@ void TfrmHlavni::SloucitMenu(QMdiSubWindow *okno)
             SledujNapovedu(upravy);
         }
     }
-    if (okno)
-        NastavTitulek(okno->windowTitle());
+    if (!okno)
+        return;
+    NastavTitulek(okno->windowTitle());
+    auto *dite = qobject_cast<TfrmDite *>(okno->widget());
+    if (!aktivovano)
+        return;
+    if (m_aktivni && m_aktivni != dite)
+        m_aktivni->FormDeactivate();
+    m_aktivni = dite;
+    if (dite)
+        dite->FormActivate();
 }
 
 void TfrmHlavni::SledujNapovedu(QWidget *menu)

@@ -204,6 +204,7 @@ private:
     SpellChecker *m_pravopis;
     QMenu *m_itemFormat = nullptr;
     QPointer<QMenu> m_sloucene;
+    QPointer<TfrmDite> m_aktivni; // the document whose activation ran last
     QMenu *m_itemSoubor = nullptr;
     QPointer<QAction> m_predAlt; // the bar's item open or highlighted when Alt went down
     Qt::Orientation m_rezimDlazdic = Qt::Horizontal;

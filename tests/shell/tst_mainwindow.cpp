@@ -2,12 +2,19 @@
 // caption, clock and date, menu merging, tiling and F1 help.
 #include "platform/HelpViewer.h"
 #include "platform/Mnemonics.h"
+#include "documents/FindReplaceDialog.h"
+#include "documents/fDite.h"
 #include "shell/fHlavni.h"
+#include "shell/fO_aplikaci.h"
 #include "support/TestFiles.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QColorDialog>
 #include <QDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QPageSetupDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -82,6 +89,7 @@ private Q_SLOTS:
     void shortcutsAreUnambiguous();
     void sharedMenuLetterCycles();
     void everyItemHasItsOwnLetter();
+    void dialogsCloseWithEscapeAndCloseBox();
     void commandGroup_data();
     void commandGroup();
     void captionRule();
@@ -350,6 +358,34 @@ void TestMainWindow::everyItemHasItsOwnLetter()
                           "&Tisk", "K&onec"}));
     QCOMPARE(Mnemonics::assign({"Najít", "Najít další", "R&&D", "Ž", "ř 2"}),
              QStringList({"&Najít", "Najít &další", "&R&&D", "Ž", "ř &2"}));
+}
+
+void TestMainWindow::dialogsCloseWithEscapeAndCloseBox()
+{
+    TfrmHlavni w(0);
+    w.NastavDialogy(new TfrmAboutBox(&w), nullptr);
+    w.show();
+    w.itemNovy1Click();
+    TfrmDite *document = w.aktivniDokument();
+    const QList<QDialog *> dialogs = {w.findChild<QDialog *>("frmAboutBox"), document->dlgNajit(),
+                                      document->dlgNahradit(), w.dlgOtevrit(), w.dlgUlozit(), w.dlgTiskNastaveni(),
+                                      w.dlgVyberPisma(), w.dlgVyberBarvy()};
+    for (QDialog *dialog : dialogs) {
+        QVERIFY(dialog);
+        const QString name = dialog->objectName();
+        QVERIFY2(dialog->windowFlags().testFlag(Qt::WindowCloseButtonHint), qPrintable(name));
+        for (const bool escape : {true, false}) {
+            dialog->show();
+            QVERIFY2(QTest::qWaitForWindowExposed(dialog), qPrintable(name));
+            dialog->activateWindow();
+            if (escape)
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog, Qt::Key_Escape);
+            else
+                dialog->close(); // what the close box asks for
+            QTRY_VERIFY2(!dialog->isVisible(), qPrintable(name + (escape ? " Esc" : " close box")));
+        }
+    }
+    document->FZmenen = false;
 }
 
 void TestMainWindow::commandGroup_data()
