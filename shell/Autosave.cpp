@@ -203,7 +203,7 @@ void Autosave::offerRestore()
                         .arg(cause, names.join(QStringLiteral("\n• "))),
                     QMessageBox::Yes | QMessageBox::No, &m_hlavni);
     box.setObjectName(QStringLiteral("messageBox"));
-    QPushButton *pozdeji = box.addButton(QStringLiteral("Později"), QMessageBox::RejectRole);
+    QPushButton *pozdeji = box.addButton(QStringLiteral("&Později"), QMessageBox::RejectRole);
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(pozdeji);
     box.exec();

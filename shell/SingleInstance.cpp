@@ -21,6 +21,7 @@ namespace {
 // A message: the mark, the length of what follows, then the names.
 constexpr quint32 magic = 0x534b5232; // "SKR2"
 const char ack = '1';
+const char refused = '0'; // names no file can have: the start is to end all the same
 const QString socketName = QStringLiteral("skribolo.socket");
 
 // The names come from a command line, which the system keeps to a few MiB;
@@ -107,7 +108,7 @@ bool SingleInstance::handOver(const QStringList &files, int timeoutMs)
             socket.flush();
             while (socket.bytesAvailable() < 1 && socket.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime()))))
                 ;
-            if (socket.read(1) == QByteArray(1, ack))
+            if (const QByteArray answer = socket.read(1); answer == QByteArray(1, ack) || answer == QByteArray(1, refused))
                 return true;
         }
         // The holder is still starting, or just ended: ask again shortly.
@@ -146,8 +147,14 @@ void SingleInstance::accept()
             const bool tooLong = std::any_of(files.cbegin(), files.cend(), [](const QString &file) {
                 return QFile::encodeName(file).size() >= PATH_MAX;
             });
-            if (in.status() != QDataStream::Ok || tooLong) {
+            if (in.status() != QDataStream::Ok) {
                 socket->abort();
+                return;
+            }
+            if (tooLong) {
+                socket->write(QByteArray(1, refused));
+                socket->flush();
+                socket->disconnectFromServer();
                 return;
             }
             socket->write(QByteArray(1, ack));

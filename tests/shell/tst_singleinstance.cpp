@@ -174,7 +174,8 @@ void TestSingleInstance::refusesMessagesNoStartSends()
     socket.write(message);
     socket.flush();
     QTRY_COMPARE(socket.state(), QLocalSocket::UnconnectedState);
-    QVERIFY(socket.readAll().isEmpty()); // no acknowledgement
+    // Not taken: at most told so, for a start of ours to end without waiting.
+    QVERIFY(socket.readAll().replace('0', "").isEmpty());
     QVERIFY(received.isEmpty());
     // The next start is heard as ever.
     QVERIFY(handOverFromAnotherThread(runtime.path(), {"/tmp/b.rtf"}));
