@@ -15,10 +15,10 @@
 #include "spelling/SpellChecker.h"
 #include "shell/FileCommands.h"
 #include "shell/FormatCommands.h"
-#include "shell/Hodiny.h"
+#include "shell/Clock.h"
 #include "shell/SpellingMenu.h"
-#include "shell/RozlozeniOken.h"
-#include "shell/TlacitkoLista.h"
+#include "shell/WindowLayout.h"
+#include "shell/ToolbarButton.h"
 #include "shell/WindowMenu.h"
 
 #include <QApplication>
@@ -405,7 +405,7 @@ void TfrmHlavni::VytvorListu()
             m_tbLista->addWidget(m_tbLista->findChild<QWidget *>(QLatin1String(r.jmeno)));
             break;
         case DruhListy::Tlacitko: {
-            auto *tlacitko = new TTlacitkoLista(m_tbLista);
+            auto *tlacitko = new ToolbarButton(m_tbLista);
             tlacitko->setObjectName(QLatin1String(r.jmeno));
             tlacitko->setFixedSize(23, 22);
             if (r.titulek) {
@@ -516,9 +516,9 @@ void TfrmHlavni::ZobrazDatum()
 void TfrmHlavni::tmrCasovac1Timer()
 {
     const QTime cas = ted().time();
-    if (const auto titulek = Hodiny::novyTitulek(m_pnlUkazCas->text(), cas))
+    if (const auto titulek = Clock::novyTitulek(m_pnlUkazCas->text(), cas))
         m_pnlUkazCas->setText(*titulek);
-    m_tmrCasovac1->start(Hodiny::doPristiSekundy(cas));
+    m_tmrCasovac1->start(Clock::doPristiSekundy(cas));
 }
 
 HelpViewer *TfrmHlavni::napoveda()
@@ -846,7 +846,7 @@ void TfrmHlavni::itemKaskadaClick()
         okna << aktivni;
     if (okna.isEmpty())
         return;
-    const QList<QRect> mista = RozlozeniOken::kaskada(m_mdiArea->viewport()->rect(), int(okna.size()), krokOken());
+    const QList<QRect> mista = WindowLayout::kaskada(m_mdiArea->viewport()->rect(), int(okna.size()), krokOken());
     for (qsizetype i = 0; i < okna.size(); ++i) {
         if (okna.at(i)->isMaximized())
             okna.at(i)->showNormal();
@@ -940,7 +940,7 @@ TfrmDite *TfrmHlavni::newDocumentWindow()
     for (QAction *polozka : okno->systemMenu()->actions())
         polozka->setShortcuts({});
     // Its usual size where the area has room, down and right of the last one.
-    okno->setGeometry(RozlozeniOken::novyDokument(m_mdiArea->viewport()->rect(), predchozi, QSize(792, 540),
+    okno->setGeometry(WindowLayout::novyDokument(m_mdiArea->viewport()->rect(), predchozi, QSize(792, 540),
                                                   krokOken()));
     okno->show();
     dite->reRichEdit1()->setFocus();

@@ -7,7 +7,7 @@
 
 #include "shell/DocumentFrame.h"
 #include "shell/RecentFiles.h"
-#include "shell/SeznamObrazku.h"
+#include "shell/ImageList.h"
 
 #include <QDateTime>
 #include <QMainWindow>
@@ -59,7 +59,7 @@ public:
     QMdiArea *mdiArea() const { return m_mdiArea; }
     QComboBox *cbDruhPisma() const { return m_cbDruhPisma; }
     QComboBox *cbVelikostPisma() const { return m_cbVelikostPisma; }
-    const TSeznamObrazku &listSeznamObrazku() const { return m_listSeznamObrazku; }
+    const ImageList &listSeznamObrazku() const { return m_listSeznamObrazku; }
     // Spell checking, shared by every document of the run.
     SpellChecker &pravopis() const { return *m_pravopis; }
     // The caption rule: "Skribolo - " + the active document's caption, or
@@ -193,7 +193,7 @@ private:
 
     int m_cekejMs;
     ZdrojCasu m_hodiny;
-    TSeznamObrazku m_listSeznamObrazku;
+    ImageList m_listSeznamObrazku;
     QMdiArea *m_mdiArea;
     QToolBar *m_tbLista = nullptr;
     QComboBox *m_cbDruhPisma = nullptr;

@@ -585,6 +585,18 @@ class Scenario:
         wait_for("F3 to select the next match", lambda: selected(whole.index("cíl", first_match + 1)))
         status = self.status(second)
         check(status and "Nezměněn" in status[0].split(), f"finding changed the document: {status}")
+
+        # The dialog belongs to its document: out of sight while the other one
+        # is in front (picked from "Okno"), back with its own.
+        self.ui.menu("Okno", "1 dokument.rtf")
+        wait_for("the first document in front", lambda: self.ui.window("Skribolo - dokument.rtf", timeout=1))
+        wait_for("the find dialog to step aside",
+                 lambda: not dialog.getState().contains(self.ui.pyatspi.STATE_SHOWING), timeout=5)
+        self.ui.menu("Okno", "2 hledani")
+        wait_for("the find dialog back with its document",
+                 lambda: dialog.getState().contains(self.ui.pyatspi.STATE_SHOWING), timeout=5)
+        wait_for("the editor to have the keys",
+                 lambda: editor.getState().contains(self.ui.pyatspi.STATE_FOCUSED), timeout=5)
         key("ctrl+w")
         wait_for("Ctrl+W to close the document", lambda: self.ui.window("Skribolo - dokument.rtf", timeout=1))
         self.ui.gone("Najít")
@@ -657,7 +669,18 @@ class Scenario:
         with open(plain, "wb") as f:
             f.write(original)
 
-        dialog = self.ui.menu("Šifrování", until=lambda: self.ui.window(ENCRYPTION_TITLE, timeout=0.5))
+        # "Ši&frování" shares its letter with "&Formát": the second Alt+F
+        # highlights it, Enter opens it.
+        key("alt+f")
+        format_menu = self.ui.find(self.ui.find(self.main, "menu bar"), "menu item", "Formát")
+        wait_for("Alt+F to open Formát", lambda: self.ui.find(format_menu, "popup menu", showing=False)
+                 .getState().contains(self.ui.pyatspi.STATE_SHOWING), timeout=5)
+        key("alt+f")
+        time.sleep(0.3)
+        check(not visible_windows("^" + re.escape(ENCRYPTION_TITLE) + "$"),
+              "Alt+F ran the encryption command instead of highlighting it")
+        key("Return")
+        dialog = self.ui.window(ENCRYPTION_TITLE)
         # Into a separate file with the one-key cipher and a typed key.
         self.fill(dialog, "Soubor pro šifrování/dešifrování", plain)
         self.fill(dialog, "Výstupní soubor uložit zvlášť jako", secret)
@@ -734,7 +757,19 @@ class Scenario:
         self.ui.click(self.ui.find(about, "push button", "OK"))
         self.ui.gone(ABOUT_TITLE)
 
+    def main_window_place(self):
+        return extents(self.ui, self.ui.window(MAIN_TITLE, prefix=True))
+
     def exit_with_confirmation(self):
+        # Moved and resized, the window comes back so at the next start.
+        window = wait_for("the main window's id", lambda: visible_windows(f"^{MAIN_TITLE} - "))[0]
+        xdotool("windowsize", window, "900", "640")
+        xdotool("windowmove", window, "60", "40")
+        wait_for("the main window moved and resized",
+                 lambda: self.main_window_place()[2:] == (900, 640) and self.main_window_place()[:2] != (0, 0),
+                 timeout=5)
+        time.sleep(0.3)
+        self.left_at = self.main_window_place()
         # Cancel first: the program goes on with its document.
         self.ui.menu("Soubor", "Konec")
         _, buttons = self.answer_box(EXIT_QUESTION, "Zrušit", title="Confirm")
@@ -762,6 +797,9 @@ class Scenario:
     def crash_while_editing(self):
         """Types into a new document, waits past the autosave and kills the program."""
         self.start()
+        place = wait_for("the main window where it was left",
+                         lambda: self.main_window_place() == self.left_at and self.left_at, timeout=5)
+        print(f"main window left at {self.left_at}, back at {place}")
         self.new_document()
         editor = self.editor(self.document)
         self.ui.click(editor)

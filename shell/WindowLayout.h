@@ -9,7 +9,7 @@
 
 #include <optional>
 
-class RozlozeniOken
+class WindowLayout
 {
 public:
     // A new window of the usual size `obvykla`, `krok` pixels down and right

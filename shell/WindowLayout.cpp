@@ -1,4 +1,4 @@
-#include "shell/RozlozeniOken.h"
+#include "shell/WindowLayout.h"
 
 #include <algorithm>
 
@@ -12,7 +12,7 @@ QSize doKonce(const QRect &plocha, QPoint roh, QSize zadana)
 
 } // namespace
 
-QRect RozlozeniOken::novyDokument(const QRect &plocha, const std::optional<QRect> &predchozi, QSize obvykla,
+QRect WindowLayout::novyDokument(const QRect &plocha, const std::optional<QRect> &predchozi, QSize obvykla,
                                   int krok)
 {
     const QSize nejmensi = obvykla.boundedTo(plocha.size() / 2);
@@ -26,7 +26,7 @@ QRect RozlozeniOken::novyDokument(const QRect &plocha, const std::optional<QRect
     return QRect(roh, doKonce(plocha, roh, obvykla));
 }
 
-QList<QRect> RozlozeniOken::kaskada(const QRect &plocha, int pocet, int krok)
+QList<QRect> WindowLayout::kaskada(const QRect &plocha, int pocet, int krok)
 {
     QList<QRect> mista;
     if (pocet <= 0)

@@ -6,12 +6,12 @@
 
 #include <array>
 
-class TSeznamObrazku
+class ImageList
 {
 public:
     static constexpr int Pocet = 19;
 
-    TSeznamObrazku();
+    ImageList();
 
     // An empty icon for an index outside the list.
     QIcon ikona(int index) const;
