@@ -17,12 +17,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
 #include <QScrollBar>
@@ -274,7 +271,7 @@ void TfrmDite::ZobrazPozici()
 void TfrmDite::KontrolaPocetDokumentu()
 {
     // Still counted: the window is released only after its close handler.
-    if (m_hlavni.mdiArea()->subWindowList().size() == 1)
+    if (m_hlavni.PocetDokumentu() == 1)
         m_hlavni.DeaktivujTlacitka();
 }
 
@@ -336,11 +333,7 @@ void TfrmDite::reRichEdit1SelectionChange()
 void TfrmDite::showSelectionFont()
 {
     // Shown, not picked: the box applies only what the user picks or types.
-    // Runs at every caret move, so the box is touched only when it differs.
-    QComboBox *box = m_hlavni.cbDruhPisma();
-    const QString family = m_reRichEdit1->currentCharFormat().font().family();
-    if (box->currentText() != family)
-        box->setEditText(family);
+    m_hlavni.ZobrazDruhPisma(m_reRichEdit1->currentCharFormat().font().family());
 }
 
 void TfrmDite::itemZpet1Click()
@@ -485,8 +478,7 @@ void TfrmDite::ukazNalez(const QTextCursor &match)
 // selection shows and F3 goes on from it; an open dialog stays open.
 void TfrmDite::activateDocument()
 {
-    if (auto *window = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        m_hlavni.mdiArea()->setActiveSubWindow(window);
+    m_hlavni.AktivujDokument(this);
     if (QWidget *frame = window(); frame != QApplication::activeWindow())
         frame->activateWindow();
     m_reRichEdit1->setFocus();

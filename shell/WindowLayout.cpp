@@ -42,3 +42,20 @@ QList<QRect> WindowLayout::kaskada(const QRect &plocha, int pocet, int krok)
     }
     return mista;
 }
+
+QList<QRect> WindowLayout::dlazdice(const QRect &plocha, int pocet, Qt::Orientation rezim)
+{
+    QList<QRect> mista;
+    for (qint64 i = 0; i < pocet; ++i) {
+        QRect r = plocha;
+        if (rezim == Qt::Horizontal) {
+            r.setTop(plocha.top() + int(plocha.height() * i / pocet));
+            r.setBottom(plocha.top() + int(plocha.height() * (i + 1) / pocet) - 1);
+        } else {
+            r.setLeft(plocha.left() + int(plocha.width() * i / pocet));
+            r.setRight(plocha.left() + int(plocha.width() * (i + 1) / pocet) - 1);
+        }
+        mista << r;
+    }
+    return mista;
+}

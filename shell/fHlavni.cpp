@@ -807,22 +807,11 @@ void TfrmHlavni::Dlazdice(Qt::Orientation rezim)
             okna << okno;
     if (okna.isEmpty())
         return;
-    const QRect plocha = m_mdiArea->viewport()->rect();
-    const qsizetype n = okna.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        QMdiSubWindow *okno = okna.at(i);
-        if (okno->isMaximized())
-            okno->showNormal();
-        QRect r = plocha;
-        if (m_rezimDlazdic == Qt::Horizontal) {
-            // In rows: each as wide as the area, heights shared out.
-            r.setTop(int(plocha.height() * i / n));
-            r.setBottom(int(plocha.height() * (i + 1) / n) - 1);
-        } else {
-            r.setLeft(int(plocha.width() * i / n));
-            r.setRight(int(plocha.width() * (i + 1) / n) - 1);
-        }
-        okno->setGeometry(r);
+    const QList<QRect> mista = WindowLayout::dlazdice(m_mdiArea->viewport()->rect(), int(okna.size()), m_rezimDlazdic);
+    for (qsizetype i = 0; i < okna.size(); ++i) {
+        if (okna.at(i)->isMaximized())
+            okna.at(i)->showNormal();
+        okna.at(i)->setGeometry(mista.at(i));
     }
 }
 
@@ -917,6 +906,13 @@ void TfrmHlavni::AktivujDokument(TfrmDite *dite)
         okno->showNormal();
     m_mdiArea->setActiveSubWindow(okno);
     dite->reRichEdit1()->setFocus();
+}
+
+void TfrmHlavni::ZobrazDruhPisma(const QString &rodina)
+{
+    // Runs at every caret move, so the box is touched only when it differs.
+    if (m_cbDruhPisma->currentText() != rodina)
+        m_cbDruhPisma->setEditText(rodina);
 }
 
 int TfrmHlavni::documentCount() const

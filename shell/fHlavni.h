@@ -80,6 +80,10 @@ public:
     QList<TfrmDite *> dokumenty() const;
     // Brings a document window to the front, its editor taking the keys.
     void AktivujDokument(TfrmDite *dite);
+    // How many document windows there are (one that is closing included).
+    int PocetDokumentu() const { return documentCount(); }
+    // Shows a font name in the font name box without applying it.
+    void ZobrazDruhPisma(const QString &rodina);
     // True when Save may write the active document without asking for a name.
     bool FMaSoubor = false;
 
