@@ -9,6 +9,7 @@
 #include "documents/fDite.h"
 #include "platform/ErrorReport.h"
 #include "platform/HelpViewer.h"
+#include "platform/MenuHelp.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Mnemonics.h"
 #include "platform/SilentCancel.h"
@@ -244,7 +245,8 @@ QLabel *panel(const char *jmeno, int sirka, QWidget *parent)
 
 TfrmHlavni::TfrmHlavni(int cekejMs, ZdrojCasu hodiny, QWidget *parent)
     : QMainWindow(parent), m_cekejMs(cekejMs), m_hodiny(std::move(hodiny)),
-      m_mdiArea(new QMdiArea(this)), m_tmrCasovac1(new QTimer(this)), m_pravopis(new SpellChecker(this))
+      m_mdiArea(new QMdiArea(this)), m_tmrCasovac1(new QTimer(this)), m_pravopis(new SpellChecker(this)),
+      m_napovedaMenu(new MenuHelp([this] { return napoveda(); }, this))
 {
     setObjectName(QStringLiteral("frmHlavni"));
     setWindowTitle(MessageBoxes::applicationTitle);
@@ -675,11 +677,11 @@ void TfrmHlavni::SledujNapovedu(QWidget *menu)
 {
     menu->removeEventFilter(this);
     menu->installEventFilter(this);
+    m_napovedaMenu->watch(menu);
 }
 
-// Enter and Escape in the two formatting boxes, the menu bar's shared letter,
-// and F1 on a highlighted menu item, which opens its help topic, or its
-// menu's, or topic 0.
+// Enter and Escape in the two formatting boxes and the menu bar's shared
+// letter. F1 on the menus is MenuHelp's.
 bool TfrmHlavni::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress && (watched == m_cbDruhPisma || watched == m_cbVelikostPisma)) {
@@ -736,7 +738,6 @@ bool TfrmHlavni::eventFilter(QObject *watched, QEvent *event)
             && menuBar()->actions().contains(menu->menuAction())) {
             const QKeySequence pismeno(QKeyCombination(Qt::AltModifier, Qt::Key(kod)));
             bool vlastni = false;
-
             for (const QAction *a : menu->actions())
                 vlastni = vlastni || (a->isVisible() && QKeySequence::mnemonic(a->text()) == pismeno);
             if (QAction *dalsi = vlastni ? nullptr : dalsiSeStejnymPismenem(menu->menuAction(), pismeno)) {
@@ -746,33 +747,7 @@ bool TfrmHlavni::eventFilter(QObject *watched, QEvent *event)
             }
         }
     }
-    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
-        return QMainWindow::eventFilter(watched, event);
-    const auto *key = static_cast<QKeyEvent *>(event);
-    if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier)
-        return QMainWindow::eventFilter(watched, event);
-    auto *menu = qobject_cast<QMenu *>(watched);
-    QAction *vybrana = menu ? menu->activeAction() : nullptr;
-    if (auto *bar = qobject_cast<QMenuBar *>(watched); bar && bar->hasFocus())
-        vybrana = bar->activeAction();
-    if (!vybrana)
-        return QMainWindow::eventFilter(watched, event);
-    if (event->type() == QEvent::ShortcutOverride) {
-        // Keeps "Obsah" (F1) from taking the key while an item is highlighted.
-        event->accept();
-        return true;
-    }
-    int kontext = HelpViewer::helpContext(vybrana);
-    for (QWidget *w = menu; kontext == 0 && w; w = w->parentWidget()) {
-        auto *nadrazene = qobject_cast<QMenu *>(w);
-        if (!nadrazene)
-            break;
-        kontext = HelpViewer::helpContext(nadrazene->menuAction());
-    }
-    while (QWidget *popup = QApplication::activePopupWidget())
-        popup->close();
-    ErrorReport::guard([&] { napoveda()->showTopic(kontext); });
-    return true;
+    return QMainWindow::eventFilter(watched, event);
 }
 
 // The item of the menu bar after `od` that has the same letter, round

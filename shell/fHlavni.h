@@ -17,6 +17,7 @@
 #include <memory>
 
 class HelpViewer;
+class MenuHelp;
 class QColorDialog;
 class QComboBox;
 class QDialog;
@@ -206,6 +207,7 @@ private:
     QLabel *m_pnlUkazDatum = nullptr;
     QTimer *m_tmrCasovac1;
     SpellChecker *m_pravopis;
+    MenuHelp *m_napovedaMenu;
     QMenu *m_itemFormat = nullptr;
     QPointer<QMenu> m_sloucene;
     QPointer<TfrmDite> m_aktivni; // the document whose activation ran last
