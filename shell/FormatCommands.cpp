@@ -4,6 +4,7 @@
 #include "documents/fDite.h"
 #include "platform/AppError.h"
 #include "platform/IntegerConversion.h"
+#include "platform/RequiredChild.h"
 #include "shell/DocumentFrame.h"
 
 #include <QAbstractButton>
@@ -46,11 +47,15 @@ const Zarovnani zarovnani[] = {
 FormatCommands::FormatCommands(DocumentFrame &frame, QComboBox &fontName, QComboBox &fontSize)
     : m_frame(frame), m_fontName(fontName), m_fontSize(fontSize)
 {
+    for (const TlacitkoStylu &t : stylovaTlacitka)
+        m_buttons.insert(t.jmeno, requiredChild<QAbstractButton>(*frame.frameWindow(), t.jmeno));
+    for (const Zarovnani &z : zarovnani)
+        m_buttons.insert(z.tlacitko, requiredChild<QAbstractButton>(*frame.frameWindow(), z.tlacitko));
 }
 
 void FormatCommands::setChecked(const char *button, bool checked)
 {
-    m_frame.frameWindow()->findChild<QAbstractButton *>(QLatin1String(button))->setChecked(checked);
+    m_buttons.value(button)->setChecked(checked);
 }
 
 // Box changes end with the document in front and its editor taking the keys.

@@ -11,6 +11,7 @@
 #include "platform/HelpViewer.h"
 #include "platform/MenuHelp.h"
 #include "platform/MessageBoxes.h"
+#include "platform/RequiredChild.h"
 #include "platform/Mnemonics.h"
 #include "platform/SilentCancel.h"
 #include "spelling/SpellChecker.h"
@@ -147,7 +148,7 @@ const RadekListy lista[] = {
 
 // The commands that need a document, in the order the two group switches
 // touch them.
-enum class Krok { Zapni, Vypni, Stiskni, VypniAUvolni };
+using Krok = KrokSkupinyPrikazu;
 
 struct KrokSkupiny
 {
@@ -280,7 +281,8 @@ TfrmHlavni::TfrmHlavni(int cekejMs, ZdrojCasu hodiny, QWidget *parent)
     connect(m_tmrCasovac1, &QTimer::timeout, this, ErrorReport::handler(this, &TfrmHlavni::tmrCasovac1Timer));
     tmrCasovac1Timer();
 
-    new WindowMenu(*findChild<QMenu *>(QStringLiteral("itemOkno")), static_cast<DocumentFrame &>(*this));
+    new WindowMenu(*requiredChild<QMenu>(*this, "itemOkno"), static_cast<DocumentFrame &>(*this));
+    NajdiSkupinu();
 
     // Last of the menus' own work as they open: their items are all there.
     for (QMenu *menu : findChildren<QMenu *>())
@@ -604,7 +606,6 @@ namespace {
 
 void proved(QObject *prvek, Krok krok)
 {
-    Q_ASSERT(prvek);
     auto nastavZapnuto = [prvek](bool zapnuto) {
         if (auto *action = qobject_cast<QAction *>(prvek))
             action->setEnabled(zapnuto);
@@ -626,15 +627,25 @@ void proved(QObject *prvek, Krok krok)
 
 void TfrmHlavni::AktivujTlacitka()
 {
-    for (const KrokSkupiny &k : aktivace)
-        proved(findChild<QObject *>(QLatin1String(k.jmeno)), k.krok);
+    for (const auto &[prvek, krok] : m_aktivace)
+        proved(prvek, krok);
 }
 
 void TfrmHlavni::DeaktivujTlacitka()
 {
-    for (const KrokSkupiny &k : deaktivace)
-        proved(findChild<QObject *>(QLatin1String(k.jmeno)), k.krok);
+    for (const auto &[prvek, krok] : m_deaktivace)
+        proved(prvek, krok);
     NastavTitulek();
+}
+
+// The command group's controls, found once the menus and toolbar stand.
+void TfrmHlavni::NajdiSkupinu()
+{
+    for (const KrokSkupiny &k : aktivace)
+        m_aktivace.emplace_back(requiredChild(*this, k.jmeno), k.krok);
+    for (const KrokSkupiny &k : deaktivace)
+        m_deaktivace.emplace_back(requiredChild(*this, k.jmeno), k.krok);
+    m_itemUlozit1 = requiredChild<QAction>(*this, "itemUlozit1");
 }
 
 // The active document's "&Úpravy" menu stands between "&Soubor" and "&Formát";
@@ -961,8 +972,7 @@ void TfrmHlavni::btnUlozitJakoClick()
     // As the menu's, but it also enables Save.
     if (!m_soubory->saveAs())
         return;
-    if (QAction *ulozit = findChild<QAction *>(QStringLiteral("itemUlozit1")))
-        ulozit->setEnabled(true);
+    m_itemUlozit1->setEnabled(true);
 }
 
 TfrmDite *TfrmHlavni::ObnovDokument(const QString &soubor, const QString &cesta, const QString &titulek,

@@ -15,6 +15,8 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class HelpViewer;
 class MenuHelp;
@@ -40,6 +42,9 @@ class QTimer;
 class TfrmDite;
 class QToolBar;
 class SpellChecker;
+
+// What enabling or disabling the document commands does to one control.
+enum class KrokSkupinyPrikazu { Zapni, Vypni, Stiskni, VypniAUvolni };
 
 class TfrmHlavni : public QMainWindow, private DocumentFrame
 {
@@ -188,6 +193,7 @@ private:
     void FormCreate();
     void FormClose();
     void VytvorMenu();
+    void NajdiSkupinu();
     void VytvorListu();
     void Dlazdice(Qt::Orientation rezim);
     void SloucitMenu(QMdiSubWindow *okno);
@@ -212,6 +218,8 @@ private:
     QPointer<QMenu> m_sloucene;
     QPointer<TfrmDite> m_aktivni; // the document whose activation ran last
     QMenu *m_itemSoubor = nullptr;
+    std::vector<std::pair<QObject *, KrokSkupinyPrikazu>> m_aktivace, m_deaktivace;
+    QAction *m_itemUlozit1 = nullptr;
     QPointer<QAction> m_predAlt; // the bar's item open or highlighted when Alt went down
     Qt::Orientation m_rezimDlazdic = Qt::Horizontal;
     QString m_nastaveniOkna;
