@@ -3,6 +3,7 @@
 #include "platform/AppError.h"
 #include "platform/AvailableMemory.h"
 #include "platform/FileOwnership.h"
+#include "platform/ShownName.h"
 #include "platform/SystemError.h"
 #include "rtf/PlainTextReader.h"
 #include "rtf/RtfFile.h"
@@ -114,7 +115,7 @@ QString DocumentFile::openNotice(const QTextDocument &document, const QString &p
         places << QStringLiteral("…");
     return QStringLiteral("Soubor %1 je text v kódování UTF-8, ale %2 jeho bajtů (%3) v UTF-8 "
                           "platných není. V textu je nahrazuje znak \uFFFD; uložením se tak i zapíší.")
-        .arg(QFileInfo(path).fileName())
+        .arg(ShownName::elided(QFileInfo(path).fileName()))
         .arg(count)
         .arg(places.join(QStringLiteral(", ")));
 }

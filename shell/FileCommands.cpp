@@ -7,6 +7,7 @@
 #include "platform/ErrorReport.h"
 #include "platform/HelpViewer.h"
 #include "platform/MessageBoxes.h"
+#include "platform/ShownName.h"
 #include "rtf/RtfLoss.h"
 #include "shell/DocumentFrame.h"
 
@@ -271,7 +272,7 @@ QString FileCommands::chooseSaveFile()
     const QString cesta = saveDialog()->selectedFiles().constFirst();
     if (QFileInfo::exists(cesta)) {
         const auto odpoved = MessageBoxes::confirmation(
-            m_frame.frameWindow(), QStringLiteral("Přepsat soubor %1 ?").arg(QFileInfo(cesta).fileName()),
+            m_frame.frameWindow(), QStringLiteral("Přepsat soubor %1 ?").arg(ShownName::elided(QFileInfo(cesta).fileName())),
             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         if (odpoved != QMessageBox::Yes)
             return {};

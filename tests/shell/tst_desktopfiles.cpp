@@ -31,6 +31,7 @@ private Q_SLOTS:
     void cleanup();
 
     void openFromOutside();
+    void longNamesAreCutInMessages();
     void openingAnOpenFileActivatesIt_data();
     void openingAnOpenFileActivatesIt();
     void drop_data();
@@ -109,6 +110,18 @@ void TestDesktopFiles::openFromOutside()
     m_main->OtevritSoubory({missing});
     QVERIFY(m_main->mdiArea()->subWindowList().isEmpty());
     QCOMPARE(m_main->windowTitle(), QStringLiteral("Skribolo"));
+}
+
+void TestDesktopFiles::longNamesAreCutInMessages()
+{
+    // Thousands of characters: the box shows the start and the end.
+    const QString path = m_dir->filePath(QString("slozka/").repeated(700) + "chybi.rtf");
+    m_main->OtevritSoubory({path});
+    QCOMPARE(m_reports.size(), 1);
+    const QString &report = m_reports.first();
+    QVERIFY2(report.size() < 300 && report.contains(u'…') && report.contains(m_dir->path())
+                 && report.endsWith("/chybi.rtf\" nelze otevřít. Název souboru je příliš dlouhý."),
+             qPrintable(report));
 }
 
 void TestDesktopFiles::openingAnOpenFileActivatesIt_data()
