@@ -146,7 +146,7 @@ QTextCharFormat Formatting::styleFormat(TextStyle style, bool on)
 QTextCharFormat Formatting::sizeFormat(int points)
 {
     QTextCharFormat format;
-    format.setFontPointSize(std::clamp(points, 1, 1638));
+    format.setFontPointSize(std::clamp(points, smallestSize, largestSize));
     return format;
 }
 

@@ -37,8 +37,11 @@ public:
     // Sets only the raised or lowered position when merged.
     static QTextCharFormat positionFormat(QTextCharFormat::VerticalAlignment position);
 
+    // The sizes a document file can hold, in points.
+    static constexpr int smallestSize = 1;
+    static constexpr int largestSize = 1638;
     // Sets only the size when merged, kept within what a document file can
-    // hold (1 to 1638 points): anything else would show one size and save another.
+    // hold: anything else would show one size and save another.
     static QTextCharFormat sizeFormat(int points);
 
     // The selection's font as the font dialog shows it: its attributes over

@@ -25,6 +25,9 @@ QString sessionLock(const QString &session)
     return session + QStringLiteral(".lock");
 }
 
+// In a folder its run left at a normal end: the files were kept on purpose.
+const QString leftAtExitMark = QStringLiteral("ukonceno");
+
 } // namespace
 
 QString RecoveryStore::defaultFolder()
@@ -125,6 +128,17 @@ void RecoveryStore::end()
     m_session.clear();
 }
 
+void RecoveryStore::leave()
+{
+    if (m_session.isEmpty())
+        return;
+    QFile mark(QDir(m_session).filePath(leftAtExitMark));
+    if (mark.open(QIODevice::WriteOnly))
+        mark.close();
+    m_lock.reset();
+    m_session.clear();
+}
+
 QList<RecoveryEntry> RecoveryStore::claimLeftovers()
 {
     QList<RecoveryEntry> entries;
@@ -143,8 +157,11 @@ QList<RecoveryEntry> RecoveryStore::claimLeftovers()
             QDir(folder).removeRecursively();
             continue;
         }
-        for (const QFileInfo &file : files)
+        const bool atExit = QFileInfo::exists(QDir(folder).filePath(leftAtExitMark));
+        for (const QFileInfo &file : files) {
             entries << read(file.absoluteFilePath());
+            entries.last().leftAtExit = atExit;
+        }
         m_claimed.emplace_back(folder, std::move(lock));
     }
     return entries;

@@ -1,7 +1,8 @@
 // Where unsaved documents are kept against a crash: one RTF file per changed
 // document in a folder of this run's own under $XDG_STATE_HOME/skribolo/recovery,
 // guarded by a lock file while the run lives. A folder whose lock nobody holds
-// was left by a run that did not end normally; its files can be restored.
+// was left by a run that crashed, or that ended with unsaved documents;
+// its files can be restored.
 #pragma once
 
 #include "documents/DocumentFormat.h"
@@ -24,6 +25,7 @@ struct RecoveryEntry
     // document is saved as the plain text it was.
     DocumentFormat::Id format = DocumentFormat::Rtf;
     PlainTextFormat plainText;
+    bool leftAtExit = false; // kept by a run that ended normally, not by a crash
 };
 
 class RecoveryStore
@@ -49,8 +51,11 @@ public:
                       const PlainTextFormat &plainText = {});
     static RecoveryEntry read(const QString &file);
 
-    // A normal end: this run's files and folder go.
+    // A normal end with nothing unsaved: this run's files and folder go.
     void end();
+    // A normal end that leaves unsaved documents: their files stay, marked
+    // as left at exit, and the next start offers them.
+    void leave();
 
     // The files of runs that ended abnormally, their folders locked by this
     // run until they are discarded or released.

@@ -77,8 +77,10 @@ public:
     FindReplaceDialog *dlgNajit() const { return m_dlgNajit; }
     FindReplaceDialog *dlgNahradit() const { return m_dlgNahradit; }
 
-    // Runs when the window becomes the active document window.
+    // Runs when the window becomes the active document window, and when
+    // another one does.
     void FormActivate();
+    void FormDeactivate();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

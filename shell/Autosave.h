@@ -1,8 +1,8 @@
 // Keeps every document with unsaved changes in a recovery file, so a crash
 // loses at most the last seconds of typing: a few seconds after a change the
 // document is copied between events (DocumentSnapshot) and written as RTF on
-// a worker thread. Saving or closing a document removes its file, a normal
-// end removes them all. Start-up attaches it to the main window; the main
+// a worker thread. Saving or closing a document removes its file; a normal
+// end keeps only the files of documents still unsaved, for the next start. Start-up attaches it to the main window; the main
 // window alone never writes recovery files.
 #pragma once
 
@@ -38,13 +38,15 @@ public:
     // True when every changed document's recovery file holds its last change.
     bool upToDate() const;
 
-    // Asks about the files of runs that ended abnormally and restores them
+    // Asks about the files of runs that crashed or ended with unsaved
+    // documents, and restores them
     // ("Ano"), removes them ("Ne") or keeps them for the next start ("Později").
     void offerRestore();
     // Opens a recovery file as a changed document with its caption and path.
     TfrmDite *restore(const RecoveryEntry &entry);
 
-    // A normal end: after the writes under way, every recovery file goes.
+    // A normal end: after the writes under way, each unsaved document's
+    // file is brought up to date and kept for the next start; the others go.
     void finish();
 
 Q_SIGNALS:

@@ -7,6 +7,7 @@
 #include "platform/ErrorReport.h"
 #include "platform/HelpViewer.h"
 #include "platform/MessageBoxes.h"
+#include "platform/ShownName.h"
 #include "rtf/PlainTextFormat.h"
 #include "rtf/PlainTextWriter.h"
 #include "rtf/RtfLoss.h"
@@ -141,8 +142,28 @@ void FileCommands::open(bool captionFirst)
     openFile(cesta, captionFirst);
 }
 
+// The window that already holds the file, by its real path: a link or
+// another spelling of the path is the same file.
+TfrmDite *FileCommands::openedWindow(const QString &path) const
+{
+    const QString skutecna = QFileInfo(path).canonicalFilePath();
+    if (skutecna.isEmpty())
+        return nullptr;
+    for (TfrmDite *dite : m_frame.documents())
+        if (!dite->filePath().isEmpty() && QFileInfo(dite->filePath()).canonicalFilePath() == skutecna)
+            return dite;
+    return nullptr;
+}
+
 void FileCommands::openFile(const QString &path, bool captionFirst, bool noEmptyWindow)
 {
+    // A file opens in one window only: a second would let the later save
+    // silently undo the other's.
+    if (TfrmDite *otevreny = openedWindow(path)) {
+        m_frame.activateDocument(otevreny);
+        remember(path);
+        return;
+    }
     const QString jmeno = QFileInfo(path).fileName();
     TfrmDite *dite = m_frame.newDocumentWindow();
     if (captionFirst)
@@ -276,7 +297,7 @@ std::optional<FileCommands::Target> FileCommands::chooseSaveFile(TfrmDite *docum
     const QString path = selected.dir().filePath(chosen->withSuffix(selected.fileName()));
     if (QFileInfo::exists(path)) {
         const auto odpoved = MessageBoxes::confirmation(
-            m_frame.frameWindow(), QStringLiteral("Přepsat soubor %1 ?").arg(QFileInfo(path).fileName()),
+            m_frame.frameWindow(), QStringLiteral("Přepsat soubor %1 ?").arg(ShownName::elided(QFileInfo(path).fileName())),
             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         if (odpoved != QMessageBox::Yes)
             return std::nullopt;
@@ -405,8 +426,12 @@ void FileCommands::print()
     // Qt's print dialog reads the page's orientation and paper when it first
     // shows and writes them back into the printer at every print after, over
     // what the page setup chose since: each print gets a dialog of its own.
+    printer()->setDocName(dite->caption());
     const std::unique_ptr<QPrintDialog> dialog(printDialog());
     m_printDialog = nullptr;
+    // Printing to a file offers the document's name, in its folder.
+    if (auto *soubor = dialog->findChild<QLineEdit *>(QStringLiteral("filename")))
+        soubor->setText(QDir::toNativeSeparators(printFileFor(*dite)));
     if (dialog->exec() != QDialog::Accepted)
         return;
     QPrinter *tiskarna = dialog->printer();
@@ -422,6 +447,14 @@ void FileCommands::print()
     kopie->print(tiskarna);
     if (tiskarna->printerState() == QPrinter::Error)
         throw AppError(QStringLiteral("Printer selected is not valid"));
+}
+
+QString FileCommands::printFileFor(const TfrmDite &document) const
+{
+    const QFileInfo soubor(document.filePath());
+    const QString slozka = document.filePath().isEmpty() ? lastFolder() : soubor.absolutePath();
+    const QString jmeno = document.filePath().isEmpty() ? document.caption() : soubor.completeBaseName();
+    return QDir(slozka).filePath(jmeno + QStringLiteral(".pdf"));
 }
 
 QFileDialog *FileCommands::openDialog()

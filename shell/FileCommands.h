@@ -74,6 +74,7 @@ private:
     };
 
     void openFile(const QString &path, bool captionFirst, bool noEmptyWindow = false);
+    TfrmDite *openedWindow(const QString &path) const;
     std::optional<Target> chooseSaveFile(TfrmDite *document);
     std::optional<Target> chooseSaveFile(TfrmDite *document, DocumentFormat::Id format, const QString &name);
     bool allowLosses(TfrmDite *document, DocumentFormat::Id format);
@@ -82,6 +83,8 @@ private:
     void remember(const QString &path);
     QString lastFolder() const;
     QPrinter *printer();
+    // Where printing to a file puts the document: its name, in its folder.
+    QString printFileFor(const TfrmDite &document) const;
 
     DocumentFrame &m_frame;
     QMenu &m_fileMenu;

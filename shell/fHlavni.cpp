@@ -9,17 +9,21 @@
 #include "documents/fDite.h"
 #include "platform/ErrorReport.h"
 #include "platform/HelpViewer.h"
+#include "platform/MenuHelp.h"
 #include "platform/MessageBoxes.h"
+#include "platform/RequiredChild.h"
+#include "platform/Mnemonics.h"
 #include "platform/SilentCancel.h"
 #include "spelling/SpellChecker.h"
 #include "shell/FileCommands.h"
 #include "shell/FormatCommands.h"
 #include "shell/InsertCommands.h"
 #include "shell/ParagraphCommands.h"
-#include "shell/Hodiny.h"
+#include "shell/Clock.h"
 #include "shell/SpellingMenu.h"
-#include "shell/RozlozeniOken.h"
-#include "shell/TlacitkoLista.h"
+#include "shell/WindowLayout.h"
+#include "shell/ToolbarButton.h"
+#include "shell/WindowMenu.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -45,6 +49,7 @@
 #include <QPrinter>
 #include <QAbstractItemView>
 #include <QScreen>
+#include <QSettings>
 #include <QScrollBar>
 #include <QShortcutEvent>
 #include <QStyle>
@@ -176,7 +181,7 @@ const RadekListy lista[] = {
 
 // The commands that need a document, in the order the two group switches
 // touch them.
-enum class Krok { Zapni, Vypni, Stiskni, VypniAUvolni };
+using Krok = KrokSkupinyPrikazu;
 
 struct KrokSkupiny
 {
@@ -234,21 +239,36 @@ const struct
     {"btnHorniIndex", "Horní index"}, {"btnDolniIndex", "Dolní index"}, {"btnZvyrazneni", "Barva zvýraznění"},
 };
 
-// Tooltips of the second row's buttons, which show only a picture: the
-// command and its key.
+// What a pointer resting on a toolbar control says: the status text of the
+// menu item that does the same, or the hint's words in Czech. The key that
+// runs it follows in brackets.
 const struct
 {
     const char *jmeno;
-    const char *tip;
-} tipyListy[] = {
-    {"btnZarovnatDoBloku", "Do bloku (Ctrl+J)"},
-    {"btnZmensitOdsazeni", "Zmenšit odsazení (Ctrl+Shift+M)"},
-    {"btnZvetsitOdsazeni", "Zvětšit odsazení (Ctrl+M)"},
-    {"btnOdrazky", "Odrážky (Ctrl+Shift+L)"},
-    {"btnCislovani", "Číslování"},
-    {"btnHorniIndex", "Horní index (Ctrl+Shift+P)"},
-    {"btnDolniIndex", "Dolní index (Ctrl+Shift+B)"},
-    {"btnZvyrazneni", "Barva zvýraznění"},
+    const char *bublina;
+    const char *polozka; // the menu item whose key it shares
+} bublinyListy[] = {
+    {"btnNovy", "Nový soubor", "itemNovy1"},
+    {"btnOtevrit", "Otevřít soubor", "itemOtevt1"},
+    {"btnUlozitJako", "Uložit jako", "itemUlozitJako1"},
+    {"btnTucne", "Tučné", nullptr},
+    {"btnKurziva", "Kurzíva", nullptr},
+    {"btnPodtrzene", "Podtržené", nullptr},
+    {"btnPreskrtnute", "Přeškrtnuté", nullptr},
+    {"btnZarovnatVlevo", "Zarovnat vlevo", nullptr},
+    {"btnZarovnatDoprostred", "Zarovnat na střed", nullptr},
+    {"btnZarovnatDoprava", "Zarovnat vpravo", nullptr},
+    {"btnVyberBarvy", "Barva textu", nullptr},
+    {"cbDruhPisma", "Písmo", nullptr},
+    {"cbVelikostPisma", "Velikost písma", nullptr},
+    {"btnZarovnatDoBloku", "Do bloku", "itemZarovnatDoBloku"},
+    {"btnZmensitOdsazeni", "Zmenšit odsazení", "itemZmensitOdsazeni"},
+    {"btnZvetsitOdsazeni", "Zvětšit odsazení", "itemZvetsitOdsazeni"},
+    {"btnOdrazky", "Odrážky", "itemOdrazky"},
+    {"btnCislovani", "Číslování", nullptr},
+    {"btnHorniIndex", "Horní index", "itemHorniIndex"},
+    {"btnDolniIndex", "Dolní index", "itemDolniIndex"},
+    {"btnZvyrazneni", "Barva zvýraznění", nullptr},
 };
 
 // The desktop's usual keys for the toolbar's formatting buttons, so that they
@@ -286,7 +306,8 @@ QLabel *panel(const char *jmeno, int sirka, QWidget *parent)
 
 TfrmHlavni::TfrmHlavni(int cekejMs, ZdrojCasu hodiny, QWidget *parent)
     : QMainWindow(parent), m_cekejMs(cekejMs), m_hodiny(std::move(hodiny)),
-      m_mdiArea(new QMdiArea(this)), m_tmrCasovac1(new QTimer(this)), m_pravopis(new SpellChecker(this))
+      m_mdiArea(new QMdiArea(this)), m_tmrCasovac1(new QTimer(this)), m_pravopis(new SpellChecker(this)),
+      m_napovedaMenu(new MenuHelp([this] { return napoveda(); }, this))
 {
     setObjectName(QStringLiteral("frmHlavni"));
     setWindowTitle(MessageBoxes::applicationTitle);
@@ -321,6 +342,13 @@ TfrmHlavni::TfrmHlavni(int cekejMs, ZdrojCasu hodiny, QWidget *parent)
     m_tmrCasovac1->setTimerType(Qt::PreciseTimer);
     connect(m_tmrCasovac1, &QTimer::timeout, this, ErrorReport::handler(this, &TfrmHlavni::tmrCasovac1Timer));
     tmrCasovac1Timer();
+
+    new WindowMenu(*requiredChild<QMenu>(*this, "itemOkno"), static_cast<DocumentFrame &>(*this));
+    NajdiSkupinu();
+
+    // Last of the menus' own work as they open: their items are all there.
+    for (QMenu *menu : findChildren<QMenu *>())
+        Mnemonics::apply(*menu);
 
     // The start-up wait is idle time: the spelling dictionary loads meanwhile.
     if (m_cekejMs > 0)
@@ -452,7 +480,7 @@ void TfrmHlavni::VytvorListu()
             m_tbLista->addWidget(m_tbLista->findChild<QWidget *>(QLatin1String(r.jmeno)));
             break;
         case DruhListy::Tlacitko: {
-            auto *tlacitko = new TTlacitkoLista(cil);
+            auto *tlacitko = new ToolbarButton(cil);
             tlacitko->setObjectName(QLatin1String(r.jmeno));
             tlacitko->setFixedSize(23, 22);
             if (r.titulek) {
@@ -480,8 +508,23 @@ void TfrmHlavni::VytvorListu()
     for (const auto &k : klavesyListy)
         m_tbLista->findChild<QAbstractButton *>(QLatin1String(k.jmeno))
             ->setShortcut(QKeySequence(QLatin1String(k.klavesa), QKeySequence::PortableText));
-    for (const auto &t : tipyListy)
-        findChild<QWidget *>(QLatin1String(t.jmeno))->setToolTip(QString::fromUtf8(t.tip));
+    for (const auto &b : bublinyListy) {
+        QWidget *prvek = findChild<QWidget *>(QLatin1String(b.jmeno));
+        Q_ASSERT(prvek);
+        QKeySequence klavesa;
+        if (auto *tlacitko = qobject_cast<QAbstractButton *>(prvek))
+            klavesa = tlacitko->shortcut();
+        if (const QAction *polozka = b.polozka ? findChild<QAction *>(QLatin1String(b.polozka)) : nullptr)
+            klavesa = polozka->shortcut();
+        QString text = QString::fromUtf8(b.bublina);
+        if (!klavesa.isEmpty())
+            text += QStringLiteral(" (%1)").arg(klavesa.toString(QKeySequence::NativeText));
+        prvek->setToolTip(text);
+    }
+    // A button of the table that this one leaves out says its status text.
+    for (QToolButton *tlacitko : findChildren<QToolButton *>())
+        if (tlacitko->toolTip().isEmpty() && !tlacitko->objectName().isEmpty() && !tlacitko->statusTip().isEmpty())
+            tlacitko->setToolTip(tlacitko->statusTip().section(u'|', 0, 0));
 }
 
 void TfrmHlavni::NastavDialogy(QDialog *frmAboutBox, QDialog *frmSifra)
@@ -548,9 +591,9 @@ void TfrmHlavni::ZobrazDatum()
 void TfrmHlavni::tmrCasovac1Timer()
 {
     const QTime cas = ted().time();
-    if (const auto titulek = Hodiny::novyTitulek(m_pnlUkazCas->text(), cas))
+    if (const auto titulek = Clock::novyTitulek(m_pnlUkazCas->text(), cas))
         m_pnlUkazCas->setText(*titulek);
-    m_tmrCasovac1->start(Hodiny::doPristiSekundy(cas));
+    m_tmrCasovac1->start(Clock::doPristiSekundy(cas));
 }
 
 HelpViewer *TfrmHlavni::napoveda()
@@ -573,7 +616,38 @@ void TfrmHlavni::closeEvent(QCloseEvent *event)
     ErrorReport::guard([&] {
         FormClose();
         event->accept();
+        UlozOkno();
     });
+}
+
+namespace {
+
+const QString klicGeometrie = QStringLiteral("Okno/Geometrie");
+const QString klicDlazdice = QStringLiteral("Okno/Dlazdice");
+
+} // namespace
+
+void TfrmHlavni::ObnovOkno(const QString &nastaveni)
+{
+    m_nastaveniOkna = nastaveni;
+    const QSettings soubor(nastaveni, QSettings::IniFormat);
+    // Qt puts a window that would lie off every screen back on one.
+    if (const QByteArray geometrie = soubor.value(klicGeometrie).toByteArray(); !geometrie.isEmpty())
+        restoreGeometry(geometrie);
+    const QString dlazdice = soubor.value(klicDlazdice).toString();
+    if (dlazdice == QLatin1String("svisle"))
+        m_rezimDlazdic = Qt::Vertical;
+    else if (dlazdice == QLatin1String("vodorovne"))
+        m_rezimDlazdic = Qt::Horizontal;
+}
+
+void TfrmHlavni::UlozOkno() const
+{
+    if (m_nastaveniOkna.isEmpty())
+        return;
+    QSettings soubor(m_nastaveniOkna, QSettings::IniFormat);
+    soubor.setValue(klicGeometrie, saveGeometry());
+    soubor.setValue(klicDlazdice, m_rezimDlazdic == Qt::Vertical ? QStringLiteral("svisle") : QStringLiteral("vodorovne"));
 }
 
 void TfrmHlavni::FormClose()
@@ -603,7 +677,6 @@ namespace {
 
 void proved(QObject *prvek, Krok krok)
 {
-    Q_ASSERT(prvek);
     auto nastavZapnuto = [prvek](bool zapnuto) {
         if (auto *action = qobject_cast<QAction *>(prvek))
             action->setEnabled(zapnuto);
@@ -625,15 +698,25 @@ void proved(QObject *prvek, Krok krok)
 
 void TfrmHlavni::AktivujTlacitka()
 {
-    for (const KrokSkupiny &k : aktivace)
-        proved(findChild<QObject *>(QLatin1String(k.jmeno)), k.krok);
+    for (const auto &[prvek, krok] : m_aktivace)
+        proved(prvek, krok);
 }
 
 void TfrmHlavni::DeaktivujTlacitka()
 {
-    for (const KrokSkupiny &k : deaktivace)
-        proved(findChild<QObject *>(QLatin1String(k.jmeno)), k.krok);
+    for (const auto &[prvek, krok] : m_deaktivace)
+        proved(prvek, krok);
     NastavTitulek();
+}
+
+// The command group's controls, found once the menus and toolbar stand.
+void TfrmHlavni::NajdiSkupinu()
+{
+    for (const KrokSkupiny &k : aktivace)
+        m_aktivace.emplace_back(requiredChild(*this, k.jmeno), k.krok);
+    for (const KrokSkupiny &k : deaktivace)
+        m_deaktivace.emplace_back(requiredChild(*this, k.jmeno), k.krok);
+    m_itemUlozit1 = requiredChild<QAction>(*this, "itemUlozit1");
 }
 
 // The active document's "&Úpravy" menu stands between "&Soubor" and "&Formát";
@@ -642,6 +725,7 @@ void TfrmHlavni::SloucitMenu(QMdiSubWindow *okno)
 {
     // No sub-window is active while another window (a dialog, say) is: the
     // current one still is the document the menu and caption belong to.
+    const bool aktivovano = okno != nullptr;
     if (!okno)
         okno = m_mdiArea->currentSubWindow();
     if (okno && !m_mdiArea->subWindowList().contains(okno))
@@ -658,19 +742,28 @@ void TfrmHlavni::SloucitMenu(QMdiSubWindow *okno)
             SledujNapovedu(upravy);
         }
     }
-    if (okno)
-        NastavTitulek(okno->windowTitle());
+    if (!okno)
+        return;
+    NastavTitulek(okno->windowTitle());
+    auto *dite = qobject_cast<TfrmDite *>(okno->widget());
+    if (!aktivovano)
+        return;
+    if (m_aktivni && m_aktivni != dite)
+        m_aktivni->FormDeactivate();
+    m_aktivni = dite;
+    if (dite)
+        dite->FormActivate();
 }
 
 void TfrmHlavni::SledujNapovedu(QWidget *menu)
 {
     menu->removeEventFilter(this);
     menu->installEventFilter(this);
+    m_napovedaMenu->watch(menu);
 }
 
-// Enter and Escape in the two formatting boxes, the menu bar's shared letter,
-// and F1 on a highlighted menu item, which opens its help topic, or its
-// menu's, or topic 0.
+// Enter and Escape in the two formatting boxes and the menu bar's shared
+// letter. F1 on the menus is MenuHelp's.
 bool TfrmHlavni::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress && (watched == m_cbDruhPisma || watched == m_cbVelikostPisma)) {
@@ -691,46 +784,75 @@ bool TfrmHlavni::eventFilter(QObject *watched, QEvent *event)
         }
     }
     if (event->type() == QEvent::Shortcut && watched == menuBar()) {
-        // "&Formát" and "Ši&frování" share their letter: the key only ever
-        // opens the first menu that has it, never runs the command.
+        // "&Formát" and "Ši&frování" share their letter: each press goes to
+        // the next of them, as in Qt's menus; a command is only highlighted
+        // then, for Enter to run.
         auto *se = static_cast<QShortcutEvent *>(event);
-        if (se->isAmbiguous()) {
-            for (QAction *a : menuBar()->actions())
-                if (a->menu() && a->isVisible() && QKeySequence::mnemonic(a->text()) == se->key()) {
-                    menuBar()->setActiveAction(a);
-                    return true;
-                }
-            return true;
-        }
-        return false;
-    }
-    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
-        return QMainWindow::eventFilter(watched, event);
-    const auto *key = static_cast<QKeyEvent *>(event);
-    if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier)
-        return QMainWindow::eventFilter(watched, event);
-    auto *menu = qobject_cast<QMenu *>(watched);
-    QAction *vybrana = menu ? menu->activeAction() : nullptr;
-    if (auto *bar = qobject_cast<QMenuBar *>(watched); bar && bar->hasFocus())
-        vybrana = bar->activeAction();
-    if (!vybrana)
-        return QMainWindow::eventFilter(watched, event);
-    if (event->type() == QEvent::ShortcutOverride) {
-        // Keeps "Obsah" (F1) from taking the key while an item is highlighted.
-        event->accept();
+        if (!se->isAmbiguous())
+            return false;
+        QAction *od = menuBar()->activeAction() ? menuBar()->activeAction() : m_predAlt.data();
+        m_predAlt = nullptr;
+        QAction *dalsi = dalsiSeStejnymPismenem(od, se->key());
+        if (dalsi)
+            zvyrazniNaListe(dalsi);
         return true;
     }
-    int kontext = HelpViewer::helpContext(vybrana);
-    for (QWidget *w = menu; kontext == 0 && w; w = w->parentWidget()) {
-        auto *nadrazene = qobject_cast<QMenu *>(w);
-        if (!nadrazene)
-            break;
-        kontext = HelpViewer::helpContext(nadrazene->menuAction());
+    if (event->type() == QEvent::KeyPress) {
+        // The same, with a menu of the bar open: its letter, when no item
+        // of the menu has it, moves on to the next item of the bar.
+        auto *menu = qobject_cast<QMenu *>(watched);
+        const auto *key = static_cast<QKeyEvent *>(event);
+        // Alt closes an open menu of the bar and takes the highlight off a
+        // command before the letter comes: what it was open or highlighted
+        // on is where the letter goes on from.
+        if (key->key() == Qt::Key_Alt) {
+            if (menu && menuBar()->actions().contains(menu->menuAction()))
+                m_predAlt = menu->menuAction();
+            else if (watched == menuBar())
+                m_predAlt = menuBar()->activeAction();
+            else
+                m_predAlt = nullptr;
+        }
+        const auto modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        // With Alt held, some systems give the key no text.
+        const int kod = key->text().size() == 1 ? int(key->text().at(0).toUpper().unicode()) : key->key();
+        if (menu && kod > ' ' && kod < Qt::Key_Escape && (modifiers == Qt::NoModifier || modifiers == Qt::AltModifier)
+            && menuBar()->actions().contains(menu->menuAction())) {
+            const QKeySequence pismeno(QKeyCombination(Qt::AltModifier, Qt::Key(kod)));
+            bool vlastni = false;
+            for (const QAction *a : menu->actions())
+                vlastni = vlastni || (a->isVisible() && QKeySequence::mnemonic(a->text()) == pismeno);
+            if (QAction *dalsi = vlastni ? nullptr : dalsiSeStejnymPismenem(menu->menuAction(), pismeno)) {
+                menu->close();
+                zvyrazniNaListe(dalsi);
+                return true;
+            }
+        }
     }
-    while (QWidget *popup = QApplication::activePopupWidget())
-        popup->close();
-    ErrorReport::guard([&] { napoveda()->showTopic(kontext); });
-    return true;
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// The item of the menu bar after `od` that has the same letter, round
+// from the last to the first; none when the letter is no other item's.
+QAction *TfrmHlavni::dalsiSeStejnymPismenem(QAction *od, const QKeySequence &pismeno) const
+{
+    QList<QAction *> stejne;
+    for (QAction *a : menuBar()->actions())
+        if (a->isVisible() && a->isEnabled() && QKeySequence::mnemonic(a->text()) == pismeno)
+            stejne << a;
+    if (stejne.size() < 2)
+        return nullptr;
+    const qsizetype at = stejne.indexOf(od);
+    return stejne.at(at < 0 ? 0 : (at + 1) % stejne.size());
+}
+
+// A menu opens; a command is highlighted with the keys on the bar, so that
+// Enter runs it, Escape leaves it and the arrows move on.
+void TfrmHlavni::zvyrazniNaListe(QAction *polozka)
+{
+    menuBar()->setActiveAction(polozka);
+    if (!polozka->menu())
+        menuBar()->setFocus(Qt::ShortcutFocusReason);
 }
 
 void TfrmHlavni::Dlazdice(Qt::Orientation rezim)
@@ -742,22 +864,11 @@ void TfrmHlavni::Dlazdice(Qt::Orientation rezim)
             okna << okno;
     if (okna.isEmpty())
         return;
-    const QRect plocha = m_mdiArea->viewport()->rect();
-    const qsizetype n = okna.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        QMdiSubWindow *okno = okna.at(i);
-        if (okno->isMaximized())
-            okno->showNormal();
-        QRect r = plocha;
-        if (m_rezimDlazdic == Qt::Horizontal) {
-            // In rows: each as wide as the area, heights shared out.
-            r.setTop(int(plocha.height() * i / n));
-            r.setBottom(int(plocha.height() * (i + 1) / n) - 1);
-        } else {
-            r.setLeft(int(plocha.width() * i / n));
-            r.setRight(int(plocha.width() * (i + 1) / n) - 1);
-        }
-        okno->setGeometry(r);
+    const QList<QRect> mista = WindowLayout::dlazdice(m_mdiArea->viewport()->rect(), int(okna.size()), m_rezimDlazdic);
+    for (qsizetype i = 0; i < okna.size(); ++i) {
+        if (okna.at(i)->isMaximized())
+            okna.at(i)->showNormal();
+        okna.at(i)->setGeometry(mista.at(i));
     }
 }
 
@@ -781,7 +892,7 @@ void TfrmHlavni::itemKaskadaClick()
         okna << aktivni;
     if (okna.isEmpty())
         return;
-    const QList<QRect> mista = RozlozeniOken::kaskada(m_mdiArea->viewport()->rect(), int(okna.size()), krokOken());
+    const QList<QRect> mista = WindowLayout::kaskada(m_mdiArea->viewport()->rect(), int(okna.size()), krokOken());
     for (qsizetype i = 0; i < okna.size(); ++i) {
         if (okna.at(i)->isMaximized())
             okna.at(i)->showNormal();
@@ -834,6 +945,33 @@ TfrmDite *TfrmHlavni::aktivniDokument() const
     return okno ? qobject_cast<TfrmDite *>(okno->widget()) : nullptr;
 }
 
+QList<TfrmDite *> TfrmHlavni::dokumenty() const
+{
+    QList<TfrmDite *> vsechny;
+    for (QMdiSubWindow *okno : m_mdiArea->subWindowList(QMdiArea::CreationOrder))
+        if (auto *dite = qobject_cast<TfrmDite *>(okno->widget()))
+            vsechny << dite;
+    return vsechny;
+}
+
+void TfrmHlavni::AktivujDokument(TfrmDite *dite)
+{
+    auto *okno = qobject_cast<QMdiSubWindow *>(dite->parentWidget());
+    if (!okno)
+        return;
+    if (okno->isMinimized())
+        okno->showNormal();
+    m_mdiArea->setActiveSubWindow(okno);
+    dite->reRichEdit1()->setFocus();
+}
+
+void TfrmHlavni::ZobrazDruhPisma(const QString &rodina)
+{
+    // Runs at every caret move, so the box is touched only when it differs.
+    if (m_cbDruhPisma->currentText() != rodina)
+        m_cbDruhPisma->setEditText(rodina);
+}
+
 int TfrmHlavni::documentCount() const
 {
     return int(m_mdiArea->subWindowList().size());
@@ -855,7 +993,7 @@ TfrmDite *TfrmHlavni::newDocumentWindow()
     for (QAction *polozka : okno->systemMenu()->actions())
         polozka->setShortcuts({});
     // Its usual size where the area has room, down and right of the last one.
-    okno->setGeometry(RozlozeniOken::novyDokument(m_mdiArea->viewport()->rect(), predchozi, QSize(792, 540),
+    okno->setGeometry(WindowLayout::novyDokument(m_mdiArea->viewport()->rect(), predchozi, QSize(792, 540),
                                                   krokOken()));
     okno->show();
     dite->reRichEdit1()->setFocus();
@@ -905,8 +1043,7 @@ void TfrmHlavni::btnUlozitJakoClick()
     // As the menu's, but it also enables Save.
     if (!m_soubory->saveAs())
         return;
-    if (QAction *ulozit = findChild<QAction *>(QStringLiteral("itemUlozit1")))
-        ulozit->setEnabled(true);
+    m_itemUlozit1->setEnabled(true);
 }
 
 TfrmDite *TfrmHlavni::ObnovDokument(const QString &soubor, const QString &cesta, const QString &titulek,

@@ -7,7 +7,7 @@
 
 #include "shell/DocumentFrame.h"
 #include "shell/RecentFiles.h"
-#include "shell/SeznamObrazku.h"
+#include "shell/ImageList.h"
 
 #include <QDateTime>
 #include <QMainWindow>
@@ -15,8 +15,11 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class HelpViewer;
+class MenuHelp;
 class QColorDialog;
 class QComboBox;
 class QDialog;
@@ -32,6 +35,8 @@ class QFontDialog;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
+class QKeySequence;
+class QAction;
 class QMenu;
 class QPageSetupDialog;
 class QPrintDialog;
@@ -39,6 +44,9 @@ class QTimer;
 class TfrmDite;
 class QToolBar;
 class SpellChecker;
+
+// What enabling or disabling the document commands does to one control.
+enum class KrokSkupinyPrikazu { Zapni, Vypni, Stiskni, VypniAUvolni };
 
 class TfrmHlavni : public QMainWindow, private DocumentFrame
 {
@@ -59,7 +67,7 @@ public:
     QMdiArea *mdiArea() const { return m_mdiArea; }
     QComboBox *cbDruhPisma() const { return m_cbDruhPisma; }
     QComboBox *cbVelikostPisma() const { return m_cbVelikostPisma; }
-    const TSeznamObrazku &listSeznamObrazku() const { return m_listSeznamObrazku; }
+    const ImageList &listSeznamObrazku() const { return m_listSeznamObrazku; }
     // Spell checking, shared by every document of the run.
     SpellChecker &pravopis() const { return *m_pravopis; }
     // The caption rule: "Skribolo - " + the active document's caption, or
@@ -76,6 +84,14 @@ public:
 
     // The active document window, or none. A dialog in front does not change it.
     TfrmDite *aktivniDokument() const;
+    // Every document window, in the order they were made.
+    QList<TfrmDite *> dokumenty() const;
+    // Brings a document window to the front, its editor taking the keys.
+    void AktivujDokument(TfrmDite *dite);
+    // How many document windows there are (one that is closing included).
+    int PocetDokumentu() const { return documentCount(); }
+    // Shows a font name in the font name box without applying it.
+    void ZobrazDruhPisma(const QString &rodina);
     // True when Save may write the active document without asking for a name.
     bool FMaSoubor = false;
 
@@ -118,6 +134,11 @@ public:
     TfrmDite *ObnovDokument(const QString &soubor, const QString &cesta, const QString &titulek,
                             unsigned ztraty = 0);
     void ZobrazNedavne();
+
+    // The window's size, place, maximised state and tiling mode: taken from
+    // the user's settings file, and kept there at every exit.
+    void ObnovOkno(const QString &nastaveni);
+    Qt::Orientation rezimDlazdic() const { return m_rezimDlazdic; }
 
     // --- Command handlers ---
     void itemNovy1Click();
@@ -181,6 +202,8 @@ private:
     TfrmDite *activeDocument() const override { return aktivniDokument(); }
     TfrmDite *newDocumentWindow() override;
     int documentCount() const override;
+    QList<TfrmDite *> documents() const override { return dokumenty(); }
+    void activateDocument(TfrmDite *document) override { AktivujDokument(document); }
     void showCaption(const QString &documentCaption) override { NastavTitulek(documentCaption); }
     void showCaption() override { NastavTitulek(); }
     void enableDocumentCommands() override { AktivujTlacitka(); }
@@ -190,15 +213,18 @@ private:
     void FormCreate();
     void FormClose();
     void VytvorMenu();
+    void NajdiSkupinu();
     void VytvorListu();
     void Dlazdice(Qt::Orientation rezim);
     void SloucitMenu(QMdiSubWindow *okno);
+    QAction *dalsiSeStejnymPismenem(QAction *od, const QKeySequence &pismeno) const;
+    void zvyrazniNaListe(QAction *polozka);
     int krokOken() const;
     QDateTime ted() const;
 
     int m_cekejMs;
     ZdrojCasu m_hodiny;
-    TSeznamObrazku m_listSeznamObrazku;
+    ImageList m_listSeznamObrazku;
     QMdiArea *m_mdiArea;
     QToolBar *m_tbLista = nullptr;
     QComboBox *m_cbDruhPisma = nullptr;
@@ -207,10 +233,17 @@ private:
     QLabel *m_pnlUkazDatum = nullptr;
     QTimer *m_tmrCasovac1;
     SpellChecker *m_pravopis;
+    MenuHelp *m_napovedaMenu;
     QMenu *m_itemFormat = nullptr;
     QPointer<QMenu> m_sloucene;
+    QPointer<TfrmDite> m_aktivni; // the document whose activation ran last
     QMenu *m_itemSoubor = nullptr;
+    std::vector<std::pair<QObject *, KrokSkupinyPrikazu>> m_aktivace, m_deaktivace;
+    QAction *m_itemUlozit1 = nullptr;
+    QPointer<QAction> m_predAlt; // the bar's item open or highlighted when Alt went down
     Qt::Orientation m_rezimDlazdic = Qt::Horizontal;
+    QString m_nastaveniOkna;
+    void UlozOkno() const;
 
     QPointer<HelpViewer> m_napoveda;
     QString m_napovedaSoubor = QStringLiteral("NAPOVEDA.HLP");

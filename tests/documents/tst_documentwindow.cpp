@@ -1,6 +1,8 @@
 // Document windows and the file commands, used as a person would: through the
 // main window's commands, real file dialogs and real message boxes.
+#include "documents/DocumentFile.h"
 #include "documents/fDite.h"
+#include "platform/AppError.h"
 #include "platform/AvailableMemory.h"
 #include "platform/ErrorReport.h"
 #include "rtf/RtfFile.h"
@@ -40,6 +42,7 @@
 #include <sys/stat.h>
 #include <cstring>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -90,7 +93,11 @@ private Q_SLOTS:
     void overwriteQuestion_data();
     void overwriteQuestion();
     void failedSaveKeepsOldFile();
+    void fileErrorsInCzech_data();
+    void fileErrorsInCzech();
     void printToPdf();
+    void printFileStartsAtTheDocument_data();
+    void printFileStartsAtTheDocument();
     void printSetupAppliesToEveryPrint();
     void editCommands();
     void saveAsksBeforeLosingContent_data();
@@ -162,10 +169,9 @@ void TestDocumentWindow::newTypeSave()
     type(QStringLiteral("!"));
     m_main->itemUlozit1Click();
     QCOMPARE(panel(0), QStringLiteral("Nezměněn"));
-    answerFileDialog(path);
-    m_main->itemOtevt1Click();
-    QCOMPARE(m_main->mdiArea()->subWindowList().size(), 2);
-    QCOMPARE(active()->reRichEdit1()->toPlainText(), QStringLiteral("Žluťoučký kůň!"));
+    QTextDocument saved;
+    RtfFile::load(contents(path), saved);
+    QCOMPARE(saved.toPlainText(), QStringLiteral("Žluťoučký kůň!"));
 }
 
 void TestDocumentWindow::caretPosition()
@@ -782,11 +788,56 @@ void TestDocumentWindow::failedSaveKeepsOldFile()
 
     QCOMPARE(m_reports.size(), 1);
     QVERIFY2(m_reports.first().contains(path), qPrintable(m_reports.first()));
-    QVERIFY2(m_reports.first().contains(QString::fromLocal8Bit(strerror(EFBIG))), qPrintable(m_reports.first()));
+    QVERIFY2(m_reports.first().contains(QStringLiteral("Soubor je příliš velký.")), qPrintable(m_reports.first()));
     QCOMPARE(contents(path), old);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{"dopis.rtf"});
     QVERIFY(active()->FZmenen);
     QCOMPARE(active()->caption(), QStringLiteral("Dokument 1"));
+}
+
+void TestDocumentWindow::fileErrorsInCzech_data()
+{
+    QTest::addColumn<bool>("saving");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("asUser"); // root may write anywhere
+    QTest::newRow("open a folder") << false << "slozka" << "Soubor \"%1\" nelze otevřít. Je to složka, ne soubor." << false;
+    QTest::newRow("open a missing file") << false << "chybi.rtf" << "Soubor \"%1\" nelze otevřít. Soubor nebo složka neexistuje." << false;
+    QTest::newRow("save over a folder") << true << "slozka" << "Do souboru \"%1\" nelze zapsat. Je to složka, ne soubor." << false;
+    QTest::newRow("save into a missing folder") << true << "chybi/dopis.rtf" << "Soubor \"%1\" nelze vytvořit. Soubor nebo složka neexistuje." << false;
+    QTest::newRow("save over a read-only file") << true << "jen-cteni.rtf" << "Do souboru \"%1\" nelze zapsat. Soubor je jen pro čtení." << true;
+    QTest::newRow("save in a read-only folder") << true << "zamcena/dopis.rtf"
+        << "Ve složce \"%2\" nelze vytvořit dočasný soubor, přes který se ukládá \"dopis.rtf\". Přístup odepřen." << true;
+}
+
+void TestDocumentWindow::fileErrorsInCzech()
+{
+    QFETCH(bool, saving);
+    QFETCH(QString, name);
+    QFETCH(QString, expected);
+    QFETCH(bool, asUser);
+    if (asUser && geteuid() == 0)
+        QSKIP("root writes whatever the permissions say");
+    QDir dir(m_dir->path());
+    dir.mkdir("slozka");
+    dir.mkdir("zamcena");
+    write(m_dir->filePath("jen-cteni.rtf"), "{\\rtf1 a}");
+    write(m_dir->filePath("zamcena/dopis.rtf"), "{\\rtf1 a}");
+    QFile::setPermissions(m_dir->filePath("jen-cteni.rtf"), QFile::ReadOwner);
+    QFile::setPermissions(m_dir->filePath("zamcena"), QFile::ReadOwner | QFile::ExeOwner);
+    const QString path = m_dir->filePath(name);
+    QString message;
+    try {
+        QTextDocument document;
+        saving ? DocumentFile::save(document, path) : DocumentFile::load(path, document);
+    } catch (const AppError &e) {
+        message = ErrorReport::text(e.message());
+    }
+    QFile::setPermissions(m_dir->filePath("zamcena"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // The system's texts and Qt's own, whatever the locale, in Czech; one
+    // full stop at the end.
+    expected.replace("%1", path).replace("%2", m_dir->filePath("zamcena"));
+    QCOMPARE(message, ErrorReport::text(expected.chopped(1)));
 }
 
 void TestDocumentWindow::printToPdf()
@@ -810,6 +861,36 @@ void TestDocumentWindow::printToPdf()
     QVERIFY2(text.waitForFinished(30000), "pdftotext (poppler-utils) must be installed");
     const QString out = QString::fromUtf8(text.readAllStandardOutput());
     QVERIFY2(out.contains("Tisknu řádek jedna") && out.contains("A řádek dva"), qPrintable(out));
+}
+
+void TestDocumentWindow::printFileStartsAtTheDocument_data()
+{
+    QTest::addColumn<QString>("opened"); // empty: a new document
+    QTest::addColumn<QString>("offered");
+    QTest::newRow("an opened document: its name in its folder") << "slozka/dopis.rtf" << "slozka/dopis.pdf";
+    QTest::newRow("a new one: its caption in the folder last used") << "" << "Dokument 2.pdf";
+}
+
+void TestDocumentWindow::printFileStartsAtTheDocument()
+{
+    QFETCH(QString, opened);
+    QFETCH(QString, offered);
+    QDir(m_dir->path()).mkdir("slozka");
+    write(m_dir->filePath("posledni.rtf"), "{\\rtf1 a}");
+    m_main->OtevritSoubory({m_dir->filePath("posledni.rtf")});
+    if (opened.isEmpty()) {
+        m_main->itemNovy1Click();
+    } else {
+        write(m_dir->filePath(opened), "{\\rtf1 b}");
+        m_main->OtevritSoubory({m_dir->filePath(opened)});
+    }
+    QString file;
+    ModalAnswer::onNext<QPrintDialog>([&file](QPrintDialog *d) {
+        file = d->findChild<QLineEdit *>("filename")->text();
+        d->reject();
+    });
+    m_main->itemTisk1Click();
+    QCOMPARE(file, m_dir->filePath(offered));
 }
 
 // Orientation and paper chosen in "Nastavení tisku" hold for every print

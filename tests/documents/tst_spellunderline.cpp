@@ -225,12 +225,14 @@ void TestSpellUnderline::suggestionReplacesInOneUndoStep()
     QVERIFY(menu);
     const QStringList shown = names(menu);
     QCOMPARE(shown.first(), QStringLiteral("popiNavrh1"));
-    QCOMPARE(menu->actions().first()->text(), QStringLiteral("kůň"));
+    // Each item gets a letter of its own: the words are the same.
+    const auto caption = [](const QAction *a) { return QString(a->text()).remove(u'&'); };
+    QCOMPARE(caption(menu->actions().first()), QStringLiteral("kůň"));
     const qsizetype suggestions = shown.indexOf(QStringLiteral("popiPridatDoSlovniku"));
     QVERIFY(suggestions >= 1 && suggestions <= 5);
     QCOMPARE(shown.mid(suggestions), QStringList({"popiPridatDoSlovniku", "popiIgnorovatVse", "-"}) + partItems);
-    QCOMPARE(menu->actions().at(suggestions)->text(), QStringLiteral("Přidat do slovníku"));
-    QCOMPARE(menu->actions().at(suggestions + 1)->text(), QStringLiteral("Ignorovat vše"));
+    QCOMPARE(caption(menu->actions().at(suggestions)), QStringLiteral("Přidat do slovníku"));
+    QCOMPARE(caption(menu->actions().at(suggestions + 1)), QStringLiteral("Ignorovat vše"));
 
     click(menu, QStringLiteral("popiNavrh1"));
     QCOMPARE(editor()->toPlainText(), QStringLiteral("Příliš kůň úpěl "));
@@ -293,7 +295,7 @@ void TestSpellUnderline::formatMenu()
                           "itemJazykKontrolyMenu"}));
     QCOMPARE(names(languages), QStringList({"itemJazyk_cs_CZ", "itemJazyk_en_US"}));
     QVERIFY(languages->actions().first()->isChecked());
-    QCOMPARE(languages->actions().first()->text(), QStringLiteral("čeština (cs_CZ)"));
+    QCOMPARE(languages->actions().first()->text().remove(u'&'), QStringLiteral("čeština (cs_CZ)"));
 
     newDocument(QStringLiteral("kůň horse "));
     settle();

@@ -35,6 +35,7 @@ BOLD_WORD = "Příliš"
 RECOVERY_TEXT = "Obnova po pádu"
 RECOVERY_BOLD = "Obnova"
 RESTORE_QUESTION = "Program Skribolo minule neskončil řádně."
+LEFT_AT_EXIT = "Při minulém ukončení programu Skribolo zůstaly neuložené změny"
 EXIT_QUESTION = "Opravud chcete ukončit práci s programem Skribolo?"
 
 # Roles a user acts on: each needs a name a screen reader can say.
@@ -602,6 +603,18 @@ class Scenario:
         wait_for("F3 to select the next match", lambda: selected(whole.index("cíl", first_match + 1)))
         status = self.status(second)
         check(status and "Nezměněn" in status[0].split(), f"finding changed the document: {status}")
+
+        # The dialog belongs to its document: out of sight while the other one
+        # is in front (picked from "Okno"), back with its own.
+        self.ui.menu("Okno", "1 dokument.rtf")
+        wait_for("the first document in front", lambda: self.ui.window("Skribolo - dokument.rtf", timeout=1))
+        wait_for("the find dialog to step aside",
+                 lambda: not dialog.getState().contains(self.ui.pyatspi.STATE_SHOWING), timeout=5)
+        self.ui.menu("Okno", "2 hledani")
+        wait_for("the find dialog back with its document",
+                 lambda: dialog.getState().contains(self.ui.pyatspi.STATE_SHOWING), timeout=5)
+        wait_for("the editor to have the keys",
+                 lambda: editor.getState().contains(self.ui.pyatspi.STATE_FOCUSED), timeout=5)
         key("ctrl+w")
         wait_for("Ctrl+W to close the document", lambda: self.ui.window("Skribolo - dokument.rtf", timeout=1))
         self.ui.gone("Najít")
@@ -674,7 +687,18 @@ class Scenario:
         with open(plain, "wb") as f:
             f.write(original)
 
-        dialog = self.ui.menu("Šifrování", until=lambda: self.ui.window(ENCRYPTION_TITLE, timeout=0.5))
+        # "Ši&frování" shares its letter with "&Formát": the second Alt+F
+        # highlights it, Enter opens it.
+        key("alt+f")
+        format_menu = self.ui.find(self.ui.find(self.main, "menu bar"), "menu item", "Formát")
+        wait_for("Alt+F to open Formát", lambda: self.ui.find(format_menu, "popup menu", showing=False)
+                 .getState().contains(self.ui.pyatspi.STATE_SHOWING), timeout=5)
+        key("alt+f")
+        time.sleep(0.3)
+        check(not visible_windows("^" + re.escape(ENCRYPTION_TITLE) + "$"),
+              "Alt+F ran the encryption command instead of highlighting it")
+        key("Return")
+        dialog = self.ui.window(ENCRYPTION_TITLE)
         # Into a separate file with the one-key cipher and a typed key.
         self.fill(dialog, "Soubor pro šifrování/dešifrování", plain)
         self.fill(dialog, "Výstupní soubor uložit zvlášť jako", secret)
@@ -765,7 +789,19 @@ class Scenario:
         self.ui.click(self.ui.find(about, "push button", "OK"))
         self.ui.gone(ABOUT_TITLE)
 
+    def main_window_place(self):
+        return extents(self.ui, self.ui.window(MAIN_TITLE, prefix=True))
+
     def exit_with_confirmation(self):
+        # Moved and resized, the window comes back so at the next start.
+        window = wait_for("the main window's id", lambda: visible_windows(f"^{MAIN_TITLE} - "))[0]
+        xdotool("windowsize", window, "900", "640")
+        xdotool("windowmove", window, "60", "40")
+        wait_for("the main window moved and resized",
+                 lambda: self.main_window_place()[2:] == (900, 640) and self.main_window_place()[:2] != (0, 0),
+                 timeout=5)
+        time.sleep(0.3)
+        self.left_at = self.main_window_place()
         # Cancel first: the program goes on with its document.
         self.ui.menu("Soubor", "Konec")
         _, buttons = self.answer_box(EXIT_QUESTION, "Zrušit", title="Confirm")
@@ -803,6 +839,9 @@ class Scenario:
     def crash_while_editing(self):
         """Types into a new document, waits past the autosave and kills the program."""
         self.start()
+        place = wait_for("the main window where it was left",
+                         lambda: self.main_window_place() == self.left_at and self.left_at, timeout=5)
+        print(f"main window left at {self.left_at}, back at {place}")
         self.new_document()
         editor = self.editor(self.document)
         self.ui.click(editor)
@@ -818,17 +857,19 @@ class Scenario:
         self.desktop.app.wait(timeout=STEP_TIMEOUT)
         check(self.recovery_files(), "the recovery file went with the killed program")
 
+    def question(self, beginning):
+        """The window showing a label that starts with `beginning`, if any."""
+        for top in self.ui.app():
+            if top is None or not top.getState().contains(self.ui.pyatspi.STATE_SHOWING):
+                continue
+            for node in self.ui.descendants(top):
+                if node.getRoleName() == "label" and node.name.startswith(beginning):
+                    return top
+        return None
+
     def restore_after_crash(self):
         self.start()
-        def question():
-            for top in self.ui.app():
-                if top is None or not top.getState().contains(self.ui.pyatspi.STATE_SHOWING):
-                    continue
-                for node in self.ui.descendants(top):
-                    if node.getRoleName() == "label" and node.name.startswith(RESTORE_QUESTION):
-                        return top
-            return None
-        box = wait_for("the restore question", question, timeout=30)
+        box = wait_for("the restore question", lambda: self.question(RESTORE_QUESTION), timeout=30)
         buttons = [b.name for b in self.ui.all(box, "push button")]
         check({"Ano", "Ne", "Později"} <= set(buttons), f"the restore question offers {buttons}")
         self.ui.screenshot(box, "restore-question.png")
@@ -844,9 +885,21 @@ class Scenario:
         check(is_bold(first) and not is_bold(rest), f"the restored formatting is {first} then {rest}")
         status = self.status(self.document)
         check(status and "Změněn" in status[0].split(), f"the restored document's status is {status}")
-        # A confirmed exit discards it, and no recovery file is left.
+        # A confirmed exit loses nothing: the unsaved document stays for the next start.
         self.ui.menu("Soubor", "Konec")
         self.answer_box(EXIT_QUESTION, "OK")
+        check(self.desktop.app.wait(timeout=STEP_TIMEOUT) == 0, "the program did not end cleanly")
+        check(self.recovery_files(), "the exit threw the unsaved document's recovery file away")
+
+    def discard_left_at_exit(self):
+        """The next start says the changes were left at exit; "Ne" drops them."""
+        self.start()
+        box = wait_for("the question about changes left at exit", lambda: self.question(LEFT_AT_EXIT), timeout=30)
+        self.ui.screenshot(box, "left-at-exit-question.png")
+        self.ui.click(self.ui.find(box, "push button", "Ne"))
+        self.main = self.ui.window(MAIN_TITLE)
+        wait_for("the recovery file to go", lambda: not self.recovery_files(), timeout=10)
+        self.ui.menu("Soubor", "Konec")
         check(self.desktop.app.wait(timeout=STEP_TIMEOUT) == 0, "the program did not end cleanly")
         check(not self.recovery_files(), f"recovery files left after a normal end: {self.recovery_files()}")
 
@@ -899,6 +952,7 @@ def main():
                 ("exit with the confirmation", scenario.exit_with_confirmation),
                 ("type, then the program killed", scenario.crash_while_editing),
                 ("the next start restores the document", scenario.restore_after_crash),
+                ("the start after an exit offers what was left; Ne drops it", scenario.discard_left_at_exit),
             ]
             for title, step in steps:
                 print(f"--- {title}")

@@ -96,6 +96,8 @@ private Q_SLOTS:
     void snapshotFollowsEdits_data();
     void snapshotFollowsEdits();
     void changedDocumentsAreKept();
+    void exitKeepsUnsavedDocuments_data();
+    void exitKeepsUnsavedDocuments();
     void offerRestore_data();
     void offerRestore();
     void restoredDocumentStillAsksBeforeDropping();
@@ -278,13 +280,44 @@ void TestRecovery::changedDocumentsAreKept()
     QTRY_COMPARE(m_main->mdiArea()->subWindowList().size(), 1);
     QTRY_COMPARE(filesIn(session), QStringList());
 
-    // A normal end leaves nothing behind, changes or not.
-    typeInto(m_main->aktivniDokument(), QStringLiteral("x"));
+    QVERIFY(m_reports.isEmpty());
+}
+
+void TestRecovery::exitKeepsUnsavedDocuments_data()
+{
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("a document changed since the last round") << true;
+    QTest::newRow("only unchanged documents") << false;
+}
+
+void TestRecovery::exitKeepsUnsavedDocuments()
+{
+    QFETCH(bool, changed);
+    m_main->itemNovy1Click();
+    m_main->itemNovy1Click();
+    typeInto(m_main->aktivniDokument(), QStringLiteral("Koně"));
     autosaveRound();
-    QCOMPARE(filesIn(session).size(), 1);
+    if (changed)
+        typeInto(m_main->aktivniDokument(), QStringLiteral(" a krávy")); // not yet on disk
+    else
+        m_main->aktivniDokument()->OznacNezmenen();
+    const QString session = m_store->sessionFolder();
     m_autosave->finish();
-    QVERIFY(!QDir(session).exists());
-    QCOMPARE(QDir(m_dir->filePath("recovery")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+
+    // The exit question lost nothing: the file holds the last keystroke,
+    // and the next start offers it as left at exit.
+    QCOMPARE(QDir(session).exists(), changed);
+    RecoveryStore next(m_dir->filePath("recovery"));
+    QVERIFY(next.begin());
+    const QList<RecoveryEntry> left = next.claimLeftovers();
+    QCOMPARE(left.size(), changed ? 1 : 0);
+    if (changed) {
+        QVERIFY(left.first().leftAtExit);
+        QCOMPARE(left.first().caption, QStringLiteral("Dokument 2"));
+        QTextDocument kept;
+        RtfFile::load(TestFiles::contents(left.first().file), kept);
+        QCOMPARE(kept.toPlainText(), QStringLiteral("Koně a krávy"));
+    }
     QVERIFY(m_reports.isEmpty());
 }
 
@@ -293,9 +326,11 @@ void TestRecovery::offerRestore_data()
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("restored");
     QTest::addColumn<bool>("kept");
-    QTest::newRow("Ano") << int(QMessageBox::Yes) << true << false;
-    QTest::newRow("Ne") << int(QMessageBox::No) << false << false;
-    QTest::newRow("Později") << int(QMessageBox::Cancel) << false << true;
+    QTest::addColumn<bool>("atExit");
+    QTest::newRow("Ano") << int(QMessageBox::Yes) << true << false << false;
+    QTest::newRow("Ne") << int(QMessageBox::No) << false << false << false;
+    QTest::newRow("Později") << int(QMessageBox::Cancel) << false << true << false;
+    QTest::newRow("left at exit, Ano") << int(QMessageBox::Yes) << true << false << true;
 }
 
 void TestRecovery::offerRestore()
@@ -303,6 +338,7 @@ void TestRecovery::offerRestore()
     QFETCH(int, answer);
     QFETCH(bool, restored);
     QFETCH(bool, kept);
+    QFETCH(bool, atExit);
     const QString folder = m_dir->filePath("recovery");
     QTextDocument text;
     QTextCursor(&text).insertText(QStringLiteral("Vážený pane"), [] {
@@ -318,6 +354,8 @@ void TestRecovery::offerRestore()
         QVERIFY(dead.begin());
         RecoveryStore::write(dead.fileFor(1), RtfFile::save(text), path, QStringLiteral("dopis.rtf"));
         deadFolder = dead.sessionFolder();
+        if (atExit)
+            dead.leave();
     }
     // A run that still lives keeps its files to itself.
     RecoveryStore live(folder);
@@ -334,6 +372,9 @@ void TestRecovery::offerRestore()
     });
     m_autosave->offerRestore();
     QVERIFY2(question.contains(QStringLiteral("• dopis.rtf\n")) && !question.contains("Dokument 1"), qPrintable(question));
+    QVERIFY2(question.startsWith(atExit ? QStringLiteral("Při minulém ukončení programu Skribolo zůstaly")
+                                        : QStringLiteral("Program Skribolo minule neskončil řádně.")),
+             qPrintable(question));
     QVERIFY(QDir(live.sessionFolder()).exists());
 
     QCOMPARE(m_main->mdiArea()->subWindowList().size(), restored ? 1 : 0);

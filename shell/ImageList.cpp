@@ -1,6 +1,6 @@
-#include "shell/SeznamObrazku.h"
+#include "shell/ImageList.h"
 
-TSeznamObrazku::TSeznamObrazku()
+ImageList::ImageList()
 {
     for (int i = 0; i < Pocet; ++i) {
         const QString zaklad = QStringLiteral(":/icons/listSeznamObrazku/%1").arg(i, 2, 10, QLatin1Char('0'));
@@ -9,7 +9,7 @@ TSeznamObrazku::TSeznamObrazku()
     }
 }
 
-QIcon TSeznamObrazku::ikona(int index) const
+QIcon ImageList::ikona(int index) const
 {
     if (index < 0 || index >= Pocet)
         return {};

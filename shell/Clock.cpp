@@ -1,6 +1,6 @@
-#include "shell/Hodiny.h"
+#include "shell/Clock.h"
 
-namespace Hodiny {
+namespace Clock {
 
 QString text(const QTime &cas)
 {
@@ -21,4 +21,4 @@ int doPristiSekundy(const QTime &cas)
     return 1000 - cas.msec() + 5;
 }
 
-} // namespace Hodiny
+} // namespace Clock

@@ -1,4 +1,4 @@
-#include "shell/RozlozeniOken.h"
+#include "shell/WindowLayout.h"
 
 #include <algorithm>
 
@@ -12,7 +12,7 @@ QSize doKonce(const QRect &plocha, QPoint roh, QSize zadana)
 
 } // namespace
 
-QRect RozlozeniOken::novyDokument(const QRect &plocha, const std::optional<QRect> &predchozi, QSize obvykla,
+QRect WindowLayout::novyDokument(const QRect &plocha, const std::optional<QRect> &predchozi, QSize obvykla,
                                   int krok)
 {
     const QSize nejmensi = obvykla.boundedTo(plocha.size() / 2);
@@ -26,7 +26,7 @@ QRect RozlozeniOken::novyDokument(const QRect &plocha, const std::optional<QRect
     return QRect(roh, doKonce(plocha, roh, obvykla));
 }
 
-QList<QRect> RozlozeniOken::kaskada(const QRect &plocha, int pocet, int krok)
+QList<QRect> WindowLayout::kaskada(const QRect &plocha, int pocet, int krok)
 {
     QList<QRect> mista;
     if (pocet <= 0)
@@ -39,6 +39,23 @@ QList<QRect> RozlozeniOken::kaskada(const QRect &plocha, int pocet, int krok)
     for (int i = 0; i < pocet; ++i) {
         const int k = i % vRade;
         mista << QRect(plocha.topLeft() + QPoint(k * krok, k * krok), velikost);
+    }
+    return mista;
+}
+
+QList<QRect> WindowLayout::dlazdice(const QRect &plocha, int pocet, Qt::Orientation rezim)
+{
+    QList<QRect> mista;
+    for (qint64 i = 0; i < pocet; ++i) {
+        QRect r = plocha;
+        if (rezim == Qt::Horizontal) {
+            r.setTop(plocha.top() + int(plocha.height() * i / pocet));
+            r.setBottom(plocha.top() + int(plocha.height() * (i + 1) / pocet) - 1);
+        } else {
+            r.setLeft(plocha.left() + int(plocha.width() * i / pocet));
+            r.setRight(plocha.left() + int(plocha.width() * (i + 1) / pocet) - 1);
+        }
+        mista << r;
     }
     return mista;
 }

@@ -9,7 +9,7 @@
 #include <QShortcutEvent>
 #include <QToolButton>
 
-class TTlacitkoLista : public QToolButton
+class ToolbarButton : public QToolButton
 {
 public:
     using QToolButton::QToolButton;

@@ -1,10 +1,10 @@
 // Where document windows go: new ones in a row down and right, starting over
 // before they would leave the area or shrink below half of it; the cascade.
-#include "shell/RozlozeniOken.h"
+#include "shell/WindowLayout.h"
 
 #include <QTest>
 
-class TestRozlozeniOken : public QObject
+class TestWindowLayout : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -14,7 +14,7 @@ private Q_SLOTS:
     void cascade();
 };
 
-void TestRozlozeniOken::newWindows_data()
+void TestWindowLayout::newWindows_data()
 {
     QTest::addColumn<QRect>("area");
     QTest::addColumn<QSize>("usual");
@@ -23,7 +23,7 @@ void TestRozlozeniOken::newWindows_data()
     QTest::newRow("tiny area") << QRect(0, 0, 40, 30) << QSize(792, 540);
 }
 
-void TestRozlozeniOken::newWindows()
+void TestWindowLayout::newWindows()
 {
     QFETCH(QRect, area);
     QFETCH(QSize, usual);
@@ -31,7 +31,7 @@ void TestRozlozeniOken::newWindows()
     std::optional<QRect> previous;
     int restarts = 0;
     for (int i = 0; i < 40; ++i) {
-        const QRect r = RozlozeniOken::novyDokument(area, previous, usual, step);
+        const QRect r = WindowLayout::novyDokument(area, previous, usual, step);
         QVERIFY2(area.contains(r), qPrintable(QString("window %1").arg(i)));
         QVERIFY(r.width() >= qMin(usual.width(), area.width() / 2));
         QVERIFY(r.height() >= qMin(usual.height(), area.height() / 2));
@@ -48,7 +48,7 @@ void TestRozlozeniOken::newWindows()
     QVERIFY(restarts < 40 / 3 || area.width() < 3 * step);
 }
 
-void TestRozlozeniOken::cascade_data()
+void TestWindowLayout::cascade_data()
 {
     QTest::addColumn<int>("count");
     QTest::addColumn<int>("perRow"); // windows before the cascade starts over
@@ -57,13 +57,13 @@ void TestRozlozeniOken::cascade_data()
     QTest::newRow("more than half the area allows") << 30 << 11;
 }
 
-void TestRozlozeniOken::cascade()
+void TestWindowLayout::cascade()
 {
     QFETCH(int, count);
     QFETCH(int, perRow);
     const QRect area(0, 0, 800, 500);
     const int step = 25;
-    const QList<QRect> places = RozlozeniOken::kaskada(area, count, step);
+    const QList<QRect> places = WindowLayout::kaskada(area, count, step);
     QCOMPARE(places.size(), count);
     const QSize size = area.size() - QSize(step, step) * (perRow - 1);
     for (int i = 0; i < count; ++i) {
@@ -73,5 +73,5 @@ void TestRozlozeniOken::cascade()
     QVERIFY(size.width() >= area.width() / 2 && size.height() >= area.height() / 2);
 }
 
-QTEST_MAIN(TestRozlozeniOken)
-#include "tst_rozlozenioken.moc"
+QTEST_MAIN(TestWindowLayout)
+#include "tst_windowlayout.moc"

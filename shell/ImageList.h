@@ -7,12 +7,12 @@
 
 #include <array>
 
-class TSeznamObrazku
+class ImageList
 {
 public:
     static constexpr int Pocet = 34;
 
-    TSeznamObrazku();
+    ImageList();
 
     // An empty icon for an index outside the list.
     QIcon ikona(int index) const;

@@ -1,9 +1,9 @@
 // The toolbar clock's text and timing, without a window.
-#include "shell/Hodiny.h"
+#include "shell/Clock.h"
 
 #include <QTest>
 
-class TestHodiny : public QObject
+class TestClock : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -13,7 +13,7 @@ private Q_SLOTS:
     void nextTick();
 };
 
-void TestHodiny::caption_data()
+void TestClock::caption_data()
 {
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QTime>("time");
@@ -25,17 +25,17 @@ void TestHodiny::caption_data()
     QTest::newRow("afternoon is not 12-hour") << "" << QTime(23, 0, 9) << "23:00:09";
 }
 
-void TestHodiny::caption()
+void TestClock::caption()
 {
     QFETCH(QString, shown);
     QFETCH(QTime, time);
     QFETCH(QString, replacement);
-    const std::optional<QString> result = Hodiny::novyTitulek(shown, time);
+    const std::optional<QString> result = Clock::novyTitulek(shown, time);
     QCOMPARE(result.value_or(QString()), replacement);
     QCOMPARE(result.has_value(), !replacement.isEmpty());
 }
 
-void TestHodiny::nextTick_data()
+void TestClock::nextTick_data()
 {
     QTest::addColumn<QTime>("time");
     QTest::addColumn<int>("ms");
@@ -44,14 +44,14 @@ void TestHodiny::nextTick_data()
     QTest::newRow("on the boundary") << QTime(10, 0, 1, 0) << 1005;
 }
 
-void TestHodiny::nextTick()
+void TestClock::nextTick()
 {
     QFETCH(QTime, time);
     QFETCH(int, ms);
-    QCOMPARE(Hodiny::doPristiSekundy(time), ms);
+    QCOMPARE(Clock::doPristiSekundy(time), ms);
     // The tick lands in the next second, never back in this one.
     QVERIFY(time.addMSecs(ms).second() != time.second());
 }
 
-QTEST_GUILESS_MAIN(TestHodiny)
-#include "tst_hodiny.moc"
+QTEST_GUILESS_MAIN(TestClock)
+#include "tst_clock.moc"

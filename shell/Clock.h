@@ -6,7 +6,7 @@
 
 #include <optional>
 
-namespace Hodiny {
+namespace Clock {
 
 // "hh:mm:ss", 24-hour, two digits each.
 QString text(const QTime &cas);
@@ -19,4 +19,4 @@ std::optional<QString> novyTitulek(const QString &zobrazeny, const QTime &cas);
 // second boundary instead of drifting across it.
 int doPristiSekundy(const QTime &cas);
 
-} // namespace Hodiny
+} // namespace Clock

@@ -1,6 +1,6 @@
 // Where document windows go in the document area: a new one down and right of
 // the one before it, and the windows of a cascade, always wholly inside the
-// area and as large as it allows. Rectangles only, so it is tested without
+// area and as large as it allows, and tiles sharing the area out. Rectangles only, so it is tested without
 // windows.
 #pragma once
 
@@ -9,7 +9,7 @@
 
 #include <optional>
 
-class RozlozeniOken
+class WindowLayout
 {
 public:
     // A new window of the usual size `obvykla`, `krok` pixels down and right
@@ -23,4 +23,9 @@ public:
     // cascade fit the area. A cascade that would shrink the windows below
     // half the area starts over in the corner.
     static QList<QRect> kaskada(const QRect &plocha, int pocet, int krok);
+
+    // `pocet` windows tiled over the whole area: in rows as wide as the area
+    // (horizontally) or in columns as high as it (vertically), sharing the
+    // other side out evenly.
+    static QList<QRect> dlazdice(const QRect &plocha, int pocet, Qt::Orientation rezim);
 };
