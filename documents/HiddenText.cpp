@@ -9,7 +9,7 @@
 
 #include <utility>
 
-void HiddenText::remove(QTextDocument &document)
+QList<std::pair<int, int>> HiddenText::remove(QTextDocument &document)
 {
     QList<std::pair<int, int>> runs; // position, length
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
@@ -28,4 +28,5 @@ void HiddenText::remove(QTextDocument &document)
         cursor.removeSelectedText();
     }
     cursor.endEditBlock();
+    return runs;
 }

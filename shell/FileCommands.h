@@ -1,8 +1,8 @@
 // The file commands: New, Open (also of files from the command line, a later
-// start, drops and the recent files list), Save, Save As, Close, Print and
-// Print setup, and the restoring of a recovered document. They act on the
-// active document through the frame, run the file and print dialogs, and
-// keep the recent files list in "&Soubor".
+// start, drops and the recent files list), Save, Save As, Close, and the
+// restoring of a recovered document. They act on the active document through
+// the frame, run the file dialogs, and keep the recent files list in
+// "&Soubor". Printing is PrintCommands'.
 #pragma once
 
 #include "shell/RecentFiles.h"
@@ -10,15 +10,10 @@
 #include <QString>
 #include <QStringList>
 
-#include <memory>
-
 class DocumentFrame;
 class QFileDialog;
 class QMenu;
 class QMimeData;
-class QPageSetupDialog;
-class QPrintDialog;
-class QPrinter;
 class TfrmDite;
 
 class FileCommands
@@ -47,8 +42,6 @@ public:
     // False when nothing was written.
     bool saveAs();
     void close();
-    void printSetup();
-    void print();
 
     RecentFiles &recent() { return m_recent; }
     void showRecent();
@@ -56,8 +49,6 @@ public:
     // The dialogs, created at their first use.
     QFileDialog *openDialog();
     QFileDialog *saveDialog();
-    QPrintDialog *printDialog();
-    QPageSetupDialog *pageSetupDialog();
 
 private:
     void openFile(const QString &path, bool captionFirst, bool noEmptyWindow = false);
@@ -66,15 +57,11 @@ private:
     bool saveAs(TfrmDite *document, const QString &path);
     void remember(const QString &path);
     QString lastFolder() const;
-    QPrinter *printer();
 
     DocumentFrame &m_frame;
     QMenu &m_fileMenu;
     RecentFiles m_recent;
     QString m_lastFolder;
-    std::unique_ptr<QPrinter> m_printer;
     QFileDialog *m_openDialog = nullptr;
     QFileDialog *m_saveDialog = nullptr;
-    QPrintDialog *m_printDialog = nullptr;
-    QPageSetupDialog *m_pageSetupDialog = nullptr;
 };

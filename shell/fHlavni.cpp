@@ -14,6 +14,8 @@
 #include "spelling/SpellChecker.h"
 #include "shell/FileCommands.h"
 #include "shell/FormatCommands.h"
+#include "shell/PrintCommands.h"
+#include "shell/ViewCommands.h"
 #include "shell/Hodiny.h"
 #include "shell/SpellingMenu.h"
 #include "shell/RozlozeniOken.h"
@@ -83,11 +85,19 @@ const RadekMenu menuHlavni[] = {
     {Druh::Polozka, "itemZavrit", "Zavřít", "Zavřít soubor", "Ctrl+W", 105, -1, false, &TfrmHlavni::itemZavritClick},
     {Druh::Oddelovac},
     {Druh::Polozka, "itemTiskNastaveni1", "Nastavení tisku", "Nastavení tisku", nullptr, 106, -1, false, &TfrmHlavni::itemTiskNastaveni1Click},
+    {Druh::Polozka, "itemNahledTisku", "Ná&hled tisku", "Zobrazit stránky dokumentu tak, jak se vytisknou", "Ctrl+F2", 150, 40, false, &TfrmHlavni::itemNahledTiskuClick},
     {Druh::Polozka, "itemTisk1", "&Tisk", "Tisk", "Ctrl+P", 107, 3, false, &TfrmHlavni::itemTisk1Click},
+    {Druh::Polozka, "itemExportPdf", "Exportovat do &PDF…", "Uložit stránky dokumentu jako soubor PDF", nullptr, 151, 41, false, &TfrmHlavni::itemExportPdfClick},
     {Druh::Oddelovac},
     {Druh::Polozka, "itemKonec1", "K&onec", "Konec programu", "Ctrl+Q", 108, -1, true, &TfrmHlavni::itemKonec1Click},
     {Druh::Menu, "itemFormat", "&Formát"},
     {Druh::Polozka, "itemPsmo1", "Písmo", "Vyberte písmo", nullptr, 119, -1, false, &TfrmHlavni::itemPsmo1Click},
+    {Druh::Menu, "itemZobrazit", "&Zobrazit"},
+    {Druh::Polozka, "itemPriblizit", "Př&iblížit", "Zvětšit zobrazení dokumentu", "Ctrl++", 152, 42, false, &TfrmHlavni::itemPriblizitClick},
+    {Druh::Polozka, "itemOddalit", "&Oddálit", "Zmenšit zobrazení dokumentu", "Ctrl+-", 153, 43, false, &TfrmHlavni::itemOddalitClick},
+    {Druh::Polozka, "itemSkutecnaVelikost", "&Normální velikost", "Zobrazit dokument ve skutečné velikosti (100 %)", "Ctrl+0", 154, 44, false, &TfrmHlavni::itemSkutecnaVelikostClick},
+    {Druh::Oddelovac},
+    {Druh::Polozka, "itemStatistika", "&Statistika…", "Počet stránek, slov, znaků a odstavců dokumentu nebo výběru", nullptr, 155, 45, false, &TfrmHlavni::itemStatistikaClick},
     {Druh::Menu, "itemOkno", "&Okno"},
     {Druh::Polozka, "itemKaskada", "Kaskáda", "Uspořádat okna kaskádově", nullptr, 120, -1, true, &TfrmHlavni::itemKaskadaClick},
     {Druh::Polozka, "itemDlazdiceH", "Dlaždice horizontálně", "Uspořádat okna jako dlaždice horizontálně", nullptr, 121, -1, true, &TfrmHlavni::itemDlazdiceHClick},
@@ -158,7 +168,9 @@ const KrokSkupiny aktivace[] = {
     {"itemTisk1", Krok::Zapni}, {"itemTiskNastaveni1", Krok::Zapni}, {"btnTucne", Krok::Zapni},
     {"btnKurziva", Krok::Zapni}, {"btnPodtrzene", Krok::Zapni}, {"btnPreskrtnute", Krok::Zapni},
     {"btnZarovnatVlevo", Krok::Zapni}, {"btnZarovnatDoprava", Krok::Zapni},
-    {"btnZarovnatDoprostred", Krok::Zapni},
+    {"btnZarovnatDoprostred", Krok::Zapni}, {"itemNahledTisku", Krok::Zapni}, {"itemExportPdf", Krok::Zapni},
+    {"itemPriblizit", Krok::Zapni}, {"itemOddalit", Krok::Zapni}, {"itemSkutecnaVelikost", Krok::Zapni},
+    {"itemStatistika", Krok::Zapni},
 };
 
 const KrokSkupiny deaktivace[] = {
@@ -169,7 +181,9 @@ const KrokSkupiny deaktivace[] = {
     {"btnZarovnatDoprostred", Krok::VypniAUvolni}, {"btnTucne", Krok::VypniAUvolni},
     {"btnKurziva", Krok::VypniAUvolni}, {"btnPodtrzene", Krok::VypniAUvolni},
     {"btnPreskrtnute", Krok::VypniAUvolni}, {"itemTiskNastaveni1", Krok::Vypni},
-    {"itemTisk1", Krok::Vypni},
+    {"itemTisk1", Krok::Vypni}, {"itemNahledTisku", Krok::Vypni}, {"itemExportPdf", Krok::Vypni},
+    {"itemPriblizit", Krok::Vypni}, {"itemOddalit", Krok::Vypni}, {"itemSkutecnaVelikost", Krok::Vypni},
+    {"itemStatistika", Krok::Vypni},
 };
 
 // Names for assistive technology where a control shows no text of its own.
@@ -239,6 +253,8 @@ TfrmHlavni::TfrmHlavni(int cekejMs, ZdrojCasu hodiny, QWidget *parent)
 
     VytvorMenu();
     m_soubory = std::make_unique<FileCommands>(static_cast<DocumentFrame &>(*this), *m_itemSoubor);
+    m_tisk = std::make_unique<PrintCommands>(static_cast<DocumentFrame &>(*this), m_soubory->recent());
+    m_zobrazeni = std::make_unique<ViewCommands>(static_cast<DocumentFrame &>(*this), *m_tisk);
     SledujNapovedu((new SpellingMenu(*m_itemFormat, *m_pravopis))->languages());
     VytvorListu();
     m_format = std::make_unique<FormatCommands>(static_cast<DocumentFrame &>(*this), *m_cbDruhPisma,
@@ -805,15 +821,21 @@ void TfrmHlavni::dropEvent(QDropEvent *event)
 
 // --- The file commands ---
 
-void TfrmHlavni::itemNovy1Click() { m_soubory->newDocument(); }
+void TfrmHlavni::itemNovy1Click()
+{
+    m_soubory->newDocument();
+    m_tisk->newDocument();
+}
 void TfrmHlavni::itemOtevt1Click() { m_soubory->open(false); }
 void TfrmHlavni::btnOtevritClick() { m_soubory->open(true); }
 void TfrmHlavni::itemUlozit1Click() { m_soubory->save(); }
 void TfrmHlavni::itemUlozitJako1Click() { m_soubory->saveAs(); }
 void TfrmHlavni::itemZavritClick() { m_soubory->close(); }
 void TfrmHlavni::itemNedavnyClick(const QString &cesta) { m_soubory->openRecent(cesta); }
-void TfrmHlavni::itemTiskNastaveni1Click() { m_soubory->printSetup(); }
-void TfrmHlavni::itemTisk1Click() { m_soubory->print(); }
+void TfrmHlavni::itemTiskNastaveni1Click() { m_tisk->printSetup(); }
+void TfrmHlavni::itemNahledTiskuClick() { m_tisk->preview(); }
+void TfrmHlavni::itemTisk1Click() { m_tisk->print(); }
+void TfrmHlavni::itemExportPdfClick() { m_tisk->exportPdf(); }
 void TfrmHlavni::OtevritSoubory(const QStringList &cesty) { m_soubory->openFiles(cesty); }
 void TfrmHlavni::ZobrazNedavne() { m_soubory->showRecent(); }
 RecentFiles &TfrmHlavni::nedavneSoubory() { return m_soubory->recent(); }
@@ -852,7 +874,15 @@ void TfrmHlavni::itemPsmo1Click() { m_format->pickFont(); }
 
 QFileDialog *TfrmHlavni::dlgOtevrit() { return m_soubory->openDialog(); }
 QFileDialog *TfrmHlavni::dlgUlozit() { return m_soubory->saveDialog(); }
-QPrintDialog *TfrmHlavni::dlgTisknout() { return m_soubory->printDialog(); }
-QPageSetupDialog *TfrmHlavni::dlgTiskNastaveni() { return m_soubory->pageSetupDialog(); }
+QPrintDialog *TfrmHlavni::dlgTisknout() { return m_tisk->printDialog(); }
+QPageSetupDialog *TfrmHlavni::dlgTiskNastaveni() { return m_tisk->pageSetupDialog(); }
+QFileDialog *TfrmHlavni::dlgExportPdf() { return m_tisk->pdfDialog(); }
+
+// --- The view commands ---
+
+void TfrmHlavni::itemPriblizitClick() { m_zobrazeni->zoomIn(); }
+void TfrmHlavni::itemOddalitClick() { m_zobrazeni->zoomOut(); }
+void TfrmHlavni::itemSkutecnaVelikostClick() { m_zobrazeni->zoomReset(); }
+void TfrmHlavni::itemStatistikaClick() { m_zobrazeni->statistics(); }
 QFontDialog *TfrmHlavni::dlgVyberPisma() { return m_format->fontDialog(); }
 QColorDialog *TfrmHlavni::dlgVyberBarvy() { return m_format->colourDialog(); }

@@ -25,6 +25,8 @@ class QDragMoveEvent;
 class QDropEvent;
 class FileCommands;
 class FormatCommands;
+class PrintCommands;
+class ViewCommands;
 class QFileDialog;
 class QFontDialog;
 class QLabel;
@@ -82,6 +84,7 @@ public:
     QFileDialog *dlgUlozit();
     QPrintDialog *dlgTisknout();
     QPageSetupDialog *dlgTiskNastaveni();
+    QFileDialog *dlgExportPdf();
     QFontDialog *dlgVyberPisma();
     QColorDialog *dlgVyberBarvy();
 
@@ -127,7 +130,13 @@ public:
     void itemZavritClick();
     void itemNedavnyClick(const QString &cesta);
     void itemTiskNastaveni1Click();
+    void itemNahledTiskuClick();
     void itemTisk1Click();
+    void itemExportPdfClick();
+    void itemPriblizitClick();
+    void itemOddalitClick();
+    void itemSkutecnaVelikostClick();
+    void itemStatistikaClick();
     void itemKonec1Click();
     void itemPsmo1Click();
     void itemKaskadaClick();
@@ -199,4 +208,6 @@ private:
 
     std::unique_ptr<FileCommands> m_soubory;
     std::unique_ptr<FormatCommands> m_format;
+    std::unique_ptr<PrintCommands> m_tisk;
+    std::unique_ptr<ViewCommands> m_zobrazeni;
 };
