@@ -15,7 +15,8 @@ QList<std::pair<int, int>> HiddenText::remove(QTextDocument &document)
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            if (fragment.charFormat().boolProperty(RtfFormat::HiddenProperty))
+            const QTextCharFormat format = fragment.charFormat();
+            if (format.boolProperty(RtfFormat::HiddenProperty) || format.hasProperty(RtfFormat::KeptGroupProperty))
                 runs.append({fragment.position(), fragment.length()});
         }
     }

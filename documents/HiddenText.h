@@ -11,7 +11,9 @@ class QTextDocument;
 class HiddenText
 {
 public:
-    // Removes every hidden run from the document (a copy made for printing):
-    // their positions and lengths before, in the document's order.
+    // Removes every hidden run from the document (a copy made for printing),
+    // and the invisible characters that carry what the file kept, which
+    // would reach paper as text no one sees: their positions and lengths
+    // before, in the document's order.
     static QList<std::pair<int, int>> remove(QTextDocument &document);
 };
