@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -72,6 +73,15 @@ int twips(qreal mm)
     return qRound(mm * twipsPerMm);
 }
 
+// Twips are a fiftieth of a millimetre's width off whole tenths: 25 mm is
+// written as 1417 twips, which is 24.994 mm. Read back, it is 25 again.
+qreal millimetres(int twips)
+{
+    const qreal mm = twips / twipsPerMm;
+    const qreal tenths = std::round(mm * 10) / 10;
+    return std::abs(mm - tenths) < 0.01 ? tenths : mm;
+}
+
 } // namespace
 
 QPageLayout PageSetup::standard()
@@ -102,7 +112,7 @@ PageSetup PageSetup::parse(QByteArrayView words, const QPageLayout &fallback)
             if (fromSection[size_t(i)] && !section)
                 continue;
             fromSection[size_t(i)] = section;
-            value[size_t(i)] = i == Landscape ? 1.0 : std::max(0, t.value) / twipsPerMm;
+            value[size_t(i)] = i == Landscape ? 1.0 : millimetres(std::max(0, t.value));
         } else if (t.word == "headery" && t.hasValue) {
             setup.headerDistance = std::max(0, t.value) / 20.0;
         } else if (t.word == "footery" && t.hasValue) {

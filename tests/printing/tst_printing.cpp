@@ -114,7 +114,7 @@ void TestPrinting::pageFromWords_data()
     const QMarginsF standard(25, 25, 25, 25);
     QTest::newRow("none: the default") << QByteArray() << "A4" << false << standard;
     QTest::newRow("A4 with margins") << QByteArray("\\paperw11906\\paperh16838\\margl1417\\margr1134\\margt851\\margb567")
-                                     << "A4" << false << QMarginsF(24.99, 15.01, 20.0, 10.0);
+                                     << "A4" << false << QMarginsF(25.0, 15.0, 20.0, 10.0);
     QTest::newRow("letter, margins left to the default")
         << QByteArray("\\paperw12240\\paperh15840") << "Letter" << false << standard;
     QTest::newRow("landscape by its size") << QByteArray("\\paperw16838\\paperh11906\\landscape") << "A4" << true
