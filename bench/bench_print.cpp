@@ -8,6 +8,7 @@
 // print command does (goal: at most 1.2).
 #include "Median.h"
 
+#include "documents/DocumentZoom.h"
 #include "documents/fDite.h"
 #include "printing/PagePainter.h"
 #include "rtf/RtfSampleGenerator.h"
@@ -68,6 +69,7 @@ TfrmDite *open(TfrmHlavni &main, const QString &path)
 struct ZoomTimes
 {
     double zoom, typing;
+    int steps; // keys that changed the zoom, of 10
 };
 
 ZoomTimes zoomAt(QTextEdit *editor, QTextCursor::MoveOperation where)
@@ -75,13 +77,16 @@ ZoomTimes zoomAt(QTextEdit *editor, QTextCursor::MoveOperation where)
     editor->moveCursor(where);
     untilIdle();
     std::vector<double> zoom, typing;
+    int steps = 0;
     for (int i = 0; i < 10; ++i) {
+        const int before = DocumentZoom::of(editor)->percent();
         zoom.push_back(keyTime(editor, i % 2 ? Qt::Key_Minus : Qt::Key_Plus, Qt::ControlModifier));
+        steps += DocumentZoom::of(editor)->percent() != before ? 1 : 0;
         untilIdle();
     }
     for (int i = 0; i < 10; ++i)
         typing.push_back(keyTime(editor, Qt::Key_X, Qt::NoModifier));
-    return {median(zoom), median(typing)};
+    return {median(zoom), median(typing), steps};
 }
 
 struct PreviewTimes
@@ -162,6 +167,7 @@ int main(int argc, char *argv[])
     main.show();
     QApplication::processEvents();
 
+    const bool zoomOnly = app.arguments().contains(QStringLiteral("--zoom"));
     // A document of about a hundred pages: the generator's text, sized by
     // what a smaller sample of it prints on.
     QTextDocument probe;
@@ -172,7 +178,7 @@ int main(int argc, char *argv[])
     TfrmDite *printed = open(main, hundred);
     std::vector<double> pdf, first, all;
     int pages = 0;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < (zoomOnly ? 0 : 3); ++i) {
         pdf.push_back(printToPdf(*printed, dir.filePath(QStringLiteral("sto.pdf"))));
         const PreviewTimes p = preview(main);
         first.push_back(p.firstPage);
@@ -188,12 +194,13 @@ int main(int argc, char *argv[])
     printed->FZmenen = false;
 
     const double frame = 1000.0 / 60;
-    std::printf("print preview of %d pages: first page shown %.0f ms (goal <= 1000 ms); all pages made %.0f ms, "
+    if (!zoomOnly)
+        std::printf("print preview of %d pages: first page shown %.0f ms (goal <= 1000 ms); all pages made %.0f ms, "
                 "printing to PDF %.0f ms, ratio %.2f (goal <= 1.2); medians of 3\n",
                 pages, median(first), median(all), median(pdf), median(all) / median(pdf));
-    std::printf("zoom one step on 10 MB, caret at the start: %.2f ms (typing there %.2f ms; goal < %.1f ms)\n",
-                start.zoom, start.typing, frame);
-    std::printf("zoom one step on 10 MB, caret at the end: %.2f ms (typing there %.2f ms; goal < %.1f ms)\n",
-                end.zoom, end.typing, frame);
+    std::printf("zoom one step on 10 MB, caret at the start: %.2f ms, %d of 10 keys zoomed (typing there %.2f ms; "
+                "goal < %.1f ms)\n", start.zoom, start.steps, start.typing, frame);
+    std::printf("zoom one step on 10 MB, caret at the end: %.2f ms, %d of 10 keys zoomed (typing there %.2f ms; "
+                "goal < %.1f ms)\n", end.zoom, end.steps, end.typing, frame);
     return 0;
 }
