@@ -7,6 +7,7 @@
 // pages are made, against printing the same document to a PDF file as the
 // print command does (goal: at most 1.2).
 #include "Median.h"
+#include "UntilIdle.h"
 
 #include "documents/DocumentZoom.h"
 #include "documents/fDite.h"
@@ -41,19 +42,6 @@ double keyTime(QWidget *target, Qt::Key key, Qt::KeyboardModifiers modifiers)
     QTest::keyClick(target, key, modifiers);
     QApplication::processEvents();
     return t.nsecsElapsed() / 1e6;
-}
-
-// Until the event loop has gone idle: the editor's lazy layout done.
-void untilIdle()
-{
-    QElapsedTimer layout;
-    layout.start();
-    for (int quiet = 0; quiet < 20 && layout.elapsed() < 300'000;) {
-        QElapsedTimer round;
-        round.start();
-        QApplication::processEvents();
-        quiet = round.nsecsElapsed() < 2'000'000 ? quiet + 1 : 0;
-    }
 }
 
 TfrmDite *open(TfrmHlavni &main, const QString &path)
