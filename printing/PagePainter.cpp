@@ -24,12 +24,14 @@ constexpr const char *partWords[PagePainter::PartCount] = {
     "header", "headerl", "headerr", "headerf", "footer", "footerl", "footerr", "footerf",
 };
 
-void prepare(QTextDocument &document, LayoutDevice &device, qreal width)
+// Laid out once, for the device: each setting after the first would lay
+// out again what the one before began to.
+void prepare(QTextDocument &document, LayoutDevice &device, qreal width, qreal pageHeight = -1)
 {
     document.setDocumentMargin(0);
     document.setUseDesignMetrics(true);
     document.documentLayout()->setPaintDevice(&device);
-    document.setTextWidth(width);
+    document.setPageSize(QSizeF(width, pageHeight));
 }
 
 // A page number or a page count in a header or footer: the field's result,
@@ -158,8 +160,10 @@ PagePainter::PagePainter(const QTextDocument &document, const PageSetup &setup)
     m_body.reset(document.clone());
     m_removed = HiddenText::remove(*m_body);
     appendNotes(document);
-    prepare(*m_body, m_device, m_width);
-    m_body->setPageSize(QSizeF(m_width, m_height));
+    prepare(*m_body, m_device, m_width, m_height);
+    // All of it now: the pages are counted and painted from the whole layout,
+    // not from the first steps of a lazy one.
+    m_body->documentLayout()->documentSize();
 }
 
 PagePainter::~PagePainter() = default;
@@ -277,7 +281,10 @@ void PagePainter::paintPage(QPainter &painter, int page) const
     const QRectF shown(0, page * m_height, m_width, m_height);
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette.setColor(QPalette::Text, Qt::black);
-    context.clip = shown;
+    // Lines never cross a page's edge, but Qt draws those that touch the
+    // clip: the first line of the next page would go into a PDF as text no
+    // one sees, found by search and copied twice.
+    context.clip = shown.adjusted(0, 1, 0, -1);
     painter.save();
     painter.translate(m_left, m_top - shown.top());
     painter.setClipRect(shown);

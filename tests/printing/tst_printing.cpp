@@ -100,6 +100,7 @@ private Q_SLOTS:
     void userDefaults();
     void pdfPagesAreThePaintedPages();
     void headerFooterAndNotes();
+    void headersOfFirstLeftAndRightPages();
     void pageOfPosition();
     void statistics_data();
     void statistics();
@@ -268,6 +269,26 @@ void TestPrinting::headerFooterAndNotes()
         });
         QVERIFY2(beside != last.words.end(), qPrintable(mark));
     }
+}
+
+// A first page with a header of its own, left and right pages with theirs,
+// a \chpgn page number, and a header the file wrapped in a \uc group.
+void TestPrinting::headersOfFirstLeftAndRightPages()
+{
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\titlepg\\facingp"
+                     "{\\headerf\\pard Titulni\\par}{\\uc2{\\headerl\\pard Leva {\\chpgn}\\par}}"
+                     "{\\headerr\\pard Prava {\\chpgn}\\par}";
+    for (int i = 0; i < 3; ++i)
+        rtf += i ? "\\pard\\pagebb Strana textu\\par" : "\\pard Strana textu\\par";
+    QTextDocument document;
+    RtfFile::load(rtf + "\\pard\\pagebb Konec\\par}", document);
+    const PagePainter pages(document, PageSetup::of(document, PageSetup::standard()));
+    QTemporaryDir dir;
+    const QList<PdfWords::Page> read = PdfWords::read(printToPdf(pages, dir));
+    QCOMPARE(read.size(), 4);
+    const QStringList expected = {"Titulni Strana textu", "Leva 2 Strana textu", "Prava 3 Strana textu", "Leva 4 Konec"};
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(read.at(i).text(), expected.at(i));
 }
 
 void TestPrinting::pageOfPosition()
