@@ -100,9 +100,10 @@ PageSetup PageSetup::parse(QByteArrayView words, const QPageLayout &fallback)
         fallbackLandscape ? fallbackSize.height() : fallbackSize.width(),
         fallbackLandscape ? fallbackSize.width() : fallbackSize.height(),
         fallbackMargins.left(), fallbackMargins.right(), fallbackMargins.top(), fallbackMargins.bottom(),
-        fallbackLandscape ? 1.0 : 0.0,
+        0.0,
     };
     std::array<bool, WordCount> fromSection{};
+    std::array<bool, WordCount> stated{};
     PageSetup setup;
     for (const Token &t : tokens(words)) {
         bool section = false;
@@ -112,6 +113,7 @@ PageSetup PageSetup::parse(QByteArrayView words, const QPageLayout &fallback)
             if (fromSection[size_t(i)] && !section)
                 continue;
             fromSection[size_t(i)] = section;
+            stated[size_t(i)] = true;
             value[size_t(i)] = i == Landscape ? 1.0 : millimetres(std::max(0, t.value));
         } else if (t.word == "headery" && t.hasValue) {
             setup.headerDistance = std::max(0, t.value) / 20.0;
@@ -125,8 +127,13 @@ PageSetup PageSetup::parse(QByteArrayView words, const QPageLayout &fallback)
     }
     qreal width = value[PaperWidth] > 1 ? value[PaperWidth] : fallbackSize.width();
     qreal height = value[PaperHeight] > 1 ? value[PaperHeight] : fallbackSize.height();
-    // Some writers state a landscape page by its upright size and the word alone.
-    const bool landscape = width > height || (value[Landscape] > 0 && width != height);
+    // Some writers state a landscape page by its upright size and the word
+    // alone; a paper stated without the word is as its size says; only a
+    // page that states neither takes the default's orientation.
+    const bool paperStated = stated[PaperWidth] || stated[PaperHeight];
+    const bool landscape = stated[Landscape] ? width != height
+                           : paperStated    ? width > height
+                                            : fallbackLandscape;
     const QSizeF upright(std::min(width, height), std::max(width, height));
     const QPageSize size(upright, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
     // Margins that leave no room for the text would make every line a page:

@@ -112,24 +112,30 @@ void TestPrinting::pageFromWords_data()
     QTest::addColumn<QString>("paper");  // "A4", or width x height in mm
     QTest::addColumn<bool>("landscape");
     QTest::addColumn<QMarginsF>("margins"); // mm, left top right bottom
+    QTest::addColumn<bool>("landscapeDefault");
     const QMarginsF standard(25, 25, 25, 25);
-    QTest::newRow("none: the default") << QByteArray() << "A4" << false << standard;
+    QTest::newRow("none: the default") << QByteArray() << "A4" << false << standard << false;
     QTest::newRow("A4 with margins") << QByteArray("\\paperw11906\\paperh16838\\margl1417\\margr1134\\margt851\\margb567")
-                                     << "A4" << false << QMarginsF(25.0, 15.0, 20.0, 10.0);
+                                     << "A4" << false << QMarginsF(25.0, 15.0, 20.0, 10.0) << false;
     QTest::newRow("letter, margins left to the default")
-        << QByteArray("\\paperw12240\\paperh15840") << "Letter" << false << standard;
+        << QByteArray("\\paperw12240\\paperh15840") << "Letter" << false << standard << false;
     QTest::newRow("landscape by its size") << QByteArray("\\paperw16838\\paperh11906\\landscape") << "A4" << true
-                                           << standard;
+                                           << standard << false;
     QTest::newRow("landscape by the word alone") << QByteArray("\\paperw11906\\paperh16838\\landscape") << "A4"
-                                                 << true << standard;
+                                                 << true << standard << false;
     QTest::newRow("the section's words win")
         << QByteArray("\\pgwsxn8391\\pghsxn11906\\paperw11906\\paperh16838\\marglsxn567\\margl1417") << "A5" << false
-        << QMarginsF(10.0, 25, 25, 25);
+        << QMarginsF(10.0, 25, 25, 25) << false;
     QTest::newRow("margins wider than the paper are bounded")
         << QByteArray("\\paperw11906\\paperh16838\\margl31680\\margr31680") << "A4" << false
-        << QMarginsF(84, 25, 84, 25);
+        << QMarginsF(84, 25, 84, 25) << false;
     QTest::newRow("other words around") << QByteArray("\\cols2\\headery720\\margt1134\\titlepg") << "A4" << false
-                                        << QMarginsF(25, 20.0, 25, 25);
+                                        << QMarginsF(25, 20.0, 25, 25) << false;
+    // The user's default page lying on its side turns only a page the file leaves unsaid.
+    QTest::newRow("upright paper, landscape default") << QByteArray("\\paperw11906\\paperh16838") << "A4" << false
+                                                      << standard << true;
+    QTest::newRow("no paper, landscape default") << QByteArray("\\margl1134") << "A4" << true
+                                                 << QMarginsF(20.0, 25, 25, 25) << true;
 }
 
 void TestPrinting::pageFromWords()
@@ -138,7 +144,11 @@ void TestPrinting::pageFromWords()
     QFETCH(QString, paper);
     QFETCH(bool, landscape);
     QFETCH(QMarginsF, margins);
-    const QPageLayout page = PageSetup::parse(words, PageSetup::standard()).page;
+    QFETCH(bool, landscapeDefault);
+    QPageLayout fallback = PageSetup::standard();
+    if (landscapeDefault)
+        fallback.setOrientation(QPageLayout::Landscape);
+    const QPageLayout page = PageSetup::parse(words, fallback).page;
     QCOMPARE(page.pageSize().key(), paper);
     QCOMPARE(page.orientation() == QPageLayout::Landscape, landscape);
     const QMarginsF got = page.margins(QPageLayout::Millimeter);
