@@ -99,11 +99,10 @@ void PrintCommands::printSetup()
     const QByteArray before = PageSetup::words(pageOf(document).page);
     const bool stated = PageSetup::isStated(document);
     PageSetup::store(document, chosen);
-    // The page is part of the document, saved with it.
-    if (!stated || PageSetup::words(chosen) != before) {
-        dite->FZmenen = true;
-        dite->setPanelText(0, QStringLiteral("Změněn"));
-    }
+    // The page is part of the document, saved with it: a change to it is one
+    // to the document, which the window marks and the recovery copy takes.
+    if (!stated || PageSetup::words(chosen) != before)
+        Q_EMIT document.contentsChanged();
 }
 
 void PrintCommands::preview()

@@ -5,6 +5,7 @@
 #include "documents/RecoveryStore.h"
 #include "documents/fDite.h"
 #include "platform/ErrorReport.h"
+#include "printing/PageSetup.h"
 #include "rtf/RtfFile.h"
 #include "rtf/RtfFormat.h"
 #include "rtf/RtfLoss.h"
@@ -12,11 +13,14 @@
 #include "shell/fHlavni.h"
 #include "support/MainWindowTest.h"
 #include "support/ModalAnswer.h"
+#include "support/NoPrintServer.h"
 #include "support/TestFiles.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPageSetupDialog>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -93,6 +97,7 @@ private Q_SLOTS:
     void snapshotFollowsEdits_data();
     void snapshotFollowsEdits();
     void changedDocumentsAreKept();
+    void pageSetupChangeIsKept();
     void offerRestore_data();
     void offerRestore();
     void restoredDocumentStillAsksBeforeDropping();
@@ -120,6 +125,7 @@ private:
 
 void TestRecovery::init()
 {
+    NoPrintServer::isolate();
     m_dir = std::make_unique<QTemporaryDir>();
     m_store = std::make_unique<RecoveryStore>(m_dir->filePath("recovery"));
     QVERIFY(m_store->begin());
@@ -272,6 +278,26 @@ void TestRecovery::changedDocumentsAreKept()
     QVERIFY(!QDir(session).exists());
     QCOMPARE(QDir(m_dir->filePath("recovery")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     QVERIFY(m_reports.isEmpty());
+}
+
+// A new page is a change of its own: the recovery copy takes it without
+// waiting for the text to change too.
+void TestRecovery::pageSetupChangeIsKept()
+{
+    m_main->itemNovy1Click();
+    ModalAnswer::onNext<QPageSetupDialog>([](QPageSetupDialog *d) {
+        auto *sizes = d->findChild<QComboBox *>("pageSizeCombo");
+        sizes->setCurrentIndex(sizes->findText(QStringLiteral("A5"), Qt::MatchStartsWith));
+        d->accept();
+    });
+    m_main->findChild<QAction *>("itemTiskNastaveni1")->trigger();
+    QVERIFY(m_main->aktivniDokument()->FZmenen);
+    autosaveRound();
+    const QString session = m_store->sessionFolder();
+    QCOMPARE(filesIn(session).size(), 1);
+    QTextDocument kept;
+    RtfFile::load(TestFiles::contents(RecoveryStore::read(QDir(session).filePath(filesIn(session).first())).file), kept);
+    QCOMPARE(PageSetup::of(kept, PageSetup::standard()).page.pageSize().key(), QStringLiteral("A5"));
 }
 
 void TestRecovery::offerRestore_data()
