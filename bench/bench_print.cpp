@@ -1,8 +1,8 @@
 // Zoom and print preview in the real program. Zoom on a 10 MB document: how
-// long one Ctrl+plus or Ctrl+minus takes until the window has painted, with
-// the caret at the start and at the end (goal: one frame, 1/60 s, the rest
-// of the layout following lazily), beside typing one character there as the
-// baseline of the same run. Print preview of a document of about 100 pages:
+// long one Ctrl+plus or Ctrl+minus takes until the text begins to be painted
+// and until the event loop's round is over, with the caret at the start and
+// at the end (goal: one frame, 1/60 s, the rest of the layout following
+// lazily), beside typing one character there as the baseline of the same run. Print preview of a document of about 100 pages:
 // from the command until its first page is shown (goal: 1 s) and until all
 // pages are made, against printing the same document to a PDF file as the
 // print command does (goal: at most 1.2).
@@ -56,25 +56,49 @@ TfrmDite *open(TfrmHlavni &main, const QString &path)
 
 struct ZoomTimes
 {
-    double zoom, typing;
+    double zoom, painted, typing;
     int steps; // keys that changed the zoom, of 10
+};
+
+// Milliseconds from a key until the editor's text begins to be painted,
+// whatever the event loop's round goes on with after (Qt's lazy layout).
+struct PaintClock : QObject
+{
+    QElapsedTimer since;
+    double at = -1;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && at < 0)
+            at = since.nsecsElapsed() / 1e6;
+        return false;
+    }
 };
 
 ZoomTimes zoomAt(QTextEdit *editor, QTextCursor::MoveOperation where)
 {
+    // The keys are the window's shortcuts: it must be the active one again
+    // after the preview's dialog.
+    QApplication::setActiveWindow(editor->window());
+    editor->setFocus();
     editor->moveCursor(where);
     untilIdle();
-    std::vector<double> zoom, typing;
+    std::vector<double> zoom, painted, typing;
     int steps = 0;
+    PaintClock clock;
+    editor->viewport()->installEventFilter(&clock);
     for (int i = 0; i < 10; ++i) {
         const int before = DocumentZoom::of(editor)->percent();
+        clock.at = -1;
+        clock.since.start();
         zoom.push_back(keyTime(editor, i % 2 ? Qt::Key_Minus : Qt::Key_Plus, Qt::ControlModifier));
+        painted.push_back(clock.at);
         steps += DocumentZoom::of(editor)->percent() != before ? 1 : 0;
         untilIdle();
     }
+    editor->viewport()->removeEventFilter(&clock);
     for (int i = 0; i < 10; ++i)
         typing.push_back(keyTime(editor, Qt::Key_X, Qt::NoModifier));
-    return {median(zoom), median(typing), steps};
+    return {median(zoom), median(painted), median(typing), steps};
 }
 
 struct PreviewTimes
@@ -186,9 +210,9 @@ int main(int argc, char *argv[])
         std::printf("print preview of %d pages: first page shown %.0f ms (goal <= 1000 ms); all pages made %.0f ms, "
                 "printing to PDF %.0f ms, ratio %.2f (goal <= 1.2); medians of 3\n",
                 pages, median(first), median(all), median(pdf), median(all) / median(pdf));
-    std::printf("zoom one step on 10 MB, caret at the start: %.2f ms, %d of 10 keys zoomed (typing there %.2f ms; "
-                "goal < %.1f ms)\n", start.zoom, start.steps, start.typing, frame);
-    std::printf("zoom one step on 10 MB, caret at the end: %.2f ms, %d of 10 keys zoomed (typing there %.2f ms; "
-                "goal < %.1f ms)\n", end.zoom, end.steps, end.typing, frame);
+    for (const auto &[where, times] : {std::pair{"start", start}, {"end", end}})
+        std::printf("zoom one step on 10 MB, caret at the %s: painting begins after %.2f ms, the event loop's round "
+                    "with Qt's lazy layout steps %.2f ms, %d of 10 keys zoomed (typing there %.2f ms; goal < %.1f ms)\n",
+                    where, times.painted, times.zoom, times.steps, times.typing, frame);
     return 0;
 }

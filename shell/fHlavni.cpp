@@ -1,8 +1,9 @@
 // The main window's frame: its menu and toolbar tables, the command group,
 // the caption, clock and date, menu merging, the document windows, the
 // window, help, about and encryption commands, the exit confirmation and the
-// error report. The file and formatting commands are FileCommands' and
-// FormatCommands'; the handlers here only hand them on.
+// error report. The file, print, view and formatting commands are
+// FileCommands', PrintCommands', ViewCommands' and FormatCommands'; the
+// handlers here only hand them on.
 #include "shell/fHlavni.h"
 
 #include "documents/Formatting.h"

@@ -1,8 +1,8 @@
 // The main window: the frame that holds the document windows, with the
 // program's menus, toolbar, clock and date, the common dialogs, the exit
-// confirmation and the error report. Its file and formatting commands are
-// carried out by units of their own (FileCommands, FormatCommands), which see
-// the window only as a DocumentFrame.
+// confirmation and the error report. Its file, print, view and formatting
+// commands are carried out by units of their own (FileCommands, PrintCommands,
+// ViewCommands, FormatCommands), which see the window only as a DocumentFrame.
 #pragma once
 
 #include "shell/DocumentFrame.h"
