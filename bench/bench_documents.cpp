@@ -17,6 +17,7 @@
 // rate, the window's responsiveness meanwhile, and saving back unchanged.
 #include "Median.h"
 #include "PeakMemory.h"
+#include "UntilIdle.h"
 
 #include "documents/DocumentSnapshot.h"
 #include "documents/RecoveryStore.h"
@@ -320,20 +321,6 @@ double longestRound(int ms)
     return longest;
 }
 
-// Milliseconds until the event loop has gone idle: the editor's layout done.
-double untilLaidOut()
-{
-    QElapsedTimer layout;
-    layout.start();
-    for (int quiet = 0; quiet < 20 && layout.elapsed() < 300'000;) {
-        QElapsedTimer round;
-        round.start();
-        QApplication::processEvents();
-        quiet = round.nsecsElapsed() < 2'000'000 ? quiet + 1 : 0;
-    }
-    return layout.nsecsElapsed() / 1e6;
-}
-
 // Median milliseconds of typing at the start of the editor's text; what was
 // typed is deleted again.
 double typingAtStart(QTextEdit *editor)
@@ -359,7 +346,7 @@ int benchGiant(const QString &sample, const QTemporaryDir &dir, const QStringLis
     const double sampleMs = openUntilPainted(main, sample);
     const double sampleRate = sampleMB / (sampleMs / 1000);
     const double sampleLongest = longestRound(3000);
-    untilLaidOut();
+    untilIdle();
     const double sampleTyping = typingAtStart(main.aktivniDokument()->reRichEdit1());
     std::printf("the 10 MB sample document: opened until shown in %.0f ms, %.2f MB/s; longest event-loop round "
                 "in the 3 s after: %.1f ms (Qt lays out up to 200 000 characters a round); typing at the start "
@@ -409,7 +396,7 @@ int benchGiant(const QString &sample, const QTemporaryDir &dir, const QStringLis
         const double longest = longestRound(3000);
         // Typing is measured once the editor has laid the whole text out: until
         // then each key also waits for a round of that, as the figure above says.
-        const double laidOut = (shown + 3000 + untilLaidOut()) / 1000;
+        const double laidOut = (shown + 3000 + untilIdle()) / 1000;
         const double typingStart = typingAtStart(editor);
         std::vector<double> typingEnd, moving;
         for (int i = 0; i < 30; ++i)

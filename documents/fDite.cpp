@@ -4,6 +4,7 @@
 #include "documents/DisplayedLines.h"
 #include "documents/DocumentContextMenu.h"
 #include "documents/DocumentFile.h"
+#include "documents/DocumentZoom.h"
 #include "documents/FindReplaceDialog.h"
 #include "documents/SpellUnderline.h"
 #include "documents/RichEdit.h"
@@ -123,6 +124,7 @@ TfrmDite::TfrmDite(TfrmHlavni &hlavni, QWidget *parent)
 
     buildMenus();
     m_pravopis = new SpellUnderline(*m_reRichEdit1, m_hlavni.pravopis(), *m_sbLista);
+    new DocumentZoom(*m_reRichEdit1, *m_sbLista);
     // The desktop's other redo key too, and on only while there is a step to redo.
     QAction *znovu = findChild<QAction *>(QStringLiteral("itemZnovu1"));
     znovu->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});

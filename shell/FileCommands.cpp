@@ -1,9 +1,7 @@
 #include "shell/FileCommands.h"
 
 #include "documents/DocumentFile.h"
-#include "documents/HiddenText.h"
 #include "documents/fDite.h"
-#include "platform/AppError.h"
 #include "platform/ErrorReport.h"
 #include "platform/HelpViewer.h"
 #include "platform/MessageBoxes.h"
@@ -14,7 +12,6 @@
 #include "shell/DocumentFrame.h"
 
 #include <QAbstractItemView>
-#include <QAbstractTextDocumentLayout>
 #include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
@@ -23,9 +20,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMimeData>
-#include <QPageSetupDialog>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTextDocument>
@@ -413,50 +407,6 @@ void FileCommands::close()
             okno->close();
 }
 
-void FileCommands::printSetup()
-{
-    pageSetupDialog()->exec();
-}
-
-void FileCommands::print()
-{
-    TfrmDite *dite = m_frame.activeDocument();
-    if (!dite)
-        return;
-    // Qt's print dialog reads the page's orientation and paper when it first
-    // shows and writes them back into the printer at every print after, over
-    // what the page setup chose since: each print gets a dialog of its own.
-    printer()->setDocName(dite->caption());
-    const std::unique_ptr<QPrintDialog> dialog(printDialog());
-    m_printDialog = nullptr;
-    // Printing to a file offers the document's name, in its folder.
-    if (auto *soubor = dialog->findChild<QLineEdit *>(QStringLiteral("filename")))
-        soubor->setText(QDir::toNativeSeparators(printFileFor(*dite)));
-    if (dialog->exec() != QDialog::Accepted)
-        return;
-    QPrinter *tiskarna = dialog->printer();
-    tiskarna->setDocName(dite->caption());
-    tiskarna->setFullPage(false);
-    // Pages are filled from the top-left corner of the printable area: a
-    // copy laid out on the printer's page with no margins of its own.
-    std::unique_ptr<QTextDocument> kopie(dite->reRichEdit1()->document()->clone());
-    HiddenText::remove(*kopie);
-    kopie->documentLayout()->setPaintDevice(tiskarna);
-    kopie->setDocumentMargin(0);
-    kopie->setPageSize(tiskarna->pageRect(QPrinter::DevicePixel).size());
-    kopie->print(tiskarna);
-    if (tiskarna->printerState() == QPrinter::Error)
-        throw AppError(QStringLiteral("Printer selected is not valid"));
-}
-
-QString FileCommands::printFileFor(const TfrmDite &document) const
-{
-    const QFileInfo soubor(document.filePath());
-    const QString slozka = document.filePath().isEmpty() ? lastFolder() : soubor.absolutePath();
-    const QString jmeno = document.filePath().isEmpty() ? document.caption() : soubor.completeBaseName();
-    return QDir(slozka).filePath(jmeno + QStringLiteral(".pdf"));
-}
-
 QFileDialog *FileCommands::openDialog()
 {
     if (!m_openDialog) {
@@ -491,30 +441,4 @@ QFileDialog *FileCommands::saveDialog()
         });
     }
     return m_saveDialog;
-}
-
-// One printer for both dialogs, so the setup carries over to printing.
-QPrinter *FileCommands::printer()
-{
-    if (!m_printer)
-        m_printer = std::make_unique<QPrinter>();
-    return m_printer.get();
-}
-
-QPrintDialog *FileCommands::printDialog()
-{
-    if (!m_printDialog) {
-        m_printDialog = new QPrintDialog(printer(), m_frame.frameWindow());
-        m_printDialog->setObjectName(QStringLiteral("dlgTisknout"));
-    }
-    return m_printDialog;
-}
-
-QPageSetupDialog *FileCommands::pageSetupDialog()
-{
-    if (!m_pageSetupDialog) {
-        m_pageSetupDialog = new QPageSetupDialog(printer(), m_frame.frameWindow());
-        m_pageSetupDialog->setObjectName(QStringLiteral("dlgTiskNastaveni"));
-    }
-    return m_pageSetupDialog;
 }

@@ -1,8 +1,8 @@
 // The file commands: New, Open (also of files from the command line, a later
-// start, drops and the recent files list), Save, Save As, Close, Print and
-// Print setup, and the restoring of a recovered document. They act on the
-// active document through the frame, run the file and print dialogs, and
-// keep the recent files list in "&Soubor".
+// start, drops and the recent files list), Save, Save As, Close, and the
+// restoring of a recovered document. They act on the active document through
+// the frame, run the file dialogs, and keep the recent files list in
+// "&Soubor". Printing is PrintCommands'.
 #pragma once
 
 #include "documents/DocumentFormat.h"
@@ -18,9 +18,6 @@
 class DocumentFrame;
 class QMenu;
 class QMimeData;
-class QPageSetupDialog;
-class QPrintDialog;
-class QPrinter;
 class TfrmDite;
 
 class FileCommands
@@ -49,8 +46,6 @@ public:
     // False when nothing was written.
     bool saveAs();
     void close();
-    void printSetup();
-    void print();
 
     RecentFiles &recent() { return m_recent; }
     void showRecent();
@@ -62,8 +57,9 @@ public:
     // The dialogs, created at their first use.
     QFileDialog *openDialog();
     QFileDialog *saveDialog();
-    QPrintDialog *printDialog();
-    QPageSetupDialog *pageSetupDialog();
+
+    // The folder a new document's files are offered in: the one last used.
+    QString lastFolder() const;
 
 private:
     // Where a document is to be written, and in what format.
@@ -81,18 +77,11 @@ private:
     bool allowEncoding(TfrmDite *document, const QString &path);
     bool saveTo(TfrmDite *document, const Target &target);
     void remember(const QString &path);
-    QString lastFolder() const;
-    QPrinter *printer();
-    // Where printing to a file puts the document: its name, in its folder.
-    QString printFileFor(const TfrmDite &document) const;
 
     DocumentFrame &m_frame;
     QMenu &m_fileMenu;
     RecentFiles m_recent;
     QString m_lastFolder;
-    std::unique_ptr<QPrinter> m_printer;
     QFileDialog *m_openDialog = nullptr;
     QFileDialog *m_saveDialog = nullptr;
-    QPrintDialog *m_printDialog = nullptr;
-    QPageSetupDialog *m_pageSetupDialog = nullptr;
 };

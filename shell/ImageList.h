@@ -1,6 +1,7 @@
 // The image list shared by the main menu, the toolbar and the document
-// windows' menus: the 19 icons of the toolbar and menus, and those of the
-// commands added since, each at 16 x 16 and at twice that for dense screens.
+// windows' menus: icons by index, each at 16 x 16 and at twice that for dense
+// screens. The first 19 are the original list's; the commands added since
+// have theirs at indexes of their own further on, with gaps between.
 #pragma once
 
 #include <QIcon>
@@ -10,7 +11,8 @@
 class ImageList
 {
 public:
-    static constexpr int Pocet = 34;
+    // Indexes below this; an index without an icon gives an empty one.
+    static constexpr int Pocet = 70;
 
     ImageList();
 

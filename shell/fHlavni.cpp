@@ -1,8 +1,9 @@
 // The main window's frame: its menu and toolbar tables, the command group,
 // the caption, clock and date, menu merging, the document windows, the
 // window, help, about and encryption commands, the exit confirmation and the
-// error report. The file and formatting commands are FileCommands' and
-// FormatCommands'; the handlers here only hand them on.
+// error report. The file, print, view and formatting commands are
+// FileCommands', PrintCommands', ViewCommands' and FormatCommands'; the
+// handlers here only hand them on.
 #include "shell/fHlavni.h"
 
 #include "documents/Formatting.h"
@@ -20,6 +21,8 @@
 #include "shell/InsertCommands.h"
 #include "shell/ParagraphCommands.h"
 #include "shell/Clock.h"
+#include "shell/PrintCommands.h"
+#include "shell/ViewCommands.h"
 #include "shell/SpellingMenu.h"
 #include "shell/WindowLayout.h"
 #include "shell/ToolbarButton.h"
@@ -90,7 +93,9 @@ const RadekMenu menuHlavni[] = {
     {Druh::Polozka, "itemZavrit", "Zavřít", "Zavřít soubor", "Ctrl+W", 105, -1, false, &TfrmHlavni::itemZavritClick},
     {Druh::Oddelovac},
     {Druh::Polozka, "itemTiskNastaveni1", "Nastavení tisku", "Nastavení tisku", nullptr, 106, -1, false, &TfrmHlavni::itemTiskNastaveni1Click},
+    {Druh::Polozka, "itemNahledTisku", "Ná&hled tisku", "Zobrazit stránky dokumentu tak, jak se vytisknou", "Ctrl+F2", 150, 40, false, &TfrmHlavni::itemNahledTiskuClick},
     {Druh::Polozka, "itemTisk1", "&Tisk", "Tisk", "Ctrl+P", 107, 3, false, &TfrmHlavni::itemTisk1Click},
+    {Druh::Polozka, "itemExportPdf", "Exportovat do &PDF…", "Uložit stránky dokumentu jako soubor PDF", nullptr, 151, 41, false, &TfrmHlavni::itemExportPdfClick},
     {Druh::Oddelovac},
     {Druh::Polozka, "itemKonec1", "K&onec", "Konec programu", "Ctrl+Q", 108, -1, true, &TfrmHlavni::itemKonec1Click},
     {Druh::Menu, "itemFormat", "&Formát"},
@@ -113,6 +118,12 @@ const RadekMenu menuHlavni[] = {
     {Druh::Polozka, "itemDatumACas", "&Datum a čas…", "Vložit dnešní datum nebo čas", nullptr, 144, 31, false, &TfrmHlavni::itemDatumACasClick},
     {Druh::Polozka, "itemZalomeniStranky", "&Zalomení stránky", "Další text začne na nové stránce", "Ctrl+Return", 145, 32, false, &TfrmHlavni::itemZalomeniStrankyClick},
     {Druh::Polozka, "itemSpecialniZnak", "&Speciální znak…", "Vložit pomlčku, uvozovky a jiné znaky", nullptr, 146, 33, false, &TfrmHlavni::itemSpecialniZnakClick},
+    {Druh::Menu, "itemZobrazit", "&Zobrazit"},
+    {Druh::Polozka, "itemPriblizit", "Př&iblížit", "Zvětšit zobrazení dokumentu", "Ctrl++", 152, 42, false, &TfrmHlavni::itemPriblizitClick},
+    {Druh::Polozka, "itemOddalit", "&Oddálit", "Zmenšit zobrazení dokumentu", "Ctrl+-", 153, 43, false, &TfrmHlavni::itemOddalitClick},
+    {Druh::Polozka, "itemSkutecnaVelikost", "&Normální velikost", "Zobrazit dokument ve skutečné velikosti (100 %)", "Ctrl+0", 154, 44, false, &TfrmHlavni::itemSkutecnaVelikostClick},
+    {Druh::Oddelovac},
+    {Druh::Polozka, "itemStatistika", "&Statistika…", "Počet stránek, slov, znaků a odstavců dokumentu nebo výběru", nullptr, 155, 45, false, &TfrmHlavni::itemStatistikaClick},
     {Druh::Menu, "itemOkno", "&Okno"},
     {Druh::Polozka, "itemKaskada", "Kaskáda", "Uspořádat okna kaskádově", nullptr, 120, -1, true, &TfrmHlavni::itemKaskadaClick},
     {Druh::Polozka, "itemDlazdiceH", "Dlaždice horizontálně", "Uspořádat okna jako dlaždice horizontálně", nullptr, 121, -1, true, &TfrmHlavni::itemDlazdiceHClick},
@@ -205,6 +216,9 @@ const KrokSkupiny aktivace[] = {
     {"btnZarovnatDoBloku", Krok::Zapni}, {"btnZmensitOdsazeni", Krok::Zapni}, {"btnZvetsitOdsazeni", Krok::Zapni},
     {"btnOdrazky", Krok::Zapni}, {"btnCislovani", Krok::Zapni}, {"btnHorniIndex", Krok::Zapni},
     {"btnDolniIndex", Krok::Zapni}, {"btnZvyrazneni", Krok::Zapni},
+    {"itemNahledTisku", Krok::Zapni}, {"itemExportPdf", Krok::Zapni},
+    {"itemPriblizit", Krok::Zapni}, {"itemOddalit", Krok::Zapni}, {"itemSkutecnaVelikost", Krok::Zapni},
+    {"itemStatistika", Krok::Zapni},
 };
 
 const KrokSkupiny deaktivace[] = {
@@ -224,6 +238,9 @@ const KrokSkupiny deaktivace[] = {
     {"btnZarovnatDoBloku", Krok::VypniAUvolni}, {"btnZmensitOdsazeni", Krok::Vypni},
     {"btnZvetsitOdsazeni", Krok::Vypni}, {"btnOdrazky", Krok::VypniAUvolni}, {"btnCislovani", Krok::VypniAUvolni},
     {"btnHorniIndex", Krok::VypniAUvolni}, {"btnDolniIndex", Krok::VypniAUvolni}, {"btnZvyrazneni", Krok::Vypni},
+    {"itemNahledTisku", Krok::Vypni}, {"itemExportPdf", Krok::Vypni},
+    {"itemPriblizit", Krok::Vypni}, {"itemOddalit", Krok::Vypni}, {"itemSkutecnaVelikost", Krok::Vypni},
+    {"itemStatistika", Krok::Vypni},
 };
 
 // Names for assistive technology where a control shows no text of its own.
@@ -329,6 +346,8 @@ TfrmHlavni::TfrmHlavni(int cekejMs, ZdrojCasu hodiny, QWidget *parent)
 
     VytvorMenu();
     m_soubory = std::make_unique<FileCommands>(static_cast<DocumentFrame &>(*this), *m_itemSoubor);
+    m_tisk = std::make_unique<PrintCommands>(static_cast<DocumentFrame &>(*this), m_soubory->recent(), *m_soubory);
+    m_zobrazeni = std::make_unique<ViewCommands>(static_cast<DocumentFrame &>(*this), *m_tisk);
     SledujNapovedu((new SpellingMenu(*m_itemFormat, *m_pravopis))->languages());
     VytvorListu();
     m_format = std::make_unique<FormatCommands>(static_cast<DocumentFrame &>(*this), *m_cbDruhPisma,
@@ -1025,15 +1044,21 @@ void TfrmHlavni::dropEvent(QDropEvent *event)
 
 // --- The file commands ---
 
-void TfrmHlavni::itemNovy1Click() { m_soubory->newDocument(); }
+void TfrmHlavni::itemNovy1Click()
+{
+    m_soubory->newDocument();
+    m_tisk->newDocument();
+}
 void TfrmHlavni::itemOtevt1Click() { m_soubory->open(false); }
 void TfrmHlavni::btnOtevritClick() { m_soubory->open(true); }
 void TfrmHlavni::itemUlozit1Click() { m_soubory->save(); }
 void TfrmHlavni::itemUlozitJako1Click() { m_soubory->saveAs(); }
 void TfrmHlavni::itemZavritClick() { m_soubory->close(); }
 void TfrmHlavni::itemNedavnyClick(const QString &cesta) { m_soubory->openRecent(cesta); }
-void TfrmHlavni::itemTiskNastaveni1Click() { m_soubory->printSetup(); }
-void TfrmHlavni::itemTisk1Click() { m_soubory->print(); }
+void TfrmHlavni::itemTiskNastaveni1Click() { m_tisk->printSetup(); }
+void TfrmHlavni::itemNahledTiskuClick() { m_tisk->preview(); }
+void TfrmHlavni::itemTisk1Click() { m_tisk->print(); }
+void TfrmHlavni::itemExportPdfClick() { m_tisk->exportPdf(); }
 void TfrmHlavni::OtevritSoubory(const QStringList &cesty) { m_soubory->openFiles(cesty); }
 void TfrmHlavni::ZobrazNedavne() { m_soubory->showRecent(); }
 RecentFiles &TfrmHlavni::nedavneSoubory() { return m_soubory->recent(); }
@@ -1089,7 +1114,15 @@ void TfrmHlavni::itemSpecialniZnakClick() { m_vlozit->specialCharacter(); }
 
 QFileDialog *TfrmHlavni::dlgOtevrit() { return m_soubory->openDialog(); }
 QFileDialog *TfrmHlavni::dlgUlozit() { return m_soubory->saveDialog(); }
-QPrintDialog *TfrmHlavni::dlgTisknout() { return m_soubory->printDialog(); }
-QPageSetupDialog *TfrmHlavni::dlgTiskNastaveni() { return m_soubory->pageSetupDialog(); }
+QPrintDialog *TfrmHlavni::dlgTisknout() { return m_tisk->printDialog(); }
+QPageSetupDialog *TfrmHlavni::dlgTiskNastaveni() { return m_tisk->pageSetupDialog(); }
+QFileDialog *TfrmHlavni::dlgExportPdf() { return m_tisk->pdfDialog(); }
+
+// --- The view commands ---
+
+void TfrmHlavni::itemPriblizitClick() { m_zobrazeni->zoomIn(); }
+void TfrmHlavni::itemOddalitClick() { m_zobrazeni->zoomOut(); }
+void TfrmHlavni::itemSkutecnaVelikostClick() { m_zobrazeni->zoomReset(); }
+void TfrmHlavni::itemStatistikaClick() { m_zobrazeni->statistics(); }
 QFontDialog *TfrmHlavni::dlgVyberPisma() { return m_format->fontDialog(); }
 QColorDialog *TfrmHlavni::dlgVyberBarvy() { return m_format->colourDialog(); }

@@ -1,8 +1,8 @@
 // The main window: the frame that holds the document windows, with the
 // program's menus, toolbar, clock and date, the common dialogs, the exit
-// confirmation and the error report. Its file and formatting commands are
-// carried out by units of their own (FileCommands, FormatCommands), which see
-// the window only as a DocumentFrame.
+// confirmation and the error report. Its file, print, view and formatting
+// commands are carried out by units of their own (FileCommands, PrintCommands,
+// ViewCommands, FormatCommands), which see the window only as a DocumentFrame.
 #pragma once
 
 #include "shell/DocumentFrame.h"
@@ -30,6 +30,8 @@ class FileCommands;
 class FormatCommands;
 class InsertCommands;
 class ParagraphCommands;
+class PrintCommands;
+class ViewCommands;
 class QFileDialog;
 class QFontDialog;
 class QLabel;
@@ -100,6 +102,7 @@ public:
     QFileDialog *dlgUlozit();
     QPrintDialog *dlgTisknout();
     QPageSetupDialog *dlgTiskNastaveni();
+    QFileDialog *dlgExportPdf();
     QFontDialog *dlgVyberPisma();
     QColorDialog *dlgVyberBarvy();
 
@@ -150,7 +153,13 @@ public:
     void itemZavritClick();
     void itemNedavnyClick(const QString &cesta);
     void itemTiskNastaveni1Click();
+    void itemNahledTiskuClick();
     void itemTisk1Click();
+    void itemExportPdfClick();
+    void itemPriblizitClick();
+    void itemOddalitClick();
+    void itemSkutecnaVelikostClick();
+    void itemStatistikaClick();
     void itemKonec1Click();
     void itemPsmo1Click();
     void itemKaskadaClick();
@@ -254,4 +263,6 @@ private:
     std::unique_ptr<FormatCommands> m_format;
     std::unique_ptr<ParagraphCommands> m_odstavce;
     std::unique_ptr<InsertCommands> m_vlozit;
+    std::unique_ptr<PrintCommands> m_tisk;
+    std::unique_ptr<ViewCommands> m_zobrazeni;
 };

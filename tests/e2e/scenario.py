@@ -472,8 +472,9 @@ class Scenario:
         titled_exactly("Skribolo - Dokument 1")
         self.document = self.document_window("Dokument 1")
         status = self.status(self.document)
-        self.expect("status-bar", len(status) == 2 and "Nezměněn" in status[0] and "1/1" in status[1],
-                    f"a new document's status bar says {status} to a screen reader, not Nezměněn and 1/1")
+        self.expect("status-bar", len(status) == 3 and "Nezměněn" in status[0] and "1/1" in status[1]
+                    and "100 %" in status[2],
+                    f"a new document's status bar says {status} to a screen reader, not Nezměněn, 1/1 and 100 %")
 
     def document_window(self, name):
         # Qt reports the document windows as frames in the document area,

@@ -244,7 +244,7 @@ void TestDesktopFiles::recentFilesMenu()
         QStringList list;
         for (const QAction *a : soubor->actions())
             list << (a->isSeparator() ? QStringLiteral("-") : a->text());
-        return list.mid(list.indexOf("&Tisk") + 1);
+        return list.mid(list.indexOf(QStringLiteral("Exportovat do &PDF…")) + 1);
     };
     const QString jinde = QDir::toNativeSeparators(m_dir->filePath("jinde"));
     QCOMPARE(items(), QStringList({"-", "&1 a.rtf (" + jinde + ")", "&2 R&&D.rtf",

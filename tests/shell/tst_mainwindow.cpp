@@ -32,7 +32,8 @@ const QStringList documentCommands = {
     "itemUlozit1", "itemUlozitJako1", "btnUlozitJako", "cbDruhPisma", "cbVelikostPisma",
     "btnVyberBarvy", "itemPsmo1", "itemZavrit", "itemTisk1", "itemTiskNastaveni1", "btnTucne",
     "btnKurziva", "btnPodtrzene", "btnPreskrtnute", "btnZarovnatVlevo", "btnZarovnatDoprava",
-    "btnZarovnatDoprostred"};
+    "btnZarovnatDoprostred", "itemNahledTisku", "itemExportPdf", "itemPriblizit", "itemOddalit",
+    "itemSkutecnaVelikost", "itemStatistika"};
 const QStringList styleButtons = {"btnTucne", "btnKurziva", "btnPodtrzene", "btnPreskrtnute",
                                   "btnZarovnatVlevo", "btnZarovnatDoprostred", "btnZarovnatDoprava"};
 
@@ -138,9 +139,15 @@ void TestMainWindow::menuItems_data()
     row("itemUlozitJako1", "itemSoubor", "&Uložit jako...", "Uložit soubor jako...", "", 104, 2, false);
     row("itemZavrit", "itemSoubor", "&Zavřít", "Zavřít soubor", "Ctrl+W", 105, -1, false);
     row("itemTiskNastaveni1", "itemSoubor", "N&astavení tisku", "Nastavení tisku", "", 106, -1, false);
+    row("itemNahledTisku", "itemSoubor", "Ná&hled tisku", "Zobrazit stránky dokumentu tak, jak se vytisknou", "Ctrl+F2", 150, 40, false);
     row("itemTisk1", "itemSoubor", "&Tisk", "Tisk", "Ctrl+P", 107, 3, false);
+    row("itemExportPdf", "itemSoubor", "Exportovat do &PDF…", "Uložit stránky dokumentu jako soubor PDF", "", 151, 41, false);
     row("itemKonec1", "itemSoubor", "K&onec", "Konec programu", "Ctrl+Q", 108, -1, true);
     row("itemPsmo1", "itemFormat", "&Písmo", "Vyberte písmo", "", 119, -1, false);
+    row("itemPriblizit", "itemZobrazit", "Př&iblížit", "Zvětšit zobrazení dokumentu", "Ctrl++", 152, 42, false);
+    row("itemOddalit", "itemZobrazit", "&Oddálit", "Zmenšit zobrazení dokumentu", "Ctrl+-", 153, 43, false);
+    row("itemSkutecnaVelikost", "itemZobrazit", "&Normální velikost", "Zobrazit dokument ve skutečné velikosti (100 %)", "Ctrl+0", 154, 44, false);
+    row("itemStatistika", "itemZobrazit", "&Statistika…", "Počet stránek, slov, znaků a odstavců dokumentu nebo výběru", "", 155, 45, false);
     row("itemKaskada", "itemOkno", "&Kaskáda", "Uspořádat okna kaskádově", "", 120, -1, true);
     row("itemDlazdiceH", "itemOkno", "&Dlaždice horizontálně", "Uspořádat okna jako dlaždice horizontálně", "", 121, -1, true);
     row("itemDlazdiceV", "itemOkno", "Dlaždice &vertikálně", "Uspořádat okna jako dlaždice vertikálně", "", 122, -1, true);
@@ -178,12 +185,13 @@ void TestMainWindow::menuItems()
 void TestMainWindow::menuOrder()
 {
     TfrmHlavni w(0);
-    QCOMPARE(barCaptions(w), QStringList({"&Soubor", "&Formát", "&Vložit", "&Okno", "Ši&frování", "Ná&pověda"}));
+    QCOMPARE(barCaptions(w), QStringList({"&Soubor", "&Formát", "&Vložit", "&Zobrazit", "&Okno", "Ši&frování", "Ná&pověda"}));
     QStringList soubor;
     for (const QAction *a : w.findChild<QMenu *>("itemSoubor")->actions())
         soubor << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
     QCOMPARE(soubor, QStringList({"itemNovy1", "itemOtevt1", "itemUlozit1", "itemUlozitJako1", "itemZavrit",
-                                  "-", "itemTiskNastaveni1", "itemTisk1", "-", "itemKonec1"}));
+                                  "-", "itemTiskNastaveni1", "itemNahledTisku", "itemTisk1", "itemExportPdf", "-",
+                                  "itemKonec1"}));
     QVERIFY(!w.findChild<QAction *>("itemSifruj1")->menu());
 }
 
@@ -485,8 +493,8 @@ void TestMainWindow::editMenuMerging()
 {
     TfrmHlavni w(0);
     w.show();
-    const QStringList without = {"&Soubor", "&Formát", "&Vložit", "&Okno", "Ši&frování", "Ná&pověda"};
-    const QStringList with = {"&Soubor", "&Úpravy", "&Formát", "&Vložit", "&Okno", "Ši&frování", "Ná&pověda"};
+    const QStringList without = {"&Soubor", "&Formát", "&Vložit", "&Zobrazit", "&Okno", "Ši&frování", "Ná&pověda"};
+    const QStringList with = {"&Soubor", "&Úpravy", "&Formát", "&Vložit", "&Zobrazit", "&Okno", "Ši&frování", "Ná&pověda"};
 
     QWidget *first = addDocument(w, "a", true);
     QCOMPARE(barCaptions(w), with);

@@ -5,6 +5,7 @@
 #include "documents/RecoveryStore.h"
 #include "documents/fDite.h"
 #include "platform/ErrorReport.h"
+#include "printing/PageSetup.h"
 #include "rtf/RtfFile.h"
 #include "rtf/RtfFormat.h"
 #include "rtf/RtfLoss.h"
@@ -13,11 +14,14 @@
 #include "support/MainWindowTest.h"
 #include "support/ModalAnswer.h"
 #include "support/QueuedWork.h"
+#include "support/NoPrintServer.h"
 #include "support/TestFiles.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPageSetupDialog>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -98,6 +102,7 @@ private Q_SLOTS:
     void changedDocumentsAreKept();
     void exitKeepsUnsavedDocuments_data();
     void exitKeepsUnsavedDocuments();
+    void pageSetupChangeIsKept();
     void offerRestore_data();
     void offerRestore();
     void restoredDocumentStillAsksBeforeDropping();
@@ -132,6 +137,7 @@ private:
 
 void TestRecovery::init()
 {
+    NoPrintServer::isolate();
     m_dir = std::make_unique<QTemporaryDir>();
     m_store = std::make_unique<RecoveryStore>(m_dir->filePath("recovery"));
     QVERIFY(m_store->begin());
@@ -319,6 +325,26 @@ void TestRecovery::exitKeepsUnsavedDocuments()
         QCOMPARE(kept.toPlainText(), QStringLiteral("Koně a krávy"));
     }
     QVERIFY(m_reports.isEmpty());
+}
+
+// A new page is a change of its own: the recovery copy takes it without
+// waiting for the text to change too.
+void TestRecovery::pageSetupChangeIsKept()
+{
+    m_main->itemNovy1Click();
+    ModalAnswer::onNext<QPageSetupDialog>([](QPageSetupDialog *d) {
+        auto *sizes = d->findChild<QComboBox *>("pageSizeCombo");
+        sizes->setCurrentIndex(sizes->findText(QStringLiteral("A5"), Qt::MatchStartsWith));
+        d->accept();
+    });
+    m_main->findChild<QAction *>("itemTiskNastaveni1")->trigger();
+    QVERIFY(m_main->aktivniDokument()->FZmenen);
+    autosaveRound();
+    const QString session = m_store->sessionFolder();
+    QCOMPARE(filesIn(session).size(), 1);
+    QTextDocument kept;
+    RtfFile::load(TestFiles::contents(RecoveryStore::read(QDir(session).filePath(filesIn(session).first())).file), kept);
+    QCOMPARE(PageSetup::of(kept, PageSetup::standard()).page.pageSize().key(), QStringLiteral("A5"));
 }
 
 void TestRecovery::offerRestore_data()
