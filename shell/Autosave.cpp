@@ -246,7 +246,8 @@ void Autosave::finish()
             try {
                 const QTextDocument &document = *dite->reRichEdit1()->document();
                 RecoveryStore::write(state.file, RtfFile::save(document), dite->filePath(), dite->caption(),
-                                     RtfLoss::stored(document));
+                                     RtfLoss::stored(document), DocumentFormat::of(document),
+                                     PlainTextFormat::of(document));
                 state.onDisk = true;
                 state.written = state.changes;
             } catch (...) {

@@ -106,6 +106,7 @@ private Q_SLOTS:
     void offerRestore_data();
     void offerRestore();
     void restoredDocumentStillAsksBeforeDropping();
+    void restoredPlainTextIsSavedAsPlainText_data();
     void restoredPlainTextIsSavedAsPlainText();
 
 private:
@@ -457,17 +458,33 @@ void TestRecovery::restoredDocumentStillAsksBeforeDropping()
     QCOMPARE(TestFiles::contents(path), before);
 }
 
+void TestRecovery::restoredPlainTextIsSavedAsPlainText_data()
+{
+    QTest::addColumn<bool>("atExit");
+    QTest::newRow("copy kept while running") << false;
+    QTest::newRow("copy kept at the exit") << true;
+}
+
 // The copy is RTF; the document restored from it is still the plain text of
 // its file, saved back in its encoding and line ends, not as RTF over it.
 void TestRecovery::restoredPlainTextIsSavedAsPlainText()
 {
+    QFETCH(bool, atExit);
     const QString path = m_dir->filePath("seznam.txt");
     TestFiles::write(path, "ml\xe9ko\r\nm\xe1slo\r\n");
     ModalAnswer::answerFileDialog(path);
     m_main->itemOtevt1Click();
     typeInto(m_main->aktivniDokument(), QStringLiteral("čerstvé "));
-    autosaveRound();
     const QString session = m_store->sessionFolder();
+    if (atExit) {
+        m_autosave->finish();
+        // The program has ended: its window no longer watches the file.
+        m_main->aktivniDokument()->FZmenen = false;
+        m_main->itemZavritClick();
+        QVERIFY(QueuedWork::run());
+    } else {
+        autosaveRound();
+    }
     QCOMPARE(filesIn(session).size(), 1);
     const RecoveryEntry entry = RecoveryStore::read(QDir(session).filePath(filesIn(session).first()));
     m_autosave->restore(entry);
