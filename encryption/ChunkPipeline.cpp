@@ -1,13 +1,11 @@
 #include "encryption/ChunkPipeline.h"
 
 #include "encryption/FileCipher.h"
-#include "platform/AppError.h"
 
 #include <QFileDevice>
 #include <QIODevice>
 
 #include <algorithm>
-#include <cerrno>
 #include <condition_variable>
 #include <exception>
 #include <limits>
@@ -17,61 +15,36 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <unistd.h>
 
 namespace {
 
-// Writes past the page cache need buffers, lengths and file offsets aligned
-// to the device's blocks; a page is a multiple of every usual block size.
-constexpr std::size_t directAlignment = 4096;
-// Smaller files gain nothing from skipping the page cache or from letting go
-// of what they read.
+// Smaller files gain nothing from letting go of what they read.
 constexpr qint64 largeBytes = qint64(4) << 20;
 // What the ring of buffers may take at most, unless four chunks need more.
 constexpr qint64 ringBudget = qint64(40) << 20;
 constexpr int maxWorkers = 8;
 
-// A large file written through the page cache costs the copy into it, on a
-// core the transform needs, and then waits in the final sync for all of it to
-// reach the disk. Written directly, each chunk goes to the disk from our own
-// buffer while the next ones are read and transformed. Where that cannot be
-// (an offset or a length not on a block, a file system that refuses), the
-// ordinary writes take over, and they start the write-back of each chunk at
-// once so that the final sync has little left.
+// The output goes through the page cache, and each chunk's write-back to the
+// disk starts as soon as it is written, so that the final sync has little
+// left to wait for. Writing past the page cache (O_DIRECT) was measured
+// against this on both engines: one direct write at a time keeps the disk
+// waiting between chunks, and decryption took half as long again or more.
 class OutputWriter
 {
 public:
-    OutputWriter(QIODevice &output, qint64 size) : m_output(output)
+    explicit OutputWriter(QIODevice &output) : m_output(output)
     {
         auto *file = qobject_cast<QFileDevice *>(&output);
         if (!file || !(file->openMode() & QIODevice::Unbuffered))
             return;
         m_fd = file->handle();
         m_offset = file->pos();
-        if (m_fd < 0 || size < largeBytes || m_offset % qint64(directAlignment) != 0)
-            return;
-        const int flags = ::fcntl(m_fd, F_GETFL);
-        m_direct = flags >= 0 && ::fcntl(m_fd, F_SETFL, flags | O_DIRECT) == 0;
     }
-    ~OutputWriter() { endDirect(); }
-    OutputWriter(const OutputWriter &) = delete;
-    OutputWriter &operator=(const OutputWriter &) = delete;
 
     void write(const quint8 *data, qsizetype length)
     {
-        if (m_direct) {
-            const qsizetype put = writeDirect(data, length / qsizetype(directAlignment) * qsizetype(directAlignment));
-            m_offset += put;
-            data += put;
-            length -= put;
-            if (length > 0) {
-                // A tail shorter than a block, or a refusal: the rest goes the
-                // ordinary way, which also reports a real failure as such.
-                endDirect();
-                if (!m_output.seek(m_offset))
-                    throw AppError::cannotWrite(FileCipher::nameOf(m_output), m_output.errorString());
-            }
-        }
         if (length == 0)
             return;
         FileCipher::writeExactly(m_output, data, length);
@@ -80,46 +53,10 @@ public:
         m_offset += length;
     }
 
-    // The device's position is where the writing ended, as after ordinary writes.
-    void finish()
-    {
-        if (m_direct) {
-            endDirect();
-            if (!m_output.seek(m_offset))
-                throw AppError::cannotWrite(FileCipher::nameOf(m_output), m_output.errorString());
-        }
-    }
-
 private:
-    // How much was written before the first refusal.
-    qsizetype writeDirect(const quint8 *data, qsizetype length)
-    {
-        qsizetype put = 0;
-        while (put < length) {
-            const ssize_t n = ::pwrite(m_fd, data + put, std::size_t(length - put), m_offset + put);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0 || n % qsizetype(directAlignment) != 0)
-                return put + std::max<qsizetype>(n, 0);
-            put += n;
-        }
-        return put;
-    }
-
-    void endDirect()
-    {
-        if (!m_direct)
-            return;
-        m_direct = false;
-        const int flags = ::fcntl(m_fd, F_GETFL);
-        if (flags >= 0)
-            ::fcntl(m_fd, F_SETFL, flags & ~O_DIRECT);
-    }
-
     QIODevice &m_output;
     int m_fd = -1;
     qint64 m_offset = 0;
-    bool m_direct = false;
 };
 
 // A large input is read once: ask for it well ahead, and let go of each
@@ -152,18 +89,7 @@ private:
     bool m_drop = false;
 };
 
-struct AlignedDelete
-{
-    void operator()(quint8 *p) const { ::operator delete(p, std::align_val_t(directAlignment)); }
-};
-using Buffer = std::unique_ptr<quint8, AlignedDelete>;
-
-Buffer alignedBuffer(qsizetype bytes)
-{
-    const std::size_t rounded = (std::size_t(bytes) + directAlignment - 1) / directAlignment * directAlignment;
-    return Buffer(static_cast<quint8 *>(::operator new(std::max(rounded, directAlignment),
-                                                       std::align_val_t(directAlignment))));
-}
+using Buffer = std::unique_ptr<quint8[]>;
 
 // Chunks pass through a ring of slots: the reader fills slot k % ring with
 // chunk k once chunk k - ring is written, a worker turns it into its output,
@@ -180,9 +106,9 @@ public:
         m_workers = std::clamp(workers, 1, m_ring - 2);
         m_slots.resize(std::size_t(m_ring));
         for (Slot &s : m_slots) {
-            s.in = alignedBuffer(layout.capacity);
+            s.in = std::make_unique_for_overwrite<quint8[]>(std::size_t(std::max<qsizetype>(1, layout.capacity)));
             if (!layout.inPlace)
-                s.out = alignedBuffer(layout.capacity);
+                s.out = std::make_unique_for_overwrite<quint8[]>(std::size_t(std::max<qsizetype>(1, layout.capacity)));
         }
     }
 
@@ -330,7 +256,13 @@ std::jthread stageThread(Run &run, F stage)
 
 int ChunkPipeline::workersFor(qint64 chunks)
 {
-    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    // The cores this process may use, which a taskset or a container may
+    // narrow below the machine's.
+    cpu_set_t usable;
+    CPU_ZERO(&usable);
+    const int cores = ::sched_getaffinity(0, sizeof(usable), &usable) == 0
+                          ? std::max(1, CPU_COUNT(&usable))
+                          : int(std::max(1u, std::thread::hardware_concurrency()));
     return int(std::clamp<qint64>(chunks, 1, std::min(cores, maxWorkers)));
 }
 
@@ -366,7 +298,7 @@ void ChunkPipeline::run(QIODevice &input, QIODevice &output, const Layout &layou
             }));
         }
         stages.push_back(stageThread(r, [&](qint64 &at) {
-            OutputWriter out(output, layout.plainTotal);
+            OutputWriter out(output);
             for (at = 0; at < layout.chunks; ++at) {
                 if (!r.waitToWrite(at))
                     return;
@@ -374,7 +306,6 @@ void ChunkPipeline::run(QIODevice &input, QIODevice &output, const Layout &layou
                 out.write(r.output(s), s.outLength);
                 r.written(at);
             }
-            out.finish();
         }));
     } catch (...) {
         // A thread that could not be started: the ones that were end, and

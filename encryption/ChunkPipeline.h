@@ -43,7 +43,7 @@ using Transform = std::function<qsizetype(qint64 k, quint8 *in, qsizetype length
 // the run at once and is the one rethrown.
 using Progress = std::function<void(int percent)>;
 
-// The workers a run of independent chunks gets: one per core, at most eight,
+// The workers a run of independent chunks gets: one per core it may use, at most eight,
 // and no more than there are chunks.
 int workersFor(qint64 chunks);
 
