@@ -326,7 +326,7 @@ void PasswordCipher::seal(QIODevice &input, qint64 size, QIODevice &output, cons
     std::memcpy(header.data() + atSalt, key.salt.data(), key.salt.size());
     const auto fresh = [&](std::span<const quint8> given, qsizetype at, qsizetype length) {
         Q_ASSERT(given.empty() || qsizetype(given.size()) == length);
-        if (given.empty())
+        if (qsizetype(given.size()) != length)
             ::randombytes_buf(header.data() + at, std::size_t(length));
         else
             std::memcpy(header.data() + at, given.data(), given.size());
