@@ -188,15 +188,18 @@ void openVersion1(const Header &h, QIODevice &input, qint64 size, QIODevice &out
     SecretBytes state(sizeof(State));
     auto *st = reinterpret_cast<State *>(state.data());
     if (::crypto_secretstream_xchacha20poly1305_init_pull(st, h.data() + atStreamHeader, key.bytes.data()) != 0)
-        throw PasswordCipher::Rejected(wrongPassword);
+        throw PasswordCipher::WrongPassword(wrongPassword);
     const qint64 last = layout.chunks - 1;
     ChunkPipeline::run(input, output, layout, [&](qint64 k, quint8 *in, qsizetype length, quint8 *out) {
         const bool first = k == 0;
         unsigned char tag = 0;
         if (::crypto_secretstream_xchacha20poly1305_pull(st, out, nullptr, &tag, in, quint64(length),
                                                           first ? h.data() : nullptr, first ? h.size() : 0)
-            != 0)
-            throw PasswordCipher::Rejected(first ? wrongPassword : damaged);
+            != 0) {
+            if (first)
+                throw PasswordCipher::WrongPassword(wrongPassword);
+            throw PasswordCipher::Rejected(damaged);
+        }
         const bool final = tag == crypto_secretstream_xchacha20poly1305_TAG_FINAL;
         if (k == last && !final)
             throw PasswordCipher::Rejected(cutShort);
@@ -232,7 +235,9 @@ void openVersion2(const Header &h, QIODevice &input, qint64 size, QIODevice &out
             return length - PasswordCipher::chunkOverhead;
         if (index == last && openChunk(asNotLast.data(), length, h, k, index, false))
             throw PasswordCipher::Rejected(cutShort);
-        throw PasswordCipher::Rejected(index == 0 ? wrongPassword : damaged);
+        if (index == 0)
+            throw PasswordCipher::WrongPassword(wrongPassword);
+        throw PasswordCipher::Rejected(damaged);
     }, ChunkPipeline::workersFor(layout.chunks), progress);
 }
 
@@ -365,7 +370,7 @@ void PasswordCipher::open(QIODevice &input, qint64 size, QIODevice &output, cons
 {
     const Header h = readHeader(input, size);
     if (!sameDerivation(h, key))
-        throw Rejected(wrongPassword);
+        throw WrongPassword(wrongPassword);
     openBody(h, input, size, output, key, progress);
 }
 

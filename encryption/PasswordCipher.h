@@ -85,6 +85,14 @@ public:
     public:
         using FileCipher::ReadFailure::ReadFailure;
     };
+    // Rejected at the first chunk or by a kept key's derivation: the password
+    // is wrong (or that chunk damaged, which looks the same), so another
+    // password may open the file where other rejections never will.
+    class WrongPassword : public Rejected
+    {
+    public:
+        using Rejected::Rejected;
+    };
     // Memory for the key derivation could not be had.
     class NoMemory : public FileCipher::ReadFailure
     {

@@ -14,6 +14,7 @@
 #include "spelling/SpellChecker.h"
 #include "shell/FileCommands.h"
 #include "shell/FormatCommands.h"
+#include "shell/ProtectionCommands.h"
 #include "shell/Hodiny.h"
 #include "shell/SpellingMenu.h"
 #include "shell/RozlozeniOken.h"
@@ -79,6 +80,8 @@ const RadekMenu menuHlavni[] = {
     {Druh::Polozka, "itemOtevt1", "Otevřít", "Otevřít soubor", "Ctrl+O", 102, 1, true, &TfrmHlavni::itemOtevt1Click},
     {Druh::Polozka, "itemUlozit1", "U&ložit", "Uložit soubor", "Ctrl+S", 103, -1, false, &TfrmHlavni::itemUlozit1Click},
     {Druh::Polozka, "itemUlozitJako1", "&Uložit jako...", "Uložit soubor jako...", nullptr, 104, 2, false, &TfrmHlavni::itemUlozitJako1Click},
+    {Druh::Polozka, "itemNastavitHeslo", "Nastavit &heslo…", "Chránit dokument heslem, nebo jeho heslo změnit", nullptr, 190, -1, false, &TfrmHlavni::itemNastavitHesloClick},
+    {Druh::Polozka, "itemOdebratHeslo", "Ode&brat heslo", "Příště uložit dokument bez hesla", nullptr, 191, -1, false, &TfrmHlavni::itemOdebratHesloClick},
     // Ctrl+W and Ctrl+Q: copy and cut of the document's menu keep Ctrl+C and Ctrl+X.
     {Druh::Polozka, "itemZavrit", "Zavřít", "Zavřít soubor", "Ctrl+W", 105, -1, false, &TfrmHlavni::itemZavritClick},
     {Druh::Oddelovac},
@@ -158,7 +161,7 @@ const KrokSkupiny aktivace[] = {
     {"itemTisk1", Krok::Zapni}, {"itemTiskNastaveni1", Krok::Zapni}, {"btnTucne", Krok::Zapni},
     {"btnKurziva", Krok::Zapni}, {"btnPodtrzene", Krok::Zapni}, {"btnPreskrtnute", Krok::Zapni},
     {"btnZarovnatVlevo", Krok::Zapni}, {"btnZarovnatDoprava", Krok::Zapni},
-    {"btnZarovnatDoprostred", Krok::Zapni},
+    {"btnZarovnatDoprostred", Krok::Zapni}, {"itemNastavitHeslo", Krok::Zapni}, {"itemOdebratHeslo", Krok::Zapni},
 };
 
 const KrokSkupiny deaktivace[] = {
@@ -169,7 +172,7 @@ const KrokSkupiny deaktivace[] = {
     {"btnZarovnatDoprostred", Krok::VypniAUvolni}, {"btnTucne", Krok::VypniAUvolni},
     {"btnKurziva", Krok::VypniAUvolni}, {"btnPodtrzene", Krok::VypniAUvolni},
     {"btnPreskrtnute", Krok::VypniAUvolni}, {"itemTiskNastaveni1", Krok::Vypni},
-    {"itemTisk1", Krok::Vypni},
+    {"itemTisk1", Krok::Vypni}, {"itemNastavitHeslo", Krok::Vypni}, {"itemOdebratHeslo", Krok::Vypni},
 };
 
 // Names for assistive technology where a control shows no text of its own.
@@ -239,6 +242,7 @@ TfrmHlavni::TfrmHlavni(int cekejMs, ZdrojCasu hodiny, QWidget *parent)
 
     VytvorMenu();
     m_soubory = std::make_unique<FileCommands>(static_cast<DocumentFrame &>(*this), *m_itemSoubor);
+    m_ochrana = std::make_unique<ProtectionCommands>(static_cast<DocumentFrame &>(*this));
     SledujNapovedu((new SpellingMenu(*m_itemFormat, *m_pravopis))->languages());
     VytvorListu();
     m_format = std::make_unique<FormatCommands>(static_cast<DocumentFrame &>(*this), *m_cbDruhPisma,
@@ -811,6 +815,8 @@ void TfrmHlavni::btnOtevritClick() { m_soubory->open(true); }
 void TfrmHlavni::itemUlozit1Click() { m_soubory->save(); }
 void TfrmHlavni::itemUlozitJako1Click() { m_soubory->saveAs(); }
 void TfrmHlavni::itemZavritClick() { m_soubory->close(); }
+void TfrmHlavni::itemNastavitHesloClick() { m_ochrana->setPassword(); }
+void TfrmHlavni::itemOdebratHesloClick() { m_ochrana->removePassword(); }
 void TfrmHlavni::itemNedavnyClick(const QString &cesta) { m_soubory->openRecent(cesta); }
 void TfrmHlavni::itemTiskNastaveni1Click() { m_soubory->printSetup(); }
 void TfrmHlavni::itemTisk1Click() { m_soubory->print(); }

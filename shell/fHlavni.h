@@ -25,6 +25,7 @@ class QDragMoveEvent;
 class QDropEvent;
 class FileCommands;
 class FormatCommands;
+class ProtectionCommands;
 class QFileDialog;
 class QFontDialog;
 class QLabel;
@@ -125,6 +126,8 @@ public:
     void itemUlozitJako1Click();
     void btnUlozitJakoClick();
     void itemZavritClick();
+    void itemNastavitHesloClick();
+    void itemOdebratHesloClick();
     void itemNedavnyClick(const QString &cesta);
     void itemTiskNastaveni1Click();
     void itemTisk1Click();
@@ -199,4 +202,5 @@ private:
 
     std::unique_ptr<FileCommands> m_soubory;
     std::unique_ptr<FormatCommands> m_format;
+    std::unique_ptr<ProtectionCommands> m_ochrana;
 };

@@ -101,6 +101,9 @@ void TestResources::helpTopic_data()
     // Recent files and redo, added to the menus above.
     for (int context : {128, 129})
         QTest::addRow("topic-%d", context) << QStringLiteral("topic-%1").arg(context);
+    // A document's password.
+    for (int context : {190, 191})
+        QTest::addRow("topic-%d", context) << QStringLiteral("topic-%1").arg(context);
 }
 
 void TestResources::helpTopic()

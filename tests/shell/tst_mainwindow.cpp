@@ -23,7 +23,7 @@ const QStringList documentCommands = {
     "itemUlozit1", "itemUlozitJako1", "btnUlozitJako", "cbDruhPisma", "cbVelikostPisma",
     "btnVyberBarvy", "itemPsmo1", "itemZavrit", "itemTisk1", "itemTiskNastaveni1", "btnTucne",
     "btnKurziva", "btnPodtrzene", "btnPreskrtnute", "btnZarovnatVlevo", "btnZarovnatDoprava",
-    "btnZarovnatDoprostred"};
+    "btnZarovnatDoprostred", "itemNastavitHeslo", "itemOdebratHeslo"};
 const QStringList styleButtons = {"btnTucne", "btnKurziva", "btnPodtrzene", "btnPreskrtnute",
                                   "btnZarovnatVlevo", "btnZarovnatDoprostred", "btnZarovnatDoprava"};
 
@@ -125,6 +125,9 @@ void TestMainWindow::menuItems_data()
     row("itemOtevt1", "itemSoubor", "Otevřít", "Otevřít soubor", "Ctrl+O", 102, 1, true);
     row("itemUlozit1", "itemSoubor", "U&ložit", "Uložit soubor", "Ctrl+S", 103, -1, false);
     row("itemUlozitJako1", "itemSoubor", "&Uložit jako...", "Uložit soubor jako...", "", 104, 2, false);
+    row("itemNastavitHeslo", "itemSoubor", "Nastavit &heslo…", "Chránit dokument heslem, nebo jeho heslo změnit", "",
+        190, -1, false);
+    row("itemOdebratHeslo", "itemSoubor", "Ode&brat heslo", "Příště uložit dokument bez hesla", "", 191, -1, false);
     row("itemZavrit", "itemSoubor", "Zavřít", "Zavřít soubor", "Ctrl+W", 105, -1, false);
     row("itemTiskNastaveni1", "itemSoubor", "Nastavení tisku", "Nastavení tisku", "", 106, -1, false);
     row("itemTisk1", "itemSoubor", "&Tisk", "Tisk", "Ctrl+P", 107, 3, false);
@@ -171,8 +174,9 @@ void TestMainWindow::menuOrder()
     QStringList soubor;
     for (const QAction *a : w.findChild<QMenu *>("itemSoubor")->actions())
         soubor << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
-    QCOMPARE(soubor, QStringList({"itemNovy1", "itemOtevt1", "itemUlozit1", "itemUlozitJako1", "itemZavrit",
-                                  "-", "itemTiskNastaveni1", "itemTisk1", "-", "itemKonec1"}));
+    QCOMPARE(soubor, QStringList({"itemNovy1", "itemOtevt1", "itemUlozit1", "itemUlozitJako1", "itemNastavitHeslo",
+                                  "itemOdebratHeslo", "itemZavrit", "-", "itemTiskNastaveni1", "itemTisk1", "-",
+                                  "itemKonec1"}));
     QVERIFY(!w.findChild<QAction *>("itemSifruj1")->menu());
 }
 
