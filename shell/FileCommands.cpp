@@ -196,6 +196,8 @@ TfrmDite *FileCommands::restore(const QString &file, const QString &path, const 
         dite->NactiSoubor(file, caption);
     } catch (...) {
         delete dite->parentWidget();
+        if (m_frame.documentCount() == 0)
+            m_frame.showCaption();
         throw;
     }
     QTextDocument &dokument = *dite->reRichEdit1()->document();
