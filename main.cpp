@@ -30,7 +30,7 @@ int main(int argc, char *argv[])
     // Before any window: the standard dialogs and buttons take their texts
     // when they are built.
     QtTranslation::install();
-    const auto frmHlavni = Startup::run(TfrmHlavni::CekejMs);
+    const auto frmHlavni = Startup::run(TfrmHlavni::CekejMs, RecentFiles::defaultSettingsFile());
     frmHlavni->nedavneSoubory().setSettingsFile(RecentFiles::defaultSettingsFile());
     frmHlavni->ZobrazNedavne();
     // Unsaved documents are kept against a crash in the user's state folder.

@@ -22,6 +22,7 @@
 // bytes in memory (goal: at most 1.2 x the clear save + the sealing).
 #include "Median.h"
 #include "PeakMemory.h"
+#include "UntilIdle.h"
 
 #include "documents/DocumentFile.h"
 #include "documents/DocumentPassword.h"
@@ -64,6 +65,7 @@
 #include <numeric>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -329,20 +331,6 @@ double longestRound(int ms)
     return longest;
 }
 
-// Milliseconds until the event loop has gone idle: the editor's layout done.
-double untilLaidOut()
-{
-    QElapsedTimer layout;
-    layout.start();
-    for (int quiet = 0; quiet < 20 && layout.elapsed() < 300'000;) {
-        QElapsedTimer round;
-        round.start();
-        QApplication::processEvents();
-        quiet = round.nsecsElapsed() < 2'000'000 ? quiet + 1 : 0;
-    }
-    return layout.nsecsElapsed() / 1e6;
-}
-
 // Median milliseconds of typing at the start of the editor's text; what was
 // typed is deleted again.
 double typingAtStart(QTextEdit *editor)
@@ -368,7 +356,7 @@ int benchGiant(const QString &sample, const QTemporaryDir &dir, const QStringLis
     const double sampleMs = openUntilPainted(main, sample);
     const double sampleRate = sampleMB / (sampleMs / 1000);
     const double sampleLongest = longestRound(3000);
-    untilLaidOut();
+    untilIdle();
     const double sampleTyping = typingAtStart(main.aktivniDokument()->reRichEdit1());
     std::printf("the 10 MB sample document: opened until shown in %.0f ms, %.2f MB/s; longest event-loop round "
                 "in the 3 s after: %.1f ms (Qt lays out up to 200 000 characters a round); typing at the start "
@@ -418,7 +406,7 @@ int benchGiant(const QString &sample, const QTemporaryDir &dir, const QStringLis
         const double longest = longestRound(3000);
         // Typing is measured once the editor has laid the whole text out: until
         // then each key also waits for a round of that, as the figure above says.
-        const double laidOut = (shown + 3000 + untilLaidOut()) / 1000;
+        const double laidOut = (shown + 3000 + untilIdle()) / 1000;
         const double typingStart = typingAtStart(editor);
         std::vector<double> typingEnd, moving;
         for (int i = 0; i < 30; ++i)
@@ -656,6 +644,38 @@ int main(int argc, char *argv[])
     for (int i = 0; i < 100; ++i)
         moving.push_back(keyTime(editor, i % 2 ? Qt::Key_Up : Qt::Key_Down, QString()));
 
+    // The list and indent commands on the caret's paragraph, and on a
+    // screenful of paragraphs, until the event loop has redrawn the window
+    // (as a key's time is taken); against a character typed there, in the
+    // same run.
+    const auto untilRedrawn = [](const std::function<void()> &command) {
+        QElapsedTimer t;
+        t.start();
+        command();
+        QApplication::processEvents();
+        return t.nsecsElapsed() / 1e6;
+    };
+    std::vector<double> listHere, indentHere, listScreen, indentScreen, typedHere;
+    for (int i = 0; i < 40; ++i)
+        listHere.push_back(untilRedrawn([&main] { main.btnOdrazkyClick(); }));
+    for (int i = 0; i < 40; ++i)
+        indentHere.push_back(untilRedrawn([&main, i] { i % 2 ? main.btnZmensitOdsazeniClick() : main.btnZvetsitOdsazeniClick(); }));
+    {
+        QTextCursor screenful = editor->textCursor();
+        screenful.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, 40);
+        editor->setTextCursor(screenful);
+        for (int i = 0; i < 20; ++i)
+            listScreen.push_back(untilRedrawn([&main] { main.btnOdrazkyClick(); }));
+        for (int i = 0; i < 20; ++i)
+            indentScreen.push_back(untilRedrawn([&main, i] { i % 2 ? main.btnZmensitOdsazeniClick() : main.btnZvetsitOdsazeniClick(); }));
+        screenful.setPosition(screenful.anchor());
+        editor->setTextCursor(screenful);
+    }
+    for (int i = 0; i < 40; ++i)
+        typedHere.push_back(keyTime(editor, Qt::Key_X, QStringLiteral("x")));
+    for (int i = 0; i < 40; ++i)
+        keyTime(editor, Qt::Key_Backspace, QString());
+
     // Typing while the recovery copies and writes the document: with no delay
     // of its own it copies the document again as soon as the last write is
     // done, so typing meets copy after copy; it goes on until at least three
@@ -725,6 +745,14 @@ int main(int argc, char *argv[])
     std::printf("typing a character at the end: median %.2f ms (goal < %.1f ms)\n", median(typing), frame);
     std::printf("caret one line: median %.2f ms (goal < %.1f ms)\n", median(moving), frame);
     std::printf("caret one line at the end: median %.2f ms (goal < %.1f ms)\n", median(movingAtEnd), frame);
+    std::printf("a character typed mid-document: median %.2f ms (the baseline below)\n", median(typedHere));
+    for (const auto &[what, times] : {std::pair{"bullets on the caret's paragraph", &listHere},
+                                      {"indent step of the caret's paragraph", &indentHere},
+                                      {"bullets on 40 paragraphs", &listScreen},
+                                      {"indent step of 40 paragraphs", &indentScreen}})
+        std::printf("%s, redrawn: median %.2f ms, slowest %.2f ms, median / typed character %.2f (goal < %.1f ms)\n",
+                    what, median(*times), *std::max_element(times->begin(), times->end()),
+                    median(*times) / median(typedHere), frame);
     const int spelling = benchSpelling(main, document);
     document->FZmenen = false;
     return spelling;

@@ -3,6 +3,8 @@
 #include "platform/AppError.h"
 #include "platform/AvailableMemory.h"
 #include "platform/FileOwnership.h"
+#include "platform/ShownName.h"
+#include "platform/SystemError.h"
 #include "rtf/PlainTextReader.h"
 #include "rtf/RtfLoss.h"
 
@@ -12,7 +14,6 @@
 #include <QTextDocument>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -59,7 +60,7 @@ void DocumentFile::load(const QString &path, QTextDocument &document, DocumentPa
     // by name before opening could look at another file than the one opened.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        throw AppError::cannotOpen(fullPath(path), QString::fromLocal8Bit(std::strerror(errno)));
+        throw AppError::cannotOpen(fullPath(path), SystemError::text(errno));
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
@@ -67,17 +68,20 @@ void DocumentFile::load(const QString &path, QTextDocument &document, DocumentPa
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0)
-        throw AppError::cannotOpen(fullPath(path), QString::fromLocal8Bit(std::strerror(errno)));
+        throw AppError::cannotOpen(fullPath(path), SystemError::text(errno));
+    // Reasons without a full stop: the error report ends the sentence.
+    if (S_ISDIR(info.st_mode))
+        throw AppError::cannotOpen(fullPath(path), SystemError::text(EISDIR));
     if (!S_ISREG(info.st_mode))
         throw AppError::cannotOpen(fullPath(path),
-                                   QStringLiteral("Není to obyčejný soubor, ale zařízení, roura nebo soket."));
+                                   QStringLiteral("Není to obyčejný soubor, ale zařízení, roura nebo soket"));
     if (info.st_size > MaxFileSize)
         throw AppError::cannotOpen(fullPath(path),
-                                   QStringLiteral("Soubor je větší než 2 GiB, a tolik textu dokument neudrží."));
+                                   QStringLiteral("Soubor je větší než 2 GiB, a tolik textu dokument neudrží"));
     if (const qint64 needed = memoryNeeded(info.st_size), available = AvailableMemory::bytes(); needed > available)
         throw AppError::cannotOpen(
             fullPath(path), QStringLiteral("Na otevření souboru není dost paměti: dokument by potřeboval asi %1 MiB, "
-                                           "volných je jen %2 MiB. Zavřete jiné programy nebo dokumenty a zkuste to znovu.")
+                                           "volných je jen %2 MiB. Zavřete jiné programy nebo dokumenty a zkuste to znovu")
                                 .arg(needed >> 20)
                                 .arg(available >> 20));
     // Regular files never block, so the flag is dropped for plain reads.
@@ -104,8 +108,16 @@ void DocumentFile::save(QTextDocument &document, const QString &path, DocumentFo
     const QByteArray bytes = DocumentPassword::seal(writable(format).save(document), key);
     QSaveFile file(path);
     // Unbuffered, so a failed write reports the system's reason.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw AppError::cannotCreate(fullPath(path), file.errorString());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        // The file is written beside the target first: a folder that takes
+        // no new file refuses that one, not the target.
+        const QFileInfo target(fullPath(path));
+        if (target.isFile() && ::access(QFile::encodeName(target.absolutePath()).constData(), W_OK | X_OK) != 0)
+            throw AppError::cannotCreateTemporary(target.filePath(), SystemError::text(errno));
+        if (target.exists())
+            throw AppError::cannotWrite(target.filePath(), file.errorString());
+        throw AppError::cannotCreate(target.filePath(), file.errorString());
+    }
     // A short write is retried, so that a real failure says why it failed.
     for (qint64 written = 0; written < bytes.size();) {
         const qint64 n = file.write(bytes.constData() + written, bytes.size() - written);
@@ -139,7 +151,7 @@ QString DocumentFile::openNotice(const QTextDocument &document, const QString &p
         places << QStringLiteral("…");
     return QStringLiteral("Soubor %1 je text v kódování UTF-8, ale %2 jeho bajtů (%3) v UTF-8 "
                           "platných není. V textu je nahrazuje znak \uFFFD; uložením se tak i zapíší.")
-        .arg(QFileInfo(path).fileName())
+        .arg(ShownName::elided(QFileInfo(path).fileName()))
         .arg(count)
         .arg(places.join(QStringLiteral(", ")));
 }

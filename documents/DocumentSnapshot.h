@@ -3,6 +3,8 @@
 // without holding up typing; the copy then becomes a document of its own on
 // any thread. A change in the part already copied copies its paragraphs
 // again; a change further on is simply copied when the copy gets there.
+// The copy is rebuilt as a document in one edit block: an edit of its own per
+// run made a 10 MB document's rebuild several times slower.
 #pragma once
 
 #include <QFont>

@@ -5,10 +5,18 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QMoveEvent>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <optional>
+
+namespace {
+
+// Where the last find and replace dialog stood, of whichever document.
+std::optional<QPoint> lastPlace[2];
+
+} // namespace
 
 FindReplaceDialog::FindReplaceDialog(Kind kind, QWidget *parent)
     : QDialog(parent)
@@ -18,6 +26,7 @@ FindReplaceDialog::FindReplaceDialog(Kind kind, QWidget *parent)
     setObjectName(replacing ? QStringLiteral("dlgNahradit") : QStringLiteral("dlgNajit"));
     setWindowTitle(replacing ? QStringLiteral("Nahradit") : QStringLiteral("Najít"));
     setModal(false);
+    setProperty("kind", int(kind));
 
     m_find->setObjectName(QStringLiteral("edHledat"));
     m_find->setAccessibleName(QStringLiteral("Hledaný text"));
@@ -96,10 +105,44 @@ void FindReplaceDialog::keepClearOf(const QRect &area)
 
 void FindReplaceDialog::showEvent(QShowEvent *event)
 {
+    const int kind = property("kind").toInt();
+    if (!m_placed && !event->spontaneous()) {
+        m_placed = true;
+        if (lastPlace[kind])
+            move(*lastPlace[kind]);
+    }
     QDialog::showEvent(event);
-    if (!event->spontaneous()) {
+    if (!event->spontaneous() && !m_comingBack) {
         m_find->setFocus();
         m_find->selectAll();
         Q_EMIT opened();
     }
+}
+
+void FindReplaceDialog::moveEvent(QMoveEvent *event)
+{
+    QDialog::moveEvent(event);
+    if (isVisible())
+        lastPlace[property("kind").toInt()] = pos();
+}
+
+void FindReplaceDialog::stepAside()
+{
+    if (!isVisible())
+        return;
+    m_aside = true;
+    hide();
+}
+
+void FindReplaceDialog::comeBack()
+{
+    if (!m_aside)
+        return;
+    m_aside = false;
+    m_comingBack = true;
+    const bool quiet = testAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    show();
+    setAttribute(Qt::WA_ShowWithoutActivating, quiet);
+    m_comingBack = false;
 }

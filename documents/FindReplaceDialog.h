@@ -2,6 +2,8 @@
 // (and for replacing, a replacement text) with their buttons. Case, whole-word
 // and direction options are deliberately absent: finding always goes forward
 // and matches case, replacing always covers the whole text and ignores case.
+// A dialog opened for the first time stands where the last one of its kind
+// (of any document) stood.
 #pragma once
 
 #include <QDialog>
@@ -25,6 +27,13 @@ public:
     // Moves the dialog off a rectangle of the screen (a match it would hide).
     void keepClearOf(const QRect &area);
 
+    // Its document window is no longer the active one: an open dialog goes
+    // out of sight, and comes back when the window is active again, without
+    // counting as opened and without taking the keys.
+    void stepAside();
+    void comeBack();
+    bool isAside() const { return m_aside; }
+
 Q_SIGNALS:
     void opened();      // shown after having been closed
     void findNext();
@@ -32,8 +41,12 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
+    bool m_aside = false;
+    bool m_comingBack = false;
+    bool m_placed = false;
     QLineEdit *m_find;
     QLineEdit *m_replace = nullptr;
 };

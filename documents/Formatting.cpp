@@ -91,11 +91,15 @@ QStringList Formatting::fontNames(const QStringList &families, const QLocale &lo
     return result;
 }
 
-bool Formatting::hasStyle(const QTextCursor &cursor, TextStyle style)
+namespace {
+
+// Whether every selected run has it; with nothing selected, or only empty
+// paragraphs, whether the text typed next would.
+template <typename Has>
+bool allSelected(const QTextCursor &cursor, Has has)
 {
-    const StyleFlag &f = flag(style);
     if (!cursor.hasSelection())
-        return f.get(cursor.charFormat());
+        return has(cursor.charFormat());
     const int start = cursor.selectionStart();
     const int end = cursor.selectionEnd();
     bool anyText = false;
@@ -105,13 +109,31 @@ bool Formatting::hasStyle(const QTextCursor &cursor, TextStyle style)
             const QTextFragment fragment = it.fragment();
             if (fragment.position() + fragment.length() <= start || fragment.position() >= end)
                 continue;
-            if (!f.get(fragment.charFormat()))
+            if (!has(fragment.charFormat()))
                 return false;
             anyText = true;
         }
     }
-    // Only empty paragraphs selected: they take what is typed into them.
-    return anyText || f.get(cursor.charFormat());
+    return anyText || has(cursor.charFormat());
+}
+
+} // namespace
+
+bool Formatting::hasStyle(const QTextCursor &cursor, TextStyle style)
+{
+    return allSelected(cursor, flag(style).get);
+}
+
+bool Formatting::hasPosition(const QTextCursor &cursor, QTextCharFormat::VerticalAlignment position)
+{
+    return allSelected(cursor, [position](const QTextCharFormat &f) { return f.verticalAlignment() == position; });
+}
+
+QTextCharFormat Formatting::positionFormat(QTextCharFormat::VerticalAlignment position)
+{
+    QTextCharFormat format;
+    format.setVerticalAlignment(position);
+    return format;
 }
 
 QTextCharFormat Formatting::styleFormat(TextStyle style, bool on)
@@ -124,7 +146,7 @@ QTextCharFormat Formatting::styleFormat(TextStyle style, bool on)
 QTextCharFormat Formatting::sizeFormat(int points)
 {
     QTextCharFormat format;
-    format.setFontPointSize(std::clamp(points, 1, 1638));
+    format.setFontPointSize(std::clamp(points, smallestSize, largestSize));
     return format;
 }
 

@@ -31,8 +31,17 @@ public:
     // Sets (or clears) only that flag when merged.
     static QTextCharFormat styleFormat(TextStyle style, bool on);
 
+    // Whether all of the selection is raised (superscript) or lowered
+    // (subscript) as given, in the manner of hasStyle.
+    static bool hasPosition(const QTextCursor &cursor, QTextCharFormat::VerticalAlignment position);
+    // Sets only the raised or lowered position when merged.
+    static QTextCharFormat positionFormat(QTextCharFormat::VerticalAlignment position);
+
+    // The sizes a document file can hold, in points.
+    static constexpr int smallestSize = 1;
+    static constexpr int largestSize = 1638;
     // Sets only the size when merged, kept within what a document file can
-    // hold (1 to 1638 points): anything else would show one size and save another.
+    // hold: anything else would show one size and save another.
     static QTextCharFormat sizeFormat(int points);
 
     // The selection's font as the font dialog shows it: its attributes over

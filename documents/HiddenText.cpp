@@ -9,13 +9,14 @@
 
 #include <utility>
 
-void HiddenText::remove(QTextDocument &document)
+QList<std::pair<int, int>> HiddenText::remove(QTextDocument &document)
 {
     QList<std::pair<int, int>> runs; // position, length
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            if (fragment.charFormat().boolProperty(RtfFormat::HiddenProperty))
+            const QTextCharFormat format = fragment.charFormat();
+            if (format.boolProperty(RtfFormat::HiddenProperty) || format.hasProperty(RtfFormat::KeptGroupProperty))
                 runs.append({fragment.position(), fragment.length()});
         }
     }
@@ -28,4 +29,5 @@ void HiddenText::remove(QTextDocument &document)
         cursor.removeSelectedText();
     }
     cursor.endEditBlock();
+    return runs;
 }

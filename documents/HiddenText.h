@@ -2,11 +2,18 @@
 // paper it is left out, as the word processors that wrote it print it.
 #pragma once
 
+#include <QList>
+
+#include <utility>
+
 class QTextDocument;
 
 class HiddenText
 {
 public:
-    // Removes every hidden run from the document (a copy made for printing).
-    static void remove(QTextDocument &document);
+    // Removes every hidden run from the document (a copy made for printing),
+    // and the invisible characters that carry what the file kept, which
+    // would reach paper as text no one sees: their positions and lengths
+    // before, in the document's order.
+    static QList<std::pair<int, int>> remove(QTextDocument &document);
 };

@@ -65,6 +65,9 @@ void readMeta(RecoveryEntry &entry, const QJsonObject &meta)
         entry.plainText.lineEnd = PlainTextFormat::LineEnd(lineEnd);
 }
 
+// In a folder its run left at a normal end: the files were kept on purpose.
+const QString leftAtExitMark = QStringLiteral("ukonceno");
+
 } // namespace
 
 QString RecoveryStore::defaultFolder()
@@ -175,6 +178,17 @@ void RecoveryStore::end()
     m_session.clear();
 }
 
+void RecoveryStore::leave()
+{
+    if (m_session.isEmpty())
+        return;
+    QFile mark(QDir(m_session).filePath(leftAtExitMark));
+    if (mark.open(QIODevice::WriteOnly))
+        mark.close();
+    m_lock.reset();
+    m_session.clear();
+}
+
 QList<RecoveryEntry> RecoveryStore::claimLeftovers()
 {
     QList<RecoveryEntry> entries;
@@ -193,8 +207,11 @@ QList<RecoveryEntry> RecoveryStore::claimLeftovers()
             QDir(folder).removeRecursively();
             continue;
         }
-        for (const QFileInfo &file : files)
+        const bool atExit = QFileInfo::exists(QDir(folder).filePath(leftAtExitMark));
+        for (const QFileInfo &file : files) {
             entries << read(file.absoluteFilePath());
+            entries.last().leftAtExit = atExit;
+        }
         m_claimed.emplace_back(folder, std::move(lock));
     }
     return entries;
@@ -213,7 +230,7 @@ void RecoveryStore::discardLeftovers(const QStringList &keep)
             continue;
         }
         for (const QString &name : dir.entryList(QDir::Files))
-            if (!kept.contains(entryBase(name)))
+            if (!kept.contains(entryBase(name)) && name != leftAtExitMark)
                 QFile::remove(dir.filePath(name));
     }
     m_claimed.clear();

@@ -1,7 +1,8 @@
 // Where unsaved documents are kept against a crash: one RTF file per changed
 // document in a folder of this run's own under $XDG_STATE_HOME/skribolo/recovery,
 // guarded by a lock file while the run lives. A folder whose lock nobody holds
-// was left by a run that did not end normally; its files can be restored.
+// was left by a run that crashed, or that ended with unsaved documents;
+// its files can be restored.
 //
 // A document kept under a password is kept as its RTF sealed under its key
 // ("N.skr", in the password cipher's format), with only its names (its
@@ -32,6 +33,7 @@ struct RecoveryEntry
     PlainTextFormat plainText;
     // Sealed under the document's password: it opens only with it.
     bool sealed = false;
+    bool leftAtExit = false; // kept by a run that ended normally, not by a crash
 };
 
 class RecoveryStore
@@ -63,8 +65,11 @@ public:
     // Moves an entry to fileFor's name `file`; false when it could not.
     static bool move(const RecoveryEntry &entry, const QString &file);
 
-    // A normal end: this run's files and folder go.
+    // A normal end with nothing unsaved: this run's files and folder go.
     void end();
+    // A normal end that leaves unsaved documents: their files stay, marked
+    // as left at exit, and the next start offers them.
+    void leave();
 
     // The files of runs that ended abnormally, their folders locked by this
     // run until they are discarded or released.

@@ -1,6 +1,7 @@
 #include "documents/RichEdit.h"
 
 #include "documents/LinkPolicy.h"
+#include "documents/ListEditing.h"
 #include "documents/RtfMimeData.h"
 #include "platform/MessageBoxes.h"
 #include "rtf/RtfFile.h"
@@ -256,18 +257,48 @@ void RichEdit::mouseMoveEvent(QMouseEvent *event)
 
 void RichEdit::keyPressEvent(QKeyEvent *event)
 {
-    // Ctrl+Enter opens the link at the text cursor, as Ctrl+click does.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        && event->modifiers() == Qt::ControlModifier) {
-        if (const QString link = linkAtCursor(); !link.isEmpty()) {
-            openLink(link, viewport()->mapToGlobal(cursorRect().bottomLeft()));
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && event->modifiers() == Qt::NoModifier) {
+        if (ListEditing::endAtEmptyItem(textCursor())) {
             event->accept();
             return;
         }
+        // The new paragraph would take the page break with the rest of
+        // the format; only the paragraph that was broken off keeps it.
+        const int paragraph = textCursor().blockNumber();
+        const bool breaksPage = textCursor().blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
+        QTextEdit::keyPressEvent(event);
+        if (breaksPage && textCursor().blockNumber() != paragraph) {
+            QTextCursor after = textCursor();
+            QTextBlockFormat format = after.blockFormat();
+            format.setPageBreakPolicy(format.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
+            after.joinPreviousEditBlock();
+            after.setBlockFormat(format);
+            after.endEditBlock();
+        }
+        return;
     }
     QTextEdit::keyPressEvent(event);
     if (event->key() == Qt::Key_Control)
         showLinkCursor(viewport()->mapFromGlobal(QCursor::pos()), event->modifiers() | Qt::ControlModifier);
+}
+
+// Tab reaches the focus chain before keyPressEvent, since the editor hands
+// Tab on to the next control.
+bool RichEdit::event(QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && !isReadOnly()) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool tab = key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier;
+        const bool backtab = key->key() == Qt::Key_Backtab
+                             || (key->key() == Qt::Key_Tab && key->modifiers() == Qt::ShiftModifier);
+        if ((tab || backtab) && ListEditing::atItemStart(textCursor())) {
+            ListEditing::changeLevel(textCursor(), tab ? 1 : -1);
+            event->accept();
+            return true;
+        }
+    }
+    return QTextEdit::event(event);
 }
 
 void RichEdit::keyReleaseEvent(QKeyEvent *event)

@@ -16,6 +16,11 @@
 // first, read by our reader, so that what comes from a word processor keeps
 // what the reader keeps, and what goes there keeps what the writer writes.
 //
+// In a list, Tab and Shift+Tab at the start of an item move it a level down
+// or up, and Enter in an empty item ends the list; elsewhere Tab moves the
+// focus as before. Enter in a paragraph that starts a new page does not
+// start another.
+//
 // It also lets one overlay draw over its text once the text is drawn: marks
 // that belong to the view, not to the document.
 #pragma once
@@ -47,6 +52,8 @@ public:
 
     // The link at the text cursor, or empty.
     QString linkAtCursor() const;
+    // Opens the link as Ctrl+click does, or says why it is not opened.
+    void openLink(const QString &href, const QPoint &where);
 
     // The overlay is drawn while `owner` lives.
     void setOverlay(Overlay *overlay, QObject *owner)
@@ -65,11 +72,11 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void keepPictures(int start, int end);
     bool insertRtf(const QMimeData &source);
-    void openLink(const QString &href, const QPoint &where);
     void showLinkCursor(const QPoint &position, Qt::KeyboardModifiers modifiers);
 
     QString m_pressedLink; // the link a Ctrl+click began on

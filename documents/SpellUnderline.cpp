@@ -329,7 +329,7 @@ void SpellUnderline::addCorrections(QMenu &menu, QPoint at)
     if (word == words.cend())
         return;
     const QString misspelt = part.sliced(word->start, word->length).toString();
-    if (m_checker.isCorrect(misspelt))
+    if (m_checker.isCorrectIn(part, *word))
         return;
 
     QTextCursor selection(&document);
@@ -345,7 +345,7 @@ void SpellUnderline::addCorrections(QMenu &menu, QPoint at)
     };
     const QStringList suggestions = m_checker.suggestions(misspelt, mostSuggestions);
     for (int i = 0; i < suggestions.size(); ++i)
-        add(suggestions[i], QStringLiteral("popiNavrh%1").arg(i + 1),
+        add(QString(suggestions[i]).replace(u'&', QStringLiteral("&&")), QStringLiteral("popiNavrh%1").arg(i + 1),
             [this, selection, misspelt, by = suggestions[i]] { replace(selection, misspelt, by); });
     add(QStringLiteral("Přidat do slovníku"), QStringLiteral("popiPridatDoSlovniku"),
         [this, misspelt] { m_checker.addWord(misspelt); });

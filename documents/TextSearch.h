@@ -2,6 +2,13 @@
 //
 // Finding matches case exactly; replacing ignores case (Unicode case folding,
 // so "Č" matches "č"). Neither crosses a paragraph boundary.
+//
+// In a window both cost what the editor's layout costs: it keeps no shaped
+// text once a paragraph is laid out, so selecting a match shapes its
+// paragraph again, and a replace that touches every paragraph lays the whole
+// document out again. Keeping the shaped text (QTextLayout::setCacheEnabled)
+// made finding quicker but a large document's memory several times larger,
+// and replacing slower still, so it is not done (bench/README.md).
 #pragma once
 
 #include <QString>

@@ -2,7 +2,9 @@
 
 #include "documents/DiskWatch.h"
 #include "documents/DisplayedLines.h"
+#include "documents/DocumentContextMenu.h"
 #include "documents/DocumentFile.h"
+#include "documents/DocumentZoom.h"
 #include "documents/FindReplaceDialog.h"
 #include "documents/PasswordDialog.h"
 #include "documents/SpellUnderline.h"
@@ -11,6 +13,7 @@
 #include "platform/ErrorReport.h"
 #include "platform/HelpViewer.h"
 #include "platform/MessageBoxes.h"
+#include "platform/Mnemonics.h"
 #include "platform/SilentCancel.h"
 #include "shell/fHlavni.h"
 #include "spelling/SpellChecker.h"
@@ -18,12 +21,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
 #include <QScrollBar>
@@ -128,6 +128,7 @@ TfrmDite::TfrmDite(TfrmHlavni &hlavni, QWidget *parent)
 
     buildMenus();
     m_pravopis = new SpellUnderline(*m_reRichEdit1, m_hlavni.pravopis(), *m_sbLista);
+    new DocumentZoom(*m_reRichEdit1, *m_sbLista);
     // The desktop's other redo key too, and on only while there is a step to redo.
     QAction *znovu = findChild<QAction *>(QStringLiteral("itemZnovu1"));
     znovu->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
@@ -145,10 +146,6 @@ TfrmDite::TfrmDite(TfrmHlavni &hlavni, QWidget *parent)
     // The replace dialog's "Najít další" is deliberately not connected.
     connect(m_dlgNahradit, &FindReplaceDialog::replace, this,
             ErrorReport::handler(this, &TfrmDite::dlgNahraditReplace));
-    connect(m_hlavni.mdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *window) {
-        if (window && window->widget() == this)
-            ErrorReport::guard([this] { FormActivate(); });
-    });
     // Another program's change is told when the user comes back to the
     // document, not in the middle of work in another window.
     connect(m_disk, &DiskWatch::touched, this, [this] {
@@ -161,6 +158,7 @@ TfrmDite::TfrmDite(TfrmHlavni &hlavni, QWidget *parent)
     });
     m_reRichEdit1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_reRichEdit1, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        ErrorReport::guard([&] { m_mistniNabidka->prepare(at); });
         ErrorReport::guard([&] { m_pravopis->addCorrections(*m_pmVyskakovaciMenu1, at); });
         m_pmVyskakovaciMenu1->popup(m_reRichEdit1->viewport()->mapToGlobal(at));
     });
@@ -226,7 +224,11 @@ void TfrmDite::buildMenus()
             connect(popup, &QAction::triggered, item, &QAction::trigger);
         }
     }
+    m_mistniNabidka = new DocumentContextMenu(*m_reRichEdit1, *m_pmVyskakovaciMenu1);
     m_hlavni.SledujNapovedu(m_pmVyskakovaciMenu1);
+    m_hlavni.SledujNapovedu(m_mistniNabidka->tableMenu());
+    Mnemonics::apply(*m_mmHlavniMenu2);
+    Mnemonics::apply(*m_pmVyskakovaciMenu1);
 }
 
 void TfrmDite::setCaption(const QString &caption)
@@ -333,7 +335,7 @@ void TfrmDite::ZobrazPozici()
 void TfrmDite::KontrolaPocetDokumentu()
 {
     // Still counted: the window is released only after its close handler.
-    if (m_hlavni.mdiArea()->subWindowList().size() == 1)
+    if (m_hlavni.PocetDokumentu() == 1)
         m_hlavni.DeaktivujTlacitka();
 }
 
@@ -370,6 +372,15 @@ void TfrmDite::FormActivate()
     m_hlavni.NastavTitulek(shownCaption());
     showSelectionFont();
     scheduleDiskCheck();
+    m_dlgNajit->comeBack();
+    m_dlgNahradit->comeBack();
+}
+
+// Its dialogs would search this document while another one is in front.
+void TfrmDite::FormDeactivate()
+{
+    m_dlgNajit->stepAside();
+    m_dlgNahradit->stepAside();
 }
 
 void TfrmDite::reRichEdit1Change()
@@ -387,11 +398,7 @@ void TfrmDite::reRichEdit1SelectionChange()
 void TfrmDite::showSelectionFont()
 {
     // Shown, not picked: the box applies only what the user picks or types.
-    // Runs at every caret move, so the box is touched only when it differs.
-    QComboBox *box = m_hlavni.cbDruhPisma();
-    const QString family = m_reRichEdit1->currentCharFormat().font().family();
-    if (box->currentText() != family)
-        box->setEditText(family);
+    m_hlavni.ZobrazDruhPisma(m_reRichEdit1->currentCharFormat().font().family());
 }
 
 void TfrmDite::itemZpet1Click()
@@ -536,8 +543,7 @@ void TfrmDite::ukazNalez(const QTextCursor &match)
 // selection shows and F3 goes on from it; an open dialog stays open.
 void TfrmDite::activateDocument()
 {
-    if (auto *window = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        m_hlavni.mdiArea()->setActiveSubWindow(window);
+    m_hlavni.AktivujDokument(this);
     if (QWidget *frame = window(); frame != QApplication::activeWindow())
         frame->activateWindow();
     m_reRichEdit1->setFocus();

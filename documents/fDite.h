@@ -12,6 +12,7 @@
 
 class DiskWatch;
 class DisplayedLines;
+class DocumentContextMenu;
 class FindReplaceDialog;
 class QDialog;
 class QLabel;
@@ -46,6 +47,7 @@ public:
     QStatusBar *sbLista() const { return m_sbLista; }
     QMenu *mmHlavniMenu2() const { return m_mmHlavniMenu2; }
     SpellUnderline *pravopis() const { return m_pravopis; }
+    DocumentContextMenu *mistniNabidka() const { return m_mistniNabidka; }
     QString panelText(int panel) const;
     void setPanelText(int panel, const QString &text);
 
@@ -88,8 +90,10 @@ public:
     FindReplaceDialog *dlgNajit() const { return m_dlgNajit; }
     FindReplaceDialog *dlgNahradit() const { return m_dlgNahradit; }
 
-    // Runs when the window becomes the active document window.
+    // Runs when the window becomes the active document window, and when
+    // another one does.
     void FormActivate();
+    void FormDeactivate();
 
 Q_SIGNALS:
     // The document was put under another password, or none.
@@ -141,4 +145,5 @@ private:
     SpellUnderline *m_pravopis;
     DiskWatch *m_disk;
     bool m_askingAboutDisk = false;
+    DocumentContextMenu *m_mistniNabidka = nullptr;
 };

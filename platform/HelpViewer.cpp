@@ -1,5 +1,8 @@
 #include "platform/HelpViewer.h"
 
+#include "platform/ShownName.h"
+#include "platform/SystemError.h"
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
@@ -54,7 +57,7 @@ bool HelpViewer::load()
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly)) {
         m_browser->setPlainText(QStringLiteral("Soubor nápovědy \"%1\" nelze otevřít: %2")
-                                    .arg(QDir::toNativeSeparators(m_path), file.errorString()));
+                                    .arg(ShownName::path(m_path), SystemError::reason(file)));
         return false;
     }
     m_browser->setHtml(QString::fromUtf8(file.readAll()));

@@ -1,6 +1,8 @@
 // Reads bytes that are not RTF as plain text: UTF-16 after its byte-order
 // mark, UTF-8 when they are UTF-8 (a byte-order mark is dropped), otherwise
-// Windows-1250; LF, CR and CR LF each end a line, and every line is a
+// Windows-1250 (UTF-8 first is the rule of the Linux desktop: reading plain
+// text in the Windows code page, as editors on Windows do, would garble every
+// UTF-8 file); LF, CR and CR LF each end a line, and every line is a
 // paragraph. The encoding and the first line end found are recorded on the
 // document (PlainTextFormat), for saving it back as it was.
 //

@@ -316,8 +316,9 @@ QTextImageFormat RtfPicture::fromMimeData(QTextDocument &document, const QMimeDa
     }
     QTextImageFormat format;
     format.setName(newName());
+    // Not `{}`: a default image format counts as a valid one.
     if (!fromEncoded(format, encoded, image))
-        return {};
+        return QTextFormat().toImageFormat();
     document.addResource(QTextDocument::ImageResource, QUrl(format.name()), image);
     return format;
 }

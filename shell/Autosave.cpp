@@ -5,6 +5,7 @@
 #include "documents/RecoveryStore.h"
 #include "documents/fDite.h"
 #include "platform/ErrorReport.h"
+#include "platform/ShownName.h"
 #include "rtf/RtfFile.h"
 #include "shell/fHlavni.h"
 
@@ -16,6 +17,7 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QTextEdit>
 
 namespace {
@@ -88,10 +90,7 @@ Autosave::State &Autosave::track(TfrmDite *dite)
 
 void Autosave::check()
 {
-    for (QMdiSubWindow *okno : m_hlavni.mdiArea()->subWindowList()) {
-        auto *dite = qobject_cast<TfrmDite *>(okno->widget());
-        if (!dite)
-            continue;
+    for (TfrmDite *dite : m_hlavni.dokumenty()) {
         State &state = track(dite);
         if (!dite->FZmenen) {
             state.written = state.changes;
@@ -171,9 +170,8 @@ void Autosave::remove(State &state)
 
 bool Autosave::upToDate() const
 {
-    for (QMdiSubWindow *okno : m_hlavni.mdiArea()->subWindowList()) {
-        auto *dite = qobject_cast<TfrmDite *>(okno->widget());
-        if (!dite || !dite->FZmenen)
+    for (TfrmDite *dite : m_hlavni.dokumenty()) {
+        if (!dite->FZmenen)
             continue;
         const auto state = m_states.value(dite);
         if (!state || state->written != state->changes)
@@ -209,16 +207,23 @@ void Autosave::offerRestore()
     if (entries.isEmpty())
         return;
     QStringList names;
-    for (const RecoveryEntry &entry : entries)
-        names << (entry.sealed ? QStringLiteral("%1 (chráněno heslem)").arg(entry.caption) : entry.caption);
+    bool crashed = false;
+    for (const RecoveryEntry &entry : entries) {
+        const QString name = ShownName::elided(entry.caption);
+        names << (entry.sealed ? QStringLiteral("%1 (chráněno heslem)").arg(name) : name);
+        crashed = crashed || !entry.leftAtExit;
+    }
+    const QString cause = crashed ? QStringLiteral("Program Skribolo minule neskončil řádně. Zůstaly po něm "
+                                                   "neuložené změny těchto dokumentů:")
+                                  : QStringLiteral("Při minulém ukončení programu Skribolo zůstaly neuložené "
+                                                   "změny těchto dokumentů:");
     QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"),
-                    QStringLiteral("Program Skribolo minule neskončil řádně. Zůstaly po něm neuložené změny "
-                                   "těchto dokumentů:\n\n• %1\n\nChcete je obnovit? Tlačítkem Později je "
-                                   "necháte na příští spuštění.")
-                        .arg(names.join(QStringLiteral("\n• "))),
+                    QStringLiteral("%1\n\n• %2\n\nChcete je obnovit? Tlačítkem Ne je zahodíte, tlačítkem "
+                                   "Později je necháte na příští spuštění.")
+                        .arg(cause, names.join(QStringLiteral("\n• "))),
                     QMessageBox::Yes | QMessageBox::No, &m_hlavni);
     box.setObjectName(QStringLiteral("messageBox"));
-    QPushButton *pozdeji = box.addButton(QStringLiteral("Později"), QMessageBox::RejectRole);
+    QPushButton *pozdeji = box.addButton(QStringLiteral("&Později"), QMessageBox::RejectRole);
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(pozdeji);
     box.exec();
@@ -265,7 +270,37 @@ bool Autosave::keepWithoutPassword(const RecoveryEntry &entry)
 void Autosave::finish()
 {
     m_timer.stop();
-    m_states.clear();
     m_worker.waitForDone();
-    m_store.end();
+    QCoreApplication::sendPostedEvents(this);
+    // The exit question discards no work: every changed document's file is
+    // brought up to its last change, here and now, and stays for the next
+    // start to offer.
+    bool kept = false;
+    for (TfrmDite *dite : m_hlavni.dokumenty()) {
+        State &state = track(dite);
+        if (!dite->FZmenen) {
+            if (state.onDisk)
+                remove(state);
+            continue;
+        }
+        if (!state.onDisk || state.written != state.changes) {
+            try {
+                const QTextDocument &document = *dite->reRichEdit1()->document();
+                RecoveryStore::write(state.file, RtfFile::save(document), dite->filePath(), dite->caption(),
+                                     RtfLoss::stored(document), DocumentFormat::of(document),
+                                     PlainTextFormat::of(document), dite->key());
+                state.onDisk = true;
+                state.written = state.changes;
+            } catch (...) {
+                // Nothing can be written: what an earlier round wrote stays.
+            }
+        }
+        kept = kept || state.onDisk;
+    }
+    m_worker.waitForDone();
+    m_states.clear();
+    if (kept)
+        m_store.leave();
+    else
+        m_store.end();
 }

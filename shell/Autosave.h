@@ -2,8 +2,8 @@
 // loses at most the last seconds of typing: a few seconds after a change the
 // document is copied between events (DocumentSnapshot) and written as RTF on
 // a worker thread, sealed under the document's key when it is kept under a
-// password. Saving or closing a document removes its file, a normal
-// end removes them all. Start-up attaches it to the main window; the main
+// password. Saving or closing a document removes its file; a normal
+// end keeps only the files of documents still unsaved, for the next start. Start-up attaches it to the main window; the main
 // window alone never writes recovery files.
 #pragma once
 
@@ -39,7 +39,8 @@ public:
     // True when every changed document's recovery file holds its last change.
     bool upToDate() const;
 
-    // Asks about the files of runs that ended abnormally and restores them
+    // Asks about the files of runs that crashed or ended with unsaved
+    // documents, and restores them
     // ("Ano"), removes them ("Ne") or keeps them for the next start ("Později").
     // Restoring asks for the password of each document kept under one; one
     // whose password is not given is kept for later or discarded, as the
@@ -48,7 +49,8 @@ public:
     // Opens a recovery file as a changed document with its caption and path.
     TfrmDite *restore(const RecoveryEntry &entry);
 
-    // A normal end: after the writes under way, every recovery file goes.
+    // A normal end: after the writes under way, each unsaved document's
+    // file is brought up to date and kept for the next start; the others go.
     void finish();
 
 Q_SIGNALS:

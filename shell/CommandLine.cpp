@@ -1,9 +1,14 @@
 #include "shell/CommandLine.h"
 
+#include "platform/ShownName.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFile>
 #include <QUrl>
+
+#include <climits>
 
 namespace {
 
@@ -66,7 +71,17 @@ CommandLine CommandLine::parse(const QStringList &arguments, const QString &curr
         // Launchers that pass URLs instead of paths give local files as file:.
         const QUrl url(file);
         const QString path = url.isLocalFile() ? url.toLocalFile() : file;
-        result.files << QDir::cleanPath(folder.absoluteFilePath(path));
+        const QString full = QDir::cleanPath(folder.absoluteFilePath(path));
+        // No file can have such a name: a running program would refuse it.
+        if (QFile::encodeName(full).size() >= PATH_MAX) {
+            result.exitCode = 2;
+            result.toStandardError = true;
+            result.output = QStringLiteral("Cesta „%1“ je delší, než systém u souborů dovoluje.\n")
+                                .arg(ShownName::elided(full));
+            result.files.clear();
+            return result;
+        }
+        result.files << full;
     }
     return result;
 }

@@ -4,6 +4,7 @@
 // frame there is; the commands know nothing else of it.
 #pragma once
 
+#include <QList>
 #include <QString>
 
 class QWidget;
@@ -21,6 +22,9 @@ public:
     // A new, empty document window, shown, its editor taking the keys.
     virtual TfrmDite *newDocumentWindow() = 0;
     virtual int documentCount() const = 0;
+    // Every document window, and bringing one of them to the front.
+    virtual QList<TfrmDite *> documents() const = 0;
+    virtual void activateDocument(TfrmDite *document) = 0;
     // The frame's caption: with the document's caption, or without a document.
     virtual void showCaption(const QString &documentCaption) = 0;
     virtual void showCaption() = 0;

@@ -1,19 +1,17 @@
 #include "shell/FileCommands.h"
 
 #include "documents/DocumentFile.h"
-#include "documents/HiddenText.h"
 #include "documents/fDite.h"
-#include "platform/AppError.h"
 #include "platform/ErrorReport.h"
 #include "platform/HelpViewer.h"
 #include "platform/MessageBoxes.h"
+#include "platform/ShownName.h"
 #include "rtf/PlainTextFormat.h"
 #include "rtf/PlainTextWriter.h"
 #include "rtf/RtfLoss.h"
 #include "shell/DocumentFrame.h"
 
 #include <QAbstractItemView>
-#include <QAbstractTextDocumentLayout>
 #include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
@@ -22,9 +20,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMimeData>
-#include <QPageSetupDialog>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTextDocument>
@@ -39,9 +34,11 @@ namespace {
 const QString nedavnyJmeno = QStringLiteral("itemNedavny%1");
 const QString nedavneOddelovac = QStringLiteral("itemNedavneOddelovac");
 
-// What the open and the save dialog share: Qt's own dialog and its filters.
-QFileDialog *dialogSouboru(QWidget *parent, const char *jmeno, QFileDialog::AcceptMode rezim,
-                           const QStringList &filtry)
+} // namespace
+
+// What the file dialogs share: Qt's own dialog and their filters.
+QFileDialog *FileCommands::fileDialog(QWidget *parent, const char *jmeno, QFileDialog::AcceptMode rezim,
+                                      const QStringList &filtry)
 {
     auto *dialog = new QFileDialog(parent);
     dialog->setObjectName(QLatin1String(jmeno));
@@ -57,6 +54,8 @@ QFileDialog *dialogSouboru(QWidget *parent, const char *jmeno, QFileDialog::Acce
     });
     return dialog;
 }
+
+namespace {
 
 // The name a plain-text file's document is offered as RTF under: its own,
 // its suffix (letters and digits after the last dot) changed to ".rtf".
@@ -137,8 +136,28 @@ void FileCommands::open(bool captionFirst)
     openFile(cesta, captionFirst);
 }
 
+// The window that already holds the file, by its real path: a link or
+// another spelling of the path is the same file.
+TfrmDite *FileCommands::openedWindow(const QString &path) const
+{
+    const QString skutecna = QFileInfo(path).canonicalFilePath();
+    if (skutecna.isEmpty())
+        return nullptr;
+    for (TfrmDite *dite : m_frame.documents())
+        if (!dite->filePath().isEmpty() && QFileInfo(dite->filePath()).canonicalFilePath() == skutecna)
+            return dite;
+    return nullptr;
+}
+
 void FileCommands::openFile(const QString &path, bool captionFirst, bool noEmptyWindow)
 {
+    // A file opens in one window only: a second would let the later save
+    // silently undo the other's.
+    if (TfrmDite *otevreny = openedWindow(path)) {
+        m_frame.activateDocument(otevreny);
+        remember(path);
+        return;
+    }
     const QString jmeno = QFileInfo(path).fileName();
     TfrmDite *dite = m_frame.newDocumentWindow();
     if (captionFirst)
@@ -275,7 +294,7 @@ std::optional<FileCommands::Target> FileCommands::chooseSaveFile(TfrmDite *docum
     const QString path = selected.dir().filePath(chosen->withSuffix(selected.fileName()));
     if (QFileInfo::exists(path)) {
         const auto odpoved = MessageBoxes::confirmation(
-            m_frame.frameWindow(), QStringLiteral("Přepsat soubor %1 ?").arg(QFileInfo(path).fileName()),
+            m_frame.frameWindow(), QStringLiteral("Přepsat soubor %1 ?").arg(ShownName::elided(QFileInfo(path).fileName())),
             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         if (odpoved != QMessageBox::Yes)
             return std::nullopt;
@@ -391,42 +410,10 @@ void FileCommands::close()
             okno->close();
 }
 
-void FileCommands::printSetup()
-{
-    pageSetupDialog()->exec();
-}
-
-void FileCommands::print()
-{
-    TfrmDite *dite = m_frame.activeDocument();
-    if (!dite)
-        return;
-    // Qt's print dialog reads the page's orientation and paper when it first
-    // shows and writes them back into the printer at every print after, over
-    // what the page setup chose since: each print gets a dialog of its own.
-    const std::unique_ptr<QPrintDialog> dialog(printDialog());
-    m_printDialog = nullptr;
-    if (dialog->exec() != QDialog::Accepted)
-        return;
-    QPrinter *tiskarna = dialog->printer();
-    tiskarna->setDocName(dite->caption());
-    tiskarna->setFullPage(false);
-    // Pages are filled from the top-left corner of the printable area: a
-    // copy laid out on the printer's page with no margins of its own.
-    std::unique_ptr<QTextDocument> kopie(dite->reRichEdit1()->document()->clone());
-    HiddenText::remove(*kopie);
-    kopie->documentLayout()->setPaintDevice(tiskarna);
-    kopie->setDocumentMargin(0);
-    kopie->setPageSize(tiskarna->pageRect(QPrinter::DevicePixel).size());
-    kopie->print(tiskarna);
-    if (tiskarna->printerState() == QPrinter::Error)
-        throw AppError(QStringLiteral("Printer selected is not valid"));
-}
-
 QFileDialog *FileCommands::openDialog()
 {
     if (!m_openDialog) {
-        m_openDialog = dialogSouboru(m_frame.frameWindow(), "dlgOtevrit", QFileDialog::AcceptOpen,
+        m_openDialog = fileDialog(m_frame.frameWindow(), "dlgOtevrit", QFileDialog::AcceptOpen,
                                      DocumentFormat::openFilters());
         m_openDialog->selectNameFilter(DocumentFormat::allDocumentsFilter());
         // A typed name of a missing file is accepted; loading it reports the error.
@@ -438,7 +425,7 @@ QFileDialog *FileCommands::openDialog()
 QFileDialog *FileCommands::saveDialog()
 {
     if (!m_saveDialog) {
-        m_saveDialog = dialogSouboru(m_frame.frameWindow(), "dlgUlozit", QFileDialog::AcceptSave,
+        m_saveDialog = fileDialog(m_frame.frameWindow(), "dlgUlozit", QFileDialog::AcceptSave,
                                      DocumentFormat::saveFilters());
         // The Save commands ask before overwriting, in their own words, and
         // add the chosen type's suffix themselves: Qt's dialog takes a dot
@@ -457,30 +444,4 @@ QFileDialog *FileCommands::saveDialog()
         });
     }
     return m_saveDialog;
-}
-
-// One printer for both dialogs, so the setup carries over to printing.
-QPrinter *FileCommands::printer()
-{
-    if (!m_printer)
-        m_printer = std::make_unique<QPrinter>();
-    return m_printer.get();
-}
-
-QPrintDialog *FileCommands::printDialog()
-{
-    if (!m_printDialog) {
-        m_printDialog = new QPrintDialog(printer(), m_frame.frameWindow());
-        m_printDialog->setObjectName(QStringLiteral("dlgTisknout"));
-    }
-    return m_printDialog;
-}
-
-QPageSetupDialog *FileCommands::pageSetupDialog()
-{
-    if (!m_pageSetupDialog) {
-        m_pageSetupDialog = new QPageSetupDialog(printer(), m_frame.frameWindow());
-        m_pageSetupDialog->setObjectName(QStringLiteral("dlgTiskNastaveni"));
-    }
-    return m_pageSetupDialog;
 }

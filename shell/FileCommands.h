@@ -1,13 +1,14 @@
 // The file commands: New, Open (also of files from the command line, a later
-// start, drops and the recent files list), Save, Save As, Close, Print and
-// Print setup, and the restoring of a recovered document. They act on the
-// active document through the frame, run the file and print dialogs, and
-// keep the recent files list in "&Soubor".
+// start, drops and the recent files list), Save, Save As, Close, and the
+// restoring of a recovered document. They act on the active document through
+// the frame, run the file dialogs, and keep the recent files list in
+// "&Soubor". Printing is PrintCommands'.
 #pragma once
 
 #include "documents/DocumentFormat.h"
 #include "shell/RecentFiles.h"
 
+#include <QFileDialog>
 #include <QString>
 #include <QStringList>
 
@@ -15,12 +16,8 @@
 #include <optional>
 
 class DocumentFrame;
-class QFileDialog;
 class QMenu;
 class QMimeData;
-class QPageSetupDialog;
-class QPrintDialog;
-class QPrinter;
 class TfrmDite;
 
 class FileCommands
@@ -49,17 +46,20 @@ public:
     // False when nothing was written.
     bool saveAs();
     void close();
-    void printSetup();
-    void print();
 
     RecentFiles &recent() { return m_recent; }
     void showRecent();
 
+    // A file dialog as the program's commands use it: Qt's own, named.
+    static QFileDialog *fileDialog(QWidget *parent, const char *name, QFileDialog::AcceptMode mode,
+                                   const QStringList &filters);
+
     // The dialogs, created at their first use.
     QFileDialog *openDialog();
     QFileDialog *saveDialog();
-    QPrintDialog *printDialog();
-    QPageSetupDialog *pageSetupDialog();
+
+    // The folder a new document's files are offered in: the one last used.
+    QString lastFolder() const;
 
 private:
     // Where a document is to be written, and in what format.
@@ -70,22 +70,18 @@ private:
     };
 
     void openFile(const QString &path, bool captionFirst, bool noEmptyWindow = false);
+    TfrmDite *openedWindow(const QString &path) const;
     std::optional<Target> chooseSaveFile(TfrmDite *document);
     std::optional<Target> chooseSaveFile(TfrmDite *document, DocumentFormat::Id format, const QString &name);
     bool allowLosses(TfrmDite *document, DocumentFormat::Id format);
     bool allowEncoding(TfrmDite *document, const QString &path);
     bool saveTo(TfrmDite *document, const Target &target);
     void remember(const QString &path);
-    QString lastFolder() const;
-    QPrinter *printer();
 
     DocumentFrame &m_frame;
     QMenu &m_fileMenu;
     RecentFiles m_recent;
     QString m_lastFolder;
-    std::unique_ptr<QPrinter> m_printer;
     QFileDialog *m_openDialog = nullptr;
     QFileDialog *m_saveDialog = nullptr;
-    QPrintDialog *m_printDialog = nullptr;
-    QPageSetupDialog *m_pageSetupDialog = nullptr;
 };

@@ -2,7 +2,9 @@
 
 #include "documents/Formatting.h"
 #include "documents/fDite.h"
+#include "platform/AppError.h"
 #include "platform/IntegerConversion.h"
+#include "platform/RequiredChild.h"
 #include "shell/DocumentFrame.h"
 
 #include <QAbstractButton>
@@ -38,6 +40,7 @@ const Zarovnani zarovnani[] = {
     {"btnZarovnatVlevo", Qt::AlignLeft},
     {"btnZarovnatDoprostred", Qt::AlignHCenter},
     {"btnZarovnatDoprava", Qt::AlignRight},
+    {"btnZarovnatDoBloku", Qt::AlignJustify},
 };
 
 } // namespace
@@ -45,11 +48,15 @@ const Zarovnani zarovnani[] = {
 FormatCommands::FormatCommands(DocumentFrame &frame, QComboBox &fontName, QComboBox &fontSize)
     : m_frame(frame), m_fontName(fontName), m_fontSize(fontSize)
 {
+    for (const TlacitkoStylu &t : stylovaTlacitka)
+        m_buttons.insert(t.jmeno, requiredChild<QAbstractButton>(*frame.frameWindow(), t.jmeno));
+    for (const Zarovnani &z : zarovnani)
+        m_buttons.insert(z.tlacitko, requiredChild<QAbstractButton>(*frame.frameWindow(), z.tlacitko));
 }
 
 void FormatCommands::setChecked(const char *button, bool checked)
 {
-    m_frame.frameWindow()->findChild<QAbstractButton *>(QLatin1String(button))->setChecked(checked);
+    m_buttons.value(button)->setChecked(checked);
 }
 
 // Box changes end with the document in front and its editor taking the keys.
@@ -123,7 +130,15 @@ void FormatCommands::applyFontSize()
     TfrmDite *dite = m_frame.activeDocument();
     if (!dite)
         return;
-    const int body = IntegerConversion::strToInt(m_fontSize.currentText());
+    const QString text = m_fontSize.currentText();
+    const int body = IntegerConversion::strToInt(text);
+    // The largest size a document's text can have; in the words of a
+    // number that cannot be read.
+    if (body < Formatting::smallestSize || body > Formatting::largestSize)
+        throw AppError(QStringLiteral("'%1' není platná velikost písma: velikost musí být od %2 do %3")
+                           .arg(text)
+                           .arg(Formatting::smallestSize)
+                           .arg(Formatting::largestSize));
     dite->reRichEdit1()->mergeCurrentCharFormat(Formatting::sizeFormat(body));
     giveBackFocus(dite);
 }

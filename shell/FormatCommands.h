@@ -4,10 +4,14 @@
 // pick from their list at once and typed text on Enter.
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
+
 #include <Qt>
 
 class DocumentFrame;
 class QColorDialog;
+class QAbstractButton;
 class QComboBox;
 class QFontDialog;
 class QTextCursor;
@@ -43,6 +47,8 @@ private:
     DocumentFrame &m_frame;
     QComboBox &m_fontName;
     QComboBox &m_fontSize;
+    // The style and alignment buttons by name, found once.
+    QHash<QByteArray, QAbstractButton *> m_buttons;
     QFontDialog *m_fontDialog = nullptr;
     QColorDialog *m_colourDialog = nullptr;
 };

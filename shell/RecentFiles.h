@@ -18,6 +18,8 @@ public:
     // "skribolo/skribolo.conf" in the user's configuration folder.
     static QString defaultSettingsFile();
     void setSettingsFile(const QString &settingsFile);
+    // The user's settings file, empty while the list is kept in memory.
+    const QString &settingsFile() const { return m_settingsFile; }
 
     QStringList files() const;
     // Puts the file first (as an absolute path), dropping the oldest beyond nine.

@@ -1,7 +1,8 @@
 // One running program per user: a start that finds one running hands its
 // files over and ends; the first start listens for the later ones. A local
 // socket in the user's runtime folder carries the files; a lock file beside it
-// tells a live program from a socket left behind by a killed one.
+// tells a live program from a socket left behind by a killed one. Messages
+// with names no file can have are refused unread.
 #pragma once
 
 #include <QLocalServer>
@@ -21,6 +22,10 @@ public:
     explicit SingleInstance(const QString &folder = defaultFolder(), QObject *parent = nullptr);
 
     static QString defaultFolder();
+    // The folder the socket and lock go in: `folder`, or when a socket's
+    // path in it would be too long, a short private one of ours; empty when
+    // neither can be used (the program then runs alone).
+    static QString usableFolder(const QString &folder);
     QString socketPath() const;
 
     // True when a running program took the files: this start is to end.

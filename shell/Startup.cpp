@@ -10,7 +10,7 @@
 
 namespace Startup {
 
-std::unique_ptr<TfrmHlavni> run(int cekejMs)
+std::unique_ptr<TfrmHlavni> run(int cekejMs, const QString &settingsFile)
 {
     auto frmLogo = std::make_unique<TfrmLogo>();
     frmLogo->show();
@@ -27,6 +27,8 @@ std::unique_ptr<TfrmHlavni> run(int cekejMs)
     frmLogo->hide();
     frmLogo.reset();
 
+    if (!settingsFile.isEmpty())
+        frmHlavni->ObnovOkno(settingsFile);
     frmHlavni->show();
     return frmHlavni;
 }

@@ -1,24 +1,33 @@
 // The main window's frame: its menu and toolbar tables, the command group,
 // the caption, clock and date, menu merging, the document windows, the
 // window, help, about and encryption commands, the exit confirmation and the
-// error report. The file and formatting commands are FileCommands' and
-// FormatCommands'; the handlers here only hand them on.
+// error report. The file, print, view and formatting commands are
+// FileCommands', PrintCommands', ViewCommands' and FormatCommands'; the
+// handlers here only hand them on.
 #include "shell/fHlavni.h"
 
 #include "documents/Formatting.h"
 #include "documents/fDite.h"
 #include "platform/ErrorReport.h"
 #include "platform/HelpViewer.h"
+#include "platform/MenuHelp.h"
 #include "platform/MessageBoxes.h"
+#include "platform/RequiredChild.h"
+#include "platform/Mnemonics.h"
 #include "platform/SilentCancel.h"
 #include "spelling/SpellChecker.h"
 #include "shell/FileCommands.h"
 #include "shell/FormatCommands.h"
 #include "shell/ProtectionCommands.h"
-#include "shell/Hodiny.h"
+#include "shell/InsertCommands.h"
+#include "shell/ParagraphCommands.h"
+#include "shell/Clock.h"
+#include "shell/PrintCommands.h"
+#include "shell/ViewCommands.h"
 #include "shell/SpellingMenu.h"
-#include "shell/RozlozeniOken.h"
-#include "shell/TlacitkoLista.h"
+#include "shell/WindowLayout.h"
+#include "shell/ToolbarButton.h"
+#include "shell/WindowMenu.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -44,6 +53,7 @@
 #include <QPrinter>
 #include <QAbstractItemView>
 #include <QScreen>
+#include <QSettings>
 #include <QScrollBar>
 #include <QShortcutEvent>
 #include <QStyle>
@@ -80,17 +90,43 @@ const RadekMenu menuHlavni[] = {
     {Druh::Polozka, "itemOtevt1", "Otevřít", "Otevřít soubor", "Ctrl+O", 102, 1, true, &TfrmHlavni::itemOtevt1Click},
     {Druh::Polozka, "itemUlozit1", "U&ložit", "Uložit soubor", "Ctrl+S", 103, -1, false, &TfrmHlavni::itemUlozit1Click},
     {Druh::Polozka, "itemUlozitJako1", "&Uložit jako...", "Uložit soubor jako...", nullptr, 104, 2, false, &TfrmHlavni::itemUlozitJako1Click},
-    {Druh::Polozka, "itemNastavitHeslo", "Nastavit &heslo…", "Chránit dokument heslem, nebo jeho heslo změnit", nullptr, 190, -1, false, &TfrmHlavni::itemNastavitHesloClick},
+    {Druh::Polozka, "itemNastavitHeslo", "Nastavit he&slo…", "Chránit dokument heslem, nebo jeho heslo změnit", nullptr, 190, -1, false, &TfrmHlavni::itemNastavitHesloClick},
     {Druh::Polozka, "itemOdebratHeslo", "Ode&brat heslo", "Příště uložit dokument bez hesla", nullptr, 191, -1, false, &TfrmHlavni::itemOdebratHesloClick},
     // Ctrl+W and Ctrl+Q: copy and cut of the document's menu keep Ctrl+C and Ctrl+X.
     {Druh::Polozka, "itemZavrit", "Zavřít", "Zavřít soubor", "Ctrl+W", 105, -1, false, &TfrmHlavni::itemZavritClick},
     {Druh::Oddelovac},
     {Druh::Polozka, "itemTiskNastaveni1", "Nastavení tisku", "Nastavení tisku", nullptr, 106, -1, false, &TfrmHlavni::itemTiskNastaveni1Click},
+    {Druh::Polozka, "itemNahledTisku", "Ná&hled tisku", "Zobrazit stránky dokumentu tak, jak se vytisknou", "Ctrl+F2", 150, 40, false, &TfrmHlavni::itemNahledTiskuClick},
     {Druh::Polozka, "itemTisk1", "&Tisk", "Tisk", "Ctrl+P", 107, 3, false, &TfrmHlavni::itemTisk1Click},
+    {Druh::Polozka, "itemExportPdf", "Exportovat do &PDF…", "Uložit stránky dokumentu jako soubor PDF", nullptr, 151, 41, false, &TfrmHlavni::itemExportPdfClick},
     {Druh::Oddelovac},
     {Druh::Polozka, "itemKonec1", "K&onec", "Konec programu", "Ctrl+Q", 108, -1, true, &TfrmHlavni::itemKonec1Click},
     {Druh::Menu, "itemFormat", "&Formát"},
     {Druh::Polozka, "itemPsmo1", "Písmo", "Vyberte písmo", nullptr, 119, -1, false, &TfrmHlavni::itemPsmo1Click},
+    {Druh::Polozka, "itemOdstavec", "&Odstavec…", "Odsazení, mezery, řádkování a zarovnání odstavců", nullptr, 130, 19, false, &TfrmHlavni::itemOdstavecClick},
+    {Druh::Polozka, "itemZarovnatDoBloku", "Zarovnat do &bloku", "Zarovnat odstavce k oběma okrajům", "Ctrl+J", 131, 20, false, &TfrmHlavni::btnZarovnatDoBlokuClick},
+    {Druh::Polozka, "itemZmensitOdsazeni", "&Zmenšit odsazení", "Posunout odstavce o krok doleva", "Ctrl+Shift+M", 132, 21, false, &TfrmHlavni::btnZmensitOdsazeniClick},
+    {Druh::Polozka, "itemZvetsitOdsazeni", "Z&většit odsazení", "Posunout odstavce o krok doprava", "Ctrl+M", 133, 22, false, &TfrmHlavni::btnZvetsitOdsazeniClick},
+    {Druh::Oddelovac},
+    {Druh::Polozka, "itemOdrazky", "O&drážky", "Odstavce jako odrážkový seznam, nebo zpět", "Ctrl+Shift+L", 134, 23, false, &TfrmHlavni::btnOdrazkyClick},
+    {Druh::Polozka, "itemCislovani", "Čí&slování", "Odstavce jako číslovaný seznam, nebo zpět", nullptr, 135, 24, false, &TfrmHlavni::btnCislovaniClick},
+    {Druh::Polozka, "itemOdrazkyACislovani", "Odrážky a čís&lování…", "Styl odrážek nebo čísel seznamu a jeho první číslo", nullptr, 136, 25, false, &TfrmHlavni::itemOdrazkyACislovaniClick},
+    {Druh::Oddelovac},
+    {Druh::Polozka, "itemHorniIndex", "&Horní index", "Zvednout text nad řádek", "Ctrl+Shift+P", 137, 26, false, &TfrmHlavni::btnHorniIndexClick},
+    {Druh::Polozka, "itemDolniIndex", "Dolní &index", "Snížit text pod řádek", "Ctrl+Shift+B", 138, 27, false, &TfrmHlavni::btnDolniIndexClick},
+    {Druh::Polozka, "itemBarvaZvyrazneni", "Barva zvýraz&nění…", "Podbarvit text jako zvýrazňovačem", nullptr, 139, 28, false, &TfrmHlavni::btnZvyrazneniClick},
+    {Druh::Menu, "itemVlozitMenu", "&Vložit"},
+    {Druh::Polozka, "itemObrazek", "&Obrázek…", "Vložit obrázek ze souboru", nullptr, 140, 29, false, &TfrmHlavni::itemObrazekClick},
+    {Druh::Polozka, "itemTabulka", "&Tabulka…", "Vložit tabulku", nullptr, 142, 30, false, &TfrmHlavni::itemTabulkaClick},
+    {Druh::Polozka, "itemDatumACas", "&Datum a čas…", "Vložit dnešní datum nebo čas", nullptr, 144, 31, false, &TfrmHlavni::itemDatumACasClick},
+    {Druh::Polozka, "itemZalomeniStranky", "&Zalomení stránky", "Další text začne na nové stránce", "Ctrl+Return", 145, 32, false, &TfrmHlavni::itemZalomeniStrankyClick},
+    {Druh::Polozka, "itemSpecialniZnak", "&Speciální znak…", "Vložit pomlčku, uvozovky a jiné znaky", nullptr, 146, 33, false, &TfrmHlavni::itemSpecialniZnakClick},
+    {Druh::Menu, "itemZobrazit", "&Zobrazit"},
+    {Druh::Polozka, "itemPriblizit", "Př&iblížit", "Zvětšit zobrazení dokumentu", "Ctrl++", 152, 42, false, &TfrmHlavni::itemPriblizitClick},
+    {Druh::Polozka, "itemOddalit", "&Oddálit", "Zmenšit zobrazení dokumentu", "Ctrl+-", 153, 43, false, &TfrmHlavni::itemOddalitClick},
+    {Druh::Polozka, "itemSkutecnaVelikost", "&Normální velikost", "Zobrazit dokument ve skutečné velikosti (100 %)", "Ctrl+0", 154, 44, false, &TfrmHlavni::itemSkutecnaVelikostClick},
+    {Druh::Oddelovac},
+    {Druh::Polozka, "itemStatistika", "&Statistika…", "Počet stránek, slov, znaků a odstavců dokumentu nebo výběru", nullptr, 155, 45, false, &TfrmHlavni::itemStatistikaClick},
     {Druh::Menu, "itemOkno", "&Okno"},
     {Druh::Polozka, "itemKaskada", "Kaskáda", "Uspořádat okna kaskádově", nullptr, 120, -1, true, &TfrmHlavni::itemKaskadaClick},
     {Druh::Polozka, "itemDlazdiceH", "Dlaždice horizontálně", "Uspořádat okna jako dlaždice horizontálně", nullptr, 121, -1, true, &TfrmHlavni::itemDlazdiceHClick},
@@ -103,7 +139,7 @@ const RadekMenu menuHlavni[] = {
 
 // The toolbar, left to right. Prvek rows place the boxes and panels, which are
 // built on their own; Oddelovac rows give their width.
-enum class DruhListy { Tlacitko, Oddelovac, Prvek };
+enum class DruhListy { Tlacitko, Oddelovac, Prvek, Lista };
 
 struct RadekListy
 {
@@ -142,11 +178,24 @@ const RadekListy lista[] = {
     {DruhListy::Oddelovac, nullptr, nullptr, nullptr, -1, false, false, nullptr, 151},
     {DruhListy::Prvek, "pnlUkazCas"},
     {DruhListy::Prvek, "pnlUkazDatum"},
+    // A second row: the first is as wide as the window already.
+    {DruhListy::Lista, "tbFormatovani"},
+    {DruhListy::Tlacitko, "btnZarovnatDoBloku", "&Justify", "Do bloku|Zarovná text k oběma okrajům", 20, true, false, &TfrmHlavni::btnZarovnatDoBlokuClick},
+    {DruhListy::Tlacitko, "btnZmensitOdsazeni", "&Decrease Indent", "Zmenšit odsazení|Posune odstavce o krok doleva", 21, false, false, &TfrmHlavni::btnZmensitOdsazeniClick},
+    {DruhListy::Tlacitko, "btnZvetsitOdsazeni", "&Increase Indent", "Zvětšit odsazení|Posune odstavce o krok doprava", 22, false, false, &TfrmHlavni::btnZvetsitOdsazeniClick},
+    {DruhListy::Oddelovac},
+    {DruhListy::Tlacitko, "btnOdrazky", "&Bullets", "Odrážky|Odrážkový seznam", 23, true, false, &TfrmHlavni::btnOdrazkyClick},
+    {DruhListy::Tlacitko, "btnCislovani", "&Numbering", "Číslování|Číslovaný seznam", 24, true, false, &TfrmHlavni::btnCislovaniClick},
+    {DruhListy::Oddelovac},
+    {DruhListy::Tlacitko, "btnHorniIndex", "Su&perscript", "Horní index|Zvedne text nad řádek", 26, true, false, &TfrmHlavni::btnHorniIndexClick},
+    {DruhListy::Tlacitko, "btnDolniIndex", "Su&bscript", "Dolní index|Sníží text pod řádek", 27, true, false, &TfrmHlavni::btnDolniIndexClick},
+    {DruhListy::Oddelovac},
+    {DruhListy::Tlacitko, "btnZvyrazneni", nullptr, "Barva zvýraznění|Podbarví text", 28, false, false, &TfrmHlavni::btnZvyrazneniClick},
 };
 
 // The commands that need a document, in the order the two group switches
 // touch them.
-enum class Krok { Zapni, Vypni, Stiskni, VypniAUvolni };
+using Krok = KrokSkupinyPrikazu;
 
 struct KrokSkupiny
 {
@@ -161,7 +210,19 @@ const KrokSkupiny aktivace[] = {
     {"itemTisk1", Krok::Zapni}, {"itemTiskNastaveni1", Krok::Zapni}, {"btnTucne", Krok::Zapni},
     {"btnKurziva", Krok::Zapni}, {"btnPodtrzene", Krok::Zapni}, {"btnPreskrtnute", Krok::Zapni},
     {"btnZarovnatVlevo", Krok::Zapni}, {"btnZarovnatDoprava", Krok::Zapni},
-    {"btnZarovnatDoprostred", Krok::Zapni}, {"itemNastavitHeslo", Krok::Zapni}, {"itemOdebratHeslo", Krok::Zapni},
+    {"btnZarovnatDoprostred", Krok::Zapni},
+    {"itemOdstavec", Krok::Zapni}, {"itemZarovnatDoBloku", Krok::Zapni}, {"itemZmensitOdsazeni", Krok::Zapni},
+    {"itemZvetsitOdsazeni", Krok::Zapni}, {"itemOdrazky", Krok::Zapni}, {"itemCislovani", Krok::Zapni},
+    {"itemOdrazkyACislovani", Krok::Zapni}, {"itemHorniIndex", Krok::Zapni}, {"itemDolniIndex", Krok::Zapni},
+    {"itemBarvaZvyrazneni", Krok::Zapni}, {"itemObrazek", Krok::Zapni}, {"itemTabulka", Krok::Zapni},
+    {"itemDatumACas", Krok::Zapni}, {"itemZalomeniStranky", Krok::Zapni}, {"itemSpecialniZnak", Krok::Zapni},
+    {"btnZarovnatDoBloku", Krok::Zapni}, {"btnZmensitOdsazeni", Krok::Zapni}, {"btnZvetsitOdsazeni", Krok::Zapni},
+    {"btnOdrazky", Krok::Zapni}, {"btnCislovani", Krok::Zapni}, {"btnHorniIndex", Krok::Zapni},
+    {"btnDolniIndex", Krok::Zapni}, {"btnZvyrazneni", Krok::Zapni},
+    {"itemNahledTisku", Krok::Zapni}, {"itemExportPdf", Krok::Zapni},
+    {"itemPriblizit", Krok::Zapni}, {"itemOddalit", Krok::Zapni}, {"itemSkutecnaVelikost", Krok::Zapni},
+    {"itemStatistika", Krok::Zapni},
+    {"itemNastavitHeslo", Krok::Zapni}, {"itemOdebratHeslo", Krok::Zapni},
 };
 
 const KrokSkupiny deaktivace[] = {
@@ -172,7 +233,19 @@ const KrokSkupiny deaktivace[] = {
     {"btnZarovnatDoprostred", Krok::VypniAUvolni}, {"btnTucne", Krok::VypniAUvolni},
     {"btnKurziva", Krok::VypniAUvolni}, {"btnPodtrzene", Krok::VypniAUvolni},
     {"btnPreskrtnute", Krok::VypniAUvolni}, {"itemTiskNastaveni1", Krok::Vypni},
-    {"itemTisk1", Krok::Vypni}, {"itemNastavitHeslo", Krok::Vypni}, {"itemOdebratHeslo", Krok::Vypni},
+    {"itemTisk1", Krok::Vypni},
+    {"itemOdstavec", Krok::Vypni}, {"itemZarovnatDoBloku", Krok::Vypni}, {"itemZmensitOdsazeni", Krok::Vypni},
+    {"itemZvetsitOdsazeni", Krok::Vypni}, {"itemOdrazky", Krok::Vypni}, {"itemCislovani", Krok::Vypni},
+    {"itemOdrazkyACislovani", Krok::Vypni}, {"itemHorniIndex", Krok::Vypni}, {"itemDolniIndex", Krok::Vypni},
+    {"itemBarvaZvyrazneni", Krok::Vypni}, {"itemObrazek", Krok::Vypni}, {"itemTabulka", Krok::Vypni},
+    {"itemDatumACas", Krok::Vypni}, {"itemZalomeniStranky", Krok::Vypni}, {"itemSpecialniZnak", Krok::Vypni},
+    {"btnZarovnatDoBloku", Krok::VypniAUvolni}, {"btnZmensitOdsazeni", Krok::Vypni},
+    {"btnZvetsitOdsazeni", Krok::Vypni}, {"btnOdrazky", Krok::VypniAUvolni}, {"btnCislovani", Krok::VypniAUvolni},
+    {"btnHorniIndex", Krok::VypniAUvolni}, {"btnDolniIndex", Krok::VypniAUvolni}, {"btnZvyrazneni", Krok::Vypni},
+    {"itemNahledTisku", Krok::Vypni}, {"itemExportPdf", Krok::Vypni},
+    {"itemPriblizit", Krok::Vypni}, {"itemOddalit", Krok::Vypni}, {"itemSkutecnaVelikost", Krok::Vypni},
+    {"itemStatistika", Krok::Vypni},
+    {"itemNastavitHeslo", Krok::Vypni}, {"itemOdebratHeslo", Krok::Vypni},
 };
 
 // Names for assistive technology where a control shows no text of its own.
@@ -183,6 +256,41 @@ const struct
 } pristupneNazvy[] = {
     {"btnNovy", "Nový"},          {"btnOtevrit", "Otevřít"},      {"btnUlozitJako", "Uložit jako"},
     {"btnVyberBarvy", "Barva textu"}, {"cbDruhPisma", "Písmo"}, {"cbVelikostPisma", "Velikost písma"},
+    {"btnZarovnatDoBloku", "Do bloku"}, {"btnZmensitOdsazeni", "Zmenšit odsazení"},
+    {"btnZvetsitOdsazeni", "Zvětšit odsazení"}, {"btnOdrazky", "Odrážky"}, {"btnCislovani", "Číslování"},
+    {"btnHorniIndex", "Horní index"}, {"btnDolniIndex", "Dolní index"}, {"btnZvyrazneni", "Barva zvýraznění"},
+};
+
+// What a pointer resting on a toolbar control says: the status text of the
+// menu item that does the same, or the hint's words in Czech. The key that
+// runs it follows in brackets.
+const struct
+{
+    const char *jmeno;
+    const char *bublina;
+    const char *polozka; // the menu item whose key it shares
+} bublinyListy[] = {
+    {"btnNovy", "Nový soubor", "itemNovy1"},
+    {"btnOtevrit", "Otevřít soubor", "itemOtevt1"},
+    {"btnUlozitJako", "Uložit jako", "itemUlozitJako1"},
+    {"btnTucne", "Tučné", nullptr},
+    {"btnKurziva", "Kurzíva", nullptr},
+    {"btnPodtrzene", "Podtržené", nullptr},
+    {"btnPreskrtnute", "Přeškrtnuté", nullptr},
+    {"btnZarovnatVlevo", "Zarovnat vlevo", nullptr},
+    {"btnZarovnatDoprostred", "Zarovnat na střed", nullptr},
+    {"btnZarovnatDoprava", "Zarovnat vpravo", nullptr},
+    {"btnVyberBarvy", "Barva textu", nullptr},
+    {"cbDruhPisma", "Písmo", nullptr},
+    {"cbVelikostPisma", "Velikost písma", nullptr},
+    {"btnZarovnatDoBloku", "Do bloku", "itemZarovnatDoBloku"},
+    {"btnZmensitOdsazeni", "Zmenšit odsazení", "itemZmensitOdsazeni"},
+    {"btnZvetsitOdsazeni", "Zvětšit odsazení", "itemZvetsitOdsazeni"},
+    {"btnOdrazky", "Odrážky", "itemOdrazky"},
+    {"btnCislovani", "Číslování", nullptr},
+    {"btnHorniIndex", "Horní index", "itemHorniIndex"},
+    {"btnDolniIndex", "Dolní index", "itemDolniIndex"},
+    {"btnZvyrazneni", "Barva zvýraznění", nullptr},
 };
 
 // The desktop's usual keys for the toolbar's formatting buttons, so that they
@@ -220,7 +328,8 @@ QLabel *panel(const char *jmeno, int sirka, QWidget *parent)
 
 TfrmHlavni::TfrmHlavni(int cekejMs, ZdrojCasu hodiny, QWidget *parent)
     : QMainWindow(parent), m_cekejMs(cekejMs), m_hodiny(std::move(hodiny)),
-      m_mdiArea(new QMdiArea(this)), m_tmrCasovac1(new QTimer(this)), m_pravopis(new SpellChecker(this))
+      m_mdiArea(new QMdiArea(this)), m_tmrCasovac1(new QTimer(this)), m_pravopis(new SpellChecker(this)),
+      m_napovedaMenu(new MenuHelp([this] { return napoveda(); }, this))
 {
     setObjectName(QStringLiteral("frmHlavni"));
     setWindowTitle(MessageBoxes::applicationTitle);
@@ -243,10 +352,14 @@ TfrmHlavni::TfrmHlavni(int cekejMs, ZdrojCasu hodiny, QWidget *parent)
     VytvorMenu();
     m_soubory = std::make_unique<FileCommands>(static_cast<DocumentFrame &>(*this), *m_itemSoubor);
     m_ochrana = std::make_unique<ProtectionCommands>(static_cast<DocumentFrame &>(*this));
+    m_tisk = std::make_unique<PrintCommands>(static_cast<DocumentFrame &>(*this), m_soubory->recent(), *m_soubory);
+    m_zobrazeni = std::make_unique<ViewCommands>(static_cast<DocumentFrame &>(*this), *m_tisk);
     SledujNapovedu((new SpellingMenu(*m_itemFormat, *m_pravopis))->languages());
     VytvorListu();
     m_format = std::make_unique<FormatCommands>(static_cast<DocumentFrame &>(*this), *m_cbDruhPisma,
                                                 *m_cbVelikostPisma);
+    m_odstavce = std::make_unique<ParagraphCommands>(static_cast<DocumentFrame &>(*this), *m_format);
+    m_vlozit = std::make_unique<InsertCommands>(static_cast<DocumentFrame &>(*this), m_hodiny);
     // Read again as the menu opens: another run may have changed the list.
     connect(m_itemSoubor, &QMenu::aboutToShow, this, ErrorReport::handler(this, &TfrmHlavni::ZobrazNedavne));
 
@@ -254,6 +367,13 @@ TfrmHlavni::TfrmHlavni(int cekejMs, ZdrojCasu hodiny, QWidget *parent)
     m_tmrCasovac1->setTimerType(Qt::PreciseTimer);
     connect(m_tmrCasovac1, &QTimer::timeout, this, ErrorReport::handler(this, &TfrmHlavni::tmrCasovac1Timer));
     tmrCasovac1Timer();
+
+    new WindowMenu(*requiredChild<QMenu>(*this, "itemOkno"), static_cast<DocumentFrame &>(*this));
+    NajdiSkupinu();
+
+    // Last of the menus' own work as they open: their items are all there.
+    for (QMenu *menu : findChildren<QMenu *>())
+        Mnemonics::apply(*menu);
 
     // The start-up wait is idle time: the spelling dictionary loads meanwhile.
     if (m_cekejMs > 0)
@@ -317,18 +437,23 @@ void TfrmHlavni::VytvorMenu()
 
 void TfrmHlavni::VytvorListu()
 {
-    m_tbLista = addToolBar(QStringLiteral("tbLista"));
-    m_tbLista->setObjectName(QStringLiteral("tbLista"));
-    m_tbLista->setMovable(false);
-    m_tbLista->setFloatable(false);
-    m_tbLista->setContextMenuPolicy(Qt::PreventContextMenu);
-    m_tbLista->toggleViewAction()->setVisible(false);
-    m_tbLista->setIconSize(QSize(16, 16));
-    m_tbLista->setFixedHeight(29);
-    // Laid out edge to edge, as the widths in the table add up to the
-    // window's: with the style's spacing the date would fall off the end.
-    m_tbLista->layout()->setSpacing(0);
-    m_tbLista->layout()->setContentsMargins(2, 0, 2, 0);
+    const auto novaLista = [this](const char *jmeno) {
+        QToolBar *bar = addToolBar(QLatin1String(jmeno));
+        bar->setObjectName(QLatin1String(jmeno));
+        bar->setMovable(false);
+        bar->setFloatable(false);
+        bar->setContextMenuPolicy(Qt::PreventContextMenu);
+        bar->toggleViewAction()->setVisible(false);
+        bar->setIconSize(QSize(16, 16));
+        bar->setFixedHeight(29);
+        // Laid out edge to edge, as the widths in the table add up to the
+        // window's: with the style's spacing the date would fall off the end.
+        bar->layout()->setSpacing(0);
+        bar->layout()->setContentsMargins(2, 0, 2, 0);
+        return bar;
+    };
+    m_tbLista = novaLista("tbLista");
+    QToolBar *cil = m_tbLista; // the row the next controls go to
 
     m_cbDruhPisma = new QComboBox(m_tbLista);
     m_cbDruhPisma->setObjectName(QStringLiteral("cbDruhPisma"));
@@ -365,18 +490,22 @@ void TfrmHlavni::VytvorListu()
     for (const RadekListy &r : lista) {
         switch (r.druh) {
         case DruhListy::Oddelovac: {
-            auto *mezera = new QFrame(m_tbLista);
+            auto *mezera = new QFrame(cil);
             mezera->setFixedWidth(r.sirka);
             if (r.sirka <= 8)
                 mezera->setFrameStyle(QFrame::VLine | QFrame::Sunken);
-            m_tbLista->addWidget(mezera);
+            cil->addWidget(mezera);
             break;
         }
+        case DruhListy::Lista:
+            addToolBarBreak();
+            cil = novaLista(r.jmeno);
+            break;
         case DruhListy::Prvek:
             m_tbLista->addWidget(m_tbLista->findChild<QWidget *>(QLatin1String(r.jmeno)));
             break;
         case DruhListy::Tlacitko: {
-            auto *tlacitko = new TTlacitkoLista(m_tbLista);
+            auto *tlacitko = new ToolbarButton(cil);
             tlacitko->setObjectName(QLatin1String(r.jmeno));
             tlacitko->setFixedSize(23, 22);
             if (r.titulek) {
@@ -394,16 +523,33 @@ void TfrmHlavni::VytvorListu()
             tlacitko->setEnabled(r.zapnuto);
             connect(tlacitko, &QToolButton::clicked, this,
                     [slot = ErrorReport::handler(this, r.obsluha)](bool) { slot(); });
-            m_tbLista->addWidget(tlacitko);
+            cil->addWidget(tlacitko);
             break;
         }
         }
     }
     for (const auto &n : pristupneNazvy)
-        m_tbLista->findChild<QWidget *>(QLatin1String(n.jmeno))->setAccessibleName(QString::fromUtf8(n.nazev));
+        findChild<QWidget *>(QLatin1String(n.jmeno))->setAccessibleName(QString::fromUtf8(n.nazev));
     for (const auto &k : klavesyListy)
         m_tbLista->findChild<QAbstractButton *>(QLatin1String(k.jmeno))
             ->setShortcut(QKeySequence(QLatin1String(k.klavesa), QKeySequence::PortableText));
+    for (const auto &b : bublinyListy) {
+        QWidget *prvek = findChild<QWidget *>(QLatin1String(b.jmeno));
+        Q_ASSERT(prvek);
+        QKeySequence klavesa;
+        if (auto *tlacitko = qobject_cast<QAbstractButton *>(prvek))
+            klavesa = tlacitko->shortcut();
+        if (const QAction *polozka = b.polozka ? findChild<QAction *>(QLatin1String(b.polozka)) : nullptr)
+            klavesa = polozka->shortcut();
+        QString text = QString::fromUtf8(b.bublina);
+        if (!klavesa.isEmpty())
+            text += QStringLiteral(" (%1)").arg(klavesa.toString(QKeySequence::NativeText));
+        prvek->setToolTip(text);
+    }
+    // A button of the table that this one leaves out says its status text.
+    for (QToolButton *tlacitko : findChildren<QToolButton *>())
+        if (tlacitko->toolTip().isEmpty() && !tlacitko->objectName().isEmpty() && !tlacitko->statusTip().isEmpty())
+            tlacitko->setToolTip(tlacitko->statusTip().section(u'|', 0, 0));
 }
 
 void TfrmHlavni::NastavDialogy(QDialog *frmAboutBox, QDialog *frmSifra)
@@ -470,9 +616,9 @@ void TfrmHlavni::ZobrazDatum()
 void TfrmHlavni::tmrCasovac1Timer()
 {
     const QTime cas = ted().time();
-    if (const auto titulek = Hodiny::novyTitulek(m_pnlUkazCas->text(), cas))
+    if (const auto titulek = Clock::novyTitulek(m_pnlUkazCas->text(), cas))
         m_pnlUkazCas->setText(*titulek);
-    m_tmrCasovac1->start(Hodiny::doPristiSekundy(cas));
+    m_tmrCasovac1->start(Clock::doPristiSekundy(cas));
 }
 
 HelpViewer *TfrmHlavni::napoveda()
@@ -495,7 +641,38 @@ void TfrmHlavni::closeEvent(QCloseEvent *event)
     ErrorReport::guard([&] {
         FormClose();
         event->accept();
+        UlozOkno();
     });
+}
+
+namespace {
+
+const QString klicGeometrie = QStringLiteral("Okno/Geometrie");
+const QString klicDlazdice = QStringLiteral("Okno/Dlazdice");
+
+} // namespace
+
+void TfrmHlavni::ObnovOkno(const QString &nastaveni)
+{
+    m_nastaveniOkna = nastaveni;
+    const QSettings soubor(nastaveni, QSettings::IniFormat);
+    // Qt puts a window that would lie off every screen back on one.
+    if (const QByteArray geometrie = soubor.value(klicGeometrie).toByteArray(); !geometrie.isEmpty())
+        restoreGeometry(geometrie);
+    const QString dlazdice = soubor.value(klicDlazdice).toString();
+    if (dlazdice == QLatin1String("svisle"))
+        m_rezimDlazdic = Qt::Vertical;
+    else if (dlazdice == QLatin1String("vodorovne"))
+        m_rezimDlazdic = Qt::Horizontal;
+}
+
+void TfrmHlavni::UlozOkno() const
+{
+    if (m_nastaveniOkna.isEmpty())
+        return;
+    QSettings soubor(m_nastaveniOkna, QSettings::IniFormat);
+    soubor.setValue(klicGeometrie, saveGeometry());
+    soubor.setValue(klicDlazdice, m_rezimDlazdic == Qt::Vertical ? QStringLiteral("svisle") : QStringLiteral("vodorovne"));
 }
 
 void TfrmHlavni::FormClose()
@@ -525,7 +702,6 @@ namespace {
 
 void proved(QObject *prvek, Krok krok)
 {
-    Q_ASSERT(prvek);
     auto nastavZapnuto = [prvek](bool zapnuto) {
         if (auto *action = qobject_cast<QAction *>(prvek))
             action->setEnabled(zapnuto);
@@ -547,15 +723,25 @@ void proved(QObject *prvek, Krok krok)
 
 void TfrmHlavni::AktivujTlacitka()
 {
-    for (const KrokSkupiny &k : aktivace)
-        proved(findChild<QObject *>(QLatin1String(k.jmeno)), k.krok);
+    for (const auto &[prvek, krok] : m_aktivace)
+        proved(prvek, krok);
 }
 
 void TfrmHlavni::DeaktivujTlacitka()
 {
-    for (const KrokSkupiny &k : deaktivace)
-        proved(findChild<QObject *>(QLatin1String(k.jmeno)), k.krok);
+    for (const auto &[prvek, krok] : m_deaktivace)
+        proved(prvek, krok);
     NastavTitulek();
+}
+
+// The command group's controls, found once the menus and toolbar stand.
+void TfrmHlavni::NajdiSkupinu()
+{
+    for (const KrokSkupiny &k : aktivace)
+        m_aktivace.emplace_back(requiredChild(*this, k.jmeno), k.krok);
+    for (const KrokSkupiny &k : deaktivace)
+        m_deaktivace.emplace_back(requiredChild(*this, k.jmeno), k.krok);
+    m_itemUlozit1 = requiredChild<QAction>(*this, "itemUlozit1");
 }
 
 // The active document's "&Úpravy" menu stands between "&Soubor" and "&Formát";
@@ -564,6 +750,7 @@ void TfrmHlavni::SloucitMenu(QMdiSubWindow *okno)
 {
     // No sub-window is active while another window (a dialog, say) is: the
     // current one still is the document the menu and caption belong to.
+    const bool aktivovano = okno != nullptr;
     if (!okno)
         okno = m_mdiArea->currentSubWindow();
     if (okno && !m_mdiArea->subWindowList().contains(okno))
@@ -580,19 +767,28 @@ void TfrmHlavni::SloucitMenu(QMdiSubWindow *okno)
             SledujNapovedu(upravy);
         }
     }
-    if (okno)
-        NastavTitulek(okno->windowTitle());
+    if (!okno)
+        return;
+    NastavTitulek(okno->windowTitle());
+    auto *dite = qobject_cast<TfrmDite *>(okno->widget());
+    if (!aktivovano)
+        return;
+    if (m_aktivni && m_aktivni != dite)
+        m_aktivni->FormDeactivate();
+    m_aktivni = dite;
+    if (dite)
+        dite->FormActivate();
 }
 
 void TfrmHlavni::SledujNapovedu(QWidget *menu)
 {
     menu->removeEventFilter(this);
     menu->installEventFilter(this);
+    m_napovedaMenu->watch(menu);
 }
 
-// Enter and Escape in the two formatting boxes, the menu bar's shared letter,
-// and F1 on a highlighted menu item, which opens its help topic, or its
-// menu's, or topic 0.
+// Enter and Escape in the two formatting boxes and the menu bar's shared
+// letter. F1 on the menus is MenuHelp's.
 bool TfrmHlavni::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress && (watched == m_cbDruhPisma || watched == m_cbVelikostPisma)) {
@@ -613,46 +809,75 @@ bool TfrmHlavni::eventFilter(QObject *watched, QEvent *event)
         }
     }
     if (event->type() == QEvent::Shortcut && watched == menuBar()) {
-        // "&Formát" and "Ši&frování" share their letter: the key only ever
-        // opens the first menu that has it, never runs the command.
+        // "&Formát" and "Ši&frování" share their letter: each press goes to
+        // the next of them, as in Qt's menus; a command is only highlighted
+        // then, for Enter to run.
         auto *se = static_cast<QShortcutEvent *>(event);
-        if (se->isAmbiguous()) {
-            for (QAction *a : menuBar()->actions())
-                if (a->menu() && a->isVisible() && QKeySequence::mnemonic(a->text()) == se->key()) {
-                    menuBar()->setActiveAction(a);
-                    return true;
-                }
-            return true;
-        }
-        return false;
-    }
-    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
-        return QMainWindow::eventFilter(watched, event);
-    const auto *key = static_cast<QKeyEvent *>(event);
-    if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier)
-        return QMainWindow::eventFilter(watched, event);
-    auto *menu = qobject_cast<QMenu *>(watched);
-    QAction *vybrana = menu ? menu->activeAction() : nullptr;
-    if (auto *bar = qobject_cast<QMenuBar *>(watched); bar && bar->hasFocus())
-        vybrana = bar->activeAction();
-    if (!vybrana)
-        return QMainWindow::eventFilter(watched, event);
-    if (event->type() == QEvent::ShortcutOverride) {
-        // Keeps "Obsah" (F1) from taking the key while an item is highlighted.
-        event->accept();
+        if (!se->isAmbiguous())
+            return false;
+        QAction *od = menuBar()->activeAction() ? menuBar()->activeAction() : m_predAlt.data();
+        m_predAlt = nullptr;
+        QAction *dalsi = dalsiSeStejnymPismenem(od, se->key());
+        if (dalsi)
+            zvyrazniNaListe(dalsi);
         return true;
     }
-    int kontext = HelpViewer::helpContext(vybrana);
-    for (QWidget *w = menu; kontext == 0 && w; w = w->parentWidget()) {
-        auto *nadrazene = qobject_cast<QMenu *>(w);
-        if (!nadrazene)
-            break;
-        kontext = HelpViewer::helpContext(nadrazene->menuAction());
+    if (event->type() == QEvent::KeyPress) {
+        // The same, with a menu of the bar open: its letter, when no item
+        // of the menu has it, moves on to the next item of the bar.
+        auto *menu = qobject_cast<QMenu *>(watched);
+        const auto *key = static_cast<QKeyEvent *>(event);
+        // Alt closes an open menu of the bar and takes the highlight off a
+        // command before the letter comes: what it was open or highlighted
+        // on is where the letter goes on from.
+        if (key->key() == Qt::Key_Alt) {
+            if (menu && menuBar()->actions().contains(menu->menuAction()))
+                m_predAlt = menu->menuAction();
+            else if (watched == menuBar())
+                m_predAlt = menuBar()->activeAction();
+            else
+                m_predAlt = nullptr;
+        }
+        const auto modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        // With Alt held, some systems give the key no text.
+        const int kod = key->text().size() == 1 ? int(key->text().at(0).toUpper().unicode()) : key->key();
+        if (menu && kod > ' ' && kod < Qt::Key_Escape && (modifiers == Qt::NoModifier || modifiers == Qt::AltModifier)
+            && menuBar()->actions().contains(menu->menuAction())) {
+            const QKeySequence pismeno(QKeyCombination(Qt::AltModifier, Qt::Key(kod)));
+            bool vlastni = false;
+            for (const QAction *a : menu->actions())
+                vlastni = vlastni || (a->isVisible() && QKeySequence::mnemonic(a->text()) == pismeno);
+            if (QAction *dalsi = vlastni ? nullptr : dalsiSeStejnymPismenem(menu->menuAction(), pismeno)) {
+                menu->close();
+                zvyrazniNaListe(dalsi);
+                return true;
+            }
+        }
     }
-    while (QWidget *popup = QApplication::activePopupWidget())
-        popup->close();
-    ErrorReport::guard([&] { napoveda()->showTopic(kontext); });
-    return true;
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// The item of the menu bar after `od` that has the same letter, round
+// from the last to the first; none when the letter is no other item's.
+QAction *TfrmHlavni::dalsiSeStejnymPismenem(QAction *od, const QKeySequence &pismeno) const
+{
+    QList<QAction *> stejne;
+    for (QAction *a : menuBar()->actions())
+        if (a->isVisible() && a->isEnabled() && QKeySequence::mnemonic(a->text()) == pismeno)
+            stejne << a;
+    if (stejne.size() < 2)
+        return nullptr;
+    const qsizetype at = stejne.indexOf(od);
+    return stejne.at(at < 0 ? 0 : (at + 1) % stejne.size());
+}
+
+// A menu opens; a command is highlighted with the keys on the bar, so that
+// Enter runs it, Escape leaves it and the arrows move on.
+void TfrmHlavni::zvyrazniNaListe(QAction *polozka)
+{
+    menuBar()->setActiveAction(polozka);
+    if (!polozka->menu())
+        menuBar()->setFocus(Qt::ShortcutFocusReason);
 }
 
 void TfrmHlavni::Dlazdice(Qt::Orientation rezim)
@@ -664,22 +889,11 @@ void TfrmHlavni::Dlazdice(Qt::Orientation rezim)
             okna << okno;
     if (okna.isEmpty())
         return;
-    const QRect plocha = m_mdiArea->viewport()->rect();
-    const qsizetype n = okna.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        QMdiSubWindow *okno = okna.at(i);
-        if (okno->isMaximized())
-            okno->showNormal();
-        QRect r = plocha;
-        if (m_rezimDlazdic == Qt::Horizontal) {
-            // In rows: each as wide as the area, heights shared out.
-            r.setTop(int(plocha.height() * i / n));
-            r.setBottom(int(plocha.height() * (i + 1) / n) - 1);
-        } else {
-            r.setLeft(int(plocha.width() * i / n));
-            r.setRight(int(plocha.width() * (i + 1) / n) - 1);
-        }
-        okno->setGeometry(r);
+    const QList<QRect> mista = WindowLayout::dlazdice(m_mdiArea->viewport()->rect(), int(okna.size()), m_rezimDlazdic);
+    for (qsizetype i = 0; i < okna.size(); ++i) {
+        if (okna.at(i)->isMaximized())
+            okna.at(i)->showNormal();
+        okna.at(i)->setGeometry(mista.at(i));
     }
 }
 
@@ -703,7 +917,7 @@ void TfrmHlavni::itemKaskadaClick()
         okna << aktivni;
     if (okna.isEmpty())
         return;
-    const QList<QRect> mista = RozlozeniOken::kaskada(m_mdiArea->viewport()->rect(), int(okna.size()), krokOken());
+    const QList<QRect> mista = WindowLayout::kaskada(m_mdiArea->viewport()->rect(), int(okna.size()), krokOken());
     for (qsizetype i = 0; i < okna.size(); ++i) {
         if (okna.at(i)->isMaximized())
             okna.at(i)->showNormal();
@@ -756,6 +970,33 @@ TfrmDite *TfrmHlavni::aktivniDokument() const
     return okno ? qobject_cast<TfrmDite *>(okno->widget()) : nullptr;
 }
 
+QList<TfrmDite *> TfrmHlavni::dokumenty() const
+{
+    QList<TfrmDite *> vsechny;
+    for (QMdiSubWindow *okno : m_mdiArea->subWindowList(QMdiArea::CreationOrder))
+        if (auto *dite = qobject_cast<TfrmDite *>(okno->widget()))
+            vsechny << dite;
+    return vsechny;
+}
+
+void TfrmHlavni::AktivujDokument(TfrmDite *dite)
+{
+    auto *okno = qobject_cast<QMdiSubWindow *>(dite->parentWidget());
+    if (!okno)
+        return;
+    if (okno->isMinimized())
+        okno->showNormal();
+    m_mdiArea->setActiveSubWindow(okno);
+    dite->reRichEdit1()->setFocus();
+}
+
+void TfrmHlavni::ZobrazDruhPisma(const QString &rodina)
+{
+    // Runs at every caret move, so the box is touched only when it differs.
+    if (m_cbDruhPisma->currentText() != rodina)
+        m_cbDruhPisma->setEditText(rodina);
+}
+
 int TfrmHlavni::documentCount() const
 {
     return int(m_mdiArea->subWindowList().size());
@@ -777,7 +1018,7 @@ TfrmDite *TfrmHlavni::newDocumentWindow()
     for (QAction *polozka : okno->systemMenu()->actions())
         polozka->setShortcuts({});
     // Its usual size where the area has room, down and right of the last one.
-    okno->setGeometry(RozlozeniOken::novyDokument(m_mdiArea->viewport()->rect(), predchozi, QSize(792, 540),
+    okno->setGeometry(WindowLayout::novyDokument(m_mdiArea->viewport()->rect(), predchozi, QSize(792, 540),
                                                   krokOken()));
     okno->show();
     dite->reRichEdit1()->setFocus();
@@ -809,7 +1050,11 @@ void TfrmHlavni::dropEvent(QDropEvent *event)
 
 // --- The file commands ---
 
-void TfrmHlavni::itemNovy1Click() { m_soubory->newDocument(); }
+void TfrmHlavni::itemNovy1Click()
+{
+    m_soubory->newDocument();
+    m_tisk->newDocument();
+}
 void TfrmHlavni::itemOtevt1Click() { m_soubory->open(false); }
 void TfrmHlavni::btnOtevritClick() { m_soubory->open(true); }
 void TfrmHlavni::itemUlozit1Click() { m_soubory->save(); }
@@ -818,8 +1063,10 @@ void TfrmHlavni::itemZavritClick() { m_soubory->close(); }
 void TfrmHlavni::itemNastavitHesloClick() { m_ochrana->setPassword(); }
 void TfrmHlavni::itemOdebratHesloClick() { m_ochrana->removePassword(); }
 void TfrmHlavni::itemNedavnyClick(const QString &cesta) { m_soubory->openRecent(cesta); }
-void TfrmHlavni::itemTiskNastaveni1Click() { m_soubory->printSetup(); }
-void TfrmHlavni::itemTisk1Click() { m_soubory->print(); }
+void TfrmHlavni::itemTiskNastaveni1Click() { m_tisk->printSetup(); }
+void TfrmHlavni::itemNahledTiskuClick() { m_tisk->preview(); }
+void TfrmHlavni::itemTisk1Click() { m_tisk->print(); }
+void TfrmHlavni::itemExportPdfClick() { m_tisk->exportPdf(); }
 void TfrmHlavni::OtevritSoubory(const QStringList &cesty) { m_soubory->openFiles(cesty); }
 void TfrmHlavni::ZobrazNedavne() { m_soubory->showRecent(); }
 RecentFiles &TfrmHlavni::nedavneSoubory() { return m_soubory->recent(); }
@@ -829,8 +1076,7 @@ void TfrmHlavni::btnUlozitJakoClick()
     // As the menu's, but it also enables Save.
     if (!m_soubory->saveAs())
         return;
-    if (QAction *ulozit = findChild<QAction *>(QStringLiteral("itemUlozit1")))
-        ulozit->setEnabled(true);
+    m_itemUlozit1->setEnabled(true);
 }
 
 TfrmDite *TfrmHlavni::ObnovDokument(const QString &soubor, const QString &cesta, const QString &titulek,
@@ -854,11 +1100,37 @@ void TfrmHlavni::cbVelikostPismaChange() { m_format->applyFontSize(); }
 void TfrmHlavni::btnVyberBarvyClick() { m_format->pickColour(); }
 void TfrmHlavni::itemPsmo1Click() { m_format->pickFont(); }
 
+// --- Paragraphs, lists and characters; the insert commands ---
+
+void TfrmHlavni::itemOdstavecClick() { m_odstavce->paragraph(); }
+void TfrmHlavni::btnZarovnatDoBlokuClick() { m_format->align(Qt::AlignJustify); }
+void TfrmHlavni::btnZmensitOdsazeniClick() { m_odstavce->indent(-1); }
+void TfrmHlavni::btnZvetsitOdsazeniClick() { m_odstavce->indent(1); }
+void TfrmHlavni::btnOdrazkyClick() { m_odstavce->toggleList(ListEditing::Kind::Bullets); }
+void TfrmHlavni::btnCislovaniClick() { m_odstavce->toggleList(ListEditing::Kind::Numbers); }
+void TfrmHlavni::itemOdrazkyACislovaniClick() { m_odstavce->listStyle(); }
+void TfrmHlavni::btnHorniIndexClick() { m_odstavce->togglePosition(QTextCharFormat::AlignSuperScript); }
+void TfrmHlavni::btnDolniIndexClick() { m_odstavce->togglePosition(QTextCharFormat::AlignSubScript); }
+void TfrmHlavni::btnZvyrazneniClick() { m_odstavce->pickHighlight(); }
+void TfrmHlavni::itemObrazekClick() { m_vlozit->picture(); }
+void TfrmHlavni::itemTabulkaClick() { m_vlozit->table(); }
+void TfrmHlavni::itemDatumACasClick() { m_vlozit->dateTime(); }
+void TfrmHlavni::itemZalomeniStrankyClick() { m_vlozit->pageBreak(); }
+void TfrmHlavni::itemSpecialniZnakClick() { m_vlozit->specialCharacter(); }
+
 // --- The common dialogs, the commands' own ---
 
 QFileDialog *TfrmHlavni::dlgOtevrit() { return m_soubory->openDialog(); }
 QFileDialog *TfrmHlavni::dlgUlozit() { return m_soubory->saveDialog(); }
-QPrintDialog *TfrmHlavni::dlgTisknout() { return m_soubory->printDialog(); }
-QPageSetupDialog *TfrmHlavni::dlgTiskNastaveni() { return m_soubory->pageSetupDialog(); }
+QPrintDialog *TfrmHlavni::dlgTisknout() { return m_tisk->printDialog(); }
+QPageSetupDialog *TfrmHlavni::dlgTiskNastaveni() { return m_tisk->pageSetupDialog(); }
+QFileDialog *TfrmHlavni::dlgExportPdf() { return m_tisk->pdfDialog(); }
+
+// --- The view commands ---
+
+void TfrmHlavni::itemPriblizitClick() { m_zobrazeni->zoomIn(); }
+void TfrmHlavni::itemOddalitClick() { m_zobrazeni->zoomOut(); }
+void TfrmHlavni::itemSkutecnaVelikostClick() { m_zobrazeni->zoomReset(); }
+void TfrmHlavni::itemStatistikaClick() { m_zobrazeni->statistics(); }
 QFontDialog *TfrmHlavni::dlgVyberPisma() { return m_format->fontDialog(); }
 QColorDialog *TfrmHlavni::dlgVyberBarvy() { return m_format->colourDialog(); }

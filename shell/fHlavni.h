@@ -1,13 +1,13 @@
 // The main window: the frame that holds the document windows, with the
 // program's menus, toolbar, clock and date, the common dialogs, the exit
-// confirmation and the error report. Its file and formatting commands are
-// carried out by units of their own (FileCommands, FormatCommands), which see
-// the window only as a DocumentFrame.
+// confirmation and the error report. Its file, print, view and formatting
+// commands are carried out by units of their own (FileCommands, PrintCommands,
+// ViewCommands, FormatCommands), which see the window only as a DocumentFrame.
 #pragma once
 
 #include "shell/DocumentFrame.h"
 #include "shell/RecentFiles.h"
-#include "shell/SeznamObrazku.h"
+#include "shell/ImageList.h"
 
 #include <QDateTime>
 #include <QMainWindow>
@@ -15,8 +15,11 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class HelpViewer;
+class MenuHelp;
 class QColorDialog;
 class QComboBox;
 class QDialog;
@@ -26,11 +29,17 @@ class QDropEvent;
 class FileCommands;
 class FormatCommands;
 class ProtectionCommands;
+class InsertCommands;
+class ParagraphCommands;
+class PrintCommands;
+class ViewCommands;
 class QFileDialog;
 class QFontDialog;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
+class QKeySequence;
+class QAction;
 class QMenu;
 class QPageSetupDialog;
 class QPrintDialog;
@@ -38,6 +47,9 @@ class QTimer;
 class TfrmDite;
 class QToolBar;
 class SpellChecker;
+
+// What enabling or disabling the document commands does to one control.
+enum class KrokSkupinyPrikazu { Zapni, Vypni, Stiskni, VypniAUvolni };
 
 class TfrmHlavni : public QMainWindow, private DocumentFrame
 {
@@ -58,7 +70,7 @@ public:
     QMdiArea *mdiArea() const { return m_mdiArea; }
     QComboBox *cbDruhPisma() const { return m_cbDruhPisma; }
     QComboBox *cbVelikostPisma() const { return m_cbVelikostPisma; }
-    const TSeznamObrazku &listSeznamObrazku() const { return m_listSeznamObrazku; }
+    const ImageList &listSeznamObrazku() const { return m_listSeznamObrazku; }
     // Spell checking, shared by every document of the run.
     SpellChecker &pravopis() const { return *m_pravopis; }
     // The caption rule: "Skribolo - " + the active document's caption, or
@@ -75,6 +87,14 @@ public:
 
     // The active document window, or none. A dialog in front does not change it.
     TfrmDite *aktivniDokument() const;
+    // Every document window, in the order they were made.
+    QList<TfrmDite *> dokumenty() const;
+    // Brings a document window to the front, its editor taking the keys.
+    void AktivujDokument(TfrmDite *dite);
+    // How many document windows there are (one that is closing included).
+    int PocetDokumentu() const { return documentCount(); }
+    // Shows a font name in the font name box without applying it.
+    void ZobrazDruhPisma(const QString &rodina);
     // True when Save may write the active document without asking for a name.
     bool FMaSoubor = false;
 
@@ -83,6 +103,7 @@ public:
     QFileDialog *dlgUlozit();
     QPrintDialog *dlgTisknout();
     QPageSetupDialog *dlgTiskNastaveni();
+    QFileDialog *dlgExportPdf();
     QFontDialog *dlgVyberPisma();
     QColorDialog *dlgVyberBarvy();
 
@@ -118,6 +139,11 @@ public:
                             unsigned ztraty = 0);
     void ZobrazNedavne();
 
+    // The window's size, place, maximised state and tiling mode: taken from
+    // the user's settings file, and kept there at every exit.
+    void ObnovOkno(const QString &nastaveni);
+    Qt::Orientation rezimDlazdic() const { return m_rezimDlazdic; }
+
     // --- Command handlers ---
     void itemNovy1Click();
     void itemOtevt1Click();
@@ -130,7 +156,13 @@ public:
     void itemOdebratHesloClick();
     void itemNedavnyClick(const QString &cesta);
     void itemTiskNastaveni1Click();
+    void itemNahledTiskuClick();
     void itemTisk1Click();
+    void itemExportPdfClick();
+    void itemPriblizitClick();
+    void itemOddalitClick();
+    void itemSkutecnaVelikostClick();
+    void itemStatistikaClick();
     void itemKonec1Click();
     void itemPsmo1Click();
     void itemKaskadaClick();
@@ -150,6 +182,24 @@ public:
     void cbDruhPismaChange();
     void cbVelikostPismaChange();
     void btnVyberBarvyClick();
+    void itemOdstavecClick();
+    void btnZarovnatDoBlokuClick();
+    void btnZmensitOdsazeniClick();
+    void btnZvetsitOdsazeniClick();
+    void btnOdrazkyClick();
+    void btnCislovaniClick();
+    void itemOdrazkyACislovaniClick();
+    void btnHorniIndexClick();
+    void btnDolniIndexClick();
+    void btnZvyrazneniClick();
+    void itemObrazekClick();
+    void itemTabulkaClick();
+    void itemDatumACasClick();
+    void itemZalomeniStrankyClick();
+    void itemSpecialniZnakClick();
+    // The units behind them, for the dialogs' tests.
+    ParagraphCommands &odstavce() { return *m_odstavce; }
+    InsertCommands &vlozit() { return *m_vlozit; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -164,6 +214,8 @@ private:
     TfrmDite *activeDocument() const override { return aktivniDokument(); }
     TfrmDite *newDocumentWindow() override;
     int documentCount() const override;
+    QList<TfrmDite *> documents() const override { return dokumenty(); }
+    void activateDocument(TfrmDite *document) override { AktivujDokument(document); }
     void showCaption(const QString &documentCaption) override { NastavTitulek(documentCaption); }
     void showCaption() override { NastavTitulek(); }
     void enableDocumentCommands() override { AktivujTlacitka(); }
@@ -173,15 +225,18 @@ private:
     void FormCreate();
     void FormClose();
     void VytvorMenu();
+    void NajdiSkupinu();
     void VytvorListu();
     void Dlazdice(Qt::Orientation rezim);
     void SloucitMenu(QMdiSubWindow *okno);
+    QAction *dalsiSeStejnymPismenem(QAction *od, const QKeySequence &pismeno) const;
+    void zvyrazniNaListe(QAction *polozka);
     int krokOken() const;
     QDateTime ted() const;
 
     int m_cekejMs;
     ZdrojCasu m_hodiny;
-    TSeznamObrazku m_listSeznamObrazku;
+    ImageList m_listSeznamObrazku;
     QMdiArea *m_mdiArea;
     QToolBar *m_tbLista = nullptr;
     QComboBox *m_cbDruhPisma = nullptr;
@@ -190,10 +245,17 @@ private:
     QLabel *m_pnlUkazDatum = nullptr;
     QTimer *m_tmrCasovac1;
     SpellChecker *m_pravopis;
+    MenuHelp *m_napovedaMenu;
     QMenu *m_itemFormat = nullptr;
     QPointer<QMenu> m_sloucene;
+    QPointer<TfrmDite> m_aktivni; // the document whose activation ran last
     QMenu *m_itemSoubor = nullptr;
+    std::vector<std::pair<QObject *, KrokSkupinyPrikazu>> m_aktivace, m_deaktivace;
+    QAction *m_itemUlozit1 = nullptr;
+    QPointer<QAction> m_predAlt; // the bar's item open or highlighted when Alt went down
     Qt::Orientation m_rezimDlazdic = Qt::Horizontal;
+    QString m_nastaveniOkna;
+    void UlozOkno() const;
 
     QPointer<HelpViewer> m_napoveda;
     QString m_napovedaSoubor = QStringLiteral("NAPOVEDA.HLP");
@@ -203,4 +265,8 @@ private:
     std::unique_ptr<FileCommands> m_soubory;
     std::unique_ptr<FormatCommands> m_format;
     std::unique_ptr<ProtectionCommands> m_ochrana;
+    std::unique_ptr<ParagraphCommands> m_odstavce;
+    std::unique_ptr<InsertCommands> m_vlozit;
+    std::unique_ptr<PrintCommands> m_tisk;
+    std::unique_ptr<ViewCommands> m_zobrazeni;
 };

@@ -131,9 +131,19 @@ QList<WordSpan> SpellChecker::misspelt(QStringView text)
     if (!isReady())
         return found;
     for (const WordSpan &word : SpellWords::split(text))
-        if (!isCorrect(text.sliced(word.start, word.length)))
+        if (!isCorrectIn(text, word))
             found.append(word);
     return found;
+}
+
+bool SpellChecker::isCorrectIn(QStringView text, const WordSpan &word)
+{
+    if (isCorrect(text.sliced(word.start, word.length)))
+        return true;
+    // An abbreviation ("č.", "Ing.", "tj.") is a word with its full stop:
+    // the dictionary knows it so, where it knows it at all.
+    return word.end() < text.size() && text.at(word.end()) == u'.'
+           && isCorrect(text.sliced(word.start, word.length + 1));
 }
 
 QStringList SpellChecker::suggestions(QStringView word, int most)

@@ -42,6 +42,9 @@ public:
     // The words of `text` the dictionary does not know; none until ready.
     QList<WordSpan> misspelt(QStringView text);
     bool isCorrect(QStringView word);
+    // The word at `word` in `text`, with the full stop after it when the
+    // dictionary knows it with one.
+    bool isCorrectIn(QStringView text, const WordSpan &word);
     QStringList suggestions(QStringView word, int most);
 
     // Accepted from now on, in every document: for good (the personal word

@@ -1,6 +1,8 @@
 // Document windows and the file commands, used as a person would: through the
 // main window's commands, real file dialogs and real message boxes.
+#include "documents/DocumentFile.h"
 #include "documents/fDite.h"
+#include "platform/AppError.h"
 #include "platform/AvailableMemory.h"
 #include "platform/ErrorReport.h"
 #include "rtf/RtfFile.h"
@@ -8,6 +10,7 @@
 #include "support/MainWindowTest.h"
 #include "support/ModalAnswer.h"
 #include "support/NoPrintServer.h"
+#include "support/QueuedWork.h"
 #include "support/TestFiles.h"
 
 #include <QClipboard>
@@ -39,6 +42,7 @@
 #include <sys/stat.h>
 #include <cstring>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -89,7 +93,11 @@ private Q_SLOTS:
     void overwriteQuestion_data();
     void overwriteQuestion();
     void failedSaveKeepsOldFile();
+    void fileErrorsInCzech_data();
+    void fileErrorsInCzech();
     void printToPdf();
+    void printFileStartsAtTheDocument_data();
+    void printFileStartsAtTheDocument();
     void printSetupAppliesToEveryPrint();
     void editCommands();
     void saveAsksBeforeLosingContent_data();
@@ -161,10 +169,9 @@ void TestDocumentWindow::newTypeSave()
     type(QStringLiteral("!"));
     m_main->itemUlozit1Click();
     QCOMPARE(panel(0), QStringLiteral("Nezměněn"));
-    answerFileDialog(path);
-    m_main->itemOtevt1Click();
-    QCOMPARE(m_main->mdiArea()->subWindowList().size(), 2);
-    QCOMPARE(active()->reRichEdit1()->toPlainText(), QStringLiteral("Žluťoučký kůň!"));
+    QTextDocument saved;
+    RtfFile::load(contents(path), saved);
+    QCOMPARE(saved.toPlainText(), QStringLiteral("Žluťoučký kůň!"));
 }
 
 void TestDocumentWindow::caretPosition()
@@ -239,9 +246,10 @@ void TestDocumentWindow::caretLineCountsWrappedParagraphs()
 void TestDocumentWindow::saveUnchangedDoesNothing()
 {
     m_main->itemNovy1Click();
-    auto seen = ModalAnswer::answerBox(QMessageBox::Cancel, 300);
+    auto seen = ModalAnswer::answerBox(QMessageBox::Cancel);
     m_main->itemUlozit1Click();
-    QTest::qWait(400);
+    // A question would have come inside the command, or from what it queued.
+    QVERIFY(QueuedWork::run());
     QVERIFY(!seen->shown);
     QVERIFY(QDir(m_dir->path()).entryList(QDir::Files).isEmpty());
 }
@@ -433,10 +441,11 @@ void TestDocumentWindow::plainTextIsSavedAsItWas()
     answerFileDialog(path);
     m_main->itemOtevt1Click();
     type(QStringLiteral("Ó "));
-    auto seen = ModalAnswer::answerBox(QMessageBox::Cancel, 300);
+    auto seen = ModalAnswer::answerBox(QMessageBox::Cancel);
     m_main->itemUlozit1Click();
     QCOMPARE(contents(path), QByteArray("\xd3 V\xe1\x9e" "en\xfd pane,\r\nd\xeckuji.\r\n"));
-    QTest::qWait(400);
+    // A question would have come inside the command, or from what it queued.
+    QVERIFY(QueuedWork::run());
     QVERIFY(!seen->shown);
     QCOMPARE(panel(0), QStringLiteral("Nezměněn"));
 }
@@ -589,8 +598,7 @@ void TestDocumentWindow::typedNameCompletionLeavesWithTheDialog()
             if (completer->popup()->isVisible())
                 list = completer->popup();
         }
-        dialog->selectFile(m_dir->filePath("dopis.rtf"));
-        QMetaObject::invokeMethod(dialog, "accept");
+        ModalAnswer::chooseFile(dialog, m_dir->filePath("dopis.rtf"));
     });
     m_main->findChild<QAction *>("itemOtevt1")->trigger();
     QVERIFY2(list, "the completion list never showed");
@@ -706,6 +714,7 @@ void TestDocumentWindow::closeQuestion()
 
     m_main->itemNovy1Click();
     type(QStringLiteral("text"));
+    const QPointer<QMdiSubWindow> window = m_main->mdiArea()->currentSubWindow();
     const QString path = m_dir->filePath("ulozeno.rtf");
     auto seen = ModalAnswer::answerBox(QMessageBox::StandardButton(answer));
     if (answer == QMessageBox::Yes) {
@@ -721,7 +730,9 @@ void TestDocumentWindow::closeQuestion()
         QCOMPARE(m_main->windowTitle(), QStringLiteral("Skribolo"));
         QVERIFY(!m_main->findChild<QAction *>("itemZavrit")->isEnabled());
     } else {
-        QTest::qWait(50);
+        // A window that closes is hidden by the command itself.
+        QVERIFY(window && window->isVisible());
+        QVERIFY(QueuedWork::run());
         QCOMPARE(m_main->mdiArea()->subWindowList().size(), 1);
         QCOMPARE(panel(0), QStringLiteral("Změněn"));
         QCOMPARE(active()->reRichEdit1()->toPlainText(), QStringLiteral("text"));
@@ -777,11 +788,56 @@ void TestDocumentWindow::failedSaveKeepsOldFile()
 
     QCOMPARE(m_reports.size(), 1);
     QVERIFY2(m_reports.first().contains(path), qPrintable(m_reports.first()));
-    QVERIFY2(m_reports.first().contains(QString::fromLocal8Bit(strerror(EFBIG))), qPrintable(m_reports.first()));
+    QVERIFY2(m_reports.first().contains(QStringLiteral("Soubor je příliš velký.")), qPrintable(m_reports.first()));
     QCOMPARE(contents(path), old);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{"dopis.rtf"});
     QVERIFY(active()->FZmenen);
     QCOMPARE(active()->caption(), QStringLiteral("Dokument 1"));
+}
+
+void TestDocumentWindow::fileErrorsInCzech_data()
+{
+    QTest::addColumn<bool>("saving");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("asUser"); // root may write anywhere
+    QTest::newRow("open a folder") << false << "slozka" << "Soubor \"%1\" nelze otevřít. Je to složka, ne soubor." << false;
+    QTest::newRow("open a missing file") << false << "chybi.rtf" << "Soubor \"%1\" nelze otevřít. Soubor nebo složka neexistuje." << false;
+    QTest::newRow("save over a folder") << true << "slozka" << "Do souboru \"%1\" nelze zapsat. Je to složka, ne soubor." << false;
+    QTest::newRow("save into a missing folder") << true << "chybi/dopis.rtf" << "Soubor \"%1\" nelze vytvořit. Soubor nebo složka neexistuje." << false;
+    QTest::newRow("save over a read-only file") << true << "jen-cteni.rtf" << "Do souboru \"%1\" nelze zapsat. Soubor je jen pro čtení." << true;
+    QTest::newRow("save in a read-only folder") << true << "zamcena/dopis.rtf"
+        << "Ve složce \"%2\" nelze vytvořit dočasný soubor, přes který se ukládá \"dopis.rtf\". Přístup odepřen." << true;
+}
+
+void TestDocumentWindow::fileErrorsInCzech()
+{
+    QFETCH(bool, saving);
+    QFETCH(QString, name);
+    QFETCH(QString, expected);
+    QFETCH(bool, asUser);
+    if (asUser && geteuid() == 0)
+        QSKIP("root writes whatever the permissions say");
+    QDir dir(m_dir->path());
+    dir.mkdir("slozka");
+    dir.mkdir("zamcena");
+    write(m_dir->filePath("jen-cteni.rtf"), "{\\rtf1 a}");
+    write(m_dir->filePath("zamcena/dopis.rtf"), "{\\rtf1 a}");
+    QFile::setPermissions(m_dir->filePath("jen-cteni.rtf"), QFile::ReadOwner);
+    QFile::setPermissions(m_dir->filePath("zamcena"), QFile::ReadOwner | QFile::ExeOwner);
+    const QString path = m_dir->filePath(name);
+    QString message;
+    try {
+        QTextDocument document;
+        saving ? DocumentFile::save(document, path) : DocumentFile::load(path, document);
+    } catch (const AppError &e) {
+        message = ErrorReport::text(e.message());
+    }
+    QFile::setPermissions(m_dir->filePath("zamcena"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // The system's texts and Qt's own, whatever the locale, in Czech; one
+    // full stop at the end.
+    expected.replace("%1", path).replace("%2", m_dir->filePath("zamcena"));
+    QCOMPARE(message, ErrorReport::text(expected.chopped(1)));
 }
 
 void TestDocumentWindow::printToPdf()
@@ -805,6 +861,36 @@ void TestDocumentWindow::printToPdf()
     QVERIFY2(text.waitForFinished(30000), "pdftotext (poppler-utils) must be installed");
     const QString out = QString::fromUtf8(text.readAllStandardOutput());
     QVERIFY2(out.contains("Tisknu řádek jedna") && out.contains("A řádek dva"), qPrintable(out));
+}
+
+void TestDocumentWindow::printFileStartsAtTheDocument_data()
+{
+    QTest::addColumn<QString>("opened"); // empty: a new document
+    QTest::addColumn<QString>("offered");
+    QTest::newRow("an opened document: its name in its folder") << "slozka/dopis.rtf" << "slozka/dopis.pdf";
+    QTest::newRow("a new one: its caption in the folder last used") << "" << "Dokument 2.pdf";
+}
+
+void TestDocumentWindow::printFileStartsAtTheDocument()
+{
+    QFETCH(QString, opened);
+    QFETCH(QString, offered);
+    QDir(m_dir->path()).mkdir("slozka");
+    write(m_dir->filePath("posledni.rtf"), "{\\rtf1 a}");
+    m_main->OtevritSoubory({m_dir->filePath("posledni.rtf")});
+    if (opened.isEmpty()) {
+        m_main->itemNovy1Click();
+    } else {
+        write(m_dir->filePath(opened), "{\\rtf1 b}");
+        m_main->OtevritSoubory({m_dir->filePath(opened)});
+    }
+    QString file;
+    ModalAnswer::onNext<QPrintDialog>([&file](QPrintDialog *d) {
+        file = d->findChild<QLineEdit *>("filename")->text();
+        d->reject();
+    });
+    m_main->itemTisk1Click();
+    QCOMPARE(file, m_dir->filePath(offered));
 }
 
 // Orientation and paper chosen in "Nastavení tisku" hold for every print
@@ -915,7 +1001,7 @@ void TestDocumentWindow::saveAsksBeforeLosingContent()
         return;
     // What was lost is lost: the next save has nothing to ask about.
     type(QStringLiteral("?"));
-    auto again = ModalAnswer::answerBox(QMessageBox::No, 500);
+    auto again = ModalAnswer::answerBox(QMessageBox::No);
     m_main->itemUlozit1Click();
     QVERIFY(!active()->FZmenen);
     QVERIFY(!again->shown);

@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -28,6 +30,8 @@ private Q_SLOTS:
     void replace_data();
     void replace();
     void replaceAllIsUndoneInOneStep();
+    void dialogsFollowTheirDocument_data();
+    void dialogsFollowTheirDocument();
 
 private:
     void command(const char *name) { m_doc->findChild<QAction *>(name)->trigger(); }
@@ -263,6 +267,52 @@ void TestFindReplace::replaceAllIsUndoneInOneStep()
     QCOMPARE(editor->toPlainText(), QStringLiteral("1 two 1 two 1"));
     command("itemZpet1");
     QCOMPARE(editor->toPlainText(), typed);
+}
+
+
+void TestFindReplace::dialogsFollowTheirDocument_data()
+{
+    QTest::addColumn<bool>("replacing");
+    QTest::newRow("find") << false;
+    QTest::newRow("replace") << true;
+}
+
+void TestFindReplace::dialogsFollowTheirDocument()
+{
+    QFETCH(bool, replacing);
+    const auto open = [this, replacing](TfrmDite *document) {
+        if (replacing)
+            ModalAnswer::answerBox(QMessageBox::Ok);
+        document->findChild<QAction *>(replacing ? "itemNahradit" : "itemNajit1")->trigger();
+        return replacing ? document->dlgNahradit() : document->dlgNajit();
+    };
+    const auto activate = [this](TfrmDite *document) {
+        m_main->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(document->parentWidget()));
+    };
+    TfrmDite *first = m_doc;
+    FindReplaceDialog *firstDialog = open(first);
+    QVERIFY(firstDialog->isVisible());
+    firstDialog->move(firstDialog->pos() + QPoint(37, 23));
+    const QPoint place = firstDialog->pos();
+    first->FPrvniHledani = false;
+
+    // Another document in front: the first one's dialog goes out of sight,
+    // and a new one opens where that one stood, not on top of it elsewhere.
+    m_main->itemNovy1Click();
+    TfrmDite *second = m_main->aktivniDokument();
+    QTRY_VERIFY(!firstDialog->isVisible());
+    FindReplaceDialog *secondDialog = open(second);
+    QCOMPARE(secondDialog->pos(), place);
+
+    // Back with its document, without counting as opened again.
+    activate(first);
+    QTRY_VERIFY(firstDialog->isVisible());
+    QVERIFY(!secondDialog->isVisible());
+    QVERIFY(!first->FPrvniHledani);
+    activate(second);
+    QTRY_VERIFY(secondDialog->isVisible());
+    QVERIFY(!firstDialog->isVisible());
+    second->FZmenen = false;
 }
 
 QTEST_MAIN(TestFindReplace)

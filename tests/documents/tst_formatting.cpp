@@ -255,12 +255,17 @@ void TestFormatting::sizeBox_data()
     QTest::addColumn<bool>("picked"); // from the list, else typed and Enter pressed
     QTest::addColumn<QString>("text");
     QTest::addColumn<double>("size"); // 0: unchanged, with the error shown
+    QTest::addColumn<QString>("report");
 
-    QTest::newRow("picked 20") << true << "20" << 20.0;
-    QTest::newRow("typed 9") << false << "9" << 9.0;
-    QTest::newRow("zero kept to one point") << false << "0" << 1.0;
-    QTest::newRow("lone minus") << false << "-" << 0.0;
-    QTest::newRow("letter") << false << "x" << 0.0;
+    const QString notInteger = QStringLiteral("'%1' is not a valid integer value");
+    const QString outside = QStringLiteral("'%1' není platná velikost písma: velikost musí být od 1 do 1638");
+    QTest::newRow("picked 20") << true << "20" << 20.0 << "";
+    QTest::newRow("typed 9") << false << "9" << 9.0 << "";
+    QTest::newRow("zero refused") << false << "0" << 0.0 << outside.arg("0");
+    QTest::newRow("negative refused") << false << "-5" << 0.0 << outside.arg("-5");
+    QTest::newRow("negative in hexadecimal refused") << false << "-$A" << 0.0 << outside.arg("-$A");
+    QTest::newRow("lone minus") << false << "-" << 0.0 << notInteger.arg("-");
+    QTest::newRow("letter") << false << "x" << 0.0 << notInteger.arg("x");
 }
 
 void TestFormatting::sizeBox()
@@ -282,7 +287,8 @@ void TestFormatting::sizeBox()
     }
 
     if (size == 0) {
-        QCOMPARE(m_reports, QStringList{ErrorReport::text(QStringLiteral("'%1' is not a valid integer value").arg(text))});
+        QFETCH(QString, report);
+        QCOMPARE(m_reports, QStringList{ErrorReport::text(report)});
         QCOMPARE(describe(editor()->document()->firstBlock()), before);
         return;
     }
@@ -652,9 +658,11 @@ void TestFormatting::formattedDocumentSurvivesSaveAndOpen()
     m_main->itemUlozitJako1Click();
     QCOMPARE(m_main->aktivniDokument()->caption(), QStringLiteral("formát.rtf"));
 
+    m_main->itemZavritClick();
+    QTRY_VERIFY(m_main->mdiArea()->subWindowList().isEmpty());
     ModalAnswer::answerFileDialog(path);
     m_main->itemOtevt1Click();
-    QCOMPARE(m_main->mdiArea()->subWindowList().size(), 2);
+    QCOMPARE(m_main->mdiArea()->subWindowList().size(), 1);
     QCOMPARE(paragraphs(), expected);
     QVERIFY(m_reports.isEmpty());
 }

@@ -1,8 +1,11 @@
-// The document editor on its own: links opened with Ctrl+click or
-// Ctrl+Enter through the desktop's handler (stubbed here), only for the
-// schemes that cannot run anything, and pasted pictures kept so that a save
-// writes them and a load brings them back.
+// The document editor on its own: links opened with Ctrl+click or the
+// context menu's "Otevřít odkaz" through the desktop's handler (stubbed
+// here), only for the schemes that cannot run anything; pasted pictures
+// kept so that a save writes them and a load brings them back; the keys of
+// lists and page breaks.
+#include "documents/DocumentContextMenu.h"
 #include "documents/DocumentFile.h"
+#include "documents/InsertContent.h"
 #include "documents/HiddenText.h"
 #include "documents/RichEdit.h"
 #include "rtf/RtfFile.h"
@@ -14,9 +17,12 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
+#include <QMenu>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextList>
 
 namespace {
 
@@ -48,7 +54,10 @@ private Q_SLOTS:
     void fileLinksAskOrAreRefused_data();
     void fileLinksAskOrAreRefused();
     void pointingCursorOnlyWithCtrl();
-    void ctrlEnterOpensTheLinkAtTheCursor();
+    void contextMenuOpensTheLink();
+    void listKeys();
+    void enterAfterAPageBreakStartsNoOther();
+    void imageDataThatIsNoImageInsertsNothing();
     void pastedPicturesAreSaved_data();
     void pastedPicturesAreSaved();
     void pictureCopiedWithinTheDocumentKeepsItsBytes();
@@ -218,7 +227,7 @@ void TestRichEdit::pointingCursorOnlyWithCtrl()
     QCOMPARE(moveTo(linkPoint() + QPoint(150, 0), Qt::ControlModifier), Qt::IBeamCursor);
 }
 
-void TestRichEdit::ctrlEnterOpensTheLinkAtTheCursor()
+void TestRichEdit::contextMenuOpensTheLink()
 {
     QTextCharFormat link;
     link.setAnchor(true);
@@ -227,18 +236,87 @@ void TestRichEdit::ctrlEnterOpensTheLinkAtTheCursor()
     cursor.insertText(QStringLiteral("Viz "));
     cursor.insertText(QStringLiteral("odkaz"), link);
     cursor.insertText(QStringLiteral(" zde"), QTextCharFormat());
+    QMenu menu;
+    menu.addAction(QStringLiteral("Zpět"));
+    DocumentContextMenu items(*m_editor, menu);
+    auto *open = menu.findChild<QAction *>(QStringLiteral("popiOtevritOdkaz"));
+    QVERIFY(open);
 
-    cursor.setPosition(4); // at the link's start
-    m_editor->setTextCursor(cursor);
-    QTest::keyClick(m_editor.get(), Qt::Key_Return, Qt::ControlModifier);
+    items.prepare(linkPoint());
+    QVERIFY(open->isVisible());
+    open->trigger();
     QCOMPARE(m_recorder.opened, QList<QUrl>{QUrl("mailto:info@example.cz")});
-    QCOMPARE(m_editor->toPlainText(), QStringLiteral("Viz odkaz zde"));
 
-    // Elsewhere the key does what it did.
+    // Away from a link the item is not offered; Ctrl+Enter opens nothing.
     cursor.movePosition(QTextCursor::End);
+    m_editor->setTextCursor(cursor);
+    items.prepare(m_editor->cursorRect(cursor).center());
+    QVERIFY(!open->isVisible());
+    cursor.setPosition(5);
     m_editor->setTextCursor(cursor);
     QTest::keyClick(m_editor.get(), Qt::Key_Return, Qt::ControlModifier);
     QCOMPARE(m_recorder.opened.size(), 1);
+}
+
+// Tab at an item's start moves it a level down, Shift+Tab back up; Enter
+// in an empty item ends the list; Tab elsewhere is the focus key still.
+void TestRichEdit::listKeys()
+{
+    m_editor->setTabChangesFocus(true);
+    QTextCursor cursor(m_editor->document());
+    cursor.insertText(QStringLiteral("první"));
+    cursor.createList(QTextListFormat::ListDisc);
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("druhá"));
+    cursor.movePosition(QTextCursor::StartOfBlock);
+    m_editor->setTextCursor(cursor);
+    m_editor->setFocus();
+
+    QTest::keyClick(m_editor.get(), Qt::Key_Tab);
+    QCOMPARE(m_editor->textCursor().block().textList()->format().indent(), 2);
+    QCOMPARE(m_editor->textCursor().block().textList()->format().style(), QTextListFormat::ListCircle);
+    QCOMPARE(m_editor->document()->firstBlock().textList()->format().indent(), 1);
+    QTest::keyClick(m_editor.get(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(m_editor->textCursor().block().textList(), m_editor->document()->firstBlock().textList());
+    QCOMPARE(m_editor->toPlainText(), QStringLiteral("první\ndruhá"));
+
+    cursor.movePosition(QTextCursor::End);
+    m_editor->setTextCursor(cursor);
+    QTest::keyClick(m_editor.get(), Qt::Key_Return);
+    QVERIFY(m_editor->textCursor().block().textList());
+    QTest::keyClick(m_editor.get(), Qt::Key_Return);
+    QVERIFY(!m_editor->textCursor().block().textList());
+    QCOMPARE(m_editor->textCursor().blockFormat().indent(), 0);
+    QCOMPARE(m_editor->document()->blockCount(), 3);
+    // One undo step takes the ending back.
+    m_editor->undo();
+    QVERIFY(m_editor->textCursor().block().textList());
+}
+
+void TestRichEdit::enterAfterAPageBreakStartsNoOther()
+{
+    QTextCursor cursor(m_editor->document());
+    cursor.insertText(QStringLiteral("strana 1"));
+    InsertContent::pageBreak(cursor);
+    cursor.insertText(QStringLiteral("strana 2"));
+    m_editor->setTextCursor(cursor);
+    QTest::keyClick(m_editor.get(), Qt::Key_Return);
+    QTest::keyClicks(m_editor.get(), QStringLiteral("dale"));
+    const QTextBlock second = m_editor->document()->firstBlock().next();
+    QVERIFY(!(m_editor->document()->firstBlock().blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore));
+    QVERIFY(second.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore);
+    QVERIFY(!(second.next().blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore));
+    QCOMPARE(second.next().text(), QStringLiteral("dale"));
+    QVERIFY(RtfFile::save(*m_editor->document()).contains("\\pagebb"));
+}
+
+void TestRichEdit::imageDataThatIsNoImageInsertsNothing()
+{
+    auto *mime = new QMimeData;
+    mime->setData(QStringLiteral("image/png"), "no picture");
+    QGuiApplication::clipboard()->setMimeData(mime);
+    m_editor->paste();
+    QCOMPARE(m_editor->document()->characterCount(), 1);
 }
 
 // Each row: what the clipboard holds, and the pictures a save and a load of

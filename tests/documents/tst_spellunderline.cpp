@@ -9,6 +9,7 @@
 #include "spelling/SpellChecker.h"
 #include "support/MainWindowTest.h"
 #include "support/ModalAnswer.h"
+#include "support/QueuedWork.h"
 #include "support/TestDictionaries.h"
 #include "support/TestFiles.h"
 
@@ -224,12 +225,14 @@ void TestSpellUnderline::suggestionReplacesInOneUndoStep()
     QVERIFY(menu);
     const QStringList shown = names(menu);
     QCOMPARE(shown.first(), QStringLiteral("popiNavrh1"));
-    QCOMPARE(menu->actions().first()->text(), QStringLiteral("kůň"));
+    // Each item gets a letter of its own: the words are the same.
+    const auto caption = [](const QAction *a) { return QString(a->text()).remove(u'&'); };
+    QCOMPARE(caption(menu->actions().first()), QStringLiteral("kůň"));
     const qsizetype suggestions = shown.indexOf(QStringLiteral("popiPridatDoSlovniku"));
     QVERIFY(suggestions >= 1 && suggestions <= 5);
     QCOMPARE(shown.mid(suggestions), QStringList({"popiPridatDoSlovniku", "popiIgnorovatVse", "-"}) + partItems);
-    QCOMPARE(menu->actions().at(suggestions)->text(), QStringLiteral("Přidat do slovníku"));
-    QCOMPARE(menu->actions().at(suggestions + 1)->text(), QStringLiteral("Ignorovat vše"));
+    QCOMPARE(caption(menu->actions().at(suggestions)), QStringLiteral("Přidat do slovníku"));
+    QCOMPARE(caption(menu->actions().at(suggestions + 1)), QStringLiteral("Ignorovat vše"));
 
     click(menu, QStringLiteral("popiNavrh1"));
     QCOMPARE(editor()->toPlainText(), QStringLiteral("Příliš kůň úpěl "));
@@ -286,10 +289,13 @@ void TestSpellUnderline::formatMenu()
     QCOMPARE(on->text(), QStringLiteral("&Kontrola pravopisu"));
     QCOMPARE(languages->title(), QStringLiteral("&Jazyk kontroly"));
     QCOMPARE(names(m_main->findChild<QMenu *>(QStringLiteral("itemFormat"))),
-             QStringList({"itemPsmo1", "-", "itemKontrolaPravopisu", "itemJazykKontrolyMenu"}));
+             QStringList({"itemPsmo1", "itemOdstavec", "itemZarovnatDoBloku", "itemZmensitOdsazeni",
+                          "itemZvetsitOdsazeni", "-", "itemOdrazky", "itemCislovani", "itemOdrazkyACislovani", "-",
+                          "itemHorniIndex", "itemDolniIndex", "itemBarvaZvyrazneni", "-", "itemKontrolaPravopisu",
+                          "itemJazykKontrolyMenu"}));
     QCOMPARE(names(languages), QStringList({"itemJazyk_cs_CZ", "itemJazyk_en_US"}));
     QVERIFY(languages->actions().first()->isChecked());
-    QCOMPARE(languages->actions().first()->text(), QStringLiteral("čeština (cs_CZ)"));
+    QCOMPARE(languages->actions().first()->text().remove(u'&'), QStringLiteral("čeština (cs_CZ)"));
 
     newDocument(QStringLiteral("kůň horse "));
     settle();
@@ -325,7 +331,8 @@ void TestSpellUnderline::noDictionary()
     m_main->itemNovy1Click();
     const QStringList partItems = names(contextMenu());
     type(QStringLiteral("kůn xyzzy "));
-    QTest::qWait(50);
+    // The words on screen are judged from a zero-time timer after each edit.
+    QVERIFY(QueuedWork::run());
     QCOMPARE(marks(), QStringList());
     auto *note = active()->findChild<QLabel *>(QStringLiteral("sbListaPravopis"));
     QVERIFY(note && note->isVisible());

@@ -35,6 +35,7 @@ BOLD_WORD = "Příliš"
 RECOVERY_TEXT = "Obnova po pádu"
 RECOVERY_BOLD = "Obnova"
 RESTORE_QUESTION = "Program Skribolo minule neskončil řádně."
+LEFT_AT_EXIT = "Při minulém ukončení programu Skribolo zůstaly neuložené změny"
 EXIT_QUESTION = "Opravud chcete ukončit práci s programem Skribolo?"
 
 # Roles a user acts on: each needs a name a screen reader can say.
@@ -133,6 +134,9 @@ class Desktop:
         env = dict(os.environ,
                    PATH=os.path.join(self.prefix, "bin") + os.pathsep + os.environ.get("PATH", ""),
                    HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                   XDG_DATA_HOME=os.path.join(home, ".local", "share"),
+                   XDG_STATE_HOME=os.path.join(home, ".local", "state"),
+                   XDG_CACHE_HOME=os.path.join(home, ".cache"),
                    QT_QPA_PLATFORM="xcb", QT_ACCESSIBILITY="1", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                    QT_LOGGING_RULES="qt.qpa.*=false")
         self.app = self._spawn(argv, env=env, cwd=self.work)
@@ -198,12 +202,12 @@ class Ui:
             return None
         return wait_for(f"the window {name!r}", find, timeout=timeout)
 
+    def shows(self, name):
+        return any(top is not None and top.name == name and top.getState().contains(self.pyatspi.STATE_SHOWING)
+                   for top in self.app())
+
     def gone(self, name):
-        def find():
-            app = self.app()
-            return all(top is None or top.name != name
-                       or not top.getState().contains(self.pyatspi.STATE_SHOWING) for top in app)
-        wait_for(f"the window {name!r} to close", find)
+        wait_for(f"the window {name!r} to close", lambda: not self.shows(name))
 
     def descendants(self, root):
         stack = [root]
@@ -468,8 +472,9 @@ class Scenario:
         titled_exactly("Skribolo - Dokument 1")
         self.document = self.document_window("Dokument 1")
         status = self.status(self.document)
-        self.expect("status-bar", len(status) == 2 and "Nezměněn" in status[0] and "1/1" in status[1],
-                    f"a new document's status bar says {status} to a screen reader, not Nezměněn and 1/1")
+        self.expect("status-bar", len(status) == 3 and "Nezměněn" in status[0] and "1/1" in status[1]
+                    and "100 %" in status[2],
+                    f"a new document's status bar says {status} to a screen reader, not Nezměněn, 1/1 and 100 %")
 
     def document_window(self, name):
         # Qt reports the document windows as frames in the document area,
@@ -517,7 +522,15 @@ class Scenario:
         self.ui.click(editor)
         key("ctrl+v")
         self.ui.menu("Úpravy", "Vložit")
-        time.sleep(0.3)
+        # The program takes its input in order: once the caret has gone where
+        # a later key sends it, both pastes are behind it.
+        text = editor.queryText()
+        key("ctrl+End")
+        try:
+            wait_for("the caret at the end of the text", lambda: text.caretOffset == text.characterCount)
+        except Failure:
+            check(self.desktop.app.poll() is None, "the program ended on a paste from the emptied clipboard")
+            raise
         check(self.desktop.app.poll() is None, "the program ended on a paste from the emptied clipboard")
         check(self.ui.text_of(editor) == CZECH_TEXT,
               f"a paste of nothing changed the text to {self.ui.text_of(editor)!r}")
@@ -571,19 +584,38 @@ class Scenario:
         match = text.getRangeExtents(first_match, first_match + 3, self.ui.pyatspi.DESKTOP_COORDS)
         check(not overlap(match, extents(self.ui, dialog)),
               f"the find dialog {extents(self.ui, dialog)} covers the match {match}")
-        time.sleep(0.3)  # painted
         from PIL import ImageGrab
-        shot = ImageGrab.grab(xdisplay=self.desktop.display).convert("RGB")
-        pixels = list(shot.crop((match[0], match[1], match[0] + match[2], match[1] + match[3])).getdata())
-        highlighted = sum(1 for r, g, bl in pixels if bl > r + 60)
+
+        def highlight():
+            shot = ImageGrab.grab(xdisplay=self.desktop.display).convert("RGB")
+            pixels = list(shot.crop((match[0], match[1], match[0] + match[2], match[1] + match[3])).getdata())
+            return sum(1 for r, g, bl in pixels if bl > r + 60), len(pixels)
+        # Painted when the screen shows it, however long that takes.
+        try:
+            wait_for("the match painted selected", lambda: (lambda h, n: h * 3 >= n)(*highlight()), timeout=5)
+        except Failure:
+            pass
+        highlighted, total = highlight()
         self.ui.screenshot(self.main, "find-match.png")
-        check(highlighted * 3 >= len(pixels),
-              f"the match is not shown selected: {highlighted} of {len(pixels)} pixels in the highlight")
+        check(highlighted * 3 >= total,
+              f"the match is not shown selected: {highlighted} of {total} pixels in the highlight")
 
         key("F3")
         wait_for("F3 to select the next match", lambda: selected(whole.index("cíl", first_match + 1)))
         status = self.status(second)
         check(status and "Nezměněn" in status[0].split(), f"finding changed the document: {status}")
+
+        # The dialog belongs to its document: out of sight while the other one
+        # is in front (picked from "Okno"), back with its own.
+        self.ui.menu("Okno", "1 dokument.rtf")
+        wait_for("the first document in front", lambda: self.ui.window("Skribolo - dokument.rtf", timeout=1))
+        wait_for("the find dialog to step aside",
+                 lambda: not dialog.getState().contains(self.ui.pyatspi.STATE_SHOWING), timeout=5)
+        self.ui.menu("Okno", "2 hledani")
+        wait_for("the find dialog back with its document",
+                 lambda: dialog.getState().contains(self.ui.pyatspi.STATE_SHOWING), timeout=5)
+        wait_for("the editor to have the keys",
+                 lambda: editor.getState().contains(self.ui.pyatspi.STATE_FOCUSED), timeout=5)
         key("ctrl+w")
         wait_for("Ctrl+W to close the document", lambda: self.ui.window("Skribolo - dokument.rtf", timeout=1))
         self.ui.gone("Najít")
@@ -656,7 +688,18 @@ class Scenario:
         with open(plain, "wb") as f:
             f.write(original)
 
-        dialog = self.ui.menu("Šifrování", until=lambda: self.ui.window(ENCRYPTION_TITLE, timeout=0.5))
+        # "Ši&frování" shares its letter with "&Formát": the second Alt+F
+        # highlights it, Enter opens it.
+        key("alt+f")
+        format_menu = self.ui.find(self.ui.find(self.main, "menu bar"), "menu item", "Formát")
+        wait_for("Alt+F to open Formát", lambda: self.ui.find(format_menu, "popup menu", showing=False)
+                 .getState().contains(self.ui.pyatspi.STATE_SHOWING), timeout=5)
+        key("alt+f")
+        time.sleep(0.3)
+        check(not visible_windows("^" + re.escape(ENCRYPTION_TITLE) + "$"),
+              "Alt+F ran the encryption command instead of highlighting it")
+        key("Return")
+        dialog = self.ui.window(ENCRYPTION_TITLE)
         # Into a separate file with the one-key cipher and a typed key.
         self.fill(dialog, "Soubor pro šifrování/dešifrování", plain)
         self.fill(dialog, "Výstupní soubor uložit zvlášť jako", secret)
@@ -685,8 +728,22 @@ class Scenario:
         with open(secret, "rb") as f:
             check(f.read() == original, "decrypting in place did not give the original back")
 
-        close_box(ENCRYPTION_TITLE)
-        self.ui.gone(ENCRYPTION_TITLE)
+        self.close_until_gone(ENCRYPTION_TITLE)
+
+    def close_until_gone(self, title):
+        """Clicks the window's close box until the window has gone, as a user
+        would: the dialog refuses to close until the command whose message
+        was just answered has returned, which it may not have yet."""
+        asked = [None]
+
+        def gone():
+            if not self.ui.shows(title):
+                return True
+            if asked[0] is None or time.monotonic() - asked[0] > 1.0:
+                asked[0] = time.monotonic()
+                close_box(title)
+            return False
+        wait_for(f"the window {title!r} to close", gone)
 
     def fill(self, dialog, name, value):
         field = self.ui.find(dialog, "text", name)
@@ -733,7 +790,19 @@ class Scenario:
         self.ui.click(self.ui.find(about, "push button", "OK"))
         self.ui.gone(ABOUT_TITLE)
 
+    def main_window_place(self):
+        return extents(self.ui, self.ui.window(MAIN_TITLE, prefix=True))
+
     def exit_with_confirmation(self):
+        # Moved and resized, the window comes back so at the next start.
+        window = wait_for("the main window's id", lambda: visible_windows(f"^{MAIN_TITLE} - "))[0]
+        xdotool("windowsize", window, "900", "640")
+        xdotool("windowmove", window, "60", "40")
+        wait_for("the main window moved and resized",
+                 lambda: self.main_window_place()[2:] == (900, 640) and self.main_window_place()[:2] != (0, 0),
+                 timeout=5)
+        time.sleep(0.3)
+        self.left_at = self.main_window_place()
         # Cancel first: the program goes on with its document.
         self.ui.menu("Soubor", "Konec")
         _, buttons = self.answer_box(EXIT_QUESTION, "Zrušit", title="Confirm")
@@ -758,9 +827,22 @@ class Scenario:
             found += [os.path.join(root, f) for f in files if f.endswith(".rtf")]
         return found
 
+    def recovery_has_bold(self):
+        for path in self.recovery_files():
+            try:
+                with open(path, "rb") as f:
+                    if re.search(rb"\\b(?![a-z0-9])", f.read()):
+                        return True
+            except FileNotFoundError:  # replaced while being read
+                pass
+        return False
+
     def crash_while_editing(self):
         """Types into a new document, waits past the autosave and kills the program."""
         self.start()
+        place = wait_for("the main window where it was left",
+                         lambda: self.main_window_place() == self.left_at and self.left_at, timeout=5)
+        print(f"main window left at {self.left_at}, back at {place}")
         self.new_document()
         editor = self.editor(self.document)
         self.ui.click(editor)
@@ -770,23 +852,25 @@ class Scenario:
         key(*["shift+Right"] * len(RECOVERY_BOLD))
         key("ctrl+b")
         wait_for("the recovery file", lambda: self.recovery_files(), timeout=15)
-        # Past the interval since the last change: the bold word is on disk too.
-        time.sleep(8)
+        # Nothing was bold before Ctrl+B: a bold word in the copy is that change on disk.
+        wait_for("the bold word in the recovery file", self.recovery_has_bold, timeout=15)
         os.killpg(self.desktop.app.pid, signal.SIGKILL)
         self.desktop.app.wait(timeout=STEP_TIMEOUT)
         check(self.recovery_files(), "the recovery file went with the killed program")
 
+    def question(self, beginning):
+        """The window showing a label that starts with `beginning`, if any."""
+        for top in self.ui.app():
+            if top is None or not top.getState().contains(self.ui.pyatspi.STATE_SHOWING):
+                continue
+            for node in self.ui.descendants(top):
+                if node.getRoleName() == "label" and node.name.startswith(beginning):
+                    return top
+        return None
+
     def restore_after_crash(self):
         self.start()
-        def question():
-            for top in self.ui.app():
-                if top is None or not top.getState().contains(self.ui.pyatspi.STATE_SHOWING):
-                    continue
-                for node in self.ui.descendants(top):
-                    if node.getRoleName() == "label" and node.name.startswith(RESTORE_QUESTION):
-                        return top
-            return None
-        box = wait_for("the restore question", question, timeout=30)
+        box = wait_for("the restore question", lambda: self.question(RESTORE_QUESTION), timeout=30)
         buttons = [b.name for b in self.ui.all(box, "push button")]
         check({"Ano", "Ne", "Později"} <= set(buttons), f"the restore question offers {buttons}")
         self.ui.screenshot(box, "restore-question.png")
@@ -802,9 +886,21 @@ class Scenario:
         check(is_bold(first) and not is_bold(rest), f"the restored formatting is {first} then {rest}")
         status = self.status(self.document)
         check(status and "Změněn" in status[0].split(), f"the restored document's status is {status}")
-        # A confirmed exit discards it, and no recovery file is left.
+        # A confirmed exit loses nothing: the unsaved document stays for the next start.
         self.ui.menu("Soubor", "Konec")
         self.answer_box(EXIT_QUESTION, "OK")
+        check(self.desktop.app.wait(timeout=STEP_TIMEOUT) == 0, "the program did not end cleanly")
+        check(self.recovery_files(), "the exit threw the unsaved document's recovery file away")
+
+    def discard_left_at_exit(self):
+        """The next start says the changes were left at exit; "Ne" drops them."""
+        self.start()
+        box = wait_for("the question about changes left at exit", lambda: self.question(LEFT_AT_EXIT), timeout=30)
+        self.ui.screenshot(box, "left-at-exit-question.png")
+        self.ui.click(self.ui.find(box, "push button", "Ne"))
+        self.main = self.ui.window(MAIN_TITLE)
+        wait_for("the recovery file to go", lambda: not self.recovery_files(), timeout=10)
+        self.ui.menu("Soubor", "Konec")
         check(self.desktop.app.wait(timeout=STEP_TIMEOUT) == 0, "the program did not end cleanly")
         check(not self.recovery_files(), f"recovery files left after a normal end: {self.recovery_files()}")
 
@@ -857,6 +953,7 @@ def main():
                 ("exit with the confirmation", scenario.exit_with_confirmation),
                 ("type, then the program killed", scenario.crash_while_editing),
                 ("the next start restores the document", scenario.restore_after_crash),
+                ("the start after an exit offers what was left; Ne drops it", scenario.discard_left_at_exit),
             ]
             for title, step in steps:
                 print(f"--- {title}")

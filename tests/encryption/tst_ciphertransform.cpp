@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <map>
 #include <span>
 #include <vector>
 
@@ -17,8 +18,9 @@ Q_DECLARE_METATYPE(Kernel)
 
 namespace {
 
-// The transform as one reads it: 16-bit state, one byte at a time.
-Bytes plainLoop(const Bytes &in, Keys keys, bool encrypting, quint16 state = 0)
+// The transform as one reads it: 16-bit state, one byte at a time. `end`
+// receives the state after the last byte.
+Bytes plainLoop(std::span<const quint8> in, Keys keys, bool encrypting, quint16 state = 0, quint16 *end = nullptr)
 {
     Bytes out(in.size());
     quint16 k = state;
@@ -27,6 +29,8 @@ Bytes plainLoop(const Bytes &in, Keys keys, bool encrypting, quint16 state = 0)
         out[i] = encrypting ? c : quint8(in[i] ^ (k >> 8));
         k = quint16((k + c) * keys.multiplier + keys.addend);
     }
+    if (end)
+        *end = k;
     return out;
 }
 
@@ -57,6 +61,35 @@ Bytes decrypt(const Bytes &in, Keys keys, Kernel kernel = CipherTransform::bestK
     Bytes out(in.size());
     CipherTransform::decryptWith(kernel, in, out, keys, 0, threads);
     return out;
+}
+
+// What the plain loop makes of the first `n` bytes of one noise buffer, under
+// keys and a start state of that length's own. Every kernel and thread count
+// is held against the same lengths, and over megabytes the byte loop is most
+// of the suite's time: each length's answer is worked out once.
+struct Reference
+{
+    std::span<const quint8> cipher;
+    Keys keys;
+    quint16 start;
+    Bytes plain;
+    quint16 end;
+};
+
+const Reference &reference(int n)
+{
+    static const Bytes noise = randomBytes(std::size_t(6) << 20, 42);
+    static std::map<int, Reference> known;
+    Q_ASSERT(std::size_t(n) <= noise.size());
+    auto it = known.find(n);
+    if (it == known.end()) {
+        QRandomGenerator rng{quint32(n)};
+        Reference r{std::span(noise).first(std::size_t(n)), {quint16(rng.generate()), quint16(rng.generate())},
+                    quint16(rng.generate()), {}, 0};
+        r.plain = plainLoop(r.cipher, r.keys, false, r.start, &r.end);
+        it = known.emplace(n, std::move(r)).first;
+    }
+    return it->second;
 }
 
 // The three variants' keys as the shipped settings and typical user keys give them.
@@ -181,33 +214,30 @@ void TestCipherTransform::fastPathsMatchPlainLoop()
     lengths.push_back((4 << 20) - 1);
     lengths.push_back((5 << 20) + 12345);
 
-    QRandomGenerator rng(42);
     for (int n : lengths) {
         if (n < 0)
             continue;
-        const Bytes cipher = randomBytes(std::size_t(n), quint32(n));
-        const Keys keys{quint16(rng.generate()), quint16(rng.generate())};
-        const auto start = quint16(rng.generate());
-        const Bytes expected = plainLoop(cipher, keys, false, start);
+        const Reference &r = reference(n);
+        const std::span<const quint8> cipher = r.cipher;
 
         // The output at every alignment in turn.
         Bytes buffer(cipher.size() + 64);
         const std::span<quint8> out(buffer.data() + n % 61, cipher.size());
-        const quint16 end = CipherTransform::decryptWith(kernel, cipher, out, keys, start, threads);
-        if (!std::equal(out.begin(), out.end(), expected.begin()))
+        const quint16 end = CipherTransform::decryptWith(kernel, cipher, out, r.keys, r.start, threads);
+        if (!std::equal(out.begin(), out.end(), r.plain.begin()))
             QFAIL(qPrintable(QStringLiteral("length %1 differs from the plain loop").arg(n)));
 
         // The returned state carries on: the next byte decrypts as in one run.
-        Bytes longer = cipher;
-        longer.push_back(0x5A);
-        QCOMPARE(plainLoop(longer, keys, false, start).back(), quint8(0x5A ^ (end >> 8)));
+        QCOMPARE(quint8(0x5A ^ (end >> 8)), quint8(0x5A ^ (r.end >> 8)));
 
         // In place gives the same bytes.
-        Bytes inPlace = cipher;
-        CipherTransform::decryptWith(kernel, inPlace, inPlace, keys, start, threads);
-        if (inPlace != expected)
+        Bytes inPlace(cipher.begin(), cipher.end());
+        CipherTransform::decryptWith(kernel, inPlace, inPlace, r.keys, r.start, threads);
+        if (inPlace != r.plain)
             QFAIL(qPrintable(QStringLiteral("length %1 in place differs").arg(n)));
     }
+
+    QRandomGenerator rng(42);
 
     // And the serial encryption, over the same lengths with a running state.
     for (int n : {1, 7, 1000, 65537}) {

@@ -5,6 +5,7 @@
 #include "platform/ErrorReport.h"
 #include "support/TestFiles.h"
 #include "support/BoxAnswerer.h"
+#include "support/ModalAnswer.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -23,7 +24,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QWindow>
 
 #include <memory>
@@ -693,31 +693,16 @@ void TestEncryptionDialog::keyboard()
     QTemporaryDir dir;
     const QString chosen = dir.filePath("chosen.rtf");
     write(chosen, "x");
-    bool accept = true;
-    QTimer answer;
-    connect(&answer, &QTimer::timeout, &d, [&] {
-        if (!d.dlgOtevrit2()->isVisible())
-            return;
-        if (accept) {
-            // Typed into the dialog's own name field, as a user would.
-            d.dlgOtevrit2()->setDirectory(dir.path());
-            d.dlgOtevrit2()->findChild<QLineEdit *>("fileNameEdit")->setText("chosen.rtf");
-            static_cast<QDialog *>(d.dlgOtevrit2())->accept();
-        } else {
-            d.dlgOtevrit2()->reject();
-        }
-    });
-    answer.start(5);
+    ModalAnswer::answerFileDialog(chosen);
     d.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&d));
     QTest::keyClick(window, Qt::Key_N, Qt::AltModifier);
     QTRY_COMPARE(d.edNactiSoubor->text(), QDir::toNativeSeparators(chosen));
     // Cancelling it changes nothing.
-    accept = false;
+    ModalAnswer::answerFileDialog(QString());
     d.edNactiSoubor->setText("kept");
     d.btnOtevrit2->click();
     QCOMPARE(d.edNactiSoubor->text(), QStringLiteral("kept"));
-    answer.stop();
 
     // Esc closes it when nothing runs, as the close box does: the fields are emptied.
     d.activateWindow();

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 
 #include <memory>
 
@@ -48,11 +49,20 @@ class TestQtTranslation : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    // In this order: the failed install must leave nothing installed.
+    void cleanup();
     void missingTranslationKeepsEnglish();
     void czechButtonsAndOurCaptions_data();
     void czechButtonsAndOurCaptions();
 };
+
+// Each function starts from Qt's English texts, whichever ran before it.
+void TestQtTranslation::cleanup()
+{
+    for (QTranslator *translator : qApp->findChildren<QTranslator *>(Qt::FindDirectChildrenOnly)) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    }
+}
 
 void TestQtTranslation::missingTranslationKeepsEnglish()
 {
@@ -75,7 +85,7 @@ void TestQtTranslation::czechButtonsAndOurCaptions()
 {
     QFETCH(Kind, kind);
     QFETCH(QString, caption);
-    static const bool installed = QtTranslation::install();
+    const bool installed = QtTranslation::install();
     QVERIFY2(installed, qPrintable("qtbase_cs not found in " + QtTranslation::defaultFolder()));
 
     const Shown shown = showBox(kind);

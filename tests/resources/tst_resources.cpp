@@ -38,7 +38,13 @@ void TestResources::picture_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QByteArray>("format");
     QTest::addColumn<QSize>("size");
-    for (int index = 0; index < 19; ++index) {
+    // The original list, then the writing, print and view commands' icons.
+    QList<int> indexes;
+    for (int index = 0; index < 34; ++index)
+        indexes << index;
+    for (int index = 40; index <= 45; ++index)
+        indexes << index;
+    for (int index : indexes) {
         const QString base = QStringLiteral(":/icons/listSeznamObrazku/%1").arg(index, 2, 10, QLatin1Char('0'));
         QTest::addRow("icon %d", index) << base + ".png" << QByteArray("png") << QSize(16, 16);
         QTest::addRow("icon %d @2x", index) << base + "@2x.png" << QByteArray("png") << QSize(32, 32);
@@ -100,6 +106,11 @@ void TestResources::helpTopic_data()
         QTest::addRow("topic-%d", context) << QStringLiteral("topic-%1").arg(context);
     // Recent files and redo, added to the menus above.
     for (int context : {128, 129})
+        QTest::addRow("topic-%d", context) << QStringLiteral("topic-%1").arg(context);
+    // Paragraphs, lists, characters and the insert commands.
+    for (int context = 130; context <= 147; ++context)
+    // The print and view commands.
+    for (int context = 150; context <= 155; ++context)
         QTest::addRow("topic-%d", context) << QStringLiteral("topic-%1").arg(context);
     // A document's password.
     for (int context : {190, 191})

@@ -5,6 +5,10 @@
 // XML, which is compared as LibreOffice shows it: text, character and
 // paragraph formatting, lists, tables, pictures, links, headers, footers,
 // notes and tracked changes. A missing LibreOffice fails the suite.
+#include "documents/Formatting.h"
+#include "documents/InsertContent.h"
+#include "documents/ListEditing.h"
+#include "documents/ParagraphFormat.h"
 #include "rtf/RtfFile.h"
 #include "rtf/RtfPicture.h"
 #include "support/ExternalTool.h"
@@ -24,6 +28,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTextTable>
 #include <QUrl>
 #include <QXmlStreamReader>
 
@@ -70,18 +75,21 @@ const QList<Fixture> &fixtures()
 }
 
 // What an edit here creates that no file brought: made by the editor's own
-// paste paths, saved, and read by LibreOffice.
+// paste paths and by the writing commands, saved, and read by LibreOffice.
 struct Pasted
 {
     const char *name;
     std::function<void(QTextDocument &)> make;
-    QStringList shows; // LibreOffice's reading, shape and text only
+    // LibreOffice's reading, shape and text only; or, where `whole`, the
+    // lines of its full reading that must be there, in this order.
+    QStringList shows;
     const char *missing = nullptr;
+    bool whole = false;
 };
 
-QByteArray smallPng()
+QByteArray smallPng(int width = 32, int height = 24)
 {
-    QImage image(32, 24, QImage::Format_RGB32);
+    QImage image(width, height, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);
     QByteArray png;
     QBuffer buffer(&png);
@@ -119,6 +127,121 @@ const QList<Pasted> &pasted()
          {"p Obrázek [picture png 480x360] vložený"}},
     };
     return all;
+}
+
+// Three paragraphs to make something of, all of them selected.
+QTextCursor threeParagraphs(QTextDocument &d)
+{
+    QTextCursor cursor(&d);
+    cursor.insertText(QStringLiteral("jedna"));
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("dva"));
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("tři"));
+    cursor.setPosition(0, QTextCursor::KeepAnchor);
+    return cursor;
+}
+
+// What the writing commands make, as LibreOffice reads it.
+const QList<Pasted> &made()
+{
+    static const QList<Pasted> all = {
+        {"paragraph dialog",
+         [](QTextDocument &d) {
+             ParagraphSettings s;
+             s.leftCm = 2;
+             s.firstLineCm = -0.5;
+             s.beforePt = 6;
+             s.afterPt = 3;
+             s.spacing = LineSpacing::OneAndHalf;
+             s.alignment = Qt::AlignJustify;
+             ParagraphFormat::apply(threeParagraphs(d), s);
+         },
+         {"p justify indent 1134/0/-283 space 120/60 line 150%", "  \"jedna\" Times New Roman 12pt auto ----"},
+         nullptr, true},
+        {"indent steps",
+         [](QTextDocument &d) {
+             QTextCursor c = threeParagraphs(d);
+             ParagraphFormat::changeIndent(c, 2);
+             c.setPosition(0);
+             ParagraphFormat::changeIndent(c, -1);
+         },
+         {"p indent 709/0/0", "p indent 1417/0/0", "p indent 1417/0/0"}, nullptr, true},
+        {"bullets with a nested item",
+         [](QTextDocument &d) {
+             QTextCursor c = threeParagraphs(d);
+             ListEditing::toggle(c, ListEditing::Kind::Bullets);
+             ListEditing::changeLevel(QTextCursor(d.findBlockByNumber(1)), 1);
+         },
+         {"list 1 bullet •", "list 2 bullet ◦", "list 1 bullet •"}, nullptr, true},
+        {"numbered a) from 3",
+         [](QTextDocument &d) { ListEditing::setStyle(threeParagraphs(d), QTextListFormat::ListLowerAlpha, ")", 3); },
+         {"list 1 number a) from 3"}, nullptr, true},
+        {"superscript, subscript, highlight",
+         [](QTextDocument &d) {
+             QTextCursor c(&d);
+             c.insertText(QStringLiteral("m"));
+             c.insertText(QStringLiteral("2"), Formatting::positionFormat(QTextCharFormat::AlignSuperScript));
+             c.insertText(QStringLiteral(" H"), QTextCharFormat());
+             c.insertText(QStringLiteral("2"), Formatting::positionFormat(QTextCharFormat::AlignSubScript));
+             QTextCharFormat marked;
+             marked.setBackground(QColor(Qt::yellow));
+             c.insertText(QStringLiteral("O"), marked);
+         },
+         {"pos:super 58%", "pos:sub 58%", "bg:#ffff00"}, nullptr, true},
+        {"table inserted and edited",
+         [](QTextDocument &d) {
+             QTextCursor c(&d);
+             c.insertText(QStringLiteral("Před"));
+             QTextTable *table = InsertContent::table(c, 2, 2);
+             InsertContent::edit(table->cellAt(0, 1).firstCursorPosition(), InsertContent::TableEdit::ColumnRight);
+             QTextCursor row = table->cellAt(1, 0).firstCursorPosition();
+             row.setPosition(table->cellAt(1, 2).firstCursorPosition().position(), QTextCursor::KeepAnchor);
+             InsertContent::edit(row, InsertContent::TableEdit::Merge);
+             table->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("A1"));
+             table->cellAt(1, 0).firstCursorPosition().insertText(QStringLiteral("Spojené"));
+         },
+         {"p Před", "table", "row", "cell 1x1", "p A1", "cell 1x1", "p", "cell 1x1", "p", "row", "cell 3x1",
+          "p Spojené", "covered", "covered", "end table", "p"}},
+        {"picture inserted and resized",
+         [](QTextDocument &d) {
+             QTextCursor c(&d);
+             c.insertText(QStringLiteral("Obrázek "));
+             const QByteArray png = smallPng(800, 400);
+             const int at = c.position();
+             c.insertImage(InsertContent::picture(d, png, QStringLiteral("x.png"), ParagraphFormat::pixelsOfCm(16)));
+             // 16 cm, then half that in the size dialog.
+             InsertContent::resizePicture(d, at, QSizeF(ParagraphFormat::pixelsOfCm(8), ParagraphFormat::pixelsOfCm(4)));
+         },
+         {"p Obrázek [picture png 4535x2268]"}},
+        {"page break, date and special characters",
+         [](QTextDocument &d) {
+             QTextCursor c(&d);
+             c.insertText(InsertContent::dateTimeTexts(QDateTime(QDate(2027, 1, 5), QTime(9, 0)), QLocale::c()).at(1));
+             InsertContent::pageBreak(c);
+             c.insertText(QStringLiteral("„Uvozovky“ – § 5 … 20 °C ± 1 × 2 €"));
+         },
+         {"\"5. ledna 2027\"", "p break-before:page", "  \"„Uvozovky“ – § 5 … 20 °C ± 1 × 2 €\" Times New Roman 12pt auto ----"},
+         nullptr, true},
+    };
+    return all;
+}
+
+// Whether lines holding these stand in the reading in this order, others
+// between them.
+bool inOrder(const QStringList &reading, const QStringList &lines, QString *missing)
+{
+    qsizetype at = 0;
+    for (const QString &line : lines) {
+        while (at < reading.size() && !reading.at(at).contains(line))
+            ++at;
+        if (at == reading.size()) {
+            *missing = line;
+            return false;
+        }
+        ++at;
+    }
+    return true;
 }
 
 // A reading reduced to the shape of tables and the text of paragraphs.
@@ -606,9 +729,13 @@ void TestRtfFixtures::initTestCase()
         TestFiles::write(ours, RtfFile::save(document));
         rtfs << original << ours;
     }
-    for (qsizetype i = 0; i < pasted().size(); ++i) {
+    for (qsizetype i = 0; i < pasted().size() + made().size(); ++i) {
         QTextDocument document;
-        pasted().at(i).make(document);
+        // As the editor's own document: its default font is the one typed in.
+        QFont font(QStringLiteral("Times New Roman"));
+        font.setPointSize(12);
+        document.setDefaultFont(font);
+        (i < pasted().size() ? pasted().at(i) : made().at(i - pasted().size())).make(document);
         rtfs << m_dir.filePath(QStringLiteral("rtf/pasted%1.rtf").arg(i));
         TestFiles::write(rtfs.last(), RtfFile::save(document));
     }
@@ -645,16 +772,23 @@ void TestRtfFixtures::libreOfficeReadsOursAsTheOriginal()
 void TestRtfFixtures::libreOfficeReadsWhatEditsMade_data()
 {
     QTest::addColumn<int>("index");
-    for (qsizetype i = 0; i < pasted().size(); ++i)
-        QTest::newRow(pasted().at(i).name) << int(i);
+    for (qsizetype i = 0; i < pasted().size() + made().size(); ++i)
+        QTest::newRow(i < pasted().size() ? pasted().at(i).name : made().at(i - pasted().size()).name) << int(i);
 }
 
 void TestRtfFixtures::libreOfficeReadsWhatEditsMade()
 {
     QFETCH(int, index);
-    const Pasted &edit = pasted().at(index);
+    const Pasted &edit = index < pasted().size() ? pasted().at(index) : made().at(index - pasted().size());
     const QByteArray xml = TestFiles::contents(converted(QStringLiteral("pasted%1").arg(index)));
     QVERIFY2(xml.contains("<office:document"), "LibreOffice did not read back our file");
+    if (edit.whole) {
+        const QStringList reading = OfficeView(xml).lines();
+        QString missing;
+        QVERIFY2(inOrder(reading, edit.shows, &missing),
+                 qPrintable("missing " + missing + " in:\n" + reading.join('\n')));
+        return;
+    }
     const QStringList shape = shapeOf(OfficeView(xml).lines());
     if (qEnvironmentVariableIsSet("SKRIBOLO_SHOW_FIXTURES"))
         qDebug().noquote() << "LibreOffice reads:\n" + shape.join('\n');

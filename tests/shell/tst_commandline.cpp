@@ -51,6 +51,7 @@ void TestCommandLine::answers_data()
     QTest::newRow("-h") << "-h" << 0 << "Zobrazí tuto nápovědu" << false;
     QTest::newRow("--version") << "--version" << 0 << "Skribolo 1.03\n" << false;
     QTest::newRow("unknown option") << "--tisk" << 2 << "Neznámá volba „tisk“" << true;
+    QTest::newRow("a path longer than any file's") << QString(5000, u'a') << 2 << "je delší, než systém" << true;
 }
 
 void TestCommandLine::answers()
@@ -62,6 +63,7 @@ void TestCommandLine::answers()
     const CommandLine parsed = CommandLine::parse({"skribolo", "dopis.rtf", argument}, "/tmp");
     QCOMPARE(parsed.exitCode, exitCode);
     QVERIFY2(parsed.output.contains(says), qPrintable(parsed.output));
+    QVERIFY(parsed.output.size() < 400);
     QCOMPARE(parsed.toStandardError, toStandardError);
 }
 

@@ -7,9 +7,11 @@
 #include "shell/fHlavni.h"
 #include "support/MainWindowTest.h"
 #include "support/ModalAnswer.h"
+#include "support/QueuedWork.h"
 #include "support/TestFiles.h"
 
 #include <QFileDialog>
+#include <QInputDialog>
 
 #include <QMdiArea>
 #include <QMenu>
@@ -30,6 +32,9 @@ private Q_SLOTS:
     void cleanup();
 
     void openFromOutside();
+    void longNamesAreCutInMessages();
+    void openingAnOpenFileActivatesIt_data();
+    void openingAnOpenFileActivatesIt();
     void drop_data();
     void drop();
     void recentFilesList();
@@ -37,6 +42,9 @@ private Q_SLOTS:
     void saveDialogStart_data();
     void saveDialogStart();
     void redo();
+    void windowMenu();
+    void windowComesBackAsLeft_data();
+    void windowComesBackAsLeft();
 
 private:
     QStringList captions() const;
@@ -105,6 +113,61 @@ void TestDesktopFiles::openFromOutside()
     QCOMPARE(m_main->windowTitle(), QStringLiteral("Skribolo"));
 }
 
+void TestDesktopFiles::longNamesAreCutInMessages()
+{
+    // Thousands of characters: the box shows the start and the end.
+    const QString path = m_dir->filePath(QString("slozka/").repeated(700) + "chybi.rtf");
+    m_main->OtevritSoubory({path});
+    QCOMPARE(m_reports.size(), 1);
+    const QString &report = m_reports.first();
+    QVERIFY2(report.size() < 300 && report.contains(u'…') && report.contains(m_dir->path())
+                 && report.endsWith("/chybi.rtf\" nelze otevřít. Název souboru je příliš dlouhý."),
+             qPrintable(report));
+}
+
+void TestDesktopFiles::openingAnOpenFileActivatesIt_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("spelling");
+    QTest::newRow("menu Open") << "menu" << "dopis.rtf";
+    QTest::newRow("toolbar Open") << "toolbar" << "dopis.rtf";
+    QTest::newRow("command line, another spelling") << "outside" << "slozka/../dopis.rtf";
+    QTest::newRow("command line, through a link") << "outside" << "odkaz.rtf";
+    QTest::newRow("recent files") << "recent" << "dopis.rtf";
+}
+
+void TestDesktopFiles::openingAnOpenFileActivatesIt()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, spelling);
+    write("dopis.rtf", "{\\rtf1 puvodni\\par}");
+    QDir(m_dir->path()).mkdir("slozka");
+    QVERIFY(QFile::link(m_dir->filePath("dopis.rtf"), m_dir->filePath("odkaz.rtf")));
+    m_main->OtevritSoubory({m_dir->filePath("dopis.rtf")});
+    TfrmDite *opened = m_main->aktivniDokument();
+    QTest::keyClicks(opened->reRichEdit1(), "upraveno ");
+    m_main->itemNovy1Click();
+    QCOMPARE(m_main->aktivniDokument()->caption(), QStringLiteral("Dokument 2"));
+
+    const QString path = m_dir->filePath(spelling);
+    if (how == "menu" || how == "toolbar") {
+        ModalAnswer::answerFileDialog(path);
+        how == "menu" ? m_main->itemOtevt1Click() : m_main->btnOtevritClick();
+    } else if (how == "recent") {
+        m_main->ZobrazNedavne();
+        m_main->findChild<QAction *>("itemNedavny1")->trigger();
+    } else {
+        m_main->OtevritSoubory({path});
+    }
+    // The window it is in comes to the front, its unsaved changes untouched.
+    QCOMPARE(captions(), QStringList({"dopis.rtf", "Dokument 2"}));
+    QCOMPARE(m_main->aktivniDokument(), opened);
+    QCOMPARE(m_main->windowTitle(), QStringLiteral("Skribolo - dopis.rtf"));
+    QCOMPARE(opened->reRichEdit1()->toPlainText(), QStringLiteral("upraveno puvodni"));
+    QCOMPARE(opened->panelText(0), QStringLiteral("Změněn"));
+    QVERIFY(m_reports.isEmpty());
+}
+
 void TestDesktopFiles::drop_data()
 {
     QTest::addColumn<QString>("target");
@@ -144,7 +207,8 @@ void TestDesktopFiles::drop()
         QCOMPARE(m_main->aktivniDokument()->reRichEdit1()->toPlainText(), QStringLiteral("upusteno"));
         QVERIFY(document->reRichEdit1()->toPlainText().isEmpty());
     } else {
-        QTest::qWait(50);
+        // A drop opens its files from a queued call.
+        QVERIFY(QueuedWork::run());
         QCOMPARE(captions(), QStringList({"Dokument 1"}));
         QCOMPARE(document->reRichEdit1()->toPlainText(), url.toString());
     }
@@ -180,7 +244,7 @@ void TestDesktopFiles::recentFilesMenu()
         QStringList list;
         for (const QAction *a : soubor->actions())
             list << (a->isSeparator() ? QStringLiteral("-") : a->text());
-        return list.mid(list.indexOf("&Tisk") + 1);
+        return list.mid(list.indexOf(QStringLiteral("Exportovat do &PDF…")) + 1);
     };
     const QString jinde = QDir::toNativeSeparators(m_dir->filePath("jinde"));
     QCOMPARE(items(), QStringList({"-", "&1 a.rtf (" + jinde + ")", "&2 R&&D.rtf",
@@ -237,7 +301,7 @@ void TestDesktopFiles::redo()
     TfrmDite *document = m_main->aktivniDokument();
     QTextEdit *editor = document->reRichEdit1();
     auto *znovu = document->findChild<QAction *>("itemZnovu1");
-    QCOMPARE(znovu->text(), QStringLiteral("Znovu"));
+    QCOMPARE(znovu->text(), QStringLiteral("Zn&ovu"));
     QCOMPARE(HelpViewer::helpContext(znovu), 129);
     QVERIFY(!znovu->isEnabled());
     const QList<QAction *> upravy = document->mmHlavniMenu2()->actions();
@@ -253,6 +317,85 @@ void TestDesktopFiles::redo()
         QCOMPARE(editor->toPlainText(), QStringLiteral("ab"));
         QVERIFY(!znovu->isEnabled());
     }
+}
+
+void TestDesktopFiles::windowMenu()
+{
+    auto *okno = m_main->findChild<QMenu *>("itemOkno");
+    const auto items = [okno] {
+        Q_EMIT okno->aboutToShow();
+        QStringList list;
+        for (const QAction *a : okno->actions())
+            list << (a->isSeparator() ? QStringLiteral("-") : a->text() + (a->isChecked() ? "*" : ""));
+        return list.mid(3);
+    };
+    QCOMPARE(items(), QStringList());
+    for (int i = 0; i < 3; ++i)
+        m_main->itemNovy1Click();
+    // The active one checked; picking one brings it to the front.
+    QCOMPARE(items(), QStringList({"-", "&1 Dokument 1", "&2 Dokument 2", "&3 Dokument 3*"}));
+    m_main->findChild<QAction *>("itemOkno1")->trigger();
+    QCOMPARE(m_main->aktivniDokument()->caption(), QStringLiteral("Dokument 1"));
+    QCOMPARE(items(), QStringList({"-", "&1 Dokument 1*", "&2 Dokument 2", "&3 Dokument 3"}));
+
+    // Beyond nine, the rest through a list of them all.
+    for (int i = 0; i < 8; ++i)
+        m_main->itemNovy1Click();
+    const QStringList shown = items();
+    QCOMPARE(shown.size(), 11);
+    QCOMPARE(shown.at(9), QStringLiteral("&9 Dokument 9"));
+    QCOMPARE(shown.last(), QStringLiteral("Další &okna…"));
+    QStringList offered;
+    ModalAnswer::onNext<QInputDialog>([&](QInputDialog *dialog) {
+        offered = dialog->comboBoxItems();
+        dialog->setTextValue(offered.at(3));
+        dialog->accept();
+    });
+    m_main->findChild<QAction *>("itemDalsiOkna")->trigger();
+    QCOMPARE(offered.size(), 11);
+    QCOMPARE(offered.last(), QStringLiteral("11 Dokument 11"));
+    QCOMPARE(m_main->aktivniDokument()->caption(), QStringLiteral("Dokument 4"));
+}
+
+void TestDesktopFiles::windowComesBackAsLeft_data()
+{
+    QTest::addColumn<bool>("maximised");
+    QTest::addColumn<bool>("vertical");
+    QTest::newRow("moved and resized, tiled vertically") << false << true;
+    QTest::newRow("maximised, tiled horizontally") << true << false;
+}
+
+void TestDesktopFiles::windowComesBackAsLeft()
+{
+    QFETCH(bool, maximised);
+    QFETCH(bool, vertical);
+    const QString settings = m_dir->filePath("skribolo.conf");
+    m_main.reset();
+    QRect normal;
+    {
+        TfrmHlavni first(0);
+        first.ObnovOkno(settings); // nothing kept yet: as built
+        QCOMPARE(first.size(), QSize(800, 550));
+        first.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&first));
+        first.setGeometry(QRect(first.geometry().topLeft() + QPoint(40, 30), QSize(700, 480)));
+        normal = first.geometry();
+        vertical ? first.itemDlazdiceVClick() : first.itemDlazdiceHClick();
+        if (maximised)
+            first.showMaximized();
+        QVERIFY(first.close());
+    }
+    TfrmHlavni next(0);
+    next.ObnovOkno(settings);
+    next.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&next));
+    QCOMPARE(next.isMaximized(), maximised);
+    QCOMPARE(next.rezimDlazdic(), vertical ? Qt::Vertical : Qt::Horizontal);
+    if (!maximised)
+        QCOMPARE(next.geometry(), normal);
+    else
+        QCOMPARE(next.normalGeometry().size(), normal.size());
+    m_main = std::make_unique<TfrmHlavni>(0);
 }
 
 int main(int argc, char *argv[])

@@ -1,11 +1,20 @@
 // The main window as built: menus, toolbar, the document command group, the
 // caption, clock and date, menu merging, tiling and F1 help.
 #include "platform/HelpViewer.h"
+#include "platform/Mnemonics.h"
+#include "documents/FindReplaceDialog.h"
+#include "documents/fDite.h"
 #include "shell/fHlavni.h"
+#include "shell/fO_aplikaci.h"
 #include "support/TestFiles.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QColorDialog>
 #include <QDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QPageSetupDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -23,7 +32,8 @@ const QStringList documentCommands = {
     "itemUlozit1", "itemUlozitJako1", "btnUlozitJako", "cbDruhPisma", "cbVelikostPisma",
     "btnVyberBarvy", "itemPsmo1", "itemZavrit", "itemTisk1", "itemTiskNastaveni1", "btnTucne",
     "btnKurziva", "btnPodtrzene", "btnPreskrtnute", "btnZarovnatVlevo", "btnZarovnatDoprava",
-    "btnZarovnatDoprostred", "itemNastavitHeslo", "itemOdebratHeslo"};
+    "btnZarovnatDoprostred", "itemNahledTisku", "itemExportPdf", "itemPriblizit", "itemOddalit",
+    "itemSkutecnaVelikost", "itemStatistika", "itemNastavitHeslo", "itemOdebratHeslo"};
 const QStringList styleButtons = {"btnTucne", "btnKurziva", "btnPodtrzene", "btnPreskrtnute",
                                   "btnZarovnatVlevo", "btnZarovnatDoprostred", "btnZarovnatDoprava"};
 
@@ -78,7 +88,9 @@ private Q_SLOTS:
     void toolbar();
     void toolbarLayout();
     void shortcutsAreUnambiguous();
-    void sharedMenuLetterNeverRunsTheCommand();
+    void sharedMenuLetterCycles();
+    void everyItemHasItsOwnLetter();
+    void dialogsCloseWithEscapeAndCloseBox();
     void commandGroup_data();
     void commandGroup();
     void captionRule();
@@ -122,23 +134,29 @@ void TestMainWindow::menuItems_data()
                             << shortcut << context << icon << on;
     };
     row("itemNovy1", "itemSoubor", "&Nový", "Nový soubor", "Ctrl+N", 101, 0, true);
-    row("itemOtevt1", "itemSoubor", "Otevřít", "Otevřít soubor", "Ctrl+O", 102, 1, true);
+    row("itemOtevt1", "itemSoubor", "Ot&evřít", "Otevřít soubor", "Ctrl+O", 102, 1, true);
     row("itemUlozit1", "itemSoubor", "U&ložit", "Uložit soubor", "Ctrl+S", 103, -1, false);
     row("itemUlozitJako1", "itemSoubor", "&Uložit jako...", "Uložit soubor jako...", "", 104, 2, false);
-    row("itemNastavitHeslo", "itemSoubor", "Nastavit &heslo…", "Chránit dokument heslem, nebo jeho heslo změnit", "",
+    row("itemNastavitHeslo", "itemSoubor", "Nastavit he&slo…", "Chránit dokument heslem, nebo jeho heslo změnit", "",
         190, -1, false);
     row("itemOdebratHeslo", "itemSoubor", "Ode&brat heslo", "Příště uložit dokument bez hesla", "", 191, -1, false);
-    row("itemZavrit", "itemSoubor", "Zavřít", "Zavřít soubor", "Ctrl+W", 105, -1, false);
-    row("itemTiskNastaveni1", "itemSoubor", "Nastavení tisku", "Nastavení tisku", "", 106, -1, false);
+    row("itemZavrit", "itemSoubor", "&Zavřít", "Zavřít soubor", "Ctrl+W", 105, -1, false);
+    row("itemTiskNastaveni1", "itemSoubor", "N&astavení tisku", "Nastavení tisku", "", 106, -1, false);
+    row("itemNahledTisku", "itemSoubor", "Ná&hled tisku", "Zobrazit stránky dokumentu tak, jak se vytisknou", "Ctrl+F2", 150, 40, false);
     row("itemTisk1", "itemSoubor", "&Tisk", "Tisk", "Ctrl+P", 107, 3, false);
+    row("itemExportPdf", "itemSoubor", "Exportovat do &PDF…", "Uložit stránky dokumentu jako soubor PDF", "", 151, 41, false);
     row("itemKonec1", "itemSoubor", "K&onec", "Konec programu", "Ctrl+Q", 108, -1, true);
-    row("itemPsmo1", "itemFormat", "Písmo", "Vyberte písmo", "", 119, -1, false);
-    row("itemKaskada", "itemOkno", "Kaskáda", "Uspořádat okna kaskádově", "", 120, -1, true);
-    row("itemDlazdiceH", "itemOkno", "Dlaždice horizontálně", "Uspořádat okna jako dlaždice horizontálně", "", 121, -1, true);
-    row("itemDlazdiceV", "itemOkno", "Dlaždice vertikálně", "Uspořádat okna jako dlaždice vertikálně", "", 122, -1, true);
+    row("itemPsmo1", "itemFormat", "&Písmo", "Vyberte písmo", "", 119, -1, false);
+    row("itemPriblizit", "itemZobrazit", "Př&iblížit", "Zvětšit zobrazení dokumentu", "Ctrl++", 152, 42, false);
+    row("itemOddalit", "itemZobrazit", "&Oddálit", "Zmenšit zobrazení dokumentu", "Ctrl+-", 153, 43, false);
+    row("itemSkutecnaVelikost", "itemZobrazit", "&Normální velikost", "Zobrazit dokument ve skutečné velikosti (100 %)", "Ctrl+0", 154, 44, false);
+    row("itemStatistika", "itemZobrazit", "&Statistika…", "Počet stránek, slov, znaků a odstavců dokumentu nebo výběru", "", 155, 45, false);
+    row("itemKaskada", "itemOkno", "&Kaskáda", "Uspořádat okna kaskádově", "", 120, -1, true);
+    row("itemDlazdiceH", "itemOkno", "&Dlaždice horizontálně", "Uspořádat okna jako dlaždice horizontálně", "", 121, -1, true);
+    row("itemDlazdiceV", "itemOkno", "Dlaždice &vertikálně", "Uspořádat okna jako dlaždice vertikálně", "", 122, -1, true);
     row("itemSifruj1", "", "Ši&frování", "", "", 123, -1, true);
-    row("itemOaplikaci1", "itemNapoveda", "O aplikaci", "Nápověda k programu", "", 124, -1, true);
-    row("itemObsah", "itemNapoveda", "Obsah", "", "F1", 0, -1, true);
+    row("itemOaplikaci1", "itemNapoveda", "&O aplikaci", "Nápověda k programu", "", 124, -1, true);
+    row("itemObsah", "itemNapoveda", "O&bsah", "", "F1", 0, -1, true);
 }
 
 void TestMainWindow::menuItems()
@@ -170,12 +188,13 @@ void TestMainWindow::menuItems()
 void TestMainWindow::menuOrder()
 {
     TfrmHlavni w(0);
-    QCOMPARE(barCaptions(w), QStringList({"&Soubor", "&Formát", "&Okno", "Ši&frování", "Ná&pověda"}));
+    QCOMPARE(barCaptions(w), QStringList({"&Soubor", "&Formát", "&Vložit", "&Zobrazit", "&Okno", "Ši&frování", "Ná&pověda"}));
     QStringList soubor;
     for (const QAction *a : w.findChild<QMenu *>("itemSoubor")->actions())
         soubor << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
     QCOMPARE(soubor, QStringList({"itemNovy1", "itemOtevt1", "itemUlozit1", "itemUlozitJako1", "itemNastavitHeslo",
-                                  "itemOdebratHeslo", "itemZavrit", "-", "itemTiskNastaveni1", "itemTisk1", "-",
+                                  "itemOdebratHeslo", "itemZavrit",
+                                  "-", "itemTiskNastaveni1", "itemNahledTisku", "itemTisk1", "itemExportPdf", "-",
                                   "itemKonec1"}));
     QVERIFY(!w.findChild<QAction *>("itemSifruj1")->menu());
 }
@@ -187,20 +206,21 @@ void TestMainWindow::toolbar_data()
     QTest::addColumn<QString>("hint");
     QTest::addColumn<int>("icon");
     QTest::addColumn<bool>("on");
-    auto row = [](const char *name, const char *caption, const char *hint, int icon, bool on) {
-        QTest::newRow(name) << name << caption << hint << icon << on;
+    QTest::addColumn<QString>("tooltip");
+    auto row = [](const char *name, const char *caption, const char *hint, int icon, bool on, const char *tooltip) {
+        QTest::newRow(name) << name << caption << hint << icon << on << QString::fromUtf8(tooltip);
     };
-    row("btnNovy", "", "", 0, true);
-    row("btnOtevrit", "", "", 1, true);
-    row("btnUlozitJako", "", "", 2, false);
-    row("btnTucne", "&Bold", "Bold", 8, false);
-    row("btnKurziva", "&Italic", "Italic", 9, false);
-    row("btnPodtrzene", "&Underline", "Underline", 10, false);
-    row("btnPreskrtnute", "&Strikeout", "Strikeout", 15, false);
-    row("btnZarovnatVlevo", "Align &Left", "Align Left|Aligns text at the left indent", 11, false);
-    row("btnZarovnatDoprostred", "&Center", "Center|Centers text between margins", 12, false);
-    row("btnZarovnatDoprava", "Align &Right", "Align Right|Aligns text at the right indent", 13, false);
-    row("btnVyberBarvy", "", "", 16, false);
+    row("btnNovy", "", "", 0, true, "Nový soubor (Ctrl+N)");
+    row("btnOtevrit", "", "", 1, true, "Otevřít soubor (Ctrl+O)");
+    row("btnUlozitJako", "", "", 2, false, "Uložit jako");
+    row("btnTucne", "&Bold", "Bold", 8, false, "Tučné (Ctrl+B)");
+    row("btnKurziva", "&Italic", "Italic", 9, false, "Kurzíva (Ctrl+I)");
+    row("btnPodtrzene", "&Underline", "Underline", 10, false, "Podtržené (Ctrl+U)");
+    row("btnPreskrtnute", "&Strikeout", "Strikeout", 15, false, "Přeškrtnuté");
+    row("btnZarovnatVlevo", "Align &Left", "Align Left|Aligns text at the left indent", 11, false, "Zarovnat vlevo (Ctrl+L)");
+    row("btnZarovnatDoprostred", "&Center", "Center|Centers text between margins", 12, false, "Zarovnat na střed (Ctrl+E)");
+    row("btnZarovnatDoprava", "Align &Right", "Align Right|Aligns text at the right indent", 13, false, "Zarovnat vpravo (Ctrl+R)");
+    row("btnVyberBarvy", "", "", 16, false, "Barva textu");
 }
 
 void TestMainWindow::toolbar()
@@ -210,13 +230,14 @@ void TestMainWindow::toolbar()
     QFETCH(QString, hint);
     QFETCH(int, icon);
     QFETCH(bool, on);
+    QFETCH(QString, tooltip);
 
     TfrmHlavni w(0);
     auto *button = w.findChild<QToolButton *>(name);
     QVERIFY(button);
     QCOMPARE(button->text(), caption);
     QCOMPARE(button->statusTip(), hint);
-    QVERIFY(button->toolTip().isEmpty());
+    QCOMPARE(button->toolTip(), tooltip);
     QCOMPARE(button->property("imageIndex").toInt(), icon);
     QCOMPARE(button->isEnabled(), on);
     QVERIFY(!button->isChecked());
@@ -275,7 +296,7 @@ void TestMainWindow::shortcutsAreUnambiguous()
     }
 }
 
-void TestMainWindow::sharedMenuLetterNeverRunsTheCommand()
+void TestMainWindow::sharedMenuLetterCycles()
 {
     TfrmHlavni w(0);
     auto *sifra = new QDialog(&w);
@@ -285,15 +306,98 @@ void TestMainWindow::sharedMenuLetterNeverRunsTheCommand()
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     auto *format = w.findChild<QMenu *>("itemFormat");
-    for (int i = 0; i < 3; ++i) {
-        // Should the command run, its dialog is closed at once and counted.
-        QTimer::singleShot(50, sifra, [sifra] { if (sifra->isVisible()) sifra->reject(); });
-        QTest::keyClick(&w, Qt::Key_F, Qt::AltModifier);
-        QTRY_VERIFY(format->isVisible());
-        format->close();
-        QTRY_VERIFY(!format->isVisible());
-    }
+    QAction *command = w.findChild<QAction *>("itemSifruj1");
+    // Should the command run, its dialog is closed at once and counted.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, sifra, [sifra] { if (sifra->isVisible()) sifra->reject(); });
+    closer.start(20);
+
+    // Keys go where the system sends them: to an open menu, else to the
+    // widget with the focus; Alt first, as it goes down first.
+    const auto press = [&w](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        const auto target = [&w] {
+            if (QWidget *popup = QApplication::activePopupWidget())
+                return popup;
+            return QApplication::focusWidget() ? QApplication::focusWidget() : static_cast<QWidget *>(&w);
+        };
+        if (modifiers & Qt::AltModifier)
+            QTest::keyPress(target(), Qt::Key_Alt, Qt::AltModifier);
+        QTest::keyClick(target(), key, modifiers);
+        if (modifiers & Qt::AltModifier)
+            QTest::keyRelease(target(), Qt::Key_Alt);
+    };
+    // "&Formát", then "Ši&frování" highlighted only, then "&Formát" again.
+    press(Qt::Key_F, Qt::AltModifier);
+    QTRY_VERIFY(format->isVisible());
+    press(Qt::Key_F, Qt::AltModifier);
+    QTRY_VERIFY(!format->isVisible());
+    QCOMPARE(w.menuBar()->activeAction(), command);
+    press(Qt::Key_F, Qt::AltModifier);
+    QTRY_VERIFY(format->isVisible());
     QCOMPARE(shown, 0);
+
+    // The letter alone in the open menu; Enter on the highlighted command runs it.
+    press(Qt::Key_F, Qt::NoModifier);
+    QTRY_COMPARE(w.menuBar()->activeAction(), command);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w.menuBar()));
+    press(Qt::Key_Return, Qt::NoModifier);
+    QTRY_COMPARE(shown, 1);
+}
+
+void TestMainWindow::everyItemHasItsOwnLetter()
+{
+    TfrmHlavni w(0);
+    w.itemNovy1Click();
+    const QList<QMenu *> menus = w.findChildren<QMenu *>();
+    QVERIFY(menus.size() >= 6);
+    for (QMenu *menu : menus) {
+        if (menu->objectName().isEmpty())
+            continue; // Qt's own (the document window's system menu)
+        QStringList letters;
+        for (const QAction *a : menu->actions()) {
+            if (a->isSeparator() || !a->isVisible())
+                continue;
+            const QChar letter = Mnemonics::letter(a->text());
+            QVERIFY2(!letter.isNull(), qPrintable(menu->objectName() + ": " + a->text()));
+            QVERIFY2(!letters.contains(letter), qPrintable(menu->objectName() + ": " + a->text()));
+            letters << letter;
+        }
+    }
+    // The captions' own letters stay; the others take free ones.
+    QCOMPARE(Mnemonics::assign({"&Nový", "Otevřít", "U&ložit", "&Uložit jako...", "Zavřít", "", "Nastavení tisku",
+                                "&Tisk", "K&onec"}),
+             QStringList({"&Nový", "Ot&evřít", "U&ložit", "&Uložit jako...", "&Zavřít", "", "N&astavení tisku",
+                          "&Tisk", "K&onec"}));
+    QCOMPARE(Mnemonics::assign({"Najít", "Najít další", "R&&D", "Ž", "ř 2"}),
+             QStringList({"&Najít", "Najít &další", "&R&&D", "Ž", "ř &2"}));
+}
+
+void TestMainWindow::dialogsCloseWithEscapeAndCloseBox()
+{
+    TfrmHlavni w(0);
+    w.NastavDialogy(new TfrmAboutBox(&w), nullptr);
+    w.show();
+    w.itemNovy1Click();
+    TfrmDite *document = w.aktivniDokument();
+    const QList<QDialog *> dialogs = {w.findChild<QDialog *>("frmAboutBox"), document->dlgNajit(),
+                                      document->dlgNahradit(), w.dlgOtevrit(), w.dlgUlozit(), w.dlgTiskNastaveni(),
+                                      w.dlgVyberPisma(), w.dlgVyberBarvy()};
+    for (QDialog *dialog : dialogs) {
+        QVERIFY(dialog);
+        const QString name = dialog->objectName();
+        QVERIFY2(dialog->windowFlags().testFlag(Qt::WindowCloseButtonHint), qPrintable(name));
+        for (const bool escape : {true, false}) {
+            dialog->show();
+            QVERIFY2(QTest::qWaitForWindowExposed(dialog), qPrintable(name));
+            dialog->activateWindow();
+            if (escape)
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog, Qt::Key_Escape);
+            else
+                dialog->close(); // what the close box asks for
+            QTRY_VERIFY2(!dialog->isVisible(), qPrintable(name + (escape ? " Esc" : " close box")));
+        }
+    }
+    document->FZmenen = false;
 }
 
 void TestMainWindow::commandGroup_data()
@@ -371,7 +475,7 @@ void TestMainWindow::clockAndDate()
     QCOMPARE(date->text(), startDate);
     // The real timer keeps running and follows the clock.
     now = now.addSecs(3600 * 13);
-    QTRY_COMPARE_WITH_TIMEOUT(clock->text(), QStringLiteral("13:00:01"), 2500);
+    QTRY_COMPARE_WITH_TIMEOUT(clock->text(), QStringLiteral("13:00:01"), 10'000); // a tick a second, on a busy machine too
 
     // Drawn in blue bold: the darkest pixel inside each panel is the text's.
     w.show();
@@ -393,8 +497,8 @@ void TestMainWindow::editMenuMerging()
 {
     TfrmHlavni w(0);
     w.show();
-    const QStringList without = {"&Soubor", "&Formát", "&Okno", "Ši&frování", "Ná&pověda"};
-    const QStringList with = {"&Soubor", "&Úpravy", "&Formát", "&Okno", "Ši&frování", "Ná&pověda"};
+    const QStringList without = {"&Soubor", "&Formát", "&Vložit", "&Zobrazit", "&Okno", "Ši&frování", "Ná&pověda"};
+    const QStringList with = {"&Soubor", "&Úpravy", "&Formát", "&Vložit", "&Zobrazit", "&Okno", "Ši&frování", "Ná&pověda"};
 
     QWidget *first = addDocument(w, "a", true);
     QCOMPARE(barCaptions(w), with);

@@ -5,6 +5,7 @@
 #include "documents/RecoveryStore.h"
 #include "documents/fDite.h"
 #include "platform/ErrorReport.h"
+#include "printing/PageSetup.h"
 #include "rtf/RtfFile.h"
 #include "rtf/RtfFormat.h"
 #include "rtf/RtfLoss.h"
@@ -12,11 +13,15 @@
 #include "shell/fHlavni.h"
 #include "support/MainWindowTest.h"
 #include "support/ModalAnswer.h"
+#include "support/QueuedWork.h"
+#include "support/NoPrintServer.h"
 #include "support/TestFiles.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPageSetupDialog>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -95,6 +100,9 @@ private Q_SLOTS:
     void snapshotFollowsEdits_data();
     void snapshotFollowsEdits();
     void changedDocumentsAreKept();
+    void exitKeepsUnsavedDocuments_data();
+    void exitKeepsUnsavedDocuments();
+    void pageSetupChangeIsKept();
     void offerRestore_data();
     void offerRestore();
     void restoredDocumentStillAsksBeforeDropping();
@@ -115,7 +123,8 @@ private:
     void autosaveRound()
     {
         m_autosave->check();
-        QTest::qWait(50); // the copy's slices run between events
+        // The copy's slices run between events, then the worker writes it.
+        QTRY_VERIFY(m_autosave->upToDate());
         m_autosave->waitForWrites();
     }
 
@@ -128,6 +137,7 @@ private:
 
 void TestRecovery::init()
 {
+    NoPrintServer::isolate();
     m_dir = std::make_unique<QTemporaryDir>();
     m_store = std::make_unique<RecoveryStore>(m_dir->filePath("recovery"));
     QVERIFY(m_store->begin());
@@ -276,14 +286,65 @@ void TestRecovery::changedDocumentsAreKept()
     QTRY_COMPARE(m_main->mdiArea()->subWindowList().size(), 1);
     QTRY_COMPARE(filesIn(session), QStringList());
 
-    // A normal end leaves nothing behind, changes or not.
-    typeInto(m_main->aktivniDokument(), QStringLiteral("x"));
-    autosaveRound();
-    QCOMPARE(filesIn(session).size(), 1);
-    m_autosave->finish();
-    QVERIFY(!QDir(session).exists());
-    QCOMPARE(QDir(m_dir->filePath("recovery")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     QVERIFY(m_reports.isEmpty());
+}
+
+void TestRecovery::exitKeepsUnsavedDocuments_data()
+{
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("a document changed since the last round") << true;
+    QTest::newRow("only unchanged documents") << false;
+}
+
+void TestRecovery::exitKeepsUnsavedDocuments()
+{
+    QFETCH(bool, changed);
+    m_main->itemNovy1Click();
+    m_main->itemNovy1Click();
+    typeInto(m_main->aktivniDokument(), QStringLiteral("Koně"));
+    autosaveRound();
+    if (changed)
+        typeInto(m_main->aktivniDokument(), QStringLiteral(" a krávy")); // not yet on disk
+    else
+        m_main->aktivniDokument()->OznacNezmenen();
+    const QString session = m_store->sessionFolder();
+    m_autosave->finish();
+
+    // The exit question lost nothing: the file holds the last keystroke,
+    // and the next start offers it as left at exit.
+    QCOMPARE(QDir(session).exists(), changed);
+    RecoveryStore next(m_dir->filePath("recovery"));
+    QVERIFY(next.begin());
+    const QList<RecoveryEntry> left = next.claimLeftovers();
+    QCOMPARE(left.size(), changed ? 1 : 0);
+    if (changed) {
+        QVERIFY(left.first().leftAtExit);
+        QCOMPARE(left.first().caption, QStringLiteral("Dokument 2"));
+        QTextDocument kept;
+        RtfFile::load(TestFiles::contents(left.first().file), kept);
+        QCOMPARE(kept.toPlainText(), QStringLiteral("Koně a krávy"));
+    }
+    QVERIFY(m_reports.isEmpty());
+}
+
+// A new page is a change of its own: the recovery copy takes it without
+// waiting for the text to change too.
+void TestRecovery::pageSetupChangeIsKept()
+{
+    m_main->itemNovy1Click();
+    ModalAnswer::onNext<QPageSetupDialog>([](QPageSetupDialog *d) {
+        auto *sizes = d->findChild<QComboBox *>("pageSizeCombo");
+        sizes->setCurrentIndex(sizes->findText(QStringLiteral("A5"), Qt::MatchStartsWith));
+        d->accept();
+    });
+    m_main->findChild<QAction *>("itemTiskNastaveni1")->trigger();
+    QVERIFY(m_main->aktivniDokument()->FZmenen);
+    autosaveRound();
+    const QString session = m_store->sessionFolder();
+    QCOMPARE(filesIn(session).size(), 1);
+    QTextDocument kept;
+    RtfFile::load(TestFiles::contents(RecoveryStore::read(QDir(session).filePath(filesIn(session).first())).file), kept);
+    QCOMPARE(PageSetup::of(kept, PageSetup::standard()).page.pageSize().key(), QStringLiteral("A5"));
 }
 
 void TestRecovery::offerRestore_data()
@@ -291,9 +352,11 @@ void TestRecovery::offerRestore_data()
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("restored");
     QTest::addColumn<bool>("kept");
-    QTest::newRow("Ano") << int(QMessageBox::Yes) << true << false;
-    QTest::newRow("Ne") << int(QMessageBox::No) << false << false;
-    QTest::newRow("Později") << int(QMessageBox::Cancel) << false << true;
+    QTest::addColumn<bool>("atExit");
+    QTest::newRow("Ano") << int(QMessageBox::Yes) << true << false << false;
+    QTest::newRow("Ne") << int(QMessageBox::No) << false << false << false;
+    QTest::newRow("Později") << int(QMessageBox::Cancel) << false << true << false;
+    QTest::newRow("left at exit, Ano") << int(QMessageBox::Yes) << true << false << true;
 }
 
 void TestRecovery::offerRestore()
@@ -301,6 +364,7 @@ void TestRecovery::offerRestore()
     QFETCH(int, answer);
     QFETCH(bool, restored);
     QFETCH(bool, kept);
+    QFETCH(bool, atExit);
     const QString folder = m_dir->filePath("recovery");
     QTextDocument text;
     QTextCursor(&text).insertText(QStringLiteral("Vážený pane"), [] {
@@ -316,6 +380,8 @@ void TestRecovery::offerRestore()
         QVERIFY(dead.begin());
         RecoveryStore::write(dead.fileFor(1), RtfFile::save(text), path, QStringLiteral("dopis.rtf"));
         deadFolder = dead.sessionFolder();
+        if (atExit)
+            dead.leave();
     }
     // A run that still lives keeps its files to itself.
     RecoveryStore live(folder);
@@ -332,6 +398,9 @@ void TestRecovery::offerRestore()
     });
     m_autosave->offerRestore();
     QVERIFY2(question.contains(QStringLiteral("• dopis.rtf\n")) && !question.contains("Dokument 1"), qPrintable(question));
+    QVERIFY2(question.startsWith(atExit ? QStringLiteral("Při minulém ukončení programu Skribolo zůstaly")
+                                        : QStringLiteral("Program Skribolo minule neskončil řádně.")),
+             qPrintable(question));
     QVERIFY(QDir(live.sessionFolder()).exists());
 
     QCOMPARE(m_main->mdiArea()->subWindowList().size(), restored ? 1 : 0);
@@ -402,10 +471,11 @@ void TestRecovery::restoredPlainTextIsSavedAsPlainText()
     QCOMPARE(filesIn(session).size(), 1);
     const RecoveryEntry entry = RecoveryStore::read(QDir(session).filePath(filesIn(session).first()));
     m_autosave->restore(entry);
-    auto seen = ModalAnswer::answerBox(QMessageBox::No, 300);
+    auto seen = ModalAnswer::answerBox(QMessageBox::No);
     m_main->itemUlozit1Click();
     QCOMPARE(TestFiles::contents(path), QByteArray("\xe8" "erstv\xe9 ml\xe9ko\r\nm\xe1slo\r\n"));
-    QTest::qWait(400);
+    // A question would have come inside the command, or from what it queued.
+    QVERIFY(QueuedWork::run());
     QVERIFY2(!seen->shown, qPrintable(seen->text));
 }
 

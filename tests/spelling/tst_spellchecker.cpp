@@ -68,6 +68,9 @@ void TestSpellChecker::czechWords_data()
     QTest::newRow("all capitals") << "NATO ČSSR XYZQ Kůň" << QStringList();
     QTest::newRow("apostrophe keeps the word whole") << "rock’n’roll" << QStringList({"rock’n’roll"});
     QTest::newRow("quotes and punctuation") << "„Kůň,“ řekl (správně)." << QStringList();
+    QTest::newRow("abbreviations with their full stop") << "Ing. kůň, č. 5, tj. kůň atd." << QStringList();
+    QTest::newRow("abbreviations without it") << "Ing kůň tj kůň" << QStringList({"Ing", "tj"});
+    QTest::newRow("a misspelt word before a full stop") << "Úpěl kůn. Kůn." << QStringList({"kůn", "Kůn"});
     // A word joiner carries what an RTF file kept at that place (a bookmark).
     QTest::newRow("invisible word joiners") << "Tvrzení\u2060 a \u2060označené\u2060 slovo kůn" << QStringList({"kůn"});
 }

@@ -3,10 +3,13 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
-#include <QDeadlineTimer>
+#include <QDebug>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -34,16 +37,16 @@ inline QByteArray currentTest()
 // for a user who never comes (which hung the suite), and a poll never outlives
 // its test to answer the next test's window. A window that never comes is
 // caught by Qt Test's per-function watchdog. A test that checks that a window
-// does NOT come passes `timeoutMs`, the time it waits for it.
+// does NOT come looks after the call that would have shown it (and what that
+// call queued: QueuedWork.h); it sets no time to wait for it.
 template<typename T = QWidget>
-void onNext(std::function<void(T *)> answer, int timeoutMs = -1)
+void onNext(std::function<void(T *)> answer)
 {
     // Only the queued call owns the poll, so it is freed when the chain ends;
     // the poll holding itself would never be.
     auto poll = std::make_shared<std::function<void()>>();
-    const QDeadlineTimer deadline = timeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(timeoutMs);
-    *poll = [answer = std::move(answer), self = std::weak_ptr(poll), deadline, owner = currentTest()] {
-        if (currentTest() != owner || deadline.hasExpired())
+    *poll = [answer = std::move(answer), self = std::weak_ptr(poll), owner = currentTest()] {
+        if (currentTest() != owner)
             return;
         if (auto *modal = qobject_cast<T *>(QApplication::activeModalWidget()); modal && modal->isVisible()) {
             answer(modal);
@@ -63,7 +66,7 @@ struct Seen
 };
 
 // Answers the next message box with `button` and records what it said.
-inline std::shared_ptr<Seen> answerBox(QMessageBox::StandardButton button, int timeoutMs = -1)
+inline std::shared_ptr<Seen> answerBox(QMessageBox::StandardButton button)
 {
     auto seen = std::make_shared<Seen>();
     onNext<QMessageBox>([seen, button](QMessageBox *box) {
@@ -75,8 +78,32 @@ inline std::shared_ptr<Seen> answerBox(QMessageBox::StandardButton button, int t
             b->click();
         else
             box->reject();
-    }, timeoutMs);
+    });
     return seen;
+}
+
+// Chooses `path` in an open file dialog the way a user types it: the whole
+// path into the name field, then accept. Not selectFile(): it leaves the name
+// field alone once the field has focus, which it gets when the dialog becomes
+// active, so an answer that came after the activation accepted the name the
+// dialog held before. A whole path does not depend on the folder the dialog
+// shows, nor on how far its file-system model has got in listing it; a file
+// left selected in the list would win over the typed name, so none is.
+inline void chooseFile(QFileDialog *dialog, const QString &path)
+{
+    auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    auto *list = dialog->findChild<QAbstractItemView *>(QStringLiteral("listView"));
+    if (!name || !list || !list->selectionModel()) {
+        qWarning("ModalAnswer: not Qt's own file dialog, left unanswered");
+        dialog->reject();
+        return;
+    }
+    list->selectionModel()->clear();
+    name->setText(path);
+    const QString taken = dialog->selectedFiles().value(0);
+    if (taken != path && taken != path + u'.' + dialog->defaultSuffix())
+        qWarning() << "ModalAnswer: the dialog took" << taken << "for" << path;
+    static_cast<QDialog *>(dialog)->accept(); // QFileDialog's own, through the public slot
 }
 
 // What a file dialog offered when it came up: the file name in it, the
@@ -105,8 +132,7 @@ inline std::shared_ptr<FileDialogSeen> answerFileDialog(const QString &path, con
         }
         if (!filter.isEmpty())
             dialog->selectNameFilter(filter);
-        dialog->selectFile(path);
-        QMetaObject::invokeMethod(dialog, "accept");
+        chooseFile(dialog, path);
     });
     return seen;
 }

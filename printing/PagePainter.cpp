@@ -1,0 +1,327 @@
+#include "printing/PagePainter.h"
+
+#include "documents/HiddenText.h"
+#include "printing/KeptText.h"
+#include "rtf/RtfFormat.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr qreal pointsToLayout = PagePainter::Dpi / 72.0;
+
+constexpr const char *partWords[PagePainter::PartCount] = {
+    "header", "headerl", "headerr", "headerf", "footer", "footerl", "footerr", "footerf",
+};
+
+// Laid out once, for the device: each setting after the first would lay
+// out again what the one before began to.
+void prepare(QTextDocument &document, LayoutDevice &device, qreal width, qreal pageHeight = -1)
+{
+    document.setDocumentMargin(0);
+    document.setUseDesignMetrics(true);
+    document.documentLayout()->setPaintDevice(&device);
+    document.setPageSize(QSizeF(width, pageHeight));
+}
+
+// A page number or a page count in a header or footer: the field's result,
+// or the stand-in of a \chpgn.
+struct Field
+{
+    int position;
+    int length;
+    bool count; // the number of pages, not the page's
+    QTextCharFormat format;
+};
+
+QList<Field> fieldsOf(const QTextDocument &document)
+{
+    QList<Field> fields;
+    int lastId = -1;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            if (format.boolProperty(RtfFormat::PageNumberProperty)) {
+                fields.append({fragment.position(), fragment.length(), false, format});
+                lastId = -1;
+                continue;
+            }
+            if (!format.hasProperty(RtfFormat::FieldProperty)) {
+                lastId = -1;
+                continue;
+            }
+            const int id = format.intProperty(RtfFormat::FieldIdProperty);
+            // One field's result over several runs is one number.
+            if (id == lastId && !fields.isEmpty()
+                && fields.last().position + fields.last().length == fragment.position()) {
+                fields.last().length += fragment.length();
+                continue;
+            }
+            lastId = id;
+            const QByteArray name = KeptText::fieldName(format.property(RtfFormat::FieldProperty).toByteArray());
+            if (name == "PAGE" || name == "NUMPAGES" || name == "SECTIONPAGES")
+                fields.append({fragment.position(), fragment.length(), name != "PAGE", format});
+            else
+                lastId = -1;
+        }
+    }
+    return fields;
+}
+
+void fill(QTextDocument &document, const QList<Field> &fields, int page, int pages)
+{
+    QTextCursor cursor(&document);
+    for (auto field = fields.crbegin(); field != fields.crend(); ++field) {
+        QTextCharFormat format = field->format;
+        format.clearProperty(RtfFormat::PageNumberProperty);
+        cursor.setPosition(field->position);
+        cursor.setPosition(field->position + field->length, QTextCursor::KeepAnchor);
+        cursor.insertText(QString::number(field->count ? pages : page), format);
+    }
+}
+
+// Puts the note's number where the note shows its mark, or before its text.
+void markNote(QTextDocument &note, const QString &mark)
+{
+    QList<std::pair<int, int>> marks;
+    for (QTextBlock block = note.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().hasProperty(RtfFormat::NoteMarkProperty))
+                marks.append({it.fragment().position(), it.fragment().length()});
+    QTextCursor cursor(&note);
+    if (marks.isEmpty()) {
+        if (mark.isEmpty())
+            return;
+        QTextCharFormat raised = cursor.charFormat();
+        raised.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+        cursor.insertText(mark, raised);
+        cursor.insertText(QStringLiteral(" "), QTextCharFormat());
+        return;
+    }
+    for (auto m = marks.crbegin(); m != marks.crend(); ++m) {
+        cursor.setPosition(m->first);
+        cursor.setPosition(m->first + m->second, QTextCursor::KeepAnchor);
+        const QTextCharFormat format = cursor.charFormat();
+        cursor.insertText(mark.isEmpty() ? cursor.selectedText() : mark, format);
+    }
+}
+
+} // namespace
+
+struct PagePainter::Kept
+{
+    std::unique_ptr<QTextDocument> document;
+    QList<Field> fields;
+};
+
+PagePainter::PagePainter(const QTextDocument &document, const PageSetup &setup)
+    : m_setup(setup)
+{
+    const QRectF paper = setup.page.fullRectPoints();
+    m_paper = paper.size() * pointsToLayout;
+    const QMarginsF margins = setup.page.margins(QPageLayout::Point) * pointsToLayout;
+    m_left = margins.left();
+    m_width = std::max(1.0, m_paper.width() - margins.left() - margins.right());
+
+    qreal headerHeight = 0;
+    qreal footerHeight = 0;
+    for (const QByteArray &group : KeptText::split(document.property(RtfFormat::SectionGroupsProperty).toByteArray())) {
+        const QByteArray word = KeptText::destination(group);
+        const auto found = std::find_if(std::begin(partWords), std::end(partWords),
+                                        [&word](const char *w) { return word == w; });
+        if (found == std::end(partWords) || m_parts[size_t(found - partWords)])
+            continue;
+        auto kept = std::make_unique<Kept>();
+        kept->document = KeptText::read(document, group);
+        prepare(*kept->document, m_device, m_width);
+        kept->fields = fieldsOf(*kept->document);
+        const qreal height = kept->document->size().height();
+        (found - partWords < Footer ? headerHeight : footerHeight) =
+            std::max(found - partWords < Footer ? headerHeight : footerHeight, height);
+        m_parts[size_t(found - partWords)] = std::move(kept);
+    }
+    // A header taller than the margin above pushes the text down, as a
+    // footer pushes it up.
+    m_top = std::max(margins.top(), setup.headerDistance * pointsToLayout + headerHeight);
+    const qreal bottom = std::max(margins.bottom(), setup.footerDistance * pointsToLayout + footerHeight);
+    m_height = std::max(pointsToLayout * 36, m_paper.height() - m_top - bottom);
+
+    m_body.reset(document.clone());
+    m_removed = HiddenText::remove(*m_body);
+    appendNotes(document);
+    prepare(*m_body, m_device, m_width, m_height);
+    // All of it now: the pages are counted and painted from the whole layout,
+    // not from the first steps of a lazy one.
+    m_body->documentLayout()->documentSize();
+}
+
+PagePainter::~PagePainter() = default;
+
+// The notes in the order of their marks in the text, each under the number
+// its mark shows there.
+void PagePainter::appendNotes(const QTextDocument &document)
+{
+    struct Note
+    {
+        QString mark;
+        QByteArray group;
+    };
+    QList<Note> footnotes, endnotes;
+    QString mark;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (format.hasProperty(RtfFormat::NoteMarkProperty)) {
+                mark = format.stringProperty(RtfFormat::NoteMarkProperty);
+                continue;
+            }
+            const QByteArray group = format.property(RtfFormat::KeptGroupProperty).toByteArray();
+            if (group.isEmpty() || KeptText::destination(group) != "footnote")
+                continue;
+            // An endnote is a footnote with a word of its own.
+            (group.contains("\\ftnalt") ? endnotes : footnotes).append({std::exchange(mark, QString()), group});
+        }
+    }
+    if (footnotes.isEmpty() && endnotes.isEmpty())
+        return;
+    QTextCursor cursor(m_body.get());
+    cursor.movePosition(QTextCursor::End);
+    QTextBlockFormat rule;
+    rule.setTopMargin(12);
+    cursor.insertBlock(rule, QTextCharFormat());
+    m_rule = cursor.position();
+    for (const QList<Note> *notes : {&footnotes, &endnotes}) {
+        for (const Note &note : *notes) {
+            const std::unique_ptr<QTextDocument> text = KeptText::read(document, note.group);
+            markNote(*text, note.mark);
+            cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+            cursor.insertFragment(QTextDocumentFragment(text.get()));
+        }
+    }
+}
+
+int PagePainter::pageCount() const
+{
+    return std::max(1, m_body->pageCount());
+}
+
+int PagePainter::pageOf(int position) const
+{
+    int shift = 0;
+    for (const auto &[at, length] : m_removed) {
+        if (at >= position)
+            break;
+        shift += std::min(length, position - at);
+    }
+    const int inCopy = std::clamp(position - shift, 0, m_body->characterCount() - 1);
+    const QTextBlock block = m_body->findBlock(inCopy);
+    m_body->documentLayout()->blockBoundingRect(block); // lays it out
+    qreal y = block.layout()->position().y();
+    const QTextLine line = block.layout()->lineForTextPosition(inCopy - block.position());
+    if (line.isValid())
+        y += line.y() + line.height() / 2;
+    return std::clamp(int(std::floor(y / m_height)) + 1, 1, pageCount());
+}
+
+const PagePainter::Kept *PagePainter::part(bool header, int number) const
+{
+    const int base = header ? Header : Footer;
+    const auto at = [&](int offset) { return m_parts[size_t(base + offset)].get(); };
+    if (m_setup.titlePage && number == 1)
+        return at(HeaderFirst - Header);
+    if (m_setup.facingPages) {
+        if (const Kept *own = at(number % 2 ? HeaderRight - Header : HeaderLeft - Header))
+            return own;
+    }
+    for (int offset : {0, HeaderRight - Header, HeaderLeft - Header})
+        if (const Kept *found = at(offset))
+            return found;
+    return nullptr;
+}
+
+void PagePainter::drawPart(QPainter &painter, const Kept &kept, qreal top, int number) const
+{
+    const QTextDocument *document = kept.document.get();
+    std::unique_ptr<QTextDocument> filled;
+    if (!kept.fields.isEmpty()) {
+        filled.reset(document->clone());
+        fill(*filled, kept.fields, number, pageCount());
+        prepare(*filled, m_device, m_width);
+        document = filled.get();
+    }
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette.setColor(QPalette::Text, Qt::black);
+    painter.save();
+    painter.translate(m_left, top);
+    document->documentLayout()->draw(&painter, context);
+    painter.restore();
+}
+
+void PagePainter::paintPage(QPainter &painter, int page) const
+{
+    const int number = page + 1;
+    if (const Kept *header = part(true, number))
+        drawPart(painter, *header, m_setup.headerDistance * pointsToLayout, number);
+    if (const Kept *footer = part(false, number))
+        drawPart(painter, *footer,
+                 m_paper.height() - m_setup.footerDistance * pointsToLayout - footer->document->size().height(),
+                 number);
+
+    const QRectF shown(0, page * m_height, m_width, m_height);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette.setColor(QPalette::Text, Qt::black);
+    // Lines never cross a page's edge, but Qt draws those that touch the
+    // clip: the first line of the next page would go into a PDF as text no
+    // one sees, found by search and copied twice.
+    context.clip = shown.adjusted(0, 1, 0, -1);
+    painter.save();
+    painter.translate(m_left, m_top - shown.top());
+    painter.setClipRect(shown);
+    m_body->documentLayout()->draw(&painter, context);
+    if (m_rule >= 0) {
+        // Through the middle of the empty line the notes start under.
+        const QTextBlock rule = m_body->findBlock(m_rule);
+        const QTextLine line = rule.layout()->lineAt(0);
+        const qreal y = rule.layout()->position().y() + (line.isValid() ? line.y() + line.height() / 2 : 0);
+        if (y >= shown.top() && y < shown.bottom()) {
+            painter.setPen(QPen(Qt::black, 0.75));
+            painter.drawLine(QPointF(0, y), QPointF(m_width / 3, y));
+        }
+    }
+    painter.restore();
+}
+
+bool PagePainter::print(QPagedPaintDevice &device, int first, int last) const
+{
+    QPageLayout layout = m_setup.page;
+    layout.setMode(QPageLayout::FullPageMode);
+    device.setPageLayout(layout);
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    const int pages = pageCount();
+    first = std::clamp(first, 1, pages);
+    last = last <= 0 ? pages : std::clamp(last, first, pages);
+    const qreal scaleX = device.logicalDpiX() / qreal(Dpi);
+    const qreal scaleY = device.logicalDpiY() / qreal(Dpi);
+    for (int page = first - 1; page < last; ++page) {
+        if (page > first - 1 && !device.newPage())
+            return false;
+        painter.save();
+        painter.scale(scaleX, scaleY);
+        paintPage(painter, page);
+        painter.restore();
+    }
+    return painter.end();
+}
