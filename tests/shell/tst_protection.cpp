@@ -262,10 +262,10 @@ void TestProtection::nothingWrittenInTheClear()
     QVERIFY(PasswordCipher::looksEncrypted(TestFiles::contents(path)));
     QVERIFY(TestFiles::contents(m_dir->filePath("skribolo.conf")).contains("denik.txt"));
 
+    // A normal end with the document unsaved leaves its copy, written then.
     typeInto(dite, QStringLiteral("x"));
-    m_autosave->check();
-    QTRY_VERIFY(m_autosave->upToDate());
-    m_autosave->waitForWrites();
+    m_autosave->finish();
+    QVERIFY(PasswordCipher::open(TestFiles::contents(copy), *dite->key()).contains(slovo + " x"));
     QStringList searched;
     for (const QString &root : {m_dir->path(), QDir::homePath(),
                                 QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
