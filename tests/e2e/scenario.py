@@ -198,12 +198,12 @@ class Ui:
             return None
         return wait_for(f"the window {name!r}", find, timeout=timeout)
 
-    def gone(self, name):
+    def gone(self, name, timeout=STEP_TIMEOUT):
         def find():
             app = self.app()
             return all(top is None or top.name != name
                        or not top.getState().contains(self.pyatspi.STATE_SHOWING) for top in app)
-        wait_for(f"the window {name!r} to close", find)
+        wait_for(f"the window {name!r} to close", find, timeout=timeout)
 
     def descendants(self, root):
         stack = [root]
@@ -685,8 +685,21 @@ class Scenario:
         with open(secret, "rb") as f:
             check(f.read() == original, "decrypting in place did not give the original back")
 
-        close_box(ENCRYPTION_TITLE)
-        self.ui.gone(ENCRYPTION_TITLE)
+        # The commands come back once the run has ended. Qt drops a close
+        # request that reaches a window while a modal box over it is still
+        # being taken down, as a window manager's close box does; a user
+        # whose click went nowhere clicks again, and so does this.
+        encrypt = self.ui.find(dialog, "push button", "Zašifruj")
+        wait_for("the encryption dialog to take commands again",
+                 lambda: encrypt.getState().contains(self.ui.pyatspi.STATE_SENSITIVE))
+        for attempt in range(3):
+            close_box(ENCRYPTION_TITLE)
+            try:
+                self.ui.gone(ENCRYPTION_TITLE, timeout=5)
+                break
+            except Failure:
+                if attempt == 2:
+                    raise
 
     def fill(self, dialog, name, value):
         field = self.ui.find(dialog, "text", name)
