@@ -240,7 +240,8 @@ void TfrmSifra::showEvent(QShowEvent *event)
 
 void TfrmSifra::closeEvent(QCloseEvent *event)
 {
-    // The close box stops a running command; the dialog closes once it has.
+    // The close box stops a running command, and the dialog stays to say so;
+    // it closes only when nothing runs.
     if (FBezi) {
         event->ignore();
         btnZrusitClick();

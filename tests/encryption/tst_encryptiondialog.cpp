@@ -78,6 +78,8 @@ private:
     bool keysShown(int which) const;
     bool passwordShown() const;
     void fill(int item, const QString &input, const QString &output, const QString &key1, const QString &key2);
+    // The password fields too, with nothing else of the keys.
+    void fillPassword(int item, const QString &input, const QString &password, const QString &again);
     void press(Command command);
 
     std::unique_ptr<TfrmSifra> m_dialog;
@@ -135,6 +137,14 @@ void TestEncryptionDialog::fill(int item, const QString &input, const QString &o
     m_dialog->findChild<QLineEdit *>("edUlozSoubor")->setText(output);
     m_dialog->findChild<QComboBox *>("cbVyberPrvniKlic")->setEditText(key1);
     m_dialog->findChild<QLineEdit *>("edVlozDruhyKlic")->setText(key2);
+}
+
+void TestEncryptionDialog::fillPassword(int item, const QString &input, const QString &password,
+                                        const QString &again)
+{
+    fill(item, input, QString(), QString(), QString());
+    m_dialog->edHeslo->setText(password);
+    m_dialog->edHesloZnovu->setText(again);
 }
 
 void TestEncryptionDialog::press(Command command)
@@ -511,9 +521,7 @@ void TestEncryptionDialog::passwordChecks()
     QTemporaryDir dir;
     const QString input = dir.filePath("plain.txt");
     write(input, "data");
-    fill(3, input, QString(), QString(), QString());
-    m_dialog->edHeslo->setText(first);
-    m_dialog->edHesloZnovu->setText(again);
+    fillPassword(3, input, first, again);
     {
         BoxAnswerer boxes(BoxAnswerer::Answer::Ok);
         press(Command(command));
@@ -752,9 +760,7 @@ void TestEncryptionDialog::reEncryptionIsAsked()
     QTemporaryDir dir;
     const QString path = dir.filePath("dopis.rtf");
     write(path, "{\\rtf1 dopis}");
-    fill(3, path, QString(), QString(), QString());
-    m_dialog->edHeslo->setText("heslo");
-    m_dialog->edHesloZnovu->setText("heslo");
+    fillPassword(3, path, "heslo", "heslo");
     {
         // A file not yet in the format is not asked about.
         BoxAnswerer boxes(BoxAnswerer::Answer::Ok);
@@ -763,9 +769,7 @@ void TestEncryptionDialog::reEncryptionIsAsked()
     }
     const QByteArray once = contents(path);
 
-    fill(item, path, QString(), QString(), QString());
-    m_dialog->edHeslo->setText("heslo");
-    m_dialog->edHesloZnovu->setText("heslo");
+    fillPassword(item, path, "heslo", "heslo");
     {
         BoxAnswerer boxes({BoxAnswerer::Answer(answer), BoxAnswerer::Answer::Ok});
         press(Encrypt);
@@ -778,8 +782,7 @@ void TestEncryptionDialog::reEncryptionIsAsked()
     if (item == 3 || !encryptedAgain) {
         // Decryption is never asked about; once gives what was encrypted last.
         BoxAnswerer boxes(BoxAnswerer::Answer::Ok);
-        fill(3, path, QString(), QString(), QString());
-        m_dialog->edHeslo->setText("heslo");
+        fillPassword(3, path, "heslo", QString());
         press(Decrypt);
         QCOMPARE(boxes.texts, QStringList{"Soubor byl úspěšně dešifrován."});
         QCOMPARE(contents(path), encryptedAgain ? once : QByteArray("{\\rtf1 dopis}"));
