@@ -1,9 +1,10 @@
 // Speed and memory of the file cipher, printed as ratios against baselines
 // measured in the same run: the plain byte loop, memcpy, and cp + sync; and of
-// the password cipher against age (X25519 recipient) and gpg (symmetric
-// AES-256, no compression) on the same file.
+// the password cipher against cp + sync, age (X25519 recipient) and gpg
+// (symmetric AES-256, no compression) on the same file, each followed by a
+// sync of its output, and the number of cores it ran on.
 //
-//   bench_cipher [--buffer-mib N] [--file-mib N] [--dir FOLDER] [--rounds N] [--no-password]
+//   bench_cipher [--buffer-mib N] [--file-mib N] [--dir FOLDER] [--rounds N] [--no-password | --only-password]
 //
 // Every figure is the best (in memory) or the median (end to end) of several
 // repetitions, so that one preemption on a busy machine does not decide it.
@@ -39,6 +40,7 @@
 #include <thread>
 #include <vector>
 
+#include <sched.h>
 #include <sys/resource.h>
 
 using CipherTransform::Keys;
@@ -208,8 +210,23 @@ void verdict(const char *what, double value, const char *op, double bound)
     std::printf("  %-58s %7.2f  (goal %s %.2f: %s)\n", what, value, op, bound, ok ? "met" : "NOT met");
 }
 
-// The password cipher in place against age and gpg on the same file, each
-// from the same start. age and gpg write a separate file and do not sync it.
+// A shell command followed by a sync of the file it wrote and of its folder,
+// the durability our engine gives its output before it reports success.
+QString durably(const QString &command, const QString &written)
+{
+    return QStringLiteral("%1 && sync '%2' '%3'").arg(command, written, QFileInfo(written).absolutePath());
+}
+
+// The processors this process may run on (taskset narrows them).
+int usableCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    return ::sched_getaffinity(0, sizeof(set), &set) == 0 ? CPU_COUNT(&set) : int(std::thread::hardware_concurrency());
+}
+
+// The password cipher in place against cp + sync, age and gpg on the same
+// file, each from the same start and each followed by a sync of its output.
 bool passwordCipher(const QString &path, qint64 fileBytes, int rounds, const QByteArray &middle)
 {
     const QString age = QStandardPaths::findExecutable("age");
@@ -235,10 +252,11 @@ bool passwordCipher(const QString &path, qint64 fileBytes, int rounds, const QBy
     const bool haveAge = !age.isEmpty() && !recipient.isEmpty();
     const bool haveGpg = !gpg.isEmpty();
 
-    std::vector<double> seal, unseal, sealStreams, unsealStreams, derive, ageEnc, ageDec, gpgEnc, gpgDec;
+    std::vector<double> seal, unseal, sealStreams, unsealStreams, derive, copies, ageEnc, ageDec, gpgEnc, gpgDec;
     std::vector<double> sealCpu, unsealCpu, ageEncCpu, ageDecCpu;
     long sealPeak = 0, unsealPeak = 0;
-    std::printf("\nPassword cipher, %lld MiB file (medians of %d rounds, seconds):\n", fileBytes >> 20, rounds);
+    std::printf("\nPassword cipher, %lld MiB file in place, durable, on %d cores (medians of %d rounds, seconds):\n",
+                fileBytes >> 20, usableCores(), rounds);
     for (int r = 0; r < rounds; ++r) {
         settle(path);
         double cpu = childrenCpuSeconds();
@@ -256,30 +274,38 @@ bool passwordCipher(const QString &path, qint64 fileBytes, int rounds, const QBy
         unsealStreams.push_back(dec.seconds - dec.keyReady);
         sealPeak = std::max(sealPeak, enc.peakKib);
         unsealPeak = std::max(unsealPeak, dec.peakKib);
+        settle(path);
+        copies.push_back(seconds(durably(QStringLiteral("cp '%1' '%1.copy'").arg(path), path + ".copy")));
+        QFile::remove(path + ".copy");
         if (haveAge) {
             settle(path);
-            double cpu = childrenCpuSeconds();
-            ageEnc.push_back(seconds(QStringLiteral("'%1' -r '%2' -o '%3.age' '%3'").arg(age, recipient, path)));
+            cpu = childrenCpuSeconds();
+            ageEnc.push_back(seconds(durably(QStringLiteral("'%1' -r '%2' -o '%3.age' '%3'").arg(age, recipient, path),
+                                             path + ".age")));
             ageEncCpu.push_back(childrenCpuSeconds() - cpu);
             settle(path + ".age");
             cpu = childrenCpuSeconds();
-            ageDec.push_back(seconds(QStringLiteral("'%1' -d -i '%2' -o '%3.out' '%3.age'").arg(age, identity, path)));
+            ageDec.push_back(seconds(durably(QStringLiteral("'%1' -d -i '%2' -o '%3.out' '%3.age'").arg(age, identity, path),
+                                             path + ".out")));
             ageDecCpu.push_back(childrenCpuSeconds() - cpu);
             QFile::remove(path + ".age");
             QFile::remove(path + ".out");
         }
         if (haveGpg) {
             settle(path);
-            gpgEnc.push_back(seconds(QStringLiteral("%1 --symmetric --cipher-algo AES256 -z 0 -o '%2.gpg' '%2'")
-                                         .arg(gpgCommon, path)));
+            gpgEnc.push_back(seconds(durably(QStringLiteral("%1 --symmetric --cipher-algo AES256 -z 0 -o '%2.gpg' '%2'")
+                                                 .arg(gpgCommon, path), path + ".gpg")));
             settle(path + ".gpg");
-            gpgDec.push_back(seconds(QStringLiteral("%1 -d -o '%2.out' '%2.gpg'").arg(gpgCommon, path)));
+            gpgDec.push_back(seconds(durably(QStringLiteral("%1 -d -o '%2.out' '%2.gpg'").arg(gpgCommon, path),
+                                             path + ".out")));
             QFile::remove(path + ".gpg");
             QFile::remove(path + ".out");
         }
-        std::printf("  round %d: encrypt %.2f (key %.2f), decrypt %.2f (key %.2f); age %.2f / %.2f; gpg %.2f / %.2f\n",
-                    r + 1, enc.seconds, enc.keyReady, dec.seconds, dec.keyReady, haveAge ? ageEnc.back() : 0.0, haveAge ? ageDec.back() : 0.0,
-                    haveGpg ? gpgEnc.back() : 0.0, haveGpg ? gpgDec.back() : 0.0);
+        std::printf("  round %d: encrypt %.2f (key %.2f), decrypt %.2f (key %.2f); cp + sync %.2f; age %.2f / %.2f; "
+                    "gpg %.2f / %.2f\n",
+                    r + 1, enc.seconds, enc.keyReady, dec.seconds, dec.keyReady, copies.back(),
+                    haveAge ? ageEnc.back() : 0.0, haveAge ? ageDec.back() : 0.0, haveGpg ? gpgEnc.back() : 0.0,
+                    haveGpg ? gpgDec.back() : 0.0);
         seconds(QStringLiteral("sync"));
     }
     QFile f(path);
@@ -289,6 +315,7 @@ bool passwordCipher(const QString &path, qint64 fileBytes, int rounds, const QBy
 
     const double kdf = median(derive);
     const double sealStream = median(sealStreams), unsealStream = median(unsealStreams);
+    const double copy = median(copies);
     const long derivationKiB = long(PasswordCipher::standardCost().memoryKiB);
     std::printf("  key derivation %.2f (Argon2id, %u passes, %u MiB)\n", kdf, PasswordCipher::standardCost().passes,
                 PasswordCipher::standardCost().memoryKiB >> 10);
@@ -298,23 +325,27 @@ bool passwordCipher(const QString &path, qint64 fileBytes, int rounds, const QBy
                 unsealStream, double(fileBytes) / unsealStream / 1e6, unsealPeak);
     std::printf("  processor time, derivation included: encrypt %.2f, decrypt %.2f\n", median(sealCpu),
                 median(unsealCpu));
+    std::printf("  cp + sync %.2f (%.0f MB/s)\n", copy, double(fileBytes) / copy / 1e6);
     if (haveAge)
-        std::printf("  age encrypt %.2f, decrypt %.2f (processor time %.2f, %.2f)\n", median(ageEnc), median(ageDec),
-                    median(ageEncCpu), median(ageDecCpu));
+        std::printf("  age + sync: encrypt %.2f, decrypt %.2f (processor time %.2f, %.2f)\n", median(ageEnc),
+                    median(ageDec), median(ageEncCpu), median(ageDecCpu));
     if (haveGpg)
-        std::printf("  gpg encrypt %.2f, decrypt %.2f\n", median(gpgEnc), median(gpgDec));
-    std::printf("  decrypted file equals the original: %s\n\nRatios:\n", restored ? "yes" : "NO");
+        std::printf("  gpg + sync: encrypt %.2f, decrypt %.2f\n", median(gpgEnc), median(gpgDec));
+    std::printf("  decrypted file equals the original: %s\n\nRatios (on %d cores, the derivation counted apart):\n",
+                restored ? "yes" : "NO", usableCores());
+    verdict("password encrypt / (cp + sync)", sealStream / copy, "<=", 1.3);
+    verdict("password decrypt / (cp + sync)", unsealStream / copy, "<=", 1.3);
     if (haveAge) {
-        verdict("password encrypt (without derivation) / age", sealStream / median(ageEnc), "<=", 1.0);
-        verdict("password decrypt (without derivation) / age", unsealStream / median(ageDec), "<=", 1.0);
-        std::printf("  %-58s %7.2f\n", "password encrypt (with derivation) / age", median(seal) / median(ageEnc));
-        std::printf("  %-58s %7.2f\n", "password decrypt (with derivation) / age", median(unseal) / median(ageDec));
+        verdict("password encrypt / (age -r + sync)", sealStream / median(ageEnc), "<=", 0.5);
+        verdict("password decrypt / (age -d + sync)", unsealStream / median(ageDec), "<=", 0.5);
+        std::printf("  %-58s %7.2f\n", "password encrypt (with derivation) / (age -r + sync)", median(seal) / median(ageEnc));
+        std::printf("  %-58s %7.2f\n", "password decrypt (with derivation) / (age -d + sync)", median(unseal) / median(ageDec));
     } else {
         std::printf("  age is not installed (apt-get install age): no comparison\n");
     }
     if (haveGpg) {
-        std::printf("  %-58s %7.2f\n", "password encrypt (without derivation) / gpg", sealStream / median(gpgEnc));
-        std::printf("  %-58s %7.2f\n", "password decrypt (without derivation) / gpg", unsealStream / median(gpgDec));
+        std::printf("  %-58s %7.2f\n", "password encrypt / (gpg + sync)", sealStream / median(gpgEnc));
+        std::printf("  %-58s %7.2f\n", "password decrypt / (gpg + sync)", unsealStream / median(gpgDec));
     } else {
         std::printf("  gpg is not installed (apt-get install gnupg): no comparison\n");
     }
@@ -338,6 +369,7 @@ int main(int argc, char *argv[])
     parser.addOption({"dir", "Folder for the temporary file.", "folder", QDir::tempPath()});
     parser.addOption({"rounds", "Rounds of the end-to-end runs.", "n", "3"});
     parser.addOption({"no-password", "Skip the password cipher against age and gpg."});
+    parser.addOption({"only-password", "Only the password cipher against cp, age and gpg."});
     parser.process(app);
 
     const std::size_t n = std::size_t(parser.value("buffer-mib").toULongLong()) << 20;
@@ -349,35 +381,38 @@ int main(int argc, char *argv[])
     std::printf("Cipher benchmark: %zu MiB buffer, decrypt kernel %s, %u hardware threads\n\n", n >> 20,
                 kernelName[int(CipherTransform::bestKernel())], std::thread::hardware_concurrency());
 
-    const int runs = 5;
-    const double plainEnc = best(n, runs, [&] { plainEncrypt(in.data(), out.data(), n, keys); consume(out.data()); });
-    const double fastEnc = best(n, runs, [&] { CipherTransform::encrypt(in, out, keys); consume(out.data()); });
-    const double plainDec = best(n, runs, [&] { plainDecrypt(in.data(), out.data(), n, keys); consume(out.data()); });
-    const double copy = best(n, runs, [&] { std::memcpy(out.data(), in.data(), n); consume(out.data()); });
-    const double fastDec = best(n, runs, [&] { CipherTransform::decrypt(in, out, keys); consume(out.data()); });
-    const double sse2Dec = best(n, runs, [&] {
-        CipherTransform::decryptWith(CipherTransform::Kernel::Sse2, in, out, keys);
-        consume(out.data());
-    });
-    // A processor without AVX2 would stop at its first instruction: 0 then means not run.
-    const double avx2Dec = !CipherTransform::supports(CipherTransform::Kernel::Avx2) ? 0 : best(n, runs, [&] {
-        CipherTransform::decryptWith(CipherTransform::Kernel::Avx2, in, out, keys);
-        consume(out.data());
-    });
-    const double oneCoreDec = best(n, runs, [&] {
-        CipherTransform::decryptWith(CipherTransform::bestKernel(), in, out, keys, 0, 1);
-        consume(out.data());
-    });
+    const bool onlyPassword = parser.isSet("only-password");
+    if (!onlyPassword) {
+        const int runs = 5;
+        const double plainEnc = best(n, runs, [&] { plainEncrypt(in.data(), out.data(), n, keys); consume(out.data()); });
+        const double fastEnc = best(n, runs, [&] { CipherTransform::encrypt(in, out, keys); consume(out.data()); });
+        const double plainDec = best(n, runs, [&] { plainDecrypt(in.data(), out.data(), n, keys); consume(out.data()); });
+        const double copy = best(n, runs, [&] { std::memcpy(out.data(), in.data(), n); consume(out.data()); });
+        const double fastDec = best(n, runs, [&] { CipherTransform::decrypt(in, out, keys); consume(out.data()); });
+        const double sse2Dec = best(n, runs, [&] {
+            CipherTransform::decryptWith(CipherTransform::Kernel::Sse2, in, out, keys);
+            consume(out.data());
+        });
+        // A processor without AVX2 would stop at its first instruction: 0 then means not run.
+        const double avx2Dec = !CipherTransform::supports(CipherTransform::Kernel::Avx2) ? 0 : best(n, runs, [&] {
+            CipherTransform::decryptWith(CipherTransform::Kernel::Avx2, in, out, keys);
+            consume(out.data());
+        });
+        const double oneCoreDec = best(n, runs, [&] {
+            CipherTransform::decryptWith(CipherTransform::bestKernel(), in, out, keys, 0, 1);
+            consume(out.data());
+        });
 
-    std::printf("In memory (MB/s):\n");
-    std::printf("  plain loop encrypt %9.0f   engine encrypt %9.0f\n", plainEnc, fastEnc);
-    std::printf("  plain loop decrypt %9.0f   engine decrypt %9.0f   (SSE2 only %.0f, AVX2 only %.0f, one core %.0f)\n",
-                plainDec, fastDec, sse2Dec, avx2Dec, oneCoreDec);
-    std::printf("  memcpy             %9.0f\n\n", copy);
-    std::printf("Ratios:\n");
-    verdict("encrypt / plain serial loop", fastEnc / plainEnc, ">=", 1.25);
-    verdict("decrypt / memcpy", fastDec / copy, ">=", 0.5);
-    std::printf("  %-58s %7.2f\n", "decrypt / plain serial loop", fastDec / plainDec);
+        std::printf("In memory (MB/s):\n");
+        std::printf("  plain loop encrypt %9.0f   engine encrypt %9.0f\n", plainEnc, fastEnc);
+        std::printf("  plain loop decrypt %9.0f   engine decrypt %9.0f   (SSE2 only %.0f, AVX2 only %.0f, one core %.0f)\n",
+                    plainDec, fastDec, sse2Dec, avx2Dec, oneCoreDec);
+        std::printf("  memcpy             %9.0f\n\n", copy);
+        std::printf("Ratios:\n");
+        verdict("encrypt / plain serial loop", fastEnc / plainEnc, ">=", 1.25);
+        verdict("decrypt / memcpy", fastDec / copy, ">=", 0.5);
+        std::printf("  %-58s %7.2f\n", "decrypt / plain serial loop", fastDec / plainDec);
+    }
 
     const qint64 fileBytes = parser.value("file-mib").toLongLong() << 20;
     if (fileBytes <= 0)
@@ -417,6 +452,8 @@ int main(int argc, char *argv[])
     }();
 
     const int rounds = std::max(1, parser.value("rounds").toInt());
+    if (onlyPassword)
+        return passwordCipher(path, fileBytes, rounds, before) ? 0 : 1;
     std::vector<double> encSeconds, decSeconds, cpSeconds, memSeconds;
     long encPeak = 0, decPeak = 0;
     for (int r = 0; r < rounds; ++r) {

@@ -15,11 +15,19 @@
 // bench_documents --giant [file names]: files that are one giant paragraph
 // (runs, a single word, NUL bytes), each opened against the 10 MB document's
 // rate, the window's responsiveness meanwhile, and saving back unchanged.
+// bench_documents --protected: the 10 MB document kept under a password,
+// opened in the program (from the password's OK) against the key derivation
+// plus opening it in the clear (goal: at most 1.0 x the derivation + 1.2 x
+// the clear open), and saved against saving it in the clear plus sealing its
+// bytes in memory (goal: at most 1.2 x the clear save + the sealing).
 #include "Median.h"
 #include "PeakMemory.h"
 #include "UntilIdle.h"
 
+#include "documents/DocumentFile.h"
+#include "documents/DocumentPassword.h"
 #include "documents/DocumentSnapshot.h"
+#include "documents/PasswordDialog.h"
 #include "documents/RecoveryStore.h"
 #include "documents/SpellUnderline.h"
 #include "documents/fDite.h"
@@ -44,6 +52,7 @@
 #include <QMdiSubWindow>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -51,6 +60,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <atomic>
 #include <numeric>
 #include <cstdio>
@@ -444,6 +454,96 @@ int benchGiant(const QString &sample, const QTemporaryDir &dir, const QStringLis
 
 } // namespace
 
+// --- Documents under a password ---
+
+int benchProtected(const QString &plainPath, QTemporaryDir &dir)
+{
+    const QString password = QStringLiteral("heslo pro měření");
+    const QString sealedPath = dir.filePath(QStringLiteral("chraneny.rtf"));
+    QFile plainFile(plainPath);
+    plainFile.open(QIODevice::ReadOnly);
+    const QByteArray plainBytes = plainFile.readAll();
+    std::vector<double> derivations;
+    DocumentPassword::Key key;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer t;
+        t.start();
+        key = DocumentPassword::derive(SecretBytes::fromText(password));
+        derivations.push_back(t.nsecsElapsed() / 1e6);
+    }
+    {
+        QFile f(sealedPath);
+        if (!f.open(QIODevice::WriteOnly) || f.write(DocumentPassword::seal(plainBytes, key)) < 0)
+            return 1;
+    }
+    // The password typed as soon as its dialog is up; the clock starts at its OK.
+    QElapsedTimer fromOk;
+    std::function<void()> answer = [&] {
+        auto *dialog = qobject_cast<PasswordDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible()) {
+            QTimer::singleShot(5, answer);
+            return;
+        }
+        dialog->findChild<QLineEdit *>(QStringLiteral("edHeslo"))->setText(password);
+        fromOk.start();
+        dialog->accept();
+    };
+    std::vector<double> clear, sealed, clearSave, sealedSave, sealing, opening, bareClear, bareSealed;
+    for (int round = 0; round < 5; ++round) {
+        // Without a window, the password given at once.
+        for (const bool isSealed : {false, true}) {
+            QTextDocument document;
+            DocumentPassword::Key none;
+            QElapsedTimer t;
+            t.start();
+            DocumentFile::load(isSealed ? sealedPath : plainPath, document, none,
+                               [&](bool) { return std::optional<SecretBytes>(SecretBytes::fromText(password)); });
+            (isSealed ? bareSealed : bareClear).push_back(t.nsecsElapsed() / 1e6);
+        }
+        for (const bool isSealed : {false, true}) {
+            TfrmHlavni window(0);
+            window.pravopis().setOn(false);
+            window.show();
+            QApplication::processEvents();
+            QElapsedTimer t;
+            if (isSealed)
+                QTimer::singleShot(0, answer);
+            else
+                fromOk.start();
+            window.OtevritSoubory({isSealed ? sealedPath : plainPath});
+            QApplication::processEvents();
+            (isSealed ? sealed : clear).push_back(fromOk.nsecsElapsed() / 1e6);
+            TfrmDite *dite = window.aktivniDokument();
+            if (!dite || bool(dite->key()) != isSealed)
+                return 1;
+            t.start();
+            dite->UlozSoubor(isSealed ? sealedPath : plainPath);
+            (isSealed ? sealedSave : clearSave).push_back(t.nsecsElapsed() / 1e6);
+            dite->FZmenen = false;
+        }
+        QElapsedTimer t;
+        t.start();
+        const QByteArray inMemory = DocumentPassword::seal(plainBytes, key);
+        sealing.push_back(t.nsecsElapsed() / 1e6);
+        t.start();
+        PasswordCipher::open(inMemory, *key);
+        opening.push_back(t.nsecsElapsed() / 1e6);
+    }
+    const double derive = median(derivations), open = median(clear), openSealed = median(sealed);
+    const double save = median(clearSave), saveSealed = median(sealedSave), seal = median(sealing);
+    std::printf("protected 10 MB document (%.1f MB file), medians of 5:\n", plainBytes.size() / 1e6);
+    std::printf("  key derivation %.1f ms, open in the clear %.1f ms, open protected %.1f ms: "
+                "%.2f x (derivation + 1.2 x clear open = %.1f ms; goal at most 1.00)\n",
+                derive, open, openSealed, openSealed / (derive + 1.2 * open), derive + 1.2 * open);
+    std::printf("  without a window: load in the clear %.1f ms, protected %.1f ms; opening the bytes in memory "
+                "with the key %.1f ms\n",
+                median(bareClear), median(bareSealed), median(opening));
+    std::printf("  save in the clear %.1f ms, sealing in memory %.1f ms, save protected %.1f ms: "
+                "%.2f x (1.2 x clear save + sealing = %.1f ms; goal at most 1.00)\n",
+                save, seal, saveSealed, saveSealed / (1.2 * save + seal), 1.2 * save + seal);
+    return 0;
+}
+
 int main(int argc, char *argv[])
 {
     // The user's own settings and word list stay out of the figures.
@@ -461,6 +561,8 @@ int main(int argc, char *argv[])
     QStringList args = app.arguments();
     if (args.value(1) == QLatin1String("--giant"))
         return benchGiant(path, dir, args.mid(2));
+    if (args.value(1) == QLatin1String("--protected"))
+        return benchProtected(path, dir);
 
     // The bare reader: the file's bytes into a document, best of three.
     double reader = 1e300;

@@ -48,6 +48,13 @@ QString notADocument(const QString &path)
 
 void DocumentFile::load(const QString &path, QTextDocument &document)
 {
+    DocumentPassword::Key none;
+    load(path, document, none, {});
+}
+
+void DocumentFile::load(const QString &path, QTextDocument &document, DocumentPassword::Key &key,
+                        const DocumentPassword::Prompt &prompt)
+{
     // Opened without blocking and checked on the open descriptor: opening a
     // FIFO for reading would otherwise wait for a writer forever, and a check
     // by name before opening could look at another file than the one opened.
@@ -79,9 +86,15 @@ void DocumentFile::load(const QString &path, QTextDocument &document)
                                 .arg(available >> 20));
     // Regular files never block, so the flag is dropped for plain reads.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw AppError::cannotOpen(fullPath(path), file.errorString());
+    file.close();
+    try {
+        bytes = DocumentPassword::open(bytes, prompt, key);
+    } catch (const FileCipher::ReadFailure &refused) { // damaged, or no memory for the key
+        throw AppError::cannotOpen(fullPath(path), refused.message());
+    }
     const DocumentFormat *format = DocumentFormat::ofBytes(bytes);
     if (!format)
         throw AppError::cannotOpen(fullPath(path), notADocument(path));
@@ -89,9 +102,10 @@ void DocumentFile::load(const QString &path, QTextDocument &document)
     DocumentFormat::store(document, format->id);
 }
 
-void DocumentFile::save(QTextDocument &document, const QString &path, DocumentFormat::Id format)
+void DocumentFile::save(QTextDocument &document, const QString &path, DocumentFormat::Id format,
+                        const DocumentPassword::Key &key)
 {
-    const QByteArray bytes = writable(format).save(document);
+    const QByteArray bytes = DocumentPassword::seal(writable(format).save(document), key);
     QSaveFile file(path);
     // Unbuffered, so a failed write reports the system's reason.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "documents/DocumentFormat.h"
+#include "documents/DocumentPassword.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,13 +22,23 @@ public:
     // no document: bytes of no format the program reads (a picture, a
     // program). The document records the format read (DocumentFormat::of).
     static void load(const QString &path, QTextDocument &document);
+    // The same for a file that may be kept under a password: its decrypted
+    // bytes are read in their own format, opened as DocumentPassword::open
+    // says, and `key` is the file's key, or none for a plain file. Throws
+    // SilentCancel when the user gives up on the password.
+    static void load(const QString &path, QTextDocument &document, DocumentPassword::Key &key,
+                     const DocumentPassword::Prompt &prompt);
 
     // Writes the document in the format. The previous file stays untouched
     // unless the new content is completely written. Throws AppError on
     // failure. Once written, what the file the document came from held and
     // the format cannot keep is gone, so it is not reported lost any more,
     // and the document is of that format.
-    static void save(QTextDocument &document, const QString &path, DocumentFormat::Id format);
+    // With a key, the file is the format's bytes sealed under it: nothing
+    // of the document is written in the clear, not even to the temporary
+    // file the new content is first written to.
+    static void save(QTextDocument &document, const QString &path, DocumentFormat::Id format,
+                     const DocumentPassword::Key &key = {});
     static void save(QTextDocument &document, const QString &path)
     {
         save(document, path, DocumentFormat::of(document));

@@ -25,6 +25,46 @@ QString sessionLock(const QString &session)
     return session + QStringLiteral(".lock");
 }
 
+// An entry's files: "N.rtf" plain, or "N.skr" sealed with "N.json" of names.
+const QString plainSuffix = QStringLiteral(".rtf");
+const QString sealedSuffix = QStringLiteral(".skr");
+const QString namesSuffix = QStringLiteral(".json");
+
+QString entryBase(const QString &file)
+{
+    for (const QString &suffix : {plainSuffix, sealedSuffix, namesSuffix})
+        if (file.endsWith(suffix))
+            return file.chopped(suffix.size());
+    return file;
+}
+
+void writeAtomically(const QString &file, const QByteArray &bytes)
+{
+    // A copy holds what the user has not saved yet: nobody else may read it,
+    // not even for the moment before it is complete.
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || !out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || out.write(bytes) != bytes.size() || !out.commit())
+        throw AppError::cannotWrite(file, out.errorString());
+}
+
+// Only values the program knows: the file may come from another version.
+void readMeta(RecoveryEntry &entry, const QJsonObject &meta)
+{
+    entry.path = meta.value(QStringLiteral("path")).toString();
+    entry.caption = meta.value(QStringLiteral("caption")).toString();
+    entry.losses = unsigned(meta.value(QStringLiteral("losses")).toInteger());
+    if (const int format = meta.value(QStringLiteral("format")).toInt();
+        format >= 0 && format < int(DocumentFormat::all().size()))
+        entry.format = DocumentFormat::all()[format].id;
+    if (const int encoding = meta.value(QStringLiteral("encoding")).toInt();
+        encoding >= PlainTextFormat::Utf8 && encoding <= PlainTextFormat::Windows1250)
+        entry.plainText.encoding = PlainTextFormat::Encoding(encoding);
+    if (const int lineEnd = meta.value(QStringLiteral("lineEnd")).toInt();
+        lineEnd >= PlainTextFormat::Lf && lineEnd <= PlainTextFormat::Cr)
+        entry.plainText.lineEnd = PlainTextFormat::LineEnd(lineEnd);
+}
+
 // In a folder its run left at a normal end: the files were kept on purpose.
 const QString leftAtExitMark = QStringLiteral("ukonceno");
 
@@ -66,7 +106,8 @@ QString RecoveryStore::fileFor(int id) const
 }
 
 void RecoveryStore::write(const QString &file, const QByteArray &rtf, const QString &path, const QString &caption,
-                          unsigned losses, DocumentFormat::Id format, const PlainTextFormat &plainText)
+                          unsigned losses, DocumentFormat::Id format, const PlainTextFormat &plainText,
+                          const DocumentPassword::Key &key)
 {
     const QByteArray meta = QJsonDocument(QJsonObject{{QStringLiteral("path"), path},
                                                       {QStringLiteral("caption"), caption},
@@ -74,45 +115,54 @@ void RecoveryStore::write(const QString &file, const QByteArray &rtf, const QStr
                                                       {QStringLiteral("format"), int(format)},
                                                       {QStringLiteral("encoding"), int(plainText.encoding)},
                                                       {QStringLiteral("lineEnd"), int(plainText.lineEnd)}})
-                                .toJson(QJsonDocument::Compact)
-                                .toHex();
+                                .toJson(QJsonDocument::Compact);
     QByteArray bytes = rtf;
     const qsizetype end = bytes.lastIndexOf('}');
-    bytes.insert(end < 0 ? bytes.size() : end, mark + meta + '}');
-    // A copy holds what the user has not saved yet: nobody else may read it,
-    // not even for the moment before it is complete.
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || !out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-        || out.write(bytes) != bytes.size() || !out.commit())
-        throw AppError::cannotWrite(file, out.errorString());
+    bytes.insert(end < 0 ? bytes.size() : end, mark + meta.toHex() + '}');
+    const QString base = entryBase(file);
+    if (!key) {
+        writeAtomically(base + plainSuffix, bytes);
+        QFile::remove(base + sealedSuffix);
+        QFile::remove(base + namesSuffix);
+        return;
+    }
+    // The names first: a sealed copy is never without them.
+    writeAtomically(base + namesSuffix, meta);
+    writeAtomically(base + sealedSuffix, DocumentPassword::seal(bytes, key));
+    QFile::remove(base + plainSuffix);
+}
+
+void RecoveryStore::remove(const QString &file)
+{
+    const QString base = entryBase(file);
+    for (const QString &suffix : {plainSuffix, sealedSuffix, namesSuffix})
+        QFile::remove(base + suffix);
+}
+
+bool RecoveryStore::move(const RecoveryEntry &entry, const QString &file)
+{
+    const QString from = entryBase(entry.file), to = entryBase(file);
+    if (!entry.sealed)
+        return QFile::rename(from + plainSuffix, to + plainSuffix);
+    return QFile::rename(from + namesSuffix, to + namesSuffix) && QFile::rename(from + sealedSuffix, to + sealedSuffix);
 }
 
 RecoveryEntry RecoveryStore::read(const QString &file)
 {
     RecoveryEntry entry;
     entry.file = file;
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
-        return entry;
-    const QByteArray bytes = in.readAll();
-    const qsizetype at = bytes.lastIndexOf(mark);
-    if (at >= 0) {
-        const qsizetype from = at + mark.size();
-        const QJsonObject meta =
-            QJsonDocument::fromJson(QByteArray::fromHex(bytes.mid(from, bytes.indexOf('}', from) - from))).object();
-        entry.path = meta.value(QStringLiteral("path")).toString();
-        entry.caption = meta.value(QStringLiteral("caption")).toString();
-        entry.losses = unsigned(meta.value(QStringLiteral("losses")).toInteger());
-        // Only values the program knows: the file may come from another version.
-        if (const int format = meta.value(QStringLiteral("format")).toInt();
-            format >= 0 && format < int(DocumentFormat::all().size()))
-            entry.format = DocumentFormat::all()[format].id;
-        if (const int encoding = meta.value(QStringLiteral("encoding")).toInt();
-            encoding >= PlainTextFormat::Utf8 && encoding <= PlainTextFormat::Windows1250)
-            entry.plainText.encoding = PlainTextFormat::Encoding(encoding);
-        if (const int lineEnd = meta.value(QStringLiteral("lineEnd")).toInt();
-            lineEnd >= PlainTextFormat::Lf && lineEnd <= PlainTextFormat::Cr)
-            entry.plainText.lineEnd = PlainTextFormat::LineEnd(lineEnd);
+    entry.sealed = file.endsWith(sealedSuffix);
+    if (entry.sealed) {
+        QFile names(entryBase(file) + namesSuffix);
+        if (names.open(QIODevice::ReadOnly))
+            readMeta(entry, QJsonDocument::fromJson(names.readAll()).object());
+    } else if (QFile in(file); in.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = in.readAll();
+        if (const qsizetype at = bytes.lastIndexOf(mark); at >= 0) {
+            const qsizetype from = at + mark.size();
+            readMeta(entry, QJsonDocument::fromJson(QByteArray::fromHex(bytes.mid(from, bytes.indexOf('}', from) - from)))
+                                .object());
+        }
     }
     if (entry.caption.isEmpty())
         entry.caption = QFileInfo(entry.path.isEmpty() ? file : entry.path).fileName();
@@ -152,7 +202,7 @@ QList<RecoveryEntry> RecoveryStore::claimLeftovers()
         lock->setStaleLockTime(0);
         if (!lock->tryLock(0))
             continue;
-        const QFileInfoList files = QDir(folder).entryInfoList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Name);
+        const QFileInfoList files = QDir(folder).entryInfoList({u'*' + plainSuffix, u'*' + sealedSuffix}, QDir::Files, QDir::Name);
         if (files.isEmpty()) {
             QDir(folder).removeRecursively();
             continue;
@@ -167,10 +217,22 @@ QList<RecoveryEntry> RecoveryStore::claimLeftovers()
     return entries;
 }
 
-void RecoveryStore::discardLeftovers()
+void RecoveryStore::discardLeftovers(const QStringList &keep)
 {
-    for (auto &[folder, lock] : m_claimed)
-        QDir(folder).removeRecursively();
+    for (auto &[folder, lock] : m_claimed) {
+        const QDir dir(folder);
+        QStringList kept;
+        for (const QString &file : keep)
+            if (QFileInfo(file).absolutePath() == dir.absolutePath())
+                kept << entryBase(QFileInfo(file).fileName());
+        if (kept.isEmpty()) {
+            QDir(folder).removeRecursively();
+            continue;
+        }
+        for (const QString &name : dir.entryList(QDir::Files))
+            if (!kept.contains(entryBase(name)) && name != leftAtExitMark)
+                QFile::remove(dir.filePath(name));
+    }
     m_claimed.clear();
 }
 

@@ -3,9 +3,15 @@
 // guarded by a lock file while the run lives. A folder whose lock nobody holds
 // was left by a run that crashed, or that ended with unsaved documents;
 // its files can be restored.
+//
+// A document kept under a password is kept as its RTF sealed under its key
+// ("N.skr", in the password cipher's format), with only its names (its
+// file's path and its caption) and format beside it in the clear ("N.json"),
+// so that the restore question can name it before its password is given.
 #pragma once
 
 #include "documents/DocumentFormat.h"
+#include "documents/DocumentPassword.h"
 #include "rtf/PlainTextFormat.h"
 
 #include <QList>
@@ -25,6 +31,8 @@ struct RecoveryEntry
     // document is saved as the plain text it was.
     DocumentFormat::Id format = DocumentFormat::Rtf;
     PlainTextFormat plainText;
+    // Sealed under the document's password: it opens only with it.
+    bool sealed = false;
     bool leftAtExit = false; // kept by a run that ended normally, not by a crash
 };
 
@@ -45,11 +53,17 @@ public:
 
     // Safe on any thread: they touch nothing but the files named.
     // The RTF with the document's path and caption inside it, written
-    // atomically; throws AppError.
+    // atomically; throws AppError. With a key it is sealed under it, and the
+    // entry's other form (plain or sealed) goes.
     static void write(const QString &file, const QByteArray &rtf, const QString &path, const QString &caption,
                       unsigned losses = 0, DocumentFormat::Id format = DocumentFormat::Rtf,
-                      const PlainTextFormat &plainText = {});
+                      const PlainTextFormat &plainText = {}, const DocumentPassword::Key &key = {});
+    // `file` is a plain or a sealed one.
     static RecoveryEntry read(const QString &file);
+    // Removes the entry of `file` (fileFor's name) in either form.
+    static void remove(const QString &file);
+    // Moves an entry to fileFor's name `file`; false when it could not.
+    static bool move(const RecoveryEntry &entry, const QString &file);
 
     // A normal end with nothing unsaved: this run's files and folder go.
     void end();
@@ -60,7 +74,9 @@ public:
     // The files of runs that ended abnormally, their folders locked by this
     // run until they are discarded or released.
     QList<RecoveryEntry> claimLeftovers();
-    void discardLeftovers();
+    // Removes them, but for the entries of the files in `keep`, which stay
+    // for the next start.
+    void discardLeftovers(const QStringList &keep = {});
     void releaseLeftovers();
 
 private:

@@ -6,6 +6,7 @@
 #include "documents/DocumentFile.h"
 #include "documents/DocumentZoom.h"
 #include "documents/FindReplaceDialog.h"
+#include "documents/PasswordDialog.h"
 #include "documents/SpellUnderline.h"
 #include "documents/RichEdit.h"
 #include "documents/TextSearch.h"
@@ -74,7 +75,7 @@ TfrmDite::TfrmDite(TfrmHlavni &hlavni, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmDite"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Dokument 1"));
+    setCaption(QStringLiteral("Dokument 1"));
     resize(792, 540);
 
     m_reRichEdit1->setObjectName(QStringLiteral("reRichEdit1"));
@@ -102,7 +103,7 @@ TfrmDite::TfrmDite(TfrmHlavni &hlavni, QWidget *parent)
 
     m_sbLista->setObjectName(QStringLiteral("sbLista"));
     m_sbLista->setSizeGripEnabled(false);
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 3; ++i) {
         m_panels[i] = new QLabel(m_sbLista);
         m_panels[i]->setObjectName(QStringLiteral("sbListaPanel%1").arg(i));
         m_panels[i]->setFrameShape(QFrame::StyledPanel);
@@ -113,8 +114,11 @@ TfrmDite::TfrmDite(TfrmHlavni &hlavni, QWidget *parent)
     m_panels[0]->setFixedWidth(100);
     m_panels[1]->setAccessibleDescription(QStringLiteral("Pozice kurzoru"));
     m_panels[1]->setMinimumWidth(150);
+    m_panels[2]->setAccessibleDescription(QStringLiteral("Ochrana heslem"));
+    m_panels[2]->hide();
     m_sbLista->addWidget(m_panels[0]);
     m_sbLista->addWidget(m_panels[1], 1);
+    m_sbLista->addPermanentWidget(m_panels[2]);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -229,7 +233,25 @@ void TfrmDite::buildMenus()
 
 void TfrmDite::setCaption(const QString &caption)
 {
-    setWindowTitle(caption);
+    m_caption = caption;
+    setWindowTitle(m_key ? QStringLiteral("%1 (chráněno heslem)").arg(caption) : caption);
+}
+
+void TfrmDite::showProtection()
+{
+    setCaption(m_caption);
+    setPanelText(2, m_key ? QStringLiteral("Chráněno heslem") : QString());
+    m_panels[2]->setVisible(bool(m_key));
+    if (m_hlavni.aktivniDokument() == this)
+        m_hlavni.NastavTitulek(shownCaption());
+}
+
+void TfrmDite::protect(DocumentPassword::Key key)
+{
+    m_key = std::move(key);
+    showProtection();
+    reRichEdit1Change();
+    Q_EMIT protectionChanged();
 }
 
 QString TfrmDite::panelText(int panel) const
@@ -242,14 +264,16 @@ void TfrmDite::setPanelText(int panel, const QString &text)
     m_panels[panel]->setText(text);
 }
 
-void TfrmDite::NactiSoubor(const QString &path)
+void TfrmDite::NactiSoubor(const QString &path, const QString &name)
 {
     // Built apart from the editor and then handed over: the editor lays a
     // new document out lazily, screen by screen, where loading into the shown
     // one would lay out the whole text before the window could paint.
     auto document = std::make_unique<QTextDocument>();
     document->setDefaultFont(m_reRichEdit1->document()->defaultFont());
-    DocumentFile::load(path, *document);
+    DocumentPassword::Key key = m_key;
+    DocumentFile::load(path, *document, key,
+                       PasswordDialog::prompt(window(), name.isEmpty() ? QFileInfo(path).fileName() : name));
     // The editor releases the document it made itself; one of ours goes here.
     const QPointer<QTextDocument> previous = m_reRichEdit1->document();
     document->setParent(m_reRichEdit1);
@@ -259,6 +283,10 @@ void TfrmDite::NactiSoubor(const QString &path)
         delete previous;
     m_filePath = QFileInfo(path).absoluteFilePath();
     m_disk->track(m_filePath);
+    if (key != m_key) {
+        m_key = std::move(key);
+        showProtection();
+    }
     m_reRichEdit1->moveCursor(QTextCursor::Start);
     // The caret stays at the start, so the editor reports no move: what the
     // selection change shows (the font box, the position) is shown here.
@@ -272,7 +300,7 @@ void TfrmDite::UlozSoubor(const QString &path)
 
 void TfrmDite::UlozSoubor(const QString &path, DocumentFormat::Id format)
 {
-    DocumentFile::save(*m_reRichEdit1->document(), path, format);
+    DocumentFile::save(*m_reRichEdit1->document(), path, format, m_key);
     m_filePath = QFileInfo(path).absoluteFilePath();
     m_disk->track(m_filePath); // our own write is no change by someone else
 }
@@ -341,7 +369,7 @@ void TfrmDite::FormClose(QCloseEvent *)
 
 void TfrmDite::FormActivate()
 {
-    m_hlavni.NastavTitulek(caption());
+    m_hlavni.NastavTitulek(shownCaption());
     showSelectionFont();
     scheduleDiskCheck();
     m_dlgNajit->comeBack();

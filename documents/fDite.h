@@ -4,6 +4,7 @@
 #pragma once
 
 #include "documents/DocumentFormat.h"
+#include "documents/DocumentPassword.h"
 #include "documents/RichEdit.h"
 
 #include <QString>
@@ -29,9 +30,18 @@ class TfrmDite : public QWidget
 public:
     explicit TfrmDite(TfrmHlavni &hlavni, QWidget *parent = nullptr);
 
-    // The document's name: "Dokument N" or the bare file name.
-    QString caption() const { return windowTitle(); }
+    // The document's name: "Dokument N" or the bare file name. The window
+    // shows it with a note when the document is kept under a password.
+    const QString &caption() const { return m_caption; }
     void setCaption(const QString &caption);
+    QString shownCaption() const { return windowTitle(); }
+
+    // The key the document is kept under, or none: it is opened, saved and
+    // its recovery copy written with it, never in the clear.
+    const DocumentPassword::Key &key() const { return m_key; }
+    // Keeps it under another password, or none: the next save writes it so,
+    // and until then the document counts as changed.
+    void protect(DocumentPassword::Key key);
 
     QTextEdit *reRichEdit1() const { return m_reRichEdit1; }
     QStatusBar *sbLista() const { return m_sbLista; }
@@ -54,8 +64,11 @@ public:
     // the safe answer is No). True when it was not changed.
     bool confirmOverwriteOfChangedFile();
 
-    // Replace the content with a file's; throws AppError.
-    void NactiSoubor(const QString &path);
+    // Replace the content with a file's; throws AppError. A file kept under
+    // a password opens with the window's key when it is the one, or with a
+    // password asked for by the document's name (the file's by default);
+    // giving up on it throws SilentCancel.
+    void NactiSoubor(const QString &path, const QString &name = {});
     // Write the content to a file in a format, by default the one it was
     // read from or last written in, atomically; throws AppError.
     void UlozSoubor(const QString &path, DocumentFormat::Id format);
@@ -82,6 +95,10 @@ public:
     void FormActivate();
     void FormDeactivate();
 
+Q_SIGNALS:
+    // The document was put under another password, or none.
+    void protectionChanged();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -98,6 +115,7 @@ private:
     static void ukazDialog(QDialog *dialog);
     void ukazNalez(const QTextCursor &match);
     void scheduleDiskCheck();
+    void showProtection();
     void checkDiskChange();
 
     void itemZpet1Click();
@@ -115,13 +133,15 @@ private:
     TfrmHlavni &m_hlavni;
     RichEdit *m_reRichEdit1;
     QStatusBar *m_sbLista;
-    QLabel *m_panels[2];
+    QLabel *m_panels[3];
     QMenu *m_mmHlavniMenu2;
     QMenu *m_pmVyskakovaciMenu1;
     FindReplaceDialog *m_dlgNajit;
     FindReplaceDialog *m_dlgNahradit;
     DisplayedLines *m_radky;
     QString m_filePath;
+    QString m_caption;
+    DocumentPassword::Key m_key;
     SpellUnderline *m_pravopis;
     DiskWatch *m_disk;
     bool m_askingAboutDisk = false;

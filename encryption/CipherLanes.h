@@ -18,6 +18,30 @@
 
 #include <cstddef>
 
+// The register type, its lanes (one per byte), and the operations every
+// instruction set spells alike but for its prefix and its register's suffix
+// (_mm and si128, _mm256 and si256, _mm512 and si512), for the body of each
+// file's vector type.
+#define SKRIBOLO_LANE_OPERATIONS(Register, P, S)                                                   \
+    using V = Register;                                                                            \
+    static constexpr int lanes = int(sizeof(V));                                                   \
+    static V zero() { return P##_setzero_##S(); }                                                  \
+    static V set16(quint16 v) { return P##_set1_epi16(short(v)); }                                 \
+    static V load(const quint16 *p) { return P##_load_##S(reinterpret_cast<const V *>(p)); }        \
+    static void store(quint16 *p, V v) { P##_store_##S(reinterpret_cast<V *>(p), v); }            \
+    static V loadBytes(const quint8 *p) { return P##_loadu_##S(reinterpret_cast<const V *>(p)); }   \
+    static void storeBytes(quint8 *p, V v) { P##_storeu_##S(reinterpret_cast<V *>(p), v); }        \
+    static void stream(quint8 *p, V v) { P##_stream_##S(reinterpret_cast<V *>(p), v); }           \
+    static void fence() { _mm_sfence(); }                                                          \
+    static V add32(V a, V b) { return P##_add_epi32(a, b); }                                       \
+    static V madd16(V a, V b) { return P##_madd_epi16(a, b); }                                     \
+    static V add16(V a, V b) { return P##_add_epi16(a, b); }                                       \
+    static V mullo16(V a, V b) { return P##_mullo_epi16(a, b); }                                   \
+    static V srli16(V a) { return P##_srli_epi16(a, 8); }                                          \
+    static V and_(V a, V b) { return P##_and_##S(a, b); }                                          \
+    static V or_(V a, V b) { return P##_or_##S(a, b); }                                            \
+    static V xor_(V a, V b) { return P##_xor_##S(a, b); }
+
 namespace {
 
 template<typename T>
@@ -156,5 +180,13 @@ struct Lanes
         return T::first(k);
     }
 };
+
+// The function table of the kernels built over `T`.
+template<typename T>
+constexpr CipherLanesKernels::LaneKernel laneKernel()
+{
+    return {Lanes<T>::count, int(sizeof(typename T::V)), &Lanes<T>::ends, &Lanes<T>::template run<false>,
+            &Lanes<T>::template run<true>};
+}
 
 } // namespace

@@ -13,36 +13,32 @@ namespace CipherTransform {
 namespace {
 
 // The state is kept in the upper half of a 32-bit register: the product then
-// wraps modulo 65536 by itself and no masking step stands in the serial chain
-// (shift, xor, multiply, add).
-quint16 encryptSerial(const quint8 *in, quint8 *out, std::size_t n, Keys keys, quint16 state)
+// wraps modulo 65536 by itself and no masking step stands in the serial chain.
+// Both directions chain through the cipher byte; encryption computes the part
+// that needs only the old state off the chain (shift, xor, multiply, add).
+template<bool decrypting>
+quint16 serial(const quint8 *in, quint8 *out, std::size_t n, Keys keys, quint16 state)
 {
     quint32 s = quint32(state) << 16;
     const quint32 mul = keys.multiplier;
     const quint32 mulHigh = quint32(keys.multiplier) << 16;
     const quint32 addHigh = quint32(keys.addend) << 16;
     for (std::size_t i = 0; i < n; ++i) {
-        const quint32 next = s * mul + addHigh; // off the chain: needs only the old state
-        const quint32 c = in[i] ^ (s >> 24);
-        out[i] = quint8(c);
-        s = next + c * mulHigh;
+        if constexpr (decrypting) {
+            const quint32 c = in[i];
+            out[i] = quint8(c ^ (s >> 24));
+            s = s * mul + (c * mulHigh + addHigh);
+        } else {
+            const quint32 next = s * mul + addHigh; // off the chain: needs only the old state
+            const quint32 c = in[i] ^ (s >> 24);
+            out[i] = quint8(c);
+            s = next + c * mulHigh;
+        }
     }
     return quint16(s >> 16);
 }
-
-quint16 decryptSerial(const quint8 *in, quint8 *out, std::size_t n, Keys keys, quint16 state)
-{
-    quint32 s = quint32(state) << 16;
-    const quint32 mul = keys.multiplier;
-    const quint32 mulHigh = quint32(keys.multiplier) << 16;
-    const quint32 addHigh = quint32(keys.addend) << 16;
-    for (std::size_t i = 0; i < n; ++i) {
-        const quint32 c = in[i];
-        out[i] = quint8(c ^ (s >> 24));
-        s = s * mul + (c * mulHigh + addHigh);
-    }
-    return quint16(s >> 16);
-}
+constexpr auto encryptSerial = serial<false>;
+constexpr auto decryptSerial = serial<true>;
 
 quint16 power(quint16 base, std::size_t exponent)
 {

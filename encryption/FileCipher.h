@@ -1,8 +1,7 @@
-// Encrypts or decrypts a whole file without holding it in memory: the input is
-// read in chunks by one thread, transformed on the caller's thread, and written
-// by another thread into a QSaveFile beside the target, which replaces the
-// target only once it is complete and on disk. Peak memory is a few chunks,
-// whatever the file's size.
+// Encrypts or decrypts a whole file without holding it in memory: the chunks
+// go through ChunkPipeline (read, transformed in order, written) into a
+// QSaveFile beside the target, which replaces the target only once it is
+// complete and on disk. Peak memory is a few chunks, whatever the file's size.
 #pragma once
 
 #include "encryption/CipherTransform.h"
@@ -55,6 +54,9 @@ public:
     // output fails; the texts name the file and the system's reason.
     static void readExactly(QIODevice &input, quint8 *data, qsizetype length);
     static void writeExactly(QIODevice &output, const quint8 *data, qsizetype length);
+
+    // The file's name for messages, or empty for a device that is not a file.
+    static QString nameOf(const QIODevice &device);
 
     // The file the run replaces: the output path, or the input when it is empty.
     static QString targetPath(const QString &inputPath, const QString &outputPath);

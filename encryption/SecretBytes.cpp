@@ -1,6 +1,6 @@
 #include "encryption/SecretBytes.h"
 
-#include "encryption/PasswordCipher.h"
+#include "platform/AppError.h"
 
 #include <QString>
 #include <QStringEncoder>
@@ -11,9 +11,16 @@
 
 #include <sodium.h>
 
+void SecretBytes::initializeLibrary()
+{
+    static const bool ready = ::sodium_init() >= 0;
+    if (!ready)
+        throw AppError(QStringLiteral("Knihovnu libsodium nelze připravit k použití."));
+}
+
 SecretBytes::SecretBytes(qsizetype size)
 {
-    PasswordCipher::initialize();
+    initializeLibrary();
     // sodium_malloc(0) may return null; one spare byte keeps an empty secret valid.
     m_data = static_cast<quint8 *>(::sodium_malloc(std::size_t(size) + 1));
     if (!m_data)

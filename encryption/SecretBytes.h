@@ -21,6 +21,10 @@ public:
     // letters give the same key whichever way the keyboard produced them.
     static SecretBytes fromText(const QString &text);
 
+    // Makes libsodium ready; safe to call from anywhere, any number of times.
+    // Every secret does it first, so whatever holds one may use the library.
+    static void initializeLibrary();
+
     quint8 *data() { return m_data; }
     const quint8 *data() const { return m_data; }
     qsizetype size() const { return m_size; }

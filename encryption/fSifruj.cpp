@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -95,6 +96,7 @@ TfrmSifra::TfrmSifra(QWidget *parent)
                              QStringLiteral("Zobrazit heslo")))
     , btnZasifruj(named(new QPushButton(QStringLiteral("&Zašifruj"), this), "btnZasifruj", QStringLiteral("Zašifruj")))
     , brnDesifruj(named(new QPushButton(QStringLiteral("&Dešifruj"), this), "brnDesifruj", QStringLiteral("Dešifruj")))
+    , btnZrusit(named(new QPushButton(QStringLiteral("Z&rušit"), this), "btnZrusit", QStringLiteral("Zrušit")))
     , FVolba(new QButtonGroup(this))
 {
     setObjectName(QStringLiteral("frmSifra"));
@@ -112,6 +114,7 @@ TfrmSifra::TfrmSifra(QWidget *parent)
     });
     connect(btnZasifruj, &QPushButton::clicked, this, ErrorReport::handler(this, &TfrmSifra::btnZasifrujClick));
     connect(brnDesifruj, &QPushButton::clicked, this, ErrorReport::handler(this, &TfrmSifra::brnDesifrujClick));
+    connect(btnZrusit, &QPushButton::clicked, this, ErrorReport::handler(this, &TfrmSifra::btnZrusitClick));
 
     FormCreate();
 }
@@ -121,8 +124,9 @@ void TfrmSifra::RozvrhniOkno()
     setFixedSize(552, 385);
 
     btnOtevrit2->setFixedSize(59, 41);
-    for (QPushButton *b : {btnOtevrit2, btnZasifruj, brnDesifruj})
+    for (QPushButton *b : {btnOtevrit2, btnZasifruj, brnDesifruj, btnZrusit})
         b->setAutoDefault(false); // Enter in a field starts nothing
+    btnZrusit->setEnabled(false);
 
     (new QVBoxLayout(gbGroupBox2))->addWidget(edNactiSoubor);
     (new QVBoxLayout(gbGroupBox1))->addWidget(edUlozSoubor);
@@ -186,6 +190,7 @@ void TfrmSifra::RozvrhniOkno()
     commands->addStretch(1);
     commands->addWidget(btnZasifruj);
     commands->addWidget(brnDesifruj);
+    commands->addWidget(btnZrusit);
 
     auto *all = new QVBoxLayout(this);
     all->addLayout(top);
@@ -201,7 +206,7 @@ void TfrmSifra::RozvrhniOkno()
     QWidget *order[] = {btnOtevrit2,     edNactiSoubor,     edUlozSoubor,     FVolba->button(0),
                         FVolba->button(1), FVolba->button(2), FVolba->button(3), cbVyberPrvniKlic,
                         edVlozDruhyKlic, edHeslo,           edHesloZnovu,     chbZobrazitHeslo,
-                        btnZasifruj,     brnDesifruj};
+                        btnZasifruj,     brnDesifruj,       btnZrusit};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
@@ -235,8 +240,11 @@ void TfrmSifra::showEvent(QShowEvent *event)
 
 void TfrmSifra::closeEvent(QCloseEvent *event)
 {
+    // The close box stops a running command, and the dialog stays to say so;
+    // it closes only when nothing runs.
     if (FBezi) {
         event->ignore();
+        btnZrusitClick();
         return;
     }
     ErrorReport::guard([this] { FormClose(); });
@@ -245,9 +253,14 @@ void TfrmSifra::closeEvent(QCloseEvent *event)
 
 void TfrmSifra::keyPressEvent(QKeyEvent *event)
 {
-    // The dialog has no Cancel button; only its close box closes it.
+    // Esc stops a running command, and otherwise closes the dialog as its
+    // close box does (QDialog's own Esc would hide it without closing).
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         event->accept();
+        if (FBezi)
+            btnZrusitClick();
+        else
+            close();
         return;
     }
     QDialog::keyPressEvent(event);
@@ -340,6 +353,29 @@ void TfrmSifra::brnDesifrujClick()
     Prikaz(Smer::Desifrovat);
 }
 
+void TfrmSifra::btnZrusitClick()
+{
+    if (FBezi)
+        FZrusit = true;
+}
+
+void TfrmSifra::NastavBezi(bool bezi)
+{
+    FBezi = bezi;
+    FZrusit = false;
+    for (QWidget *w : std::initializer_list<QWidget *>{btnOtevrit2, gbGroupBox2, gbGroupBox1, rgVyberSifrovani,
+                                                       cbVyberPrvniKlic, edVlozDruhyKlic, edHeslo, edHesloZnovu,
+                                                       chbZobrazitHeslo, btnZasifruj, brnDesifruj})
+        w->setEnabled(!bezi);
+    btnZrusit->setEnabled(bezi);
+    // Afterwards the focus is where the next file is named, not on a
+    // command that a stray key would run again.
+    if (bezi)
+        btnZrusit->setFocus();
+    else
+        edNactiSoubor->setFocus();
+}
+
 void TfrmSifra::Prikaz(Smer smer)
 {
     if (FBezi)
@@ -372,8 +408,19 @@ void TfrmSifra::Prikaz(Smer smer)
         }
     }
 
-    FBezi = true;
-    const auto done = qScopeGuard([this] { FBezi = false; });
+    // A file already in the password cipher's format is most likely one
+    // encrypted a moment ago; a second encryption is asked for, not assumed.
+    if (smer == Smer::Zasifrovat) {
+        QFile vstup(edNactiSoubor->text());
+        if (vstup.open(QIODevice::ReadOnly) && PasswordCipher::looksEncrypted(vstup.read(16))
+            && MessageBoxes::confirmation(this, QStringLiteral("Soubor už je zašifrován silnou šifrou. Zašifrovat jej znovu?"),
+                                          QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+                   != QMessageBox::Yes)
+            return;
+    }
+
+    NastavBezi(true);
+    const auto done = qScopeGuard([this] { NastavBezi(false); });
     sifra->NactiVstup();
     if (smer == Smer::Zasifrovat)
         sifra->Zasifrovat();

@@ -49,6 +49,8 @@ public:
     QCheckBox *const chbZobrazitHeslo;
     QPushButton *const btnZasifruj;
     QPushButton *const brnDesifruj;
+    // Stops the command that runs; it can be pressed only then.
+    QPushButton *const btnZrusit;
     // Made at first use: a file dialog is costly to build, and most runs of
     // the program never pick a file here.
     QFileDialog *dlgOtevrit2();
@@ -56,6 +58,10 @@ public:
     // What deriving the key from a password costs when encrypting; tests
     // lower it, decryption follows what the file says.
     PasswordCipher::Cost FCenaKlice = PasswordCipher::standardCost();
+
+    // Whether the user asked to stop the running command (Zrušit, Esc, the
+    // close box); the cipher object asks between its steps.
+    bool Zruseno() const { return FZrusit; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -74,12 +80,16 @@ private:
     void btnOtevrit2Click();
     void btnZasifrujClick();
     void brnDesifrujClick();
+    void btnZrusitClick();
 
     void Prikaz(Smer smer);
     void RozvrhniOkno();
+    // While a command runs only Zrušit takes input.
+    void NastavBezi(bool bezi);
 
     QButtonGroup *const FVolba;
     // Set while a command runs: the engine lets the window paint meanwhile, and
     // nothing that arrives then may start a second command or close the dialog.
     bool FBezi = false;
+    bool FZrusit = false;
 };

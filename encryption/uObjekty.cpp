@@ -21,16 +21,25 @@ struct Texts
     QString success;
     QString failure;
     bool failureIsWarning;
+    QString cancelled;
 };
 
 const Texts &textsFor(FileCipher::Direction direction)
 {
     static const Texts encrypt{QStringLiteral("Soubor byl úspěšně zašifrován."),
-                               QStringLiteral("Nastala chyba. Soubor nebyl úspěšně zašifrován!"), false};
+                               QStringLiteral("Nastala chyba. Soubor nebyl úspěšně zašifrován!"), false,
+                               QStringLiteral("Šifrování bylo zrušeno. Soubor zůstal beze změny.")};
     static const Texts decrypt{QStringLiteral("Soubor byl úspěšně dešifrován."),
-                               QStringLiteral("Nastala chyba. Soubor nebyl úspěšně dešifrován!"), true};
+                               QStringLiteral("Nastala chyba. Soubor nebyl úspěšně dešifrován!"), true,
+                               QStringLiteral("Dešifrování bylo zrušeno. Soubor zůstal beze změny.")};
     return direction == FileCipher::Direction::Encrypt ? encrypt : decrypt;
 }
+
+// Thrown from the progress when the user stops the run: the engine abandons
+// it at once and leaves its output uncommitted.
+struct Cancelled
+{
+};
 
 } // namespace
 
@@ -97,16 +106,23 @@ void TSifra::Proved(FileCipher::Direction direction)
     QProgressBar &gauge = *FDialog.gPrubeh;
     const auto resetGauge = qScopeGuard([&gauge] { gauge.setValue(0); });
 
-    // The dialog keeps painting during a long file; input waits until the end.
-    const auto progress = [&gauge](int percent) {
+    // The dialog keeps painting and taking input during a long file; while
+    // it runs, only its Zrušit (and Esc, and the close box) do anything.
+    const auto progress = [this, &gauge](int percent) {
         gauge.setValue(percent);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QCoreApplication::processEvents();
+        if (FDialog.Zruseno())
+            throw Cancelled();
     };
     bool complete = false;
     QString reason; // why the password cipher turned the input down
     try {
         Transformuj(direction, *FVstup, FVstup->size(), *FVystup, progress);
         complete = true;
+    } catch (const Cancelled &) {
+        FVystup.reset();
+        MessageBoxes::information(&FDialog, texts.cancelled);
+        return;
     } catch (const PasswordCipher::Rejected &e) {
         reason = e.message();
     } catch (const PasswordCipher::NoMemory &e) {

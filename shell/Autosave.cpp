@@ -69,6 +69,17 @@ Autosave::State &Autosave::track(TfrmDite *dite)
         if (s->changes++ == s->written)
             s->firstUnwritten.start();
     });
+    // Under another password, or none: the copy under the old one goes at
+    // once, and the document is written again as it is kept now.
+    connect(dite, &TfrmDite::protectionChanged, this, [this, dite] {
+        const auto state = m_states.value(dite);
+        if (!state)
+            return;
+        if (state->onDisk)
+            remove(*state);
+        if (state->changes++ == state->written)
+            state->firstUnwritten.start();
+    });
     connect(dite, &QObject::destroyed, this, [this, dite] {
         const auto state = m_states.take(dite);
         if (state)
@@ -127,13 +138,14 @@ void Autosave::write(TfrmDite *dite)
     const QTextDocument &document = *dite->reRichEdit1()->document();
     const DocumentFormat::Id format = DocumentFormat::of(document);
     const PlainTextFormat plainText = PlainTextFormat::of(document);
+    const DocumentPassword::Key key = dite->key();
     std::weak_ptr<State> weak = m_states.value(dite);
-    m_worker.start([this, content, file, path, caption, changes, weak, format, plainText] {
+    m_worker.start([this, content, file, path, caption, changes, weak, format, plainText, key] {
         bool ok = true;
         try {
             const auto copy = DocumentSnapshot::build(content);
             RecoveryStore::write(file, RtfFile::save(*copy), path, caption, RtfLoss::stored(*copy), format,
-                                 plainText);
+                                 plainText, key);
         } catch (...) {
             ok = false; // a full disk, say: tried again at the next change
         }
@@ -153,7 +165,7 @@ void Autosave::write(TfrmDite *dite)
 void Autosave::remove(State &state)
 {
     state.onDisk = false;
-    m_worker.start([file = state.file] { QFile::remove(file); });
+    m_worker.start([file = state.file] { RecoveryStore::remove(file); });
 }
 
 bool Autosave::upToDate() const
@@ -183,8 +195,8 @@ TfrmDite *Autosave::restore(const RecoveryEntry &entry)
     // The file moves into this run's folder, so it guards the document until
     // it is written again, saved or closed.
     State &state = track(dite);
-    QFile::remove(state.file);
-    state.onDisk = QFile::rename(entry.file, state.file);
+    RecoveryStore::remove(state.file);
+    state.onDisk = RecoveryStore::move(entry, state.file);
     state.written = state.changes;
     return dite;
 }
@@ -197,7 +209,8 @@ void Autosave::offerRestore()
     QStringList names;
     bool crashed = false;
     for (const RecoveryEntry &entry : entries) {
-        names << ShownName::elided(entry.caption);
+        const QString name = ShownName::elided(entry.caption);
+        names << (entry.sealed ? QStringLiteral("%1 (chráněno heslem)").arg(name) : name);
         crashed = crashed || !entry.leftAtExit;
     }
     const QString cause = crashed ? QStringLiteral("Program Skribolo minule neskončil řádně. Zůstaly po něm "
@@ -216,14 +229,42 @@ void Autosave::offerRestore()
     box.exec();
     const QAbstractButton *answer = box.clickedButton();
     if (answer == box.button(QMessageBox::Yes)) {
-        for (const RecoveryEntry &entry : entries)
-            ErrorReport::guard([&] { restore(entry); });
-        m_store.discardLeftovers();
+        QStringList kept;
+        for (const RecoveryEntry &entry : entries) {
+            try {
+                restore(entry);
+            } catch (...) {
+                // A password not given: the changes are not lost for it.
+                if (ErrorReport::messageOf(std::current_exception()))
+                    ErrorReport::report(std::current_exception());
+                else if (entry.sealed && keepWithoutPassword(entry))
+                    kept << entry.file;
+            }
+        }
+        m_store.discardLeftovers(kept);
     } else if (answer == box.button(QMessageBox::No)) {
         m_store.discardLeftovers();
     } else {
         m_store.releaseLeftovers();
     }
+}
+
+bool Autosave::keepWithoutPassword(const RecoveryEntry &entry)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"),
+                    QStringLiteral("Dokument „%1“ je chráněn heslem a bez něj jej obnovit nelze.\n\n"
+                                   "Ponechat jeho neuložené změny na příští spuštění, nebo je zahodit?")
+                        .arg(entry.caption),
+                    QMessageBox::NoButton, &m_hlavni);
+    box.setObjectName(QStringLiteral("messageBox"));
+    QPushButton *pozdeji = box.addButton(QStringLiteral("&Později"), QMessageBox::AcceptRole);
+    pozdeji->setObjectName(QStringLiteral("btnPozdeji"));
+    QPushButton *zahodit = box.addButton(QStringLiteral("&Zahodit"), QMessageBox::DestructiveRole);
+    zahodit->setObjectName(QStringLiteral("btnZahodit"));
+    box.setDefaultButton(pozdeji);
+    box.setEscapeButton(pozdeji);
+    box.exec();
+    return box.clickedButton() != zahodit;
 }
 
 void Autosave::finish()
@@ -247,7 +288,7 @@ void Autosave::finish()
                 const QTextDocument &document = *dite->reRichEdit1()->document();
                 RecoveryStore::write(state.file, RtfFile::save(document), dite->filePath(), dite->caption(),
                                      RtfLoss::stored(document), DocumentFormat::of(document),
-                                     PlainTextFormat::of(document));
+                                     PlainTextFormat::of(document), dite->key());
                 state.onDisk = true;
                 state.written = state.changes;
             } catch (...) {

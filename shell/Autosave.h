@@ -1,7 +1,8 @@
 // Keeps every document with unsaved changes in a recovery file, so a crash
 // loses at most the last seconds of typing: a few seconds after a change the
 // document is copied between events (DocumentSnapshot) and written as RTF on
-// a worker thread. Saving or closing a document removes its file; a normal
+// a worker thread, sealed under the document's key when it is kept under a
+// password. Saving or closing a document removes its file; a normal
 // end keeps only the files of documents still unsaved, for the next start. Start-up attaches it to the main window; the main
 // window alone never writes recovery files.
 #pragma once
@@ -41,6 +42,9 @@ public:
     // Asks about the files of runs that crashed or ended with unsaved
     // documents, and restores them
     // ("Ano"), removes them ("Ne") or keeps them for the next start ("Později").
+    // Restoring asks for the password of each document kept under one; one
+    // whose password is not given is kept for later or discarded, as the
+    // user then chooses.
     void offerRestore();
     // Opens a recovery file as a changed document with its caption and path.
     TfrmDite *restore(const RecoveryEntry &entry);
@@ -59,6 +63,7 @@ private:
     void snapshotStep(TfrmDite *dite);
     void write(TfrmDite *dite);
     void remove(State &state);
+    bool keepWithoutPassword(const RecoveryEntry &entry);
 
     TfrmHlavni &m_hlavni;
     RecoveryStore &m_store;

@@ -166,8 +166,9 @@ void FileCommands::openFile(const QString &path, bool captionFirst, bool noEmpty
         dite->NactiSoubor(path);
     } catch (...) {
         // Opened from outside, a file that cannot be read leaves no empty
-        // window behind: only the dialog's Open does.
-        if (noEmptyWindow) {
+        // window behind: only the dialog's Open does. Nor does a password
+        // the user gave up on: nothing failed.
+        if (noEmptyWindow || ErrorReport::messageOf(std::current_exception()) == std::nullopt) {
             delete dite->parentWidget();
             if (m_frame.documentCount() == 0)
                 m_frame.showCaption();
@@ -178,7 +179,7 @@ void FileCommands::openFile(const QString &path, bool captionFirst, bool noEmpty
         dite->setCaption(jmeno);
     dite->OznacNezmenen();
     m_frame.setHasFile(true);
-    m_frame.showCaption(jmeno);
+    m_frame.showCaption(dite->shownCaption());
     m_frame.enableDocumentCommands();
     remember(path);
     const QString upozorneni = DocumentFile::openNotice(*dite->reRichEdit1()->document(), path);
@@ -211,9 +212,11 @@ TfrmDite *FileCommands::restore(const QString &file, const QString &path, const 
     TfrmDite *dite = m_frame.newDocumentWindow();
     dite->setCaption(caption);
     try {
-        dite->NactiSoubor(file);
+        dite->NactiSoubor(file, caption);
     } catch (...) {
         delete dite->parentWidget();
+        if (m_frame.documentCount() == 0)
+            m_frame.showCaption();
         throw;
     }
     QTextDocument &dokument = *dite->reRichEdit1()->document();
@@ -223,7 +226,7 @@ TfrmDite *FileCommands::restore(const QString &file, const QString &path, const 
     dite->setPanelText(0, QStringLiteral("Změněn"));
     if (!path.isEmpty())
         m_frame.setHasFile(true);
-    m_frame.showCaption(caption);
+    m_frame.showCaption(dite->shownCaption());
     m_frame.enableDocumentCommands();
     return dite;
 }
@@ -370,7 +373,7 @@ bool FileCommands::saveTo(TfrmDite *document, const Target &target)
     document->setCaption(jmeno);
     document->OznacNezmenen();
     m_frame.setHasFile(true);
-    m_frame.showCaption(jmeno);
+    m_frame.showCaption(document->shownCaption());
     remember(target.path);
     return true;
 }

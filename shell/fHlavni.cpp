@@ -18,6 +18,7 @@
 #include "spelling/SpellChecker.h"
 #include "shell/FileCommands.h"
 #include "shell/FormatCommands.h"
+#include "shell/ProtectionCommands.h"
 #include "shell/InsertCommands.h"
 #include "shell/ParagraphCommands.h"
 #include "shell/Clock.h"
@@ -89,6 +90,8 @@ const RadekMenu menuHlavni[] = {
     {Druh::Polozka, "itemOtevt1", "Otevřít", "Otevřít soubor", "Ctrl+O", 102, 1, true, &TfrmHlavni::itemOtevt1Click},
     {Druh::Polozka, "itemUlozit1", "U&ložit", "Uložit soubor", "Ctrl+S", 103, -1, false, &TfrmHlavni::itemUlozit1Click},
     {Druh::Polozka, "itemUlozitJako1", "&Uložit jako...", "Uložit soubor jako...", nullptr, 104, 2, false, &TfrmHlavni::itemUlozitJako1Click},
+    {Druh::Polozka, "itemNastavitHeslo", "Nastavit he&slo…", "Chránit dokument heslem, nebo jeho heslo změnit", nullptr, 190, -1, false, &TfrmHlavni::itemNastavitHesloClick},
+    {Druh::Polozka, "itemOdebratHeslo", "Ode&brat heslo", "Příště uložit dokument bez hesla", nullptr, 191, -1, false, &TfrmHlavni::itemOdebratHesloClick},
     // Ctrl+W and Ctrl+Q: copy and cut of the document's menu keep Ctrl+C and Ctrl+X.
     {Druh::Polozka, "itemZavrit", "Zavřít", "Zavřít soubor", "Ctrl+W", 105, -1, false, &TfrmHlavni::itemZavritClick},
     {Druh::Oddelovac},
@@ -219,6 +222,7 @@ const KrokSkupiny aktivace[] = {
     {"itemNahledTisku", Krok::Zapni}, {"itemExportPdf", Krok::Zapni},
     {"itemPriblizit", Krok::Zapni}, {"itemOddalit", Krok::Zapni}, {"itemSkutecnaVelikost", Krok::Zapni},
     {"itemStatistika", Krok::Zapni},
+    {"itemNastavitHeslo", Krok::Zapni}, {"itemOdebratHeslo", Krok::Zapni},
 };
 
 const KrokSkupiny deaktivace[] = {
@@ -241,6 +245,7 @@ const KrokSkupiny deaktivace[] = {
     {"itemNahledTisku", Krok::Vypni}, {"itemExportPdf", Krok::Vypni},
     {"itemPriblizit", Krok::Vypni}, {"itemOddalit", Krok::Vypni}, {"itemSkutecnaVelikost", Krok::Vypni},
     {"itemStatistika", Krok::Vypni},
+    {"itemNastavitHeslo", Krok::Vypni}, {"itemOdebratHeslo", Krok::Vypni},
 };
 
 // Names for assistive technology where a control shows no text of its own.
@@ -346,6 +351,7 @@ TfrmHlavni::TfrmHlavni(int cekejMs, ZdrojCasu hodiny, QWidget *parent)
 
     VytvorMenu();
     m_soubory = std::make_unique<FileCommands>(static_cast<DocumentFrame &>(*this), *m_itemSoubor);
+    m_ochrana = std::make_unique<ProtectionCommands>(static_cast<DocumentFrame &>(*this));
     m_tisk = std::make_unique<PrintCommands>(static_cast<DocumentFrame &>(*this), m_soubory->recent(), *m_soubory);
     m_zobrazeni = std::make_unique<ViewCommands>(static_cast<DocumentFrame &>(*this), *m_tisk);
     SledujNapovedu((new SpellingMenu(*m_itemFormat, *m_pravopis))->languages());
@@ -1054,6 +1060,8 @@ void TfrmHlavni::btnOtevritClick() { m_soubory->open(true); }
 void TfrmHlavni::itemUlozit1Click() { m_soubory->save(); }
 void TfrmHlavni::itemUlozitJako1Click() { m_soubory->saveAs(); }
 void TfrmHlavni::itemZavritClick() { m_soubory->close(); }
+void TfrmHlavni::itemNastavitHesloClick() { m_ochrana->setPassword(); }
+void TfrmHlavni::itemOdebratHesloClick() { m_ochrana->removePassword(); }
 void TfrmHlavni::itemNedavnyClick(const QString &cesta) { m_soubory->openRecent(cesta); }
 void TfrmHlavni::itemTiskNastaveni1Click() { m_tisk->printSetup(); }
 void TfrmHlavni::itemNahledTiskuClick() { m_tisk->preview(); }

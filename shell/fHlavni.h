@@ -28,6 +28,7 @@ class QDragMoveEvent;
 class QDropEvent;
 class FileCommands;
 class FormatCommands;
+class ProtectionCommands;
 class InsertCommands;
 class ParagraphCommands;
 class PrintCommands;
@@ -151,6 +152,8 @@ public:
     void itemUlozitJako1Click();
     void btnUlozitJakoClick();
     void itemZavritClick();
+    void itemNastavitHesloClick();
+    void itemOdebratHesloClick();
     void itemNedavnyClick(const QString &cesta);
     void itemTiskNastaveni1Click();
     void itemNahledTiskuClick();
@@ -261,6 +264,7 @@ private:
 
     std::unique_ptr<FileCommands> m_soubory;
     std::unique_ptr<FormatCommands> m_format;
+    std::unique_ptr<ProtectionCommands> m_ochrana;
     std::unique_ptr<ParagraphCommands> m_odstavce;
     std::unique_ptr<InsertCommands> m_vlozit;
     std::unique_ptr<PrintCommands> m_tisk;

@@ -728,6 +728,10 @@ class Scenario:
         with open(secret, "rb") as f:
             check(f.read() == original, "decrypting in place did not give the original back")
 
+        # The commands come back once the run has ended.
+        encrypt = self.ui.find(dialog, "push button", "Zašifruj")
+        wait_for("the encryption dialog to take commands again",
+                 lambda: encrypt.getState().contains(self.ui.pyatspi.STATE_SENSITIVE))
         self.close_until_gone(ENCRYPTION_TITLE)
 
     def close_until_gone(self, title):

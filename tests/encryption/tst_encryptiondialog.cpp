@@ -67,12 +67,19 @@ private Q_SLOTS:
     void passwordCipherThroughTheDialog();
     void reopeningResets();
     void keyboard();
+    void reEncryptionIsAsked_data();
+    void reEncryptionIsAsked();
+    void focusAfterSuccess();
+    void cancel_data();
+    void cancel();
 
 private:
     QRadioButton *radio(int item) const;
     bool keysShown(int which) const;
     bool passwordShown() const;
     void fill(int item, const QString &input, const QString &output, const QString &key1, const QString &key2);
+    // The password fields too, with nothing else of the keys.
+    void fillPassword(int item, const QString &input, const QString &password, const QString &again);
     void press(Command command);
 
     std::unique_ptr<TfrmSifra> m_dialog;
@@ -130,6 +137,14 @@ void TestEncryptionDialog::fill(int item, const QString &input, const QString &o
     m_dialog->findChild<QLineEdit *>("edUlozSoubor")->setText(output);
     m_dialog->findChild<QComboBox *>("cbVyberPrvniKlic")->setEditText(key1);
     m_dialog->findChild<QLineEdit *>("edVlozDruhyKlic")->setText(key2);
+}
+
+void TestEncryptionDialog::fillPassword(int item, const QString &input, const QString &password,
+                                        const QString &again)
+{
+    fill(item, input, QString(), QString(), QString());
+    m_dialog->edHeslo->setText(password);
+    m_dialog->edHesloZnovu->setText(again);
 }
 
 void TestEncryptionDialog::press(Command command)
@@ -506,9 +521,7 @@ void TestEncryptionDialog::passwordChecks()
     QTemporaryDir dir;
     const QString input = dir.filePath("plain.txt");
     write(input, "data");
-    fill(3, input, QString(), QString(), QString());
-    m_dialog->edHeslo->setText(first);
-    m_dialog->edHesloZnovu->setText(again);
+    fillPassword(3, input, first, again);
     {
         BoxAnswerer boxes(BoxAnswerer::Answer::Ok);
         press(Command(command));
@@ -699,11 +712,14 @@ void TestEncryptionDialog::keyboard()
     d.btnOtevrit2->click();
     QCOMPARE(d.edNactiSoubor->text(), QStringLiteral("kept"));
 
-    // Esc does not close it: only the close box does.
+    // Esc closes it when nothing runs, as the close box does: the fields are emptied.
     d.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&d));
     QTest::keyClick(window, Qt::Key_Escape);
-    QVERIFY(d.isVisible());
+    QVERIFY(!d.isVisible());
+    QCOMPARE(d.edNactiSoubor->text(), QString());
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
 
     // Tab walks the controls in the order they stand.
     radio(2)->click();
@@ -721,6 +737,170 @@ void TestEncryptionDialog::keyboard()
                      : w->objectName());
     }
     QCOMPARE(seen, expected);
+}
+
+void TestEncryptionDialog::reEncryptionIsAsked_data()
+{
+    QTest::addColumn<int>("item");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("encryptedAgain");
+    const auto no = int(BoxAnswerer::Answer::Enter); // the default
+    const auto yes = int(BoxAnswerer::Answer::Yes);
+    QTest::newRow("password cipher, default answer") << 3 << no << false;
+    QTest::newRow("password cipher, yes") << 3 << yes << true;
+    QTest::newRow("built-in cipher, default answer") << 0 << no << false;
+    QTest::newRow("built-in cipher, yes") << 0 << yes << true;
+}
+
+void TestEncryptionDialog::reEncryptionIsAsked()
+{
+    QFETCH(int, item);
+    QFETCH(int, answer);
+    QFETCH(bool, encryptedAgain);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("dopis.rtf");
+    write(path, "{\\rtf1 dopis}");
+    fillPassword(3, path, "heslo", "heslo");
+    {
+        // A file not yet in the format is not asked about.
+        BoxAnswerer boxes(BoxAnswerer::Answer::Ok);
+        press(Encrypt);
+        QCOMPARE(boxes.texts, QStringList{"Soubor byl úspěšně zašifrován."});
+    }
+    const QByteArray once = contents(path);
+
+    fillPassword(item, path, "heslo", "heslo");
+    {
+        BoxAnswerer boxes({BoxAnswerer::Answer(answer), BoxAnswerer::Answer::Ok});
+        press(Encrypt);
+        QCOMPARE(boxes.texts.value(0), QStringLiteral("Soubor už je zašifrován silnou šifrou. Zašifrovat jej znovu?"));
+        QCOMPARE(boxes.captions.value(0), QStringLiteral("Confirm"));
+        QCOMPARE(boxes.texts.size(), encryptedAgain ? 2 : 1);
+    }
+    QCOMPARE(contents(path) != once, encryptedAgain);
+    QCOMPARE(listing(dir.path()), QStringList{"dopis.rtf"});
+    if (item == 3 || !encryptedAgain) {
+        // Decryption is never asked about; once gives what was encrypted last.
+        BoxAnswerer boxes(BoxAnswerer::Answer::Ok);
+        fillPassword(3, path, "heslo", QString());
+        press(Decrypt);
+        QCOMPARE(boxes.texts, QStringList{"Soubor byl úspěšně dešifrován."});
+        QCOMPARE(contents(path), encryptedAgain ? once : QByteArray("{\\rtf1 dopis}"));
+    }
+    QVERIFY(m_reports.isEmpty());
+}
+
+void TestEncryptionDialog::focusAfterSuccess()
+{
+    TfrmSifra &d = *m_dialog;
+    d.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("dopis.rtf");
+    write(path, "dopis");
+    fill(0, path, QString(), QString(), QString());
+    d.btnZasifruj->setFocus();
+    {
+        BoxAnswerer boxes(BoxAnswerer::Answer::Ok);
+        QTest::keyClick(d.btnZasifruj, Qt::Key_Space);
+        QCOMPARE(boxes.texts, QStringList{"Soubor byl úspěšně zašifrován."});
+    }
+    QCOMPARE(d.focusWidget(), d.edNactiSoubor);
+    // So a stray Space goes into the path, not into a second encryption.
+    d.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    QCOMPARE(QApplication::focusWidget(), d.edNactiSoubor);
+    const QByteArray once = contents(path);
+    QTest::keyClick(d.windowHandle(), Qt::Key_Space);
+    QCOMPARE(contents(path), once);
+    QCOMPARE(d.edNactiSoubor->text(), path + ' ');
+    QVERIFY(!d.btnZrusit->isEnabled());
+}
+
+void TestEncryptionDialog::cancel_data()
+{
+    QTest::addColumn<int>("item");
+    QTest::addColumn<int>("command");
+    QTest::addColumn<int>("at");      // the gauge's value that triggers it; -1 at the first events processed
+    QTest::addColumn<QString>("how"); // "button", "space" (the focus is on Zrušit), "escape" or "close box"
+    QTest::newRow("built-in encryption, at once") << 2 << int(Encrypt) << -1 << "button";
+    QTest::newRow("built-in encryption, half way") << 2 << int(Encrypt) << 50 << "button";
+    QTest::newRow("built-in decryption, at the end") << 2 << int(Decrypt) << 100 << "button";
+    QTest::newRow("password encryption, during the key's derivation") << 3 << int(Encrypt) << -1 << "button";
+    QTest::newRow("password encryption, first chunk") << 3 << int(Encrypt) << 1 << "space";
+    QTest::newRow("password encryption, half way, Esc") << 3 << int(Encrypt) << 50 << "escape";
+    QTest::newRow("password encryption, at the end, close box") << 3 << int(Encrypt) << 100 << "close box";
+    QTest::newRow("password decryption, half way") << 3 << int(Decrypt) << 50 << "button";
+}
+
+void TestEncryptionDialog::cancel()
+{
+    QFETCH(int, item);
+    QFETCH(int, command);
+    QFETCH(int, at);
+    QFETCH(QString, how);
+    TfrmSifra &d = *m_dialog;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("dopis.rtf");
+    QByteArray plain(6 << 20, Qt::Uninitialized);
+    for (qsizetype i = 0; i < plain.size(); ++i)
+        plain[i] = char((i * 7919) >> 5);
+    write(path, plain);
+    const auto prepare = [&] {
+        fill(item, path, QString(), "12345678", "87654321");
+        d.edHeslo->setText("heslo");
+        d.edHesloZnovu->setText("heslo");
+    };
+    if (command == Decrypt) {
+        prepare();
+        BoxAnswerer boxes(BoxAnswerer::Answer::Ok);
+        press(Encrypt);
+        QCOMPARE(boxes.texts, QStringList{"Soubor byl úspěšně zašifrován."});
+    }
+    const QByteArray before = contents(path);
+    prepare();
+
+    bool sent = false;
+    const auto stop = [&] {
+        if (sent)
+            return;
+        sent = true;
+        QVERIFY(d.btnZrusit->isEnabled());
+        QVERIFY(!d.btnZasifruj->isEnabled() && !d.edNactiSoubor->parentWidget()->isEnabled());
+        if (how == "button")
+            d.btnZrusit->click();
+        else if (how == "space")
+            QTest::keyClick(d.focusWidget(), Qt::Key_Space);
+        else if (how == "escape")
+            QTest::keyClick(&d, Qt::Key_Escape);
+        else
+            d.close();
+    };
+    const QMetaObject::Connection watch = connect(d.gPrubeh, &QProgressBar::valueChanged, &d, [&](int value) {
+        if (at >= 0 && value >= at)
+            stop();
+    });
+    if (at < 0)
+        QTimer::singleShot(0, &d, stop);
+    {
+        BoxAnswerer boxes(BoxAnswerer::Answer::Ok);
+        press(Command(command));
+        QCOMPARE(boxes.texts, QStringList{command == Encrypt ? "Šifrování bylo zrušeno. Soubor zůstal beze změny."
+                                                             : "Dešifrování bylo zrušeno. Soubor zůstal beze změny."});
+    }
+    disconnect(watch);
+    QVERIFY(sent);
+    QVERIFY(contents(path) == before);
+    QCOMPARE(listing(dir.path()), QStringList{"dopis.rtf"});
+    // The dialog stays, ready for the next command.
+    QVERIFY(d.isVisible());
+    QVERIFY(d.btnZasifruj->isEnabled() && !d.btnZrusit->isEnabled());
+    QCOMPARE(d.gPrubeh->value(), 0);
+    QVERIFY(m_reports.isEmpty());
+    BoxAnswerer boxes(BoxAnswerer::Answer::Ok);
+    press(Command(command));
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY(!boxes.texts.first().contains("zrušeno"));
 }
 
 QTEST_MAIN(TestEncryptionDialog)

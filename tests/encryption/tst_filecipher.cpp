@@ -156,8 +156,8 @@ void TestFileCipher::wholeFile_data()
     QTest::newRow("separate output") << "out.bin" << 100000;
     QTest::newRow("empty file in place") << "" << 0;
     QTest::newRow("empty file, separate output") << "out.bin" << 0;
-    // Large files are written past the page cache in whole blocks; a tail
-    // shorter than a block goes the ordinary way.
+    // Large files, whose reading lets go of the pages read and whose chunks
+    // start their write-back at once: in whole pages, and with a short tail.
     QTest::newRow("large file in place, tail shorter than a block") << "" << (9 << 20) + 4097;
     QTest::newRow("large file, separate output, whole blocks") << "out.bin" << (8 << 20);
 }

@@ -112,6 +112,9 @@ void TestResources::helpTopic_data()
     // The print and view commands.
     for (int context = 150; context <= 155; ++context)
         QTest::addRow("topic-%d", context) << QStringLiteral("topic-%1").arg(context);
+    // A document's password.
+    for (int context : {190, 191})
+        QTest::addRow("topic-%d", context) << QStringLiteral("topic-%1").arg(context);
 }
 
 void TestResources::helpTopic()

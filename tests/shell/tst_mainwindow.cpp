@@ -33,7 +33,7 @@ const QStringList documentCommands = {
     "btnVyberBarvy", "itemPsmo1", "itemZavrit", "itemTisk1", "itemTiskNastaveni1", "btnTucne",
     "btnKurziva", "btnPodtrzene", "btnPreskrtnute", "btnZarovnatVlevo", "btnZarovnatDoprava",
     "btnZarovnatDoprostred", "itemNahledTisku", "itemExportPdf", "itemPriblizit", "itemOddalit",
-    "itemSkutecnaVelikost", "itemStatistika"};
+    "itemSkutecnaVelikost", "itemStatistika", "itemNastavitHeslo", "itemOdebratHeslo"};
 const QStringList styleButtons = {"btnTucne", "btnKurziva", "btnPodtrzene", "btnPreskrtnute",
                                   "btnZarovnatVlevo", "btnZarovnatDoprostred", "btnZarovnatDoprava"};
 
@@ -137,6 +137,9 @@ void TestMainWindow::menuItems_data()
     row("itemOtevt1", "itemSoubor", "Ot&evřít", "Otevřít soubor", "Ctrl+O", 102, 1, true);
     row("itemUlozit1", "itemSoubor", "U&ložit", "Uložit soubor", "Ctrl+S", 103, -1, false);
     row("itemUlozitJako1", "itemSoubor", "&Uložit jako...", "Uložit soubor jako...", "", 104, 2, false);
+    row("itemNastavitHeslo", "itemSoubor", "Nastavit he&slo…", "Chránit dokument heslem, nebo jeho heslo změnit", "",
+        190, -1, false);
+    row("itemOdebratHeslo", "itemSoubor", "Ode&brat heslo", "Příště uložit dokument bez hesla", "", 191, -1, false);
     row("itemZavrit", "itemSoubor", "&Zavřít", "Zavřít soubor", "Ctrl+W", 105, -1, false);
     row("itemTiskNastaveni1", "itemSoubor", "N&astavení tisku", "Nastavení tisku", "", 106, -1, false);
     row("itemNahledTisku", "itemSoubor", "Ná&hled tisku", "Zobrazit stránky dokumentu tak, jak se vytisknou", "Ctrl+F2", 150, 40, false);
@@ -189,7 +192,8 @@ void TestMainWindow::menuOrder()
     QStringList soubor;
     for (const QAction *a : w.findChild<QMenu *>("itemSoubor")->actions())
         soubor << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
-    QCOMPARE(soubor, QStringList({"itemNovy1", "itemOtevt1", "itemUlozit1", "itemUlozitJako1", "itemZavrit",
+    QCOMPARE(soubor, QStringList({"itemNovy1", "itemOtevt1", "itemUlozit1", "itemUlozitJako1", "itemNastavitHeslo",
+                                  "itemOdebratHeslo", "itemZavrit",
                                   "-", "itemTiskNastaveni1", "itemNahledTisku", "itemTisk1", "itemExportPdf", "-",
                                   "itemKonec1"}));
     QVERIFY(!w.findChild<QAction *>("itemSifruj1")->menu());

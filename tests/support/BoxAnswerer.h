@@ -13,9 +13,11 @@
 class BoxAnswerer : public QObject
 {
 public:
-    enum class Answer { Ok, Cancel, Escape, CloseBox };
+    enum class Answer { Ok, Cancel, Yes, Enter, Escape, CloseBox };
 
-    explicit BoxAnswerer(Answer answer) : m_answer(answer) { qApp->installEventFilter(this); }
+    explicit BoxAnswerer(Answer answer) : BoxAnswerer(QList<Answer>{answer}) {}
+    // One answer for each box in turn; the last answers every box after it.
+    explicit BoxAnswerer(QList<Answer> answers) : m_answers(std::move(answers)) { qApp->installEventFilter(this); }
     ~BoxAnswerer() override { qApp->removeEventFilter(this); }
 
     QStringList texts;
@@ -28,12 +30,15 @@ protected:
         if (box && event->type() == QEvent::Show) {
             texts << box->text();
             captions << box->windowTitle();
-            QTimer::singleShot(0, box, [box = QPointer<QMessageBox>(box), answer = m_answer] {
+            const Answer answer = m_answers.value(texts.size() - 1, m_answers.last());
+            QTimer::singleShot(0, box, [box = QPointer<QMessageBox>(box), answer] {
                 if (!box)
                     return;
                 switch (answer) {
                 case Answer::Ok: box->button(QMessageBox::Ok)->click(); break;
                 case Answer::Cancel: box->button(QMessageBox::Cancel)->click(); break;
+                case Answer::Yes: box->button(QMessageBox::Yes)->click(); break;
+                case Answer::Enter: QTest::keyClick(box, Qt::Key_Return); break; // the default button
                 case Answer::Escape: QTest::keyClick(box, Qt::Key_Escape); break;
                 case Answer::CloseBox: box->close(); break;
                 }
@@ -43,5 +48,5 @@ protected:
     }
 
 private:
-    Answer m_answer;
+    QList<Answer> m_answers;
 };
