@@ -382,3 +382,20 @@ bool insertPicture(RtfDocumentBuilder &builder, QByteArray bytes, int width, int
 }
 
 } // namespace DocumentExtras
+
+namespace DocumentExtras {
+
+std::pair<QString, qreal> baseLook(const QTextDocument &document)
+{
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            const QStringList families = format.fontFamilies().toStringList();
+            if (!families.isEmpty() && !families.first().isEmpty() && format.fontPointSize() > 0)
+                return {families.first(), format.fontPointSize()};
+        }
+    }
+    return {QStringLiteral("Liberation Serif"), 12};
+}
+
+} // namespace DocumentExtras

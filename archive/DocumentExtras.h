@@ -103,3 +103,12 @@ bool insertPicture(RtfDocumentBuilder &builder, QByteArray bytes, int width, int
                    const QTextBlockFormat &block, int depth);
 
 } // namespace DocumentExtras
+
+namespace DocumentExtras {
+
+// The font and size (points) of the document's first text, for what the
+// package formats write without a look of its own (defaults, headers,
+// notes): they look like the text. Liberation Serif 12 pt for none.
+std::pair<QString, qreal> baseLook(const QTextDocument &document);
+
+} // namespace DocumentExtras

@@ -15,6 +15,8 @@
 #include <QXmlStreamWriter>
 
 #include <cmath>
+#include <numeric>
+#include <optional>
 
 using namespace DocxNames;
 
@@ -97,6 +99,10 @@ private:
     {
         int numId;
         QList<QTextListFormat> levels; // 9, the lists' formats by level
+        // Where each level puts its text and number (twips: left, first
+        // line), taken from its first paragraph, so that paragraphs placed
+        // so need no indent of their own.
+        QList<std::optional<std::pair<int, int>>> placement = QList<std::optional<std::pair<int, int>>>(9);
     };
 
     void start(QXmlStreamWriter &xml, const char *root);
@@ -310,7 +316,15 @@ void Writer::writeParagraphProperties(QXmlStreamWriter &xml, const QTextBlock &b
         left += list->format().indent() * m_document.indentWidth();
         first = -qMin<qreal>(m_document.indentWidth(), left);
     }
-    if (left != 0 || first != 0 || format.rightMargin() != 0 || list) {
+    bool placedByList = false;
+    if (list) {
+        auto &placement = m_numberings[m_lastNumbering].placement[level];
+        const std::pair<int, int> own{twips(left), twips(first)};
+        if (!placement)
+            placement = own;
+        placedByList = *placement == own && format.rightMargin() == 0;
+    }
+    if ((left != 0 || first != 0 || format.rightMargin() != 0) && !placedByList) {
         xml.writeEmptyElement(kW, QStringLiteral("ind"));
         xml.writeAttribute(kW, QStringLiteral("left"), num(twips(left)));
         xml.writeAttribute(kW, QStringLiteral("right"), num(twips(format.rightMargin())));
@@ -623,8 +637,8 @@ void Writer::writeTable(QXmlStreamWriter &xml, QTextTable *table)
     xml.writeStartElement(kW, QStringLiteral("tbl"));
     xml.writeStartElement(kW, QStringLiteral("tblPr"));
     xml.writeEmptyElement(kW, QStringLiteral("tblW"));
-    xml.writeAttribute(kW, QStringLiteral("w"), QStringLiteral("0"));
-    xml.writeAttribute(kW, QStringLiteral("type"), QStringLiteral("auto"));
+    xml.writeAttribute(kW, QStringLiteral("w"), num(std::accumulate(grid.begin(), grid.end(), 0)));
+    xml.writeAttribute(kW, QStringLiteral("type"), QStringLiteral("dxa"));
     if (format.alignment() & (Qt::AlignHCenter | Qt::AlignRight)) {
         xml.writeEmptyElement(kW, QStringLiteral("jc"));
         xml.writeAttribute(kW, QStringLiteral("val"), format.alignment() & Qt::AlignHCenter ? QStringLiteral("center")
@@ -780,11 +794,11 @@ QByteArray Writer::stylesXml()
     xml.writeStartElement(kW, QStringLiteral("docDefaults"));
     xml.writeStartElement(kW, QStringLiteral("rPrDefault"));
     xml.writeStartElement(kW, QStringLiteral("rPr"));
-    const QFont font = m_document.defaultFont();
+    const auto [family, size] = DocumentExtras::baseLook(m_document);
     xml.writeEmptyElement(kW, QStringLiteral("rFonts"));
     for (const char *slot : {"ascii", "hAnsi", "cs"})
-        xml.writeAttribute(kW, QString::fromLatin1(slot), font.family());
-    const int halfPoints = font.pointSizeF() > 0 ? qRound(font.pointSizeF() * 2) : 24;
+        xml.writeAttribute(kW, QString::fromLatin1(slot), family);
+    const int halfPoints = qRound(size * 2);
     xml.writeEmptyElement(kW, QStringLiteral("sz"));
     xml.writeAttribute(kW, QStringLiteral("val"), num(halfPoints));
     xml.writeEmptyElement(kW, QStringLiteral("szCs"));
@@ -843,9 +857,13 @@ QByteArray Writer::numberingXml()
             xml.writeEmptyElement(kW, QStringLiteral("lvlJc"));
             xml.writeAttribute(kW, QStringLiteral("val"), QStringLiteral("left"));
             xml.writeStartElement(kW, QStringLiteral("pPr"));
+            const auto placement = numbering.placement[level].value_or(std::pair<int, int>{720 * (level + 1), -360});
             xml.writeEmptyElement(kW, QStringLiteral("ind"));
-            xml.writeAttribute(kW, QStringLiteral("left"), num(720 * (level + 1)));
-            xml.writeAttribute(kW, QStringLiteral("hanging"), QStringLiteral("360"));
+            xml.writeAttribute(kW, QStringLiteral("left"), num(placement.first));
+            if (placement.second < 0)
+                xml.writeAttribute(kW, QStringLiteral("hanging"), num(-placement.second));
+            else
+                xml.writeAttribute(kW, QStringLiteral("firstLine"), num(placement.second));
             xml.writeEndElement();
             xml.writeEndElement();
         }
@@ -898,7 +916,7 @@ QByteArray Writer::notesXml(bool endnotes)
                 xml.writeEndElement();
             }
             if (!texts.at(i).isEmpty())
-                writeRun(xml, QTextCharFormat(), i == 0 ? u' ' + texts.at(i) : texts.at(i));
+                writeRun(xml, QTextCharFormat(), texts.at(i));
             xml.writeEndElement();
         }
         xml.writeEndElement();

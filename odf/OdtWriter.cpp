@@ -14,6 +14,8 @@
 #include <QTextTable>
 #include <QXmlStreamWriter>
 
+#include <optional>
+
 using namespace OdfNames;
 
 namespace {
@@ -55,14 +57,15 @@ const char *nameOf(const std::pair<int, const char *> (&table)[N], int key, cons
     return fallback;
 }
 
-QString inches(int twips)
+// In points: twips are twentieths of them, so lengths go and come back exact.
+QString lengthOfTwips(int twips)
 {
-    return QString::number(twips / 1440.0, 'f', 4) + QStringLiteral("in");
+    return QString::number(twips / 20.0, 'f', 2) + QStringLiteral("pt");
 }
 
 QString length(qreal pixels)
 {
-    return inches(RtfFormat::twipsOfPixels(pixels));
+    return lengthOfTwips(RtfFormat::twipsOfPixels(pixels));
 }
 
 QString points(qreal value)
@@ -111,6 +114,10 @@ private:
     {
         QString style;
         QList<QTextListFormat> levels{10};
+        // Where each level puts its text and number (twips), taken from its
+        // first paragraph, so that paragraphs placed so need no indent of
+        // their own.
+        QList<std::optional<std::pair<int, int>>> placement{10};
         bool opened = false;
     };
 
@@ -154,6 +161,7 @@ private:
     bool m_inParagraph = false;
     int m_notes = 0;
     int m_pictures = 0;
+    int m_frames = 0;
     int m_tables = 0;
     QHash<QString, QString> m_media; // bytes' key -> part
     QStringList m_manifest; // path|type
@@ -272,11 +280,20 @@ QString Writer::paragraphStyle(const QTextBlock &block)
         left += list->format().indent() * m_document.indentWidth();
         first = -qMin<qreal>(m_document.indentWidth(), left);
     }
-    if (left != 0 || list)
+    bool placedByList = false;
+    if (list) {
+        ListGroup &group = m_groups[groupOf(list)];
+        auto &placement = group.placement[levelOf(list)];
+        const std::pair<int, int> own{RtfFormat::twipsOfPixels(left), RtfFormat::twipsOfPixels(first)};
+        if (!placement)
+            placement = own;
+        placedByList = *placement == own;
+    }
+    if (left != 0 && !placedByList)
         p.append(kFo, QStringLiteral("margin-left"), length(left));
     if (format.rightMargin() != 0)
         p.append(kFo, QStringLiteral("margin-right"), length(format.rightMargin()));
-    if (first != 0 || list)
+    if (first != 0 && !placedByList)
         p.append(kFo, QStringLiteral("text-indent"), length(first));
     if (format.hasProperty(QTextFormat::BlockTopMargin))
         p.append(kFo, QStringLiteral("margin-top"), length(format.topMargin()));
@@ -318,8 +335,13 @@ QString Writer::paragraphStyle(const QTextBlock &block)
         }
         style.tabs.append(tab);
     }
-    // The look of an empty paragraph, and the runs' common ground.
-    style.text = textProperties(block.charFormat());
+    // The look of an empty paragraph; a cell's first one carries the cell's
+    // background, which is no text's.
+    if (block.length() <= 1) {
+        QTextCharFormat mark = block.charFormat();
+        mark.clearBackground();
+        style.text = textProperties(mark);
+    }
     return styleName(style, "P");
 }
 
@@ -495,7 +517,7 @@ void Writer::writeFragments(QXmlStreamWriter &xml, const QTextBlock &block)
             }
             continue;
         }
-        const QString style = format == paragraphLook ? QString() : textStyle(format);
+        const QString style = block.length() <= 1 && format == paragraphLook ? QString() : textStyle(format);
         if (style.isEmpty()) {
             writeText(xml, text);
         } else {
@@ -541,11 +563,12 @@ void Writer::writePicture(QXmlStreamWriter &xml, const QTextImageFormat &format)
     }
     AutoStyle graphic;
     graphic.family = QStringLiteral("graphic");
+    graphic.parent = QStringLiteral("Graphics"); // a picture's frame, not a drawing
     graphic.graphic.append(kStyle, QStringLiteral("vertical-pos"), QStringLiteral("top"));
     graphic.graphic.append(kStyle, QStringLiteral("vertical-rel"), QStringLiteral("baseline"));
     xml.writeStartElement(kDraw, QStringLiteral("frame"));
     xml.writeAttribute(kDraw, QStringLiteral("style-name"), styleName(graphic, "fr"));
-    xml.writeAttribute(kDraw, QStringLiteral("name"), QStringLiteral("Obrázek %1").arg(m_pictures));
+    xml.writeAttribute(kDraw, QStringLiteral("name"), QStringLiteral("Obrázek %1").arg(++m_frames));
     xml.writeAttribute(kText, QStringLiteral("anchor-type"), QStringLiteral("as-char"));
     xml.writeAttribute(kSvg, QStringLiteral("width"), length(std::max<qreal>(format.width(), 1)));
     xml.writeAttribute(kSvg, QStringLiteral("height"), length(std::max<qreal>(format.height(), 1)));
@@ -585,7 +608,7 @@ void Writer::writeTable(QXmlStreamWriter &xml, QTextTable *table)
     const int number = ++m_tables;
     AutoStyle tableStyle;
     tableStyle.family = QStringLiteral("table");
-    tableStyle.table.append(kStyle, QStringLiteral("width"), inches(total));
+    tableStyle.table.append(kStyle, QStringLiteral("width"), lengthOfTwips(total));
     tableStyle.table.append(kTable, QStringLiteral("align"), format.alignment() & Qt::AlignHCenter ? QStringLiteral("center")
                                                               : format.alignment() & Qt::AlignRight ? QStringLiteral("right")
                                                                                                     : QStringLiteral("left"));
@@ -596,7 +619,7 @@ void Writer::writeTable(QXmlStreamWriter &xml, QTextTable *table)
     for (int width : widths) {
         AutoStyle column;
         column.family = QStringLiteral("table-column");
-        column.column.append(kStyle, QStringLiteral("column-width"), inches(width));
+        column.column.append(kStyle, QStringLiteral("column-width"), lengthOfTwips(width));
         xml.writeEmptyElement(kTable, QStringLiteral("table-column"));
         xml.writeAttribute(kTable, QStringLiteral("style-name"), styleName(column, "Col"));
     }
@@ -747,8 +770,9 @@ void Writer::writeAutomaticStyles(QXmlStreamWriter &xml)
             xml.writeAttribute(kText, QStringLiteral("list-level-position-and-space-mode"), QStringLiteral("label-alignment"));
             xml.writeEmptyElement(kStyle, QStringLiteral("list-level-label-alignment"));
             xml.writeAttribute(kText, QStringLiteral("label-followed-by"), QStringLiteral("listtab"));
-            xml.writeAttribute(kFo, QStringLiteral("margin-left"), inches(720 * (level + 1)));
-            xml.writeAttribute(kFo, QStringLiteral("text-indent"), inches(-360));
+            const auto placement = group.placement[level].value_or(std::pair<int, int>{720 * (level + 1), -360});
+            xml.writeAttribute(kFo, QStringLiteral("margin-left"), lengthOfTwips(placement.first));
+            xml.writeAttribute(kFo, QStringLiteral("text-indent"), lengthOfTwips(placement.second));
             xml.writeEndElement();
             xml.writeEndElement();
         }
@@ -784,18 +808,18 @@ QByteArray Writer::stylesXml()
     declareNamespaces(xml);
     xml.writeStartElement(kOffice, QStringLiteral("document-styles"));
     xml.writeAttribute(kOffice, QStringLiteral("version"), QStringLiteral("1.3"));
-    const QFont font = m_document.defaultFont();
+    const auto [family, size] = DocumentExtras::baseLook(m_document);
     xml.writeStartElement(kOffice, QStringLiteral("font-face-decls"));
     xml.writeEmptyElement(kStyle, QStringLiteral("font-face"));
-    xml.writeAttribute(kStyle, QStringLiteral("name"), font.family());
-    xml.writeAttribute(kSvg, QStringLiteral("font-family"), u'\'' + font.family() + u'\'');
+    xml.writeAttribute(kStyle, QStringLiteral("name"), family);
+    xml.writeAttribute(kSvg, QStringLiteral("font-family"), u'\'' + family + u'\'');
     xml.writeEndElement();
     xml.writeStartElement(kOffice, QStringLiteral("styles"));
     xml.writeStartElement(kStyle, QStringLiteral("default-style"));
     xml.writeAttribute(kStyle, QStringLiteral("family"), QStringLiteral("paragraph"));
     xml.writeEmptyElement(kStyle, QStringLiteral("text-properties"));
-    xml.writeAttribute(kStyle, QStringLiteral("font-name"), font.family());
-    const qreal size = font.pointSizeF() > 0 ? font.pointSizeF() : 12;
+    xml.writeAttribute(kStyle, QStringLiteral("use-window-font-color"), QStringLiteral("true"));
+    xml.writeAttribute(kStyle, QStringLiteral("font-name"), family);
     xml.writeAttribute(kFo, QStringLiteral("font-size"), points(size));
     xml.writeAttribute(kStyle, QStringLiteral("font-size-asian"), points(size));
     xml.writeAttribute(kStyle, QStringLiteral("font-size-complex"), points(size));
@@ -804,18 +828,26 @@ QByteArray Writer::stylesXml()
     xml.writeAttribute(kStyle, QStringLiteral("name"), QStringLiteral("Standard"));
     xml.writeAttribute(kStyle, QStringLiteral("family"), QStringLiteral("paragraph"));
     xml.writeEndElement();
+    xml.writeStartElement(kStyle, QStringLiteral("style"));
+    xml.writeAttribute(kStyle, QStringLiteral("name"), QStringLiteral("Graphics"));
+    xml.writeAttribute(kStyle, QStringLiteral("family"), QStringLiteral("graphic"));
+    xml.writeEmptyElement(kStyle, QStringLiteral("graphic-properties"));
+    xml.writeAttribute(kText, QStringLiteral("anchor-type"), QStringLiteral("as-char"));
+    xml.writeAttribute(kStyle, QStringLiteral("vertical-pos"), QStringLiteral("top"));
+    xml.writeAttribute(kStyle, QStringLiteral("vertical-rel"), QStringLiteral("baseline"));
+    xml.writeEndElement();
     xml.writeEndElement(); // styles
     xml.writeStartElement(kOffice, QStringLiteral("automatic-styles"));
     xml.writeStartElement(kStyle, QStringLiteral("page-layout"));
     xml.writeAttribute(kStyle, QStringLiteral("name"), QStringLiteral("pm1"));
     xml.writeEmptyElement(kStyle, QStringLiteral("page-layout-properties"));
-    xml.writeAttribute(kFo, QStringLiteral("page-width"), inches(page.width));
-    xml.writeAttribute(kFo, QStringLiteral("page-height"), inches(page.height));
+    xml.writeAttribute(kFo, QStringLiteral("page-width"), lengthOfTwips(page.width));
+    xml.writeAttribute(kFo, QStringLiteral("page-height"), lengthOfTwips(page.height));
     xml.writeAttribute(kStyle, QStringLiteral("print-orientation"), page.landscape ? QStringLiteral("landscape") : QStringLiteral("portrait"));
-    xml.writeAttribute(kFo, QStringLiteral("margin-top"), inches(page.top));
-    xml.writeAttribute(kFo, QStringLiteral("margin-bottom"), inches(page.bottom));
-    xml.writeAttribute(kFo, QStringLiteral("margin-left"), inches(page.left));
-    xml.writeAttribute(kFo, QStringLiteral("margin-right"), inches(page.right));
+    xml.writeAttribute(kFo, QStringLiteral("margin-top"), lengthOfTwips(page.top));
+    xml.writeAttribute(kFo, QStringLiteral("margin-bottom"), lengthOfTwips(page.bottom));
+    xml.writeAttribute(kFo, QStringLiteral("margin-left"), lengthOfTwips(page.left));
+    xml.writeAttribute(kFo, QStringLiteral("margin-right"), lengthOfTwips(page.right));
     xml.writeEndElement();
     xml.writeEndElement();
     xml.writeStartElement(kOffice, QStringLiteral("master-styles"));
