@@ -337,6 +337,7 @@ void insertNote(RtfDocumentBuilder &builder, int &marks, const QStringList &para
     markFormat.setProperty(RtfFormat::NoteMarkProperty, mark);
     builder.insertText(mark, markFormat, block, depth);
     QTextCharFormat kept = look;
+    kept.clearProperty(QTextFormat::TextVerticalAlignment); // the note is no superscript of the text
     kept.setProperty(RtfFormat::KeptGroupProperty, noteGroup(paragraphs, endnote));
     builder.insertText(QString(QChar(RtfFormat::KeptGroupChar)), kept, block, depth);
 }

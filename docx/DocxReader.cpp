@@ -137,11 +137,10 @@ AppError circular(const QString &what)
 
 void DocxReader::read(QByteArrayView bytes, QTextDocument &document)
 {
-    DocxReader reader(bytes, document);
     try {
+        DocxReader reader(bytes, document);
         reader.run();
     } catch (...) {
-        reader.m_builder.reset();
         document.clear();
         throw;
     }

@@ -768,6 +768,12 @@ void Writer::writeSection(QXmlStreamWriter &xml)
         xml.writeAttribute(kR, QStringLiteral("id"), id);
     }
     const DocumentExtras::PageSetup page = DocumentExtras::pageSetup(m_document);
+    if (!page.stated) {
+        if (titlePage)
+            xml.writeEmptyElement(kW, QStringLiteral("titlePg"));
+        xml.writeEndElement();
+        return;
+    }
     xml.writeEmptyElement(kW, QStringLiteral("pgSz"));
     xml.writeAttribute(kW, QStringLiteral("w"), num(page.width));
     xml.writeAttribute(kW, QStringLiteral("h"), num(page.height));

@@ -110,11 +110,10 @@ QString key(const QString &family, const QString &name)
 
 void OdtReader::read(QByteArrayView bytes, QTextDocument &document)
 {
-    OdtReader reader(bytes, document);
     try {
+        OdtReader reader(bytes, document);
         reader.run();
     } catch (...) {
-        reader.m_builder.reset();
         document.clear();
         throw;
     }
@@ -156,12 +155,14 @@ void OdtReader::run()
         DocumentExtras::PageSetup setup;
         int *fields[] = {&setup.width, &setup.height, &setup.left, &setup.right, &setup.top, &setup.bottom};
         for (size_t i = 0; i < 6; ++i) {
-            if ((*layout)[i] > 0)
+            if ((*layout)[i] > 0) {
                 *fields[i] = (*layout)[i];
+                setup.stated = true;
+            }
         }
         setup.landscape = setup.width > setup.height;
-        setup.stated = true;
-        DocumentExtras::setPageSetup(m_document, setup);
+        if (setup.stated)
+            DocumentExtras::setPageSetup(m_document, setup);
     }
     if (!m_regions.isEmpty()) {
         QList<DocumentExtras::Region> regions;

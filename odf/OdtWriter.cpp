@@ -841,13 +841,15 @@ QByteArray Writer::stylesXml()
     xml.writeStartElement(kStyle, QStringLiteral("page-layout"));
     xml.writeAttribute(kStyle, QStringLiteral("name"), QStringLiteral("pm1"));
     xml.writeEmptyElement(kStyle, QStringLiteral("page-layout-properties"));
-    xml.writeAttribute(kFo, QStringLiteral("page-width"), lengthOfTwips(page.width));
-    xml.writeAttribute(kFo, QStringLiteral("page-height"), lengthOfTwips(page.height));
-    xml.writeAttribute(kStyle, QStringLiteral("print-orientation"), page.landscape ? QStringLiteral("landscape") : QStringLiteral("portrait"));
-    xml.writeAttribute(kFo, QStringLiteral("margin-top"), lengthOfTwips(page.top));
-    xml.writeAttribute(kFo, QStringLiteral("margin-bottom"), lengthOfTwips(page.bottom));
-    xml.writeAttribute(kFo, QStringLiteral("margin-left"), lengthOfTwips(page.left));
-    xml.writeAttribute(kFo, QStringLiteral("margin-right"), lengthOfTwips(page.right));
+    if (page.stated) {
+        xml.writeAttribute(kFo, QStringLiteral("page-width"), lengthOfTwips(page.width));
+        xml.writeAttribute(kFo, QStringLiteral("page-height"), lengthOfTwips(page.height));
+        xml.writeAttribute(kStyle, QStringLiteral("print-orientation"), page.landscape ? QStringLiteral("landscape") : QStringLiteral("portrait"));
+        xml.writeAttribute(kFo, QStringLiteral("margin-top"), lengthOfTwips(page.top));
+        xml.writeAttribute(kFo, QStringLiteral("margin-bottom"), lengthOfTwips(page.bottom));
+        xml.writeAttribute(kFo, QStringLiteral("margin-left"), lengthOfTwips(page.left));
+        xml.writeAttribute(kFo, QStringLiteral("margin-right"), lengthOfTwips(page.right));
+    }
     xml.writeEndElement();
     xml.writeEndElement();
     xml.writeStartElement(kOffice, QStringLiteral("master-styles"));
