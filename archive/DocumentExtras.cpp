@@ -297,8 +297,8 @@ unsigned unwritable(const QTextDocument &document)
     unsigned losses = 0;
     if (!document.property(RtfFormat::HeaderGroupsProperty).toByteArray().isEmpty())
         losses |= RtfLoss::Revisions;
-    for (const auto &[word, group] : groupsOf(document.property(RtfFormat::SectionGroupsProperty).toByteArray())) {
-        Q_UNUSED(group);
+    for (const auto &entry : groupsOf(document.property(RtfFormat::SectionGroupsProperty).toByteArray())) {
+        const QByteArray &word = entry.first;
         const bool region = std::any_of(std::begin(kRegionWords), std::end(kRegionWords),
                                         [&](const RegionWord &r) { return word == r.word; })
                             || word == "headerr" || word == "footerr";

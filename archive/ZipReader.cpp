@@ -59,6 +59,10 @@ ZipReader::ZipReader(QByteArrayView bytes)
         if (qint64(info.uncompressedSize) > MaxPartSize || info.uncompressedSize > quint64(MaxPartSize))
             throw AppError(QStringLiteral("Část „%1“ dokumentu by po rozbalení měla přes 2 GiB; dokument nebyl otevřen.")
                                .arg(info.name));
+        // A part's compressed data lies within the package: a directory
+        // saying otherwise would make the ratio check below meaningless.
+        if (info.compressedSize > quint64(bytes.size()))
+            throw AppError(QStringLiteral("Dokument je poškozený: část „%1“ nelze přečíst.").arg(info.name));
         total += qint64(info.uncompressedSize);
         if (m_entries.contains(info.name))
             throw AppError(QStringLiteral("Balík dokumentu obsahuje část „%1“ dvakrát; nebyl otevřen.").arg(info.name));
@@ -93,13 +97,17 @@ QByteArray ZipReader::read(const QString &name)
     QuaZipFile file(m_zip.get());
     if (!file.open(QIODevice::ReadOnly))
         throw damaged(name);
+    // Grown as data comes, not to the declared size at once: the memory
+    // taken is what the part really inflates to.
     QByteArray bytes;
-    bytes.resize(entry.size);
+    bytes.reserve(std::min<qint64>(entry.size, std::max<qint64>(entry.compressed, 1) * 16 + 65536));
     qint64 got = 0;
+    char chunk[65536];
     while (got < entry.size) {
-        const qint64 count = file.read(bytes.data() + got, entry.size - got);
+        const qint64 count = file.read(chunk, std::min<qint64>(sizeof chunk, entry.size - got));
         if (count <= 0)
             break;
+        bytes.append(chunk, count);
         got += count;
     }
     // More data than declared is a directory lying about the part.

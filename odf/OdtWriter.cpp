@@ -14,7 +14,9 @@
 #include <QTextTable>
 #include <QXmlStreamWriter>
 
+#include <map>
 #include <optional>
+#include <tuple>
 
 using namespace OdfNames;
 
@@ -147,6 +149,8 @@ private:
     const QTextDocument &m_document;
     ZipWriter m_zip;
     QHash<QString, int> m_styleIndex; // key -> index in m_styles
+    QHash<int, QString> m_textStyles; // the document's char format index -> style
+    std::map<std::tuple<int, const QTextList *, int>, QString> m_paragraphStyles;
     QList<AutoStyle> m_styles;
     QHash<QString, int> m_prefixCounts;
     QSet<QString> m_fonts;
@@ -517,7 +521,13 @@ void Writer::writeFragments(QXmlStreamWriter &xml, const QTextBlock &block)
             }
             continue;
         }
-        const QString style = block.length() <= 1 && format == paragraphLook ? QString() : textStyle(format);
+        QString style;
+        if (!(block.length() <= 1 && format == paragraphLook)) {
+            // A document has few formats and many runs: each named once.
+            const auto cached = m_textStyles.constFind(fragment.charFormatIndex());
+            style = cached != m_textStyles.constEnd() ? *cached
+                                                      : *m_textStyles.insert(fragment.charFormatIndex(), textStyle(format));
+        }
         if (style.isEmpty()) {
             writeText(xml, text);
         } else {
@@ -537,7 +547,11 @@ void Writer::writeBlock(QXmlStreamWriter &xml, const QTextBlock &block)
             xml.writeEndElement();
         placeInList(xml, block);
         xml.writeStartElement(kText, QStringLiteral("p"));
-        xml.writeAttribute(kText, QStringLiteral("style-name"), paragraphStyle(block));
+        const auto key = std::tuple{block.blockFormatIndex(), block.textList(), block.length() <= 1 ? block.charFormatIndex() : -1};
+        auto cached = m_paragraphStyles.find(key);
+        if (cached == m_paragraphStyles.end())
+            cached = m_paragraphStyles.emplace(key, paragraphStyle(block)).first;
+        xml.writeAttribute(kText, QStringLiteral("style-name"), cached->second);
         m_inParagraph = true;
     }
     writeFragments(xml, block);
