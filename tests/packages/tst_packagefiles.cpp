@@ -79,10 +79,12 @@ QByteArray odtContent(const QByteArray &styles, const QByteArray &text)
 
 // States another size for a part in both of the package's headers of it,
 // the way a crafted package lies about what a part inflates to.
-QByteArray withDeclaredSize(QByteArray package, const QByteArray &name, quint32 size)
+QByteArray withDeclaredSize(QByteArray package, const QByteArray &name, quint32 size, bool compressed = false)
 {
-    for (const auto &[signature, nameLength, nameAt, sizeAt] :
+    for (auto [signature, nameLength, nameAt, sizeAt] :
          {std::tuple{QByteArray("PK\x03\x04"), 26, 30, 22}, std::tuple{QByteArray("PK\x01\x02"), 28, 46, 24}}) {
+        if (compressed)
+            sizeAt -= 4;
         for (qsizetype at = package.indexOf(signature); at >= 0; at = package.indexOf(signature, at + 4)) {
             const quint16 length = qFromLittleEndian<quint16>(package.constData() + at + nameLength);
             if (package.mid(at + nameAt, length) == name)
@@ -131,6 +133,9 @@ void TestPackageFiles::hostilePackagesAreRefused_data()
     QTest::newRow("zip bomb") << false << withDeclaredSize(docx(body(paragraph(QByteArray(4096, 'a')))), "word/document.xml", 1u << 30)
                               << "zipová bomba";
     QTest::newRow("part over 2 GiB") << false << withDeclaredSize(plain, "word/document.xml", 0xfffffff0u) << "přes 2 GiB";
+    QTest::newRow("compressed beyond the package")
+        << false << withDeclaredSize(withDeclaredSize(plain, "word/document.xml", 1u << 30), "word/document.xml", 1u << 28, true)
+        << "poškozený";
     QTest::newRow("part longer than declared") << false << withDeclaredSize(plain, "word/document.xml", 20) << "poškozený";
     QTest::newRow("entity expansion") << false << docx(laughs(body(paragraph("&k;")))) << "DTD";
     QTest::newRow("entity expansion in .odt") << true << odt(laughs(odtContent({}, "<text:p>&k;</text:p>"))) << "DTD";
