@@ -22,6 +22,7 @@
 #include "documents/RecoveryStore.h"
 #include "documents/SpellUnderline.h"
 #include "documents/fDite.h"
+#include "platform/ErrorReport.h"
 #include "rtf/RtfFile.h"
 #include "rtf/RtfSampleGenerator.h"
 #include "shell/Autosave.h"
@@ -264,12 +265,13 @@ struct GiantCase
     const char *name;
     const char *file;
     QByteArray (*generate)();
+    bool refused = false; // no document: how soon that is said, and no window for it
 };
 
 const GiantCase kGiantCases[] = {
     {"one paragraph of 100 000 alternating bold/italic runs (RTF)", "runs.rtf", [] { return RtfSampleGenerator::generateAlternatingRuns(100'000); }},
     {"a 1 MB single word (text)", "word.txt", [] { return QByteArray(1'000'000, 'x'); }},
-    {"10 MB of NUL bytes (text)", "nul.txt", [] { return QByteArray(10'000'000, '\0'); }},
+    {"10 MB of NUL bytes (no document)", "nul.txt", [] { return QByteArray(10'000'000, '\0'); }, true},
     {"10 million alternating runs in one paragraph (RTF)", "runs10m.rtf", [] { return RtfSampleGenerator::generateAlternatingRuns(10'000'000); }},
     {"a 100 MB single word (text)", "word100.txt", [] { return QByteArray(100'000'000, 'y'); }},
 };
@@ -378,6 +380,22 @@ int benchGiant(const QString &sample, const QTemporaryDir &dir, const QStringLis
                 return 1;
         }
         const double mb = bytes.size() / 1e6;
+        if (giant.refused) {
+            QString reported;
+            ErrorReport::setPresenter([&reported](const QString &text) { reported = text; });
+            QElapsedTimer refusal;
+            refusal.start();
+            main.OtevritSoubory({path});
+            const double ms = refusal.nsecsElapsed() / 1e6;
+            ErrorReport::setPresenter({});
+            std::printf("%s: %.1f MB, refused in %.0f ms, %.0f MB/s; said so: %s; a window opened for it: %s\n\n",
+                        giant.name, mb, ms, mb / (ms / 1000), reported.isEmpty() ? "NO" : "yes",
+                        main.aktivniDokument() ? "YES" : "no");
+            std::fflush(stdout);
+            main.mdiArea()->closeAllSubWindows();
+            QApplication::processEvents();
+            continue;
+        }
         const double shown = openUntilPainted(main, path);
         TfrmDite *document = main.aktivniDokument();
         QTextEdit *editor = document->reRichEdit1();

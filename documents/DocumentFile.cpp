@@ -4,9 +4,7 @@
 #include "platform/AvailableMemory.h"
 #include "platform/FileOwnership.h"
 #include "rtf/PlainTextReader.h"
-#include "rtf/RtfFile.h"
 #include "rtf/RtfLoss.h"
-#include "rtf/RtfWriter.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -24,6 +22,25 @@ namespace {
 QString fullPath(const QString &path)
 {
     return QFileInfo(path).absoluteFilePath();
+}
+
+const DocumentFormat &writable(DocumentFormat::Id id)
+{
+    const DocumentFormat &format = DocumentFormat::get(id);
+    if (!format.canSave())
+        throw AppError(QStringLiteral("Ukládat dokumenty typu „%1“ program zatím neumí.").arg(format.labelText()));
+    return format;
+}
+
+// Why bytes of no format read are refused, for the file's name: a type the
+// dialogs offer but the program cannot read yet is named as such.
+QString notADocument(const QString &path)
+{
+    const DocumentFormat *named = DocumentFormat::forFileName(QFileInfo(path).fileName());
+    if (named && !named->canLoad())
+        return QStringLiteral("Dokumenty typu „%1“ program zatím otevřít neumí.").arg(named->labelText());
+    return QStringLiteral("Není to dokument: soubor neobsahuje text ani formát RTF, ale jiná data "
+                          "(například obrázek, program nebo archiv).");
 }
 
 } // namespace
@@ -61,12 +78,16 @@ void DocumentFile::load(const QString &path, QTextDocument &document)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw AppError::cannotOpen(fullPath(path), file.errorString());
-    RtfFile::load(bytes, document);
+    const DocumentFormat *format = DocumentFormat::ofBytes(bytes);
+    if (!format)
+        throw AppError::cannotOpen(fullPath(path), notADocument(path));
+    format->load(bytes, document);
+    DocumentFormat::store(document, format->id);
 }
 
-void DocumentFile::save(QTextDocument &document, const QString &path)
+void DocumentFile::save(QTextDocument &document, const QString &path, DocumentFormat::Id format)
 {
-    const QByteArray bytes = RtfFile::save(document);
+    const QByteArray bytes = writable(format).save(document);
     QSaveFile file(path);
     // Unbuffered, so a failed write reports the system's reason.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
@@ -82,11 +103,12 @@ void DocumentFile::save(QTextDocument &document, const QString &path)
     if (!file.commit())
         throw AppError::cannotWrite(fullPath(path), file.errorString());
     RtfLoss::store(document, RtfLoss::None);
+    DocumentFormat::store(document, format);
 }
 
-QStringList DocumentFile::lossesOnSave(const QTextDocument &document)
+QStringList DocumentFile::lossesOnSave(const QTextDocument &document, DocumentFormat::Id format)
 {
-    return RtfLoss::describe(RtfLoss::stored(document) | RtfWriter::unwritable(document));
+    return writable(format).lossesOnSave(document);
 }
 
 QString DocumentFile::openNotice(const QTextDocument &document, const QString &path)

@@ -1,6 +1,9 @@
-// Reading and writing document files, without any window: a file is read as
-// RTF or, failing that, as plain text, and always written as RTF, atomically.
+// Reading and writing document files, without any window: a file is read in
+// the format its bytes are of (DocumentFormat), and written atomically in the
+// format asked for, by default the one it was read from.
 #pragma once
+
+#include "documents/DocumentFormat.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,24 +17,36 @@ public:
     // the file's full path and the reason when it cannot be read: the
     // system's, or that it is not a regular file (a device or a pipe would
     // never end), is larger than a document can hold, or needs more memory
-    // than is left (refused before reading, see memoryNeeded).
+    // than is left (refused before reading, see memoryNeeded), or that it is
+    // no document: bytes of no format the program reads (a picture, a
+    // program). The document records the format read (DocumentFormat::of).
     static void load(const QString &path, QTextDocument &document);
 
-    // Writes the document as RTF. The previous file stays untouched unless the
-    // new content is completely written. Throws AppError on failure. Once
-    // written, what the file the document came from held and RTF writing
-    // cannot keep is gone, so it is not reported lost any more.
-    static void save(QTextDocument &document, const QString &path);
+    // Writes the document in the format. The previous file stays untouched
+    // unless the new content is completely written. Throws AppError on
+    // failure. Once written, what the file the document came from held and
+    // the format cannot keep is gone, so it is not reported lost any more,
+    // and the document is of that format.
+    static void save(QTextDocument &document, const QString &path, DocumentFormat::Id format);
+    static void save(QTextDocument &document, const QString &path)
+    {
+        save(document, path, DocumentFormat::of(document));
+    }
 
     // What the user should know about a file just loaded into the document:
     // bytes of UTF-8 text that were not UTF-8, by line. Empty when nothing.
     static QString openNotice(const QTextDocument &document, const QString &path);
 
-    // What saving would drop, in words for the user: what the file the
-    // document was loaded from held and RTF writing cannot keep, and what was
-    // pasted in that it cannot write (pictures that are only a link to an
-    // image elsewhere). Empty when nothing.
-    static QStringList lossesOnSave(const QTextDocument &document);
+    // What saving in the format would drop, in words for the user: for RTF
+    // what the file the document was loaded from held and RTF writing cannot
+    // keep, and what was pasted in that it cannot write (pictures that are
+    // only a link to an image elsewhere); for plain text all formatting.
+    // Empty when nothing.
+    static QStringList lossesOnSave(const QTextDocument &document, DocumentFormat::Id format);
+    static QStringList lossesOnSave(const QTextDocument &document)
+    {
+        return lossesOnSave(document, DocumentFormat::of(document));
+    }
 
     // The largest file opened: a QTextDocument holds fewer than 2^31
     // characters, and no text file has fewer bytes than characters.

@@ -60,11 +60,14 @@ QString RecoveryStore::fileFor(int id) const
 }
 
 void RecoveryStore::write(const QString &file, const QByteArray &rtf, const QString &path, const QString &caption,
-                          unsigned losses)
+                          unsigned losses, DocumentFormat::Id format, const PlainTextFormat &plainText)
 {
     const QByteArray meta = QJsonDocument(QJsonObject{{QStringLiteral("path"), path},
                                                       {QStringLiteral("caption"), caption},
-                                                      {QStringLiteral("losses"), qint64(losses)}})
+                                                      {QStringLiteral("losses"), qint64(losses)},
+                                                      {QStringLiteral("format"), int(format)},
+                                                      {QStringLiteral("encoding"), int(plainText.encoding)},
+                                                      {QStringLiteral("lineEnd"), int(plainText.lineEnd)}})
                                 .toJson(QJsonDocument::Compact)
                                 .toHex();
     QByteArray bytes = rtf;
@@ -77,7 +80,8 @@ void RecoveryStore::write(const QString &file, const QByteArray &rtf, const QStr
 
 RecoveryEntry RecoveryStore::read(const QString &file)
 {
-    RecoveryEntry entry{file, {}, {}};
+    RecoveryEntry entry;
+    entry.file = file;
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
         return entry;
@@ -90,6 +94,16 @@ RecoveryEntry RecoveryStore::read(const QString &file)
         entry.path = meta.value(QStringLiteral("path")).toString();
         entry.caption = meta.value(QStringLiteral("caption")).toString();
         entry.losses = unsigned(meta.value(QStringLiteral("losses")).toInteger());
+        // Only values the program knows: the file may come from another version.
+        if (const int format = meta.value(QStringLiteral("format")).toInt();
+            format >= 0 && format < int(DocumentFormat::all().size()))
+            entry.format = DocumentFormat::all()[format].id;
+        if (const int encoding = meta.value(QStringLiteral("encoding")).toInt();
+            encoding >= PlainTextFormat::Utf8 && encoding <= PlainTextFormat::Windows1250)
+            entry.plainText.encoding = PlainTextFormat::Encoding(encoding);
+        if (const int lineEnd = meta.value(QStringLiteral("lineEnd")).toInt();
+            lineEnd >= PlainTextFormat::Lf && lineEnd <= PlainTextFormat::Cr)
+            entry.plainText.lineEnd = PlainTextFormat::LineEnd(lineEnd);
     }
     if (entry.caption.isEmpty())
         entry.caption = QFileInfo(entry.path.isEmpty() ? file : entry.path).fileName();

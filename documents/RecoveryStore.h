@@ -4,6 +4,9 @@
 // was left by a run that did not end normally; its files can be restored.
 #pragma once
 
+#include "documents/DocumentFormat.h"
+#include "rtf/PlainTextFormat.h"
+
 #include <QList>
 #include <QLockFile>
 #include <QString>
@@ -17,6 +20,10 @@ struct RecoveryEntry
     QString path;    // the document's own file; empty for a new document
     QString caption; // its window caption
     unsigned losses = 0; // what its file held that saving would drop (RtfLoss kinds)
+    // The format its file is written in, so that a restored plain-text
+    // document is saved as the plain text it was.
+    DocumentFormat::Id format = DocumentFormat::Rtf;
+    PlainTextFormat plainText;
 };
 
 class RecoveryStore
@@ -38,7 +45,8 @@ public:
     // The RTF with the document's path and caption inside it, written
     // atomically; throws AppError.
     static void write(const QString &file, const QByteArray &rtf, const QString &path, const QString &caption,
-                      unsigned losses = 0);
+                      unsigned losses = 0, DocumentFormat::Id format = DocumentFormat::Rtf,
+                      const PlainTextFormat &plainText = {});
     static RecoveryEntry read(const QString &file);
 
     // A normal end: this run's files and folder go.

@@ -1,7 +1,10 @@
 #include "documents/RichEdit.h"
 
+#include "documents/RtfMimeData.h"
+#include "rtf/RtfFile.h"
 #include "rtf/RtfFormat.h"
 #include "rtf/RtfPicture.h"
+#include "rtf/RtfReader.h"
 
 #include <QDesktopServices>
 #include <QHash>
@@ -11,10 +14,12 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTextBlock>
+#include <QTextDocumentFragment>
 #include <QToolTip>
 #include <QUrl>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -36,6 +41,22 @@ bool hasImage(const QMimeData &source)
 bool isImageOnly(const QMimeData &source)
 {
     return hasImage(source) && !source.hasHtml() && !source.hasText();
+}
+
+// What the pictures of one document show goes with them into another: a
+// document shows a picture by its name, from its own resources.
+void copyPictures(const QTextDocument &from, QTextDocument &to)
+{
+    for (QTextBlock block = from.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextImageFormat format = it.fragment().charFormat().toImageFormat();
+            if (!format.isValid())
+                continue;
+            const QUrl name(format.name());
+            if (const QVariant shown = from.resource(QTextDocument::ImageResource, name); shown.isValid())
+                to.addResource(QTextDocument::ImageResource, name, shown);
+        }
+    }
 }
 
 } // namespace
@@ -61,15 +82,57 @@ bool RichEdit::isOpenable(const QUrl &url)
 // Paste, drop and middle-click all come through these two: missing data, data
 // without a single format and data in formats the editor does not read are
 // all nothing to insert.
+QMimeData *RichEdit::createMimeDataFromSelection() const
+{
+    std::unique_ptr<QMimeData> own(QTextEdit::createMimeDataFromSelection());
+    const QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection())
+        return own.release();
+    auto selection = std::make_unique<QTextDocument>();
+    selection->setDefaultFont(document()->defaultFont());
+    QTextCursor(selection.get()).insertFragment(cursor.selection());
+    copyPictures(*document(), *selection);
+    return new RtfMimeData(std::move(own), std::move(selection));
+}
+
 bool RichEdit::canInsertFromMimeData(const QMimeData *source) const
 {
     return source && !source->formats().isEmpty()
-           && (QTextEdit::canInsertFromMimeData(source) || hasImage(*source));
+           && (QTextEdit::canInsertFromMimeData(source) || hasImage(*source) || source->hasFormat(RtfMimeData::RtfType));
+}
+
+// RTF on the clipboard goes in as our reader reads it; false when there is
+// none (or what is there under its name is no RTF).
+bool RichEdit::insertRtf(const QMimeData &source)
+{
+    if (!source.hasFormat(RtfMimeData::RtfType))
+        return false;
+    const QByteArray rtf = source.data(RtfMimeData::RtfType);
+    if (!RtfFile::isRtf(rtf))
+        return false;
+    QTextDocument pasted;
+    pasted.setDefaultFont(document()->defaultFont());
+    RtfReader::read(rtf, pasted);
+    // The paragraph mark that ends the last paragraph of the data is not
+    // one more paragraph: a word copied pastes as that word.
+    QTextCursor all(&pasted);
+    all.movePosition(QTextCursor::End);
+    if (all.block().length() == 1 && all.block().previous().isValid() && !all.currentTable()) {
+        all.deletePreviousChar();
+    }
+    copyPictures(pasted, *document());
+    QTextCursor cursor = textCursor();
+    cursor.insertFragment(QTextDocumentFragment(&pasted));
+    setTextCursor(cursor);
+    ensureCursorVisible();
+    return true;
 }
 
 void RichEdit::insertFromMimeData(const QMimeData *source)
 {
     if (!canInsertFromMimeData(source))
+        return;
+    if (insertRtf(*source))
         return;
     // Qt's editor takes text and HTML only; an image alone becomes a picture.
     if (isImageOnly(*source)) {

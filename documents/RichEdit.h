@@ -11,6 +11,11 @@
 // schemes that name a page, a mail address or a file are handed to the
 // desktop; anything else (a command, a script) is refused.
 //
+// The clipboard speaks RTF besides Qt's HTML and ODF: a copy offers the
+// selection as text/rtf written by our writer, and a paste takes text/rtf
+// first, read by our reader, so that what comes from a word processor keeps
+// what the reader keeps, and what goes there keeps what the writer writes.
+//
 // It also lets one overlay draw over its text once the text is drawn: marks
 // that belong to the view, not to the document.
 #pragma once
@@ -52,6 +57,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    QMimeData *createMimeDataFromSelection() const override;
     bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -62,6 +68,7 @@ protected:
 
 private:
     void keepPictures(int start, int end);
+    bool insertRtf(const QMimeData &source);
     void openLink(const QString &href, const QPoint &where);
     void showLinkCursor(const QPoint &position, Qt::KeyboardModifiers modifiers);
 

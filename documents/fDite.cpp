@@ -247,7 +247,12 @@ void TfrmDite::NactiSoubor(const QString &path)
 
 void TfrmDite::UlozSoubor(const QString &path)
 {
-    DocumentFile::save(*m_reRichEdit1->document(), path);
+    UlozSoubor(path, DocumentFormat::of(*m_reRichEdit1->document()));
+}
+
+void TfrmDite::UlozSoubor(const QString &path, DocumentFormat::Id format)
+{
+    DocumentFile::save(*m_reRichEdit1->document(), path, format);
     m_filePath = QFileInfo(path).absoluteFilePath();
 }
 

@@ -3,6 +3,7 @@
 // menu bar while the window is active) and the editor's context menu.
 #pragma once
 
+#include "documents/DocumentFormat.h"
 #include "documents/RichEdit.h"
 
 #include <QString>
@@ -47,7 +48,9 @@ public:
 
     // Replace the content with a file's; throws AppError.
     void NactiSoubor(const QString &path);
-    // Write the content to a file as RTF, atomically; throws AppError.
+    // Write the content to a file in a format, by default the one it was
+    // read from or last written in, atomically; throws AppError.
+    void UlozSoubor(const QString &path, DocumentFormat::Id format);
     void UlozSoubor(const QString &path);
     // Marks the document unchanged ("Nezměněn").
     void OznacNezmenen();

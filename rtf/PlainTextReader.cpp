@@ -1,10 +1,14 @@
 #include "rtf/PlainTextReader.h"
 
+#include "rtf/PlainTextFormat.h"
 #include "rtf/RtfCodePage.h"
 #include "rtf/RtfDocumentBuilder.h"
 
 #include <QStringDecoder>
 #include <QVariant>
+
+#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -78,22 +82,88 @@ Utf8Scan scan(QByteArrayView bytes)
     return result;
 }
 
+bool isUtf8(const Utf8Scan &found)
+{
+    return found.invalid == 0 || found.valid >= 2 * found.invalid;
+}
+
+// The byte order a UTF-16 byte-order mark gives, if the bytes start with one.
+std::optional<PlainTextFormat::Encoding> utf16(QByteArrayView bytes)
+{
+    if (bytes.startsWith("\xFF\xFE"))
+        return PlainTextFormat::Utf16Le;
+    if (bytes.startsWith("\xFE\xFF"))
+        return PlainTextFormat::Utf16Be;
+    return std::nullopt;
+}
+
+// Control characters no text holds: all below the space but tab, the line
+// and page ends, and the end-of-file and escape marks old DOS files have.
+bool isStrayControl(unsigned char b)
+{
+    return (b < 0x20 && b != '\t' && b != '\n' && b != '\v' && b != '\f' && b != '\r' && b != 0x1A && b != 0x1B);
+}
+
+// How the first line of the text ends; LF for text of one line.
+PlainTextFormat::LineEnd firstLineEnd(const QString &text)
+{
+    const auto at = std::find_if(text.cbegin(), text.cend(), [](QChar c) { return c == u'\n' || c == u'\r'; });
+    if (at == text.cend() || *at == u'\n')
+        return PlainTextFormat::Lf;
+    return at + 1 != text.cend() && at[1] == u'\n' ? PlainTextFormat::CrLf : PlainTextFormat::Cr;
+}
+
 } // namespace
 
-QString PlainTextReader::decode(QByteArrayView bytes, Invalid *invalid)
+bool PlainTextReader::isText(QByteArrayView bytes)
+{
+    if (utf16(bytes))
+        return true;
+    if (bytes.contains('\0'))
+        return false;
+    const RtfCodePage &windows1250 = RtfCodePage::get(1250);
+    qsizetype controls = 0, not1250 = 0;
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (isStrayControl(b))
+            ++controls;
+        else if (b >= 0x80) {
+            const char16_t u = windows1250.unicodeOf(b);
+            if (u == u'\uFFFD' || (u >= 0x80 && u < 0xA0))
+                ++not1250;
+        }
+    }
+    if (controls + not1250 <= MaxStrayBytes)
+        return true;
+    return controls + scan(bytes).invalid <= MaxStrayBytes;
+}
+
+QString PlainTextReader::decode(QByteArrayView bytes, Invalid *invalid, PlainTextFormat *format)
 {
     QString text;
-    const Utf8Scan found = scan(bytes);
-    if (found.invalid == 0 || found.valid >= 2 * found.invalid) {
+    PlainTextFormat found;
+    if (const auto order = utf16(bytes)) {
+        found.encoding = *order;
+        QStringDecoder decoder(*order == PlainTextFormat::Utf16Le ? QStringConverter::Utf16LE
+                                                                  : QStringConverter::Utf16BE);
+        text = decoder.decode(bytes.sliced(2));
+    } else if (const Utf8Scan utf8 = scan(bytes); isUtf8(utf8)) {
         // Each invalid byte on its own becomes one U+FFFD, as the scan counted.
-        if (bytes.startsWith("\xEF\xBB\xBF"))
+        found.encoding = PlainTextFormat::Utf8;
+        if (bytes.startsWith("\xEF\xBB\xBF")) {
             bytes = bytes.sliced(3);
+            found.encoding = PlainTextFormat::Utf8Bom;
+        }
         text = QString::fromUtf8(bytes);
         if (invalid)
-            *invalid = {found.first, found.invalid};
+            *invalid = {utf8.first, utf8.invalid};
     } else {
+        found.encoding = PlainTextFormat::Windows1250;
         RtfCodePage::get(1250).decode(bytes, text);
     }
+    found.lineEnd = firstLineEnd(text);
+    if (format)
+        *format = found;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return text;
@@ -103,8 +173,10 @@ void PlainTextReader::read(QByteArrayView bytes, QTextDocument &document)
 {
     RtfDocumentBuilder builder(document);
     Invalid invalid;
-    builder.insertText(decode(bytes, &invalid), QTextCharFormat(), QTextBlockFormat());
+    PlainTextFormat format;
+    builder.insertText(decode(bytes, &invalid, &format), QTextCharFormat(), QTextBlockFormat());
     builder.finish(QTextBlockFormat());
+    format.storeOn(document);
     if (invalid.count > 0) {
         document.setProperty(kInvalidProperty, QVariant::fromValue(invalid.first));
         document.setProperty(kInvalidCountProperty, qlonglong(invalid.count));

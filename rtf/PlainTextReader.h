@@ -1,6 +1,13 @@
-// Reads bytes that are not RTF as plain text: UTF-8 when they are UTF-8 (a
-// byte-order mark is dropped), otherwise Windows-1250; LF, CR and CR LF each
-// end a line, and every line is a paragraph.
+// Reads bytes that are not RTF as plain text: UTF-16 after its byte-order
+// mark, UTF-8 when they are UTF-8 (a byte-order mark is dropped), otherwise
+// Windows-1250; LF, CR and CR LF each end a line, and every line is a
+// paragraph. The encoding and the first line end found are recorded on the
+// document (PlainTextFormat), for saving it back as it was.
+//
+// Bytes that are text in none of these (NUL bytes, or more than a few bytes
+// invalid in each) are no text at all: a picture or a program opened by
+// mistake, which isText() tells apart so that it is not shown as garbage
+// that a save would then write over the file.
 //
 // UTF-8 with a few broken sequences (a file cut or patched by hand) is still
 // UTF-8: the broken bytes become U+FFFD and are remembered on the document,
@@ -13,6 +20,8 @@
 #include <QList>
 #include <QString>
 #include <QTextDocument>
+
+struct PlainTextFormat;
 
 class PlainTextReader
 {
@@ -31,9 +40,14 @@ public:
         qsizetype count = 0;
     };
 
+    // Whether the bytes are text in one of the encodings read.
+    static bool isText(QByteArrayView bytes);
+    // How many bytes invalid in every encoding read text may hold.
+    static constexpr qsizetype MaxStrayBytes = 8;
+
     // The text of the bytes, line ends as '\n'; `invalid`, when given,
-    // receives the bytes replaced by U+FFFD.
-    static QString decode(QByteArrayView bytes, Invalid *invalid = nullptr);
+    // receives the bytes replaced by U+FFFD, `format` how they were written.
+    static QString decode(QByteArrayView bytes, Invalid *invalid = nullptr, PlainTextFormat *format = nullptr);
 
     // Replaces the document's content with the text.
     static void read(QByteArrayView bytes, QTextDocument &document);

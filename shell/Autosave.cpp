@@ -125,12 +125,16 @@ void Autosave::write(TfrmDite *dite)
     state.writing = true;
     const quint64 changes = state.changes;
     const QString file = state.file, path = dite->filePath(), caption = dite->caption();
+    const QTextDocument &document = *dite->reRichEdit1()->document();
+    const DocumentFormat::Id format = DocumentFormat::of(document);
+    const PlainTextFormat plainText = PlainTextFormat::of(document);
     std::weak_ptr<State> weak = m_states.value(dite);
-    m_worker.start([this, content, file, path, caption, changes, weak] {
+    m_worker.start([this, content, file, path, caption, changes, weak, format, plainText] {
         bool ok = true;
         try {
             const auto copy = DocumentSnapshot::build(content);
-            RecoveryStore::write(file, RtfFile::save(*copy), path, caption, RtfLoss::stored(*copy));
+            RecoveryStore::write(file, RtfFile::save(*copy), path, caption, RtfLoss::stored(*copy), format,
+                                 plainText);
         } catch (...) {
             ok = false; // a full disk, say: tried again at the next change
         }
@@ -175,6 +179,9 @@ void Autosave::waitForWrites()
 TfrmDite *Autosave::restore(const RecoveryEntry &entry)
 {
     TfrmDite *dite = m_hlavni.ObnovDokument(entry.file, entry.path, entry.caption, entry.losses);
+    QTextDocument &document = *dite->reRichEdit1()->document();
+    DocumentFormat::store(document, entry.format);
+    entry.plainText.storeOn(document);
     // The file moves into this run's folder, so it guards the document until
     // it is written again, saved or closed.
     State &state = track(dite);

@@ -7,6 +7,8 @@
 #include "platform/ErrorReport.h"
 #include "platform/HelpViewer.h"
 #include "platform/MessageBoxes.h"
+#include "rtf/PlainTextFormat.h"
+#include "rtf/PlainTextWriter.h"
 #include "rtf/RtfLoss.h"
 #include "shell/DocumentFrame.h"
 
@@ -16,28 +18,28 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMimeData>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 #include <QUrl>
 
+#include <cstring>
+
 namespace {
 
 const QString nedavnyJmeno = QStringLiteral("itemNedavny%1");
 const QString nedavneOddelovac = QStringLiteral("itemNedavneOddelovac");
 
-const QString filtrTxt = QStringLiteral("Textové soubory (*.txt)");
-const QString filtrRtf = QStringLiteral("RTF soubory (*.rtf)");
-const QString filtrVse = QStringLiteral("Všechny soubory (*)");
-
-// What the open and the save dialog share: Qt's own dialog and the three filters.
+// What the open and the save dialog share: Qt's own dialog and its filters.
 QFileDialog *dialogSouboru(QWidget *parent, const char *jmeno, QFileDialog::AcceptMode rezim,
                            const QStringList &filtry)
 {
@@ -54,6 +56,14 @@ QFileDialog *dialogSouboru(QWidget *parent, const char *jmeno, QFileDialog::Acce
             completer->popup()->hide();
     });
     return dialog;
+}
+
+// The name a plain-text file's document is offered as RTF under: its own,
+// its suffix (letters and digits after the last dot) changed to ".rtf".
+QString rtfName(const QString &fileName)
+{
+    static const QRegularExpression suffix(QStringLiteral("\\.[\\p{L}\\p{N}]{1,8}$"));
+    return DocumentFormat::get(DocumentFormat::Rtf).withSuffix(QString(fileName).remove(suffix));
 }
 
 } // namespace
@@ -233,36 +243,48 @@ void FileCommands::openDropped(const QStringList &paths)
     QTimer::singleShot(0, m_frame.frameWindow(), [this, paths] { openFiles(paths); });
 }
 
-// Runs the save dialog and asks before overwriting: the chosen path, or an
-// empty one when the user cancelled or did not confirm.
-QString FileCommands::chooseSaveFile()
+// Runs the save dialog and asks before overwriting: where to write in what
+// format, or nothing when the user cancelled or did not confirm. The
+// document's own folder, name and format are offered; a new one's folder is
+// the one last used and its name its caption.
+std::optional<FileCommands::Target> FileCommands::chooseSaveFile(TfrmDite *document)
 {
-    // In the document's own folder under its own name; a new one in the
-    // folder last used, named after its caption.
-    if (const TfrmDite *dite = m_frame.activeDocument()) {
-        const QFileInfo soubor(dite->filePath());
-        saveDialog()->setDirectory(dite->filePath().isEmpty() ? lastFolder() : soubor.absolutePath());
-        saveDialog()->selectFile(dite->filePath().isEmpty() ? dite->caption() + QStringLiteral(".rtf")
-                                                            : soubor.fileName());
-    }
-    if (saveDialog()->exec() != QDialog::Accepted || saveDialog()->selectedFiles().isEmpty())
-        return {};
-    const QString cesta = saveDialog()->selectedFiles().constFirst();
-    if (QFileInfo::exists(cesta)) {
-        const auto odpoved = MessageBoxes::confirmation(
-            m_frame.frameWindow(), QStringLiteral("Přepsat soubor %1 ?").arg(QFileInfo(cesta).fileName()),
-            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        if (odpoved != QMessageBox::Yes)
-            return {};
-    }
-    return cesta;
+    const DocumentFormat &format = DocumentFormat::get(DocumentFormat::of(*document->reRichEdit1()->document()));
+    const QString name = document->filePath().isEmpty() ? format.withSuffix(document->caption())
+                                                        : QFileInfo(document->filePath()).fileName();
+    return chooseSaveFile(document, format.id, name);
 }
 
-// Asks before a save drops what the document's file held and RTF writing
-// cannot keep; No is the safe answer and the default.
-bool FileCommands::allowLosses(TfrmDite *document)
+std::optional<FileCommands::Target> FileCommands::chooseSaveFile(TfrmDite *document, DocumentFormat::Id format,
+                                                                 const QString &name)
 {
-    const QStringList ztraty = DocumentFile::lossesOnSave(*document->reRichEdit1()->document());
+    saveDialog()->setDirectory(document->filePath().isEmpty() ? lastFolder()
+                                                              : QFileInfo(document->filePath()).absolutePath());
+    saveDialog()->selectNameFilter(DocumentFormat::get(format).filter());
+    saveDialog()->selectFile(name);
+    if (saveDialog()->exec() != QDialog::Accepted || saveDialog()->selectedFiles().isEmpty())
+        return std::nullopt;
+    // The type is the filter's; the name gets its suffix unless it has it.
+    const DocumentFormat *chosen = DocumentFormat::forFilter(saveDialog()->selectedNameFilter());
+    if (!chosen)
+        chosen = &DocumentFormat::get(format);
+    const QFileInfo selected(saveDialog()->selectedFiles().constFirst());
+    const QString path = selected.dir().filePath(chosen->withSuffix(selected.fileName()));
+    if (QFileInfo::exists(path)) {
+        const auto odpoved = MessageBoxes::confirmation(
+            m_frame.frameWindow(), QStringLiteral("Přepsat soubor %1 ?").arg(QFileInfo(path).fileName()),
+            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        if (odpoved != QMessageBox::Yes)
+            return std::nullopt;
+    }
+    return Target{path, chosen->id};
+}
+
+// Asks before a save drops what the document's file held and the format
+// cannot keep; No is the safe answer and the default.
+bool FileCommands::allowLosses(TfrmDite *document, DocumentFormat::Id format)
+{
+    const QStringList ztraty = DocumentFile::lossesOnSave(*document->reRichEdit1()->document(), format);
     if (ztraty.isEmpty())
         return true;
     const QString text = QStringLiteral("Soubor obsahoval části, které program neumí uložit. "
@@ -273,19 +295,64 @@ bool FileCommands::allowLosses(TfrmDite *document)
            == QMessageBox::Yes;
 }
 
-// Writes the document under a newly chosen name and names it after the file;
-// false when the user would rather not lose what the file held.
-bool FileCommands::saveAs(TfrmDite *document, const QString &path)
+// Plain text in an encoding that cannot hold every character of the text
+// is offered UTF-8 instead; nothing is written with a character replaced.
+bool FileCommands::allowEncoding(TfrmDite *document, const QString &path)
 {
-    if (!allowLosses(document))
+    QTextDocument &text = *document->reRichEdit1()->document();
+    PlainTextFormat format = PlainTextFormat::of(text);
+    const QString znaky = PlainTextWriter::unencodable(text, format.encoding);
+    if (znaky.isEmpty())
+        return true;
+    QStringList vypis;
+    for (qsizetype i = 0; i < znaky.size(); i += znaky.at(i).isHighSurrogate() ? 2 : 1)
+        vypis << QStringLiteral("„%1“").arg(znaky.mid(i, znaky.at(i).isHighSurrogate() ? 2 : 1));
+    const QString otazka =
+        QStringLiteral("Soubor %1 je prostý text v kódování %2, které nemá tyto znaky dokumentu: %3.\n\n"
+                       "Uložit soubor v kódování UTF-8, které je má všechny? (Ne: neukládat.)")
+            .arg(QFileInfo(path).fileName(), format.encodingName(), vypis.join(QStringLiteral(", ")));
+    if (MessageBoxes::confirmation(m_frame.frameWindow(), otazka, QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
         return false;
-    document->UlozSoubor(path);
-    const QString jmeno = QFileInfo(path).fileName();
+    format.encoding = PlainTextFormat::Utf8;
+    format.storeOn(text);
+    return true;
+}
+
+// Writes the document where the target says, in its format, and names the
+// document after the file; false when nothing was written. Plain text that
+// would lose formatting asks first: No saves it as RTF under a new name.
+bool FileCommands::saveTo(TfrmDite *document, const Target &target)
+{
+    if (target.format == DocumentFormat::PlainText) {
+        const QStringList ztraty =
+            DocumentFile::lossesOnSave(*document->reRichEdit1()->document(), DocumentFormat::PlainText);
+        if (!ztraty.isEmpty()) {
+            const QString jmeno = QFileInfo(target.path).fileName();
+            const QString otazka =
+                QStringLiteral("Soubor %1 je prostý text, který neudrží:\n\n• %2\n\n"
+                               "Uložit ho přesto jako prostý text a tohle ztratit?\n"
+                               "(Ne: uložit dokument jako RTF pod jiným jménem.)")
+                    .arg(jmeno, ztraty.join(QStringLiteral("\n• ")));
+            if (MessageBoxes::confirmation(m_frame.frameWindow(), otazka, QMessageBox::Yes | QMessageBox::No,
+                                           QMessageBox::No)
+                != QMessageBox::Yes) {
+                const auto rtf = chooseSaveFile(document, DocumentFormat::Rtf, rtfName(jmeno));
+                return rtf && saveTo(document, *rtf);
+            }
+        }
+        if (!allowEncoding(document, target.path))
+            return false;
+    } else if (!allowLosses(document, target.format)) {
+        return false;
+    }
+    document->UlozSoubor(target.path, target.format);
+    const QString jmeno = QFileInfo(target.path).fileName();
     document->setCaption(jmeno);
     document->OznacNezmenen();
     m_frame.setHasFile(true);
     m_frame.showCaption(jmeno);
-    remember(path);
+    remember(target.path);
     return true;
 }
 
@@ -296,25 +363,20 @@ void FileCommands::save()
         return;
     // Only ever over the document's own file: one it never had is asked for.
     if (m_frame.hasFile() && !dite->filePath().isEmpty()) {
-        if (!allowLosses(dite))
-            return;
-        dite->UlozSoubor(dite->filePath());
-        dite->OznacNezmenen();
-        remember(dite->filePath());
+        saveTo(dite, {dite->filePath(), DocumentFormat::of(*dite->reRichEdit1()->document())});
         return;
     }
-    const QString cesta = chooseSaveFile();
-    if (!cesta.isEmpty())
-        saveAs(dite, cesta);
+    if (const auto target = chooseSaveFile(dite))
+        saveTo(dite, *target);
 }
 
 bool FileCommands::saveAs()
 {
-    const QString cesta = chooseSaveFile();
     TfrmDite *dite = m_frame.activeDocument();
-    if (cesta.isEmpty() || !dite)
+    if (!dite)
         return false;
-    return saveAs(dite, cesta);
+    const auto target = chooseSaveFile(dite);
+    return target && saveTo(dite, *target);
 }
 
 void FileCommands::close()
@@ -360,8 +422,8 @@ QFileDialog *FileCommands::openDialog()
 {
     if (!m_openDialog) {
         m_openDialog = dialogSouboru(m_frame.frameWindow(), "dlgOtevrit", QFileDialog::AcceptOpen,
-                                     {filtrTxt, filtrRtf, filtrVse});
-        m_openDialog->selectNameFilter(filtrRtf);
+                                     DocumentFormat::openFilters());
+        m_openDialog->selectNameFilter(DocumentFormat::allDocumentsFilter());
         // A typed name of a missing file is accepted; loading it reports the error.
         m_openDialog->setFileMode(QFileDialog::AnyFile);
     }
@@ -372,10 +434,22 @@ QFileDialog *FileCommands::saveDialog()
 {
     if (!m_saveDialog) {
         m_saveDialog = dialogSouboru(m_frame.frameWindow(), "dlgUlozit", QFileDialog::AcceptSave,
-                                     {filtrRtf, filtrTxt, filtrVse});
-        // The Save commands ask before overwriting, in their own words.
+                                     DocumentFormat::saveFilters());
+        // The Save commands ask before overwriting, in their own words, and
+        // add the chosen type's suffix themselves: Qt's dialog takes a dot
+        // anywhere in the name ("č. 118") for a suffix and adds none.
         m_saveDialog->setOption(QFileDialog::DontConfirmOverwrite);
-        m_saveDialog->setDefaultSuffix(QStringLiteral("rtf"));
+        // Another type chosen renames a name that ends in a type's suffix,
+        // so that what the dialog shows is what will be written.
+        QObject::connect(m_saveDialog, &QFileDialog::filterSelected, m_saveDialog, [dialog = m_saveDialog](const QString &filter) {
+            auto *jmeno = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            const DocumentFormat *typ = DocumentFormat::forFilter(filter);
+            if (!jmeno || !typ)
+                return;
+            const QString text = jmeno->text();
+            if (const DocumentFormat *mel = DocumentFormat::forFileName(text); mel && mel != typ)
+                jmeno->setText(typ->withSuffix(text.chopped(qsizetype(std::strlen(mel->suffix)) + 1)));
+        });
     }
     return m_saveDialog;
 }

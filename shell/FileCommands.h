@@ -5,12 +5,14 @@
 // keep the recent files list in "&Soubor".
 #pragma once
 
+#include "documents/DocumentFormat.h"
 #include "shell/RecentFiles.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class DocumentFrame;
 class QFileDialog;
@@ -60,10 +62,19 @@ public:
     QPageSetupDialog *pageSetupDialog();
 
 private:
+    // Where a document is to be written, and in what format.
+    struct Target
+    {
+        QString path;
+        DocumentFormat::Id format;
+    };
+
     void openFile(const QString &path, bool captionFirst, bool noEmptyWindow = false);
-    QString chooseSaveFile();
-    bool allowLosses(TfrmDite *document);
-    bool saveAs(TfrmDite *document, const QString &path);
+    std::optional<Target> chooseSaveFile(TfrmDite *document);
+    std::optional<Target> chooseSaveFile(TfrmDite *document, DocumentFormat::Id format, const QString &name);
+    bool allowLosses(TfrmDite *document, DocumentFormat::Id format);
+    bool allowEncoding(TfrmDite *document, const QString &path);
+    bool saveTo(TfrmDite *document, const Target &target);
     void remember(const QString &path);
     QString lastFolder() const;
     QPrinter *printer();

@@ -60,13 +60,22 @@ private Q_SLOTS:
     void caretPosition();
     void caretLineCountsWrappedParagraphs();
     void saveUnchangedDoesNothing();
-    void saveAsWritesUnchangedDocumentAsRtf();
+    void saveAsTypeFollowsFilter_data();
+    void saveAsTypeFollowsFilter();
+    void anotherTypeRenamesTheOffer();
     void saveWritesOnlyItsOwnFile();
     void open_data();
     void open();
     void openMissingFile_data();
     void openMissingFile();
     void openUtf8WithBadBytes();
+    void openNotADocument_data();
+    void openNotADocument();
+    void plainTextIsSavedAsItWas();
+    void plainTextSaveThatWouldLoseFormatting_data();
+    void plainTextSaveThatWouldLoseFormatting();
+    void plainTextCharacterOutsideItsEncoding_data();
+    void plainTextCharacterOutsideItsEncoding();
     void openNonRegularFile_data();
     void openNonRegularFile();
     void openTypedNameWithoutExtension_data();
@@ -237,18 +246,61 @@ void TestDocumentWindow::saveUnchangedDoesNothing()
     QVERIFY(QDir(m_dir->path()).entryList(QDir::Files).isEmpty());
 }
 
-void TestDocumentWindow::saveAsWritesUnchangedDocumentAsRtf()
+void TestDocumentWindow::saveAsTypeFollowsFilter_data()
 {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("written"); // the file's name
+    QTest::addColumn<QByteArray>("start");
+    const QString rtf = QStringLiteral("Formát RTF (*.rtf)"), text = QStringLiteral("Prostý text (*.txt)");
+    QTest::newRow("RTF, a dot inside the name") << "Dopis pánu Novákovi č. 118" << rtf
+                                                << "Dopis pánu Novákovi č. 118.rtf" << QByteArray("{\\rtf1");
+    QTest::newRow("RTF, another type's suffix") << "poznamka.txt" << rtf << "poznamka.txt.rtf" << QByteArray("{\\rtf1");
+    QTest::newRow("RTF, its own suffix in capitals") << "DOPIS.RTF" << rtf << "DOPIS.RTF" << QByteArray("{\\rtf1");
+    QTest::newRow("plain text, no suffix") << "poznamka" << text << "poznamka.txt" << QByteArray("obsah");
+    QTest::newRow("plain text, its own suffix") << "poznamka.txt" << text << "poznamka.txt" << QByteArray("obsah");
+}
+
+void TestDocumentWindow::saveAsTypeFollowsFilter()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, filter);
+    QFETCH(QString, written);
+    QFETCH(QByteArray, start);
     m_main->itemNovy1Click();
     active()->reRichEdit1()->setPlainText(QStringLiteral("obsah"));
     active()->OznacNezmenen();
-    const QString path = m_dir->filePath("poznamka.txt");
-    answerFileDialog(path);
+    const auto seen = answerFileDialog(m_dir->filePath(typed), filter);
     m_main->itemUlozitJako1Click();
-    QVERIFY2(contents(path).startsWith("{\\rtf1"), "a .txt name still gets RTF");
-    QVERIFY(contents(path).contains("obsah"));
+    QCOMPARE(seen->filters, QStringList({"Formát RTF (*.rtf)", "Dokument OpenDocument (*.odt)",
+                                         "Dokument Word (*.docx)", "Prostý text (*.txt)"}));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{written});
+    QVERIFY2(contents(m_dir->filePath(written)).startsWith(start), contents(m_dir->filePath(written)).constData());
     QCOMPARE(panel(0), QStringLiteral("Nezměněn"));
-    QCOMPARE(active()->caption(), QStringLiteral("poznamka.txt"));
+    QCOMPARE(active()->caption(), written);
+}
+
+// A plain-text document offered as "kratky.txt": choosing RTF in the list
+// of types shows the name it will be written under.
+void TestDocumentWindow::anotherTypeRenamesTheOffer()
+{
+    const QString path = m_dir->filePath("kratky.txt");
+    write(path, "ahoj\n");
+    answerFileDialog(path);
+    m_main->itemOtevt1Click();
+    QString offered, renamed;
+    ModalAnswer::onNext<QFileDialog>([&](QFileDialog *dialog) {
+        auto *name = dialog->findChild<QLineEdit *>("fileNameEdit");
+        auto *types = dialog->findChild<QComboBox *>("fileTypeCombo");
+        offered = name->text();
+        types->setFocus();
+        QTest::keyClick(types, Qt::Key_Home); // the first type, RTF
+        renamed = name->text();
+        dialog->reject();
+    });
+    m_main->itemUlozitJako1Click();
+    QCOMPARE(offered, QStringLiteral("kratky.txt"));
+    QCOMPARE(renamed, QStringLiteral("kratky.rtf"));
 }
 
 void TestDocumentWindow::saveWritesOnlyItsOwnFile()
@@ -344,6 +396,125 @@ void TestDocumentWindow::openUtf8WithBadBytes()
     QVERIFY2(seen->text.contains("poskozeny.txt") && seen->text.contains("řádek 2 (bajt 0xFF)"),
              qPrintable(seen->text));
     QVERIFY(!active()->FZmenen);
+}
+
+void TestDocumentWindow::openNotADocument_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("a picture named .txt") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 20);
+    QTest::newRow("NUL bytes") << QByteArray(100'000, '\0');
+}
+
+// Refused as a folder is, and nothing is open that Save could write over it.
+void TestDocumentWindow::openNotADocument()
+{
+    QFETCH(QByteArray, bytes);
+    const QString path = m_dir->filePath("obrazek.txt");
+    write(path, bytes);
+    answerFileDialog(path);
+    m_main->findChild<QAction *>("itemOtevt1")->trigger();
+    QCOMPARE(m_reports.size(), 1);
+    QVERIFY2(m_reports.first().contains(path) && m_reports.first().contains(QStringLiteral("Není to dokument")),
+             qPrintable(m_reports.first()));
+    QVERIFY(!m_main->FMaSoubor);
+    type(QStringLiteral("x"));
+    const auto dialog = answerFileDialog(QString());
+    m_main->itemUlozit1Click();
+    QVERIFY(dialog->shown);
+    QCOMPARE(contents(path), bytes);
+}
+
+// Plain text read is written back as plain text in its own encoding and
+// line ends, with no question: it was written as RTF under its .txt name.
+void TestDocumentWindow::plainTextIsSavedAsItWas()
+{
+    const QString path = m_dir->filePath("dopis.txt");
+    write(path, "V\xe1\x9e" "en\xfd pane,\r\nd\xeckuji.\r\n");
+    answerFileDialog(path);
+    m_main->itemOtevt1Click();
+    type(QStringLiteral("Ó "));
+    auto seen = ModalAnswer::answerBox(QMessageBox::Cancel, 300);
+    m_main->itemUlozit1Click();
+    QCOMPARE(contents(path), QByteArray("\xd3 V\xe1\x9e" "en\xfd pane,\r\nd\xeckuji.\r\n"));
+    QTest::qWait(400);
+    QVERIFY(!seen->shown);
+    QCOMPARE(panel(0), QStringLiteral("Nezměněn"));
+}
+
+void TestDocumentWindow::plainTextSaveThatWouldLoseFormatting_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Yes: plain text, the formatting lost") << int(QMessageBox::Yes);
+    QTest::newRow("No: Save As, named .rtf") << int(QMessageBox::No);
+}
+
+void TestDocumentWindow::plainTextSaveThatWouldLoseFormatting()
+{
+    QFETCH(int, answer);
+    const QString path = m_dir->filePath("dopis.txt");
+    write(path, "tu\xc4\x8dn\xc4\x9b\n");
+    answerFileDialog(path);
+    m_main->itemOtevt1Click();
+    QTextCursor cursor(active()->reRichEdit1()->document());
+    cursor.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    cursor.mergeCharFormat(bold);
+    QVERIFY(active()->FZmenen);
+
+    auto seen = ModalAnswer::answerBox(QMessageBox::StandardButton(answer));
+    const QString rtf = m_dir->filePath("dopis.rtf");
+    const auto dialog = answerFileDialog(rtf);
+    m_main->itemUlozit1Click();
+    QVERIFY(seen->shown);
+    QCOMPARE(seen->caption, QStringLiteral("Confirm"));
+    QCOMPARE(seen->defaultButton, QMessageBox::No);
+    QVERIFY2(seen->text.contains(QStringLiteral("formátování znaků")), qPrintable(seen->text));
+    QCOMPARE(panel(0), QStringLiteral("Nezměněn"));
+    if (answer == QMessageBox::Yes) {
+        QCOMPARE(contents(path), QByteArray("tu\xc4\x8dn\xc4\x9b\n"));
+        QVERIFY(!QFile::exists(rtf));
+        return;
+    }
+    QVERIFY(dialog->shown);
+    QCOMPARE(dialog->fileName, QStringLiteral("dopis.rtf"));
+    QCOMPARE(dialog->filter, QStringLiteral("Formát RTF (*.rtf)"));
+    QCOMPARE(contents(path), QByteArray("tu\xc4\x8dn\xc4\x9b\n"));
+    QTextDocument back;
+    RtfFile::load(contents(rtf), back);
+    QCOMPARE(back.begin().begin().fragment().charFormat().fontWeight(), int(QFont::Bold));
+    QCOMPARE(active()->caption(), QStringLiteral("dopis.rtf"));
+}
+
+void TestDocumentWindow::plainTextCharacterOutsideItsEncoding_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Yes: UTF-8") << int(QMessageBox::Yes);
+    QTest::newRow("No: nothing written") << int(QMessageBox::No);
+}
+
+void TestDocumentWindow::plainTextCharacterOutsideItsEncoding()
+{
+    QFETCH(int, answer);
+    const QString path = m_dir->filePath("seznam.txt");
+    const QByteArray original("\x9elu\x9d\r\n");
+    write(path, original);
+    answerFileDialog(path);
+    m_main->itemOtevt1Click();
+    type(QStringLiteral("Søren "));
+    auto seen = ModalAnswer::answerBox(QMessageBox::StandardButton(answer));
+    m_main->itemUlozit1Click();
+    QVERIFY(seen->shown);
+    QVERIFY2(seen->text.contains(QStringLiteral("Windows-1250")) && seen->text.contains(QStringLiteral("„ø“"))
+                 && seen->text.contains(QStringLiteral("UTF-8")),
+             qPrintable(seen->text));
+    if (answer == QMessageBox::Yes) {
+        QCOMPARE(contents(path), QStringLiteral("Søren žluť\r\n").toUtf8());
+        QVERIFY(!active()->FZmenen);
+    } else {
+        QCOMPARE(contents(path), original);
+        QVERIFY(active()->FZmenen);
+    }
 }
 
 void TestDocumentWindow::openNonRegularFile_data()

@@ -48,6 +48,9 @@ private Q_SLOTS:
     void pastedPicturesAreSaved();
     void pictureCopiedWithinTheDocumentKeepsItsBytes();
     void hiddenTextIsNotPrinted();
+    void copyOffersRtfOfTheSelection();
+    void pastePrefersRtf_data();
+    void pastePrefersRtf();
 
 private:
     QPoint linkPoint() const;
@@ -257,6 +260,64 @@ void TestRichEdit::hiddenTextIsNotPrinted()
     QCOMPARE(document.toPlainText(), QStringLiteral("skrytoZatačnekx.\ncelý\nkonec"));
     HiddenText::remove(document);
     QCOMPARE(document.toPlainText(), QStringLiteral("Začek.\n\nkonec"));
+}
+
+void TestRichEdit::copyOffersRtfOfTheSelection()
+{
+    RtfFile::load("{\\rtf1\\ansi\\ansicpg1250 p\\'f8ed {\\b tu\\'e8n\\'ec}\\par {\\i druh\\'fd}\\par t\\'f8et\\'ed\\par}", *m_editor->document());
+    QTextCursor cursor(m_editor->document());
+    cursor.setPosition(2);
+    cursor.setPosition(QStringLiteral("před tučně\ndru").size(), QTextCursor::KeepAnchor);
+    m_editor->setTextCursor(cursor);
+    m_editor->copy();
+    const QMimeData *data = QApplication::clipboard()->mimeData();
+    // Named among the formats, as other programs see them; Qt's own stay.
+    QVERIFY(data->formats().contains("text/rtf"));
+    QVERIFY(data->hasHtml());
+    QTextDocument copied;
+    RtfFile::load(data->data("text/rtf"), copied);
+    QCOMPARE(RtfTest::markup(copied), QStringLiteral("ed {b|tučně}\n{i|dru}"));
+
+    // Cut offers the same and takes the selection away.
+    m_editor->cut();
+    RtfFile::load(QApplication::clipboard()->mimeData()->data("text/rtf"), copied);
+    QCOMPARE(RtfTest::markup(copied), QStringLiteral("ed {b|tučně}\n{i|dru}"));
+    QCOMPARE(m_editor->toPlainText(), QStringLiteral("přhý\ntřetí"));
+}
+
+void TestRichEdit::pastePrefersRtf_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("expected"); // pasted between "A" and "Z"
+
+    QTest::newRow("RTF over HTML") << QByteArray("{\\rtf1\\ansi\\ansicpg1250 {\\b tu\\'e8n\\'ec} a {\\ul\\i dal\\'9a\\'ed}\\par}")
+                                   << "<p>jen <b>HTML</b></p>" << QStringLiteral("A{b|tučně} a {iu|další}Z");
+    QTest::newRow("paragraphs") << QByteArray("{\\rtf1 jedna\\par\\pard\\qc dva\\par}") << QString()
+                                << QStringLiteral("Ajedna\n<c>dvaZ");
+    QTest::newRow("no RTF under the name: HTML") << QByteArray("nic") << "<p><i>HTML</i></p>"
+                                                 << QStringLiteral("A{i|HTML}Z");
+}
+
+void TestRichEdit::pastePrefersRtf()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, html);
+    QFETCH(QString, expected);
+    m_editor->setPlainText(QStringLiteral("AZ"));
+    QTextCursor cursor(m_editor->document());
+    cursor.setPosition(1);
+    m_editor->setTextCursor(cursor);
+    auto *mime = new QMimeData;
+    mime->setData("text/rtf", rtf);
+    if (!html.isEmpty())
+        mime->setHtml(html);
+    QApplication::clipboard()->setMimeData(mime);
+    m_editor->paste();
+    QCOMPARE(RtfTest::markup(*m_editor->document()), expected);
+    // One step: one undo takes the whole paste away.
+    m_editor->undo();
+    QCOMPARE(m_editor->toPlainText(), QStringLiteral("AZ"));
 }
 
 QTEST_MAIN(TestRichEdit)

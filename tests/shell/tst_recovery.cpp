@@ -96,6 +96,7 @@ private Q_SLOTS:
     void offerRestore_data();
     void offerRestore();
     void restoredDocumentStillAsksBeforeDropping();
+    void restoredPlainTextIsSavedAsPlainText();
 
 private:
     void typeInto(TfrmDite *dite, const QString &text)
@@ -374,6 +375,27 @@ void TestRecovery::restoredDocumentStillAsksBeforeDropping()
     m_main->itemUlozit1Click();
     QVERIFY(seen->shown);
     QCOMPARE(TestFiles::contents(path), before);
+}
+
+// The copy is RTF; the document restored from it is still the plain text of
+// its file, saved back in its encoding and line ends, not as RTF over it.
+void TestRecovery::restoredPlainTextIsSavedAsPlainText()
+{
+    const QString path = m_dir->filePath("seznam.txt");
+    TestFiles::write(path, "ml\xe9ko\r\nm\xe1slo\r\n");
+    ModalAnswer::answerFileDialog(path);
+    m_main->itemOtevt1Click();
+    typeInto(m_main->aktivniDokument(), QStringLiteral("čerstvé "));
+    autosaveRound();
+    const QString session = m_store->sessionFolder();
+    QCOMPARE(filesIn(session).size(), 1);
+    const RecoveryEntry entry = RecoveryStore::read(QDir(session).filePath(filesIn(session).first()));
+    m_autosave->restore(entry);
+    auto seen = ModalAnswer::answerBox(QMessageBox::No, 300);
+    m_main->itemUlozit1Click();
+    QCOMPARE(TestFiles::contents(path), QByteArray("\xe8" "erstv\xe9 ml\xe9ko\r\nm\xe1slo\r\n"));
+    QTest::qWait(400);
+    QVERIFY2(!seen->shown, qPrintable(seen->text));
 }
 
 int main(int argc, char *argv[])

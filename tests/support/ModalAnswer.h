@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -78,17 +79,36 @@ inline std::shared_ptr<Seen> answerBox(QMessageBox::StandardButton button, int t
     return seen;
 }
 
-// Answers the next file dialog with `path`, or cancels it when `path` is empty.
-inline void answerFileDialog(const QString &path)
+// What a file dialog offered when it came up: the file name in it, the
+// filter chosen and all its filters.
+struct FileDialogSeen
 {
-    onNext<QFileDialog>([path](QFileDialog *dialog) {
+    QString fileName;
+    QString filter;
+    QStringList filters;
+    bool shown = false;
+};
+
+// Answers the next file dialog with `path`, in `filter` when one is named,
+// or cancels it when `path` is empty.
+inline std::shared_ptr<FileDialogSeen> answerFileDialog(const QString &path, const QString &filter = {})
+{
+    auto seen = std::make_shared<FileDialogSeen>();
+    onNext<QFileDialog>([path, filter, seen](QFileDialog *dialog) {
+        seen->shown = true;
+        seen->fileName = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+        seen->filter = dialog->selectedNameFilter();
+        seen->filters = dialog->nameFilters();
         if (path.isEmpty()) {
             dialog->reject();
             return;
         }
+        if (!filter.isEmpty())
+            dialog->selectNameFilter(filter);
         dialog->selectFile(path);
         QMetaObject::invokeMethod(dialog, "accept");
     });
+    return seen;
 }
 
 } // namespace ModalAnswer
