@@ -5,6 +5,7 @@
 #include "rtf/RtfPicture.h"
 #include "rtf/RtfReader.h"
 
+#include "archive/PackageXml.h"
 #include "rtf/RtfDocumentBuilder.h"
 
 #include <QBuffer>
@@ -13,6 +14,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QVariant>
+#include <QXmlStreamWriter>
 
 namespace DocumentExtras {
 namespace {
@@ -41,31 +43,11 @@ constexpr RegionWord kRegionWords[] = {
     {RegionKind::Footer, "footer"},  {RegionKind::FooterFirst, "footerf"}, {RegionKind::FooterLeft, "footerl"},
 };
 
-// Text written into a group: 7-bit, escaped, the rest by number.
-void appendEscaped(QByteArray &out, QStringView text)
-{
-    for (const QChar qc : text) {
-        const char16_t ch = qc.unicode();
-        if (ch == '\\' || ch == '{' || ch == '}') {
-            out += '\\';
-            out += char(ch);
-        } else if (ch >= 0x20 && ch < 0x7f) {
-            out += char(ch);
-        } else if (ch == '\t') {
-            out += "\\tab ";
-        } else if (ch == QChar::LineSeparator || ch == '\n') {
-            out += "\\line ";
-        } else {
-            out += "\\u" + QByteArray::number(int(qint16(ch))) + '?';
-        }
-    }
-}
-
 QByteArray paragraphsRtf(const QStringList &paragraphs)
 {
     QByteArray out = "\\pard\\plain ";
     for (qsizetype i = 0; i < paragraphs.size(); ++i) {
-        appendEscaped(out, paragraphs.at(i));
+        RtfFormat::appendEscaped(out, paragraphs.at(i));
         if (i + 1 < paragraphs.size())
             out += "\\par ";
     }
@@ -176,7 +158,7 @@ void setInfo(QTextDocument &document, const Info &info)
         if (info[size_t(field)].isEmpty())
             continue;
         group += "{\\" + QByteArray(kInfoWords[field]) + ' ';
-        appendEscaped(group, info[size_t(field)]);
+        RtfFormat::appendEscaped(group, info[size_t(field)]);
         group += '}';
     }
     document.setProperty(RtfFormat::InformationProperty, group.isEmpty() ? QByteArray() : "{\\info" + group + '}');
@@ -397,6 +379,63 @@ std::pair<QString, qreal> baseLook(const QTextDocument &document)
         }
     }
     return {QStringLiteral("Liberation Serif"), 12};
+}
+
+} // namespace DocumentExtras
+
+namespace DocumentExtras {
+
+QTextCharFormat shownLook(QTextCharFormat format, const QString &link)
+{
+    if (format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().style() == Qt::NoBrush)
+        format.clearForeground();
+    if (format.hasProperty(QTextFormat::BackgroundBrush) && format.background().style() == Qt::NoBrush)
+        format.clearBackground();
+    if (format.fontWeight() == QFont::Normal)
+        format.clearProperty(QTextFormat::FontWeight);
+    if (format.hasProperty(RtfFormat::RaiseProperty)) {
+        const int raise = format.intProperty(RtfFormat::RaiseProperty);
+        if (raise == 0)
+            format.clearProperty(RtfFormat::RaiseProperty);
+        else
+            format.setBaselineOffset(raise * 100.0 / std::max(2.0, format.fontPointSize() * 2));
+    }
+    if (format.boolProperty(RtfFormat::HiddenProperty))
+        RtfFormat::markHidden(format);
+    else
+        format.clearProperty(RtfFormat::HiddenProperty);
+    if (!link.isEmpty()) {
+        format.setAnchor(true);
+        format.setAnchorHref(link);
+    }
+    return format;
+}
+
+void readInfo(PackageXml &xml, QTextDocument &document, const InfoElements &elements)
+{
+    Info info;
+    while (xml.next()) {
+        if (!xml.isStart())
+            continue;
+        for (size_t field = 0; field < elements.size(); ++field) {
+            if (xml.is(elements[field].first, elements[field].second)) {
+                const QString text = xml.elementText().trimmed();
+                info[field] = info[field].isEmpty() ? text : info[field] + QStringLiteral(", ") + text;
+                break;
+            }
+        }
+    }
+    if (std::any_of(info.begin(), info.end(), [](const QString &s) { return !s.isEmpty(); }))
+        setInfo(document, info);
+}
+
+void writeInfo(QXmlStreamWriter &xml, const QTextDocument &document, const InfoElements &elements)
+{
+    const Info stated = info(document);
+    for (size_t field = 0; field < elements.size(); ++field) {
+        if (!stated[field].isEmpty())
+            xml.writeTextElement(elements[field].first.toString(), elements[field].second.toString(), stated[field]);
+    }
 }
 
 } // namespace DocumentExtras

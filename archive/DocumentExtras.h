@@ -112,3 +112,21 @@ namespace DocumentExtras {
 std::pair<QString, qreal> baseLook(const QTextDocument &document);
 
 } // namespace DocumentExtras
+
+class PackageXml;
+class QXmlStreamWriter;
+
+namespace DocumentExtras {
+
+// How a reader's run looks in the editor: automatic colour and no
+// highlight as no brush at all, a raise shown as a baseline offset, hidden
+// text marked, a link's address on it (none when empty).
+QTextCharFormat shownLook(QTextCharFormat format, const QString &link);
+
+// The document information as a package's part states it: the element of
+// each field, by namespace and name, in the order of InfoField.
+using InfoElements = std::array<std::pair<QStringView, QStringView>, InfoFieldCount>;
+void readInfo(PackageXml &xml, QTextDocument &document, const InfoElements &elements);
+void writeInfo(QXmlStreamWriter &xml, const QTextDocument &document, const InfoElements &elements);
+
+} // namespace DocumentExtras

@@ -128,6 +128,10 @@ int sideOf(QStringView name)
     return -1;
 }
 
+const DocumentExtras::InfoElements kInfoElements = {{
+    {DC, u"title"}, {DC, u"subject"}, {DC, u"creator"}, {CP, u"keywords"}, {DC, u"description"}, {CP, u"lastModifiedBy"},
+}};
+
 AppError circular(const QString &what)
 {
     return AppError(QStringLiteral("Dokument odkazuje kruhem sám na sebe (%1); nebyl otevřen.").arg(what));
@@ -638,24 +642,8 @@ QStringList DocxReader::readRegion(const QString &part)
 
 void DocxReader::readInfo(const QString &part)
 {
-    static constexpr std::pair<QStringView, const char16_t *> kFields[] = {
-        {DC, u"title"}, {DC, u"subject"}, {DC, u"creator"}, {CP, u"keywords"}, {DC, u"description"},
-        {CP, u"lastModifiedBy"},
-    };
-    DocumentExtras::Info info;
     PackageXml xml(m_zip.read(part), part);
-    while (xml.next()) {
-        if (!xml.isStart())
-            continue;
-        for (size_t field = 0; field < std::size(kFields); ++field) {
-            if (xml.is(kFields[field].first, kFields[field].second)) {
-                info[field] = xml.elementText().trimmed();
-                break;
-            }
-        }
-    }
-    if (std::any_of(info.begin(), info.end(), [](const QString &s) { return !s.isEmpty(); }))
-        DocumentExtras::setInfo(m_document, info);
+    DocumentExtras::readInfo(xml, m_document, kInfoElements);
 }
 
 void DocxReader::readBody(PackageXml &xml)
@@ -861,32 +849,9 @@ void DocxReader::readInline(PackageXml &xml, int tableDepth, const QTextBlockFor
     }
 }
 
-// A run's look: hidden text marked, automatic colour and no highlight as
-// no brush at all.
 QTextCharFormat DocxReader::finalChars(QTextCharFormat format) const
 {
-    if (format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().style() == Qt::NoBrush)
-        format.clearForeground();
-    if (format.hasProperty(QTextFormat::BackgroundBrush) && format.background().style() == Qt::NoBrush)
-        format.clearBackground();
-    if (format.fontWeight() == QFont::Normal)
-        format.clearProperty(QTextFormat::FontWeight);
-    if (format.hasProperty(RtfFormat::RaiseProperty)) {
-        const int raise = format.intProperty(RtfFormat::RaiseProperty);
-        if (raise == 0)
-            format.clearProperty(RtfFormat::RaiseProperty);
-        else
-            format.setBaselineOffset(raise * 100.0 / std::max(2.0, format.fontPointSize() * 2));
-    }
-    if (format.boolProperty(RtfFormat::HiddenProperty))
-        RtfFormat::markHidden(format);
-    else
-        format.clearProperty(RtfFormat::HiddenProperty);
-    if (!m_link.isEmpty()) {
-        format.setAnchor(true);
-        format.setAnchorHref(m_link);
-    }
-    return format;
+    return DocumentExtras::shownLook(std::move(format), m_link);
 }
 
 void DocxReader::readRun(PackageXml &xml, int tableDepth, const QTextBlockFormat &block,

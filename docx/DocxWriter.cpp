@@ -933,10 +933,9 @@ QByteArray Writer::notesXml(bool endnotes)
 
 QByteArray Writer::coreXml()
 {
-    static constexpr std::pair<QStringView, const char *> kFields[] = {
-        {DC, "title"}, {DC, "subject"}, {DC, "creator"}, {CP, "keywords"}, {DC, "description"}, {CP, "lastModifiedBy"},
-    };
-    const DocumentExtras::Info info = DocumentExtras::info(m_document);
+    static const DocumentExtras::InfoElements kElements = {{
+        {DC, u"title"}, {DC, u"subject"}, {DC, u"creator"}, {CP, u"keywords"}, {DC, u"description"}, {CP, u"lastModifiedBy"},
+    }};
     QByteArray bytes;
     QXmlStreamWriter xml(&bytes);
     xml.writeStartDocument(QStringLiteral("1.0"), true);
@@ -944,10 +943,7 @@ QByteArray Writer::coreXml()
     xml.writeNamespace(DC.toString(), QStringLiteral("dc"));
     xml.writeNamespace(DCTERMS.toString(), QStringLiteral("dcterms"));
     xml.writeStartElement(CP.toString(), QStringLiteral("coreProperties"));
-    for (size_t field = 0; field < std::size(kFields); ++field) {
-        if (!info[field].isEmpty())
-            xml.writeTextElement(kFields[field].first.toString(), QString::fromLatin1(kFields[field].second), info[field]);
-    }
+    DocumentExtras::writeInfo(xml, m_document, kElements);
     xml.writeEndDocument();
     return bytes;
 }

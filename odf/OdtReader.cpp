@@ -515,25 +515,11 @@ void OdtReader::readMasterPage(PackageXml &xml)
 
 void OdtReader::readMeta(const QString &part)
 {
-    static constexpr std::pair<QStringView, const char16_t *> kFields[] = {
-        {DC, u"title"}, {DC, u"subject"}, {META, u"initial-creator"}, {META, u"keyword"}, {DC, u"description"},
-        {DC, u"creator"},
-    };
-    DocumentExtras::Info info;
+    static const DocumentExtras::InfoElements kElements = {{
+        {DC, u"title"}, {DC, u"subject"}, {META, u"initial-creator"}, {META, u"keyword"}, {DC, u"description"}, {DC, u"creator"},
+    }};
     PackageXml xml(m_zip.read(part), part);
-    while (xml.next()) {
-        if (!xml.isStart())
-            continue;
-        for (size_t field = 0; field < std::size(kFields); ++field) {
-            if (xml.is(kFields[field].first, kFields[field].second)) {
-                const QString text = xml.elementText().trimmed();
-                info[field] = info[field].isEmpty() ? text : info[field] + QStringLiteral(", ") + text;
-                break;
-            }
-        }
-    }
-    if (std::any_of(info.begin(), info.end(), [](const QString &s) { return !s.isEmpty(); }))
-        DocumentExtras::setInfo(m_document, info);
+    DocumentExtras::readInfo(xml, m_document, kElements);
 }
 
 const OdtReader::Style *OdtReader::style(const QString &family, const QString &name) const
@@ -591,21 +577,7 @@ QTextBlockFormat OdtReader::block(const QString &name)
 
 QTextCharFormat OdtReader::finalChars(QTextCharFormat format) const
 {
-    if (format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().style() == Qt::NoBrush)
-        format.clearForeground();
-    if (format.hasProperty(QTextFormat::BackgroundBrush) && format.background().style() == Qt::NoBrush)
-        format.clearBackground();
-    if (format.fontWeight() == QFont::Normal)
-        format.clearProperty(QTextFormat::FontWeight);
-    if (format.boolProperty(RtfFormat::HiddenProperty))
-        RtfFormat::markHidden(format);
-    else
-        format.clearProperty(RtfFormat::HiddenProperty);
-    if (!m_link.isEmpty()) {
-        format.setAnchor(true);
-        format.setAnchorHref(m_link);
-    }
-    return format;
+    return DocumentExtras::shownLook(std::move(format), m_link);
 }
 
 void OdtReader::flushPending(int tableDepth)

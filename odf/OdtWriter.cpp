@@ -897,10 +897,9 @@ QByteArray Writer::stylesXml()
 
 QByteArray Writer::metaXml()
 {
-    static constexpr std::pair<QStringView, const char *> kFields[] = {
-        {DC, "title"}, {DC, "subject"}, {META, "initial-creator"}, {META, "keyword"}, {DC, "description"}, {DC, "creator"},
-    };
-    const DocumentExtras::Info info = DocumentExtras::info(m_document);
+    static const DocumentExtras::InfoElements kElements = {{
+        {DC, u"title"}, {DC, u"subject"}, {META, u"initial-creator"}, {META, u"keyword"}, {DC, u"description"}, {DC, u"creator"},
+    }};
     QByteArray bytes;
     QXmlStreamWriter xml(&bytes);
     xml.writeStartDocument();
@@ -909,10 +908,7 @@ QByteArray Writer::metaXml()
     xml.writeAttribute(kOffice, QStringLiteral("version"), QStringLiteral("1.3"));
     xml.writeStartElement(kOffice, QStringLiteral("meta"));
     xml.writeTextElement(kMeta, QStringLiteral("generator"), QStringLiteral("Skribolo"));
-    for (size_t field = 0; field < std::size(kFields); ++field) {
-        if (!info[field].isEmpty())
-            xml.writeTextElement(kFields[field].first.toString(), QString::fromLatin1(kFields[field].second), info[field]);
-    }
+    DocumentExtras::writeInfo(xml, m_document, kElements);
     xml.writeEndDocument();
     return bytes;
 }
