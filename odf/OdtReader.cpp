@@ -186,9 +186,9 @@ void OdtReader::readStyles(PackageXml &xml, bool automatic)
             m_fonts.insert(xml.attribute(STYLE, u"name").toString(),
                            xml.attribute(SVG, u"font-family").toString().remove(u'\'').remove(u'"'));
         } else if (xml.is(STYLE, u"style")) {
-            readStyle(xml, xml.attribute(STYLE, u"family").toString(), xml.attribute(STYLE, u"name").toString());
+            readStyle(xml, xml.attribute(STYLE, u"family").toString(), xml.attribute(STYLE, u"name").toString(), !automatic);
         } else if (xml.is(STYLE, u"default-style")) {
-            readStyle(xml, xml.attribute(STYLE, u"family").toString(), QString());
+            readStyle(xml, xml.attribute(STYLE, u"family").toString(), QString(), false);
         } else if (xml.is(TEXT, u"list-style")) {
             readListStyle(xml);
         } else if (xml.is(STYLE, u"page-layout")) {
@@ -201,9 +201,10 @@ void OdtReader::readStyles(PackageXml &xml, bool automatic)
     }
 }
 
-void OdtReader::readStyle(PackageXml &xml, const QString &family, const QString &name)
+void OdtReader::readStyle(PackageXml &xml, const QString &family, const QString &name, bool named)
 {
     Style style;
+    style.named = named && name != u"Standard" && name != u"Default_20_Style";
     style.parent = xml.hasAttribute(STYLE, u"parent-style-name") ? xml.attribute(STYLE, u"parent-style-name").toString()
                    : name.isEmpty()                              ? QStringLiteral("\x01")
                                                                  : QString();
@@ -522,6 +523,16 @@ void OdtReader::readMeta(const QString &part)
     DocumentExtras::readInfo(xml, m_document, kElements);
 }
 
+void OdtReader::noteStyleUsed(const QString &family, const QString &name)
+{
+    for (const Style *s = style(family, name); s && !(m_losses & RtfLoss::Styles); s = style(family, s->parent)) {
+        if (s->named)
+            m_losses |= RtfLoss::Styles;
+        if (s->parent == u"\x01" || s->parent == name)
+            break;
+    }
+}
+
 const OdtReader::Style *OdtReader::style(const QString &family, const QString &name) const
 {
     const auto it = m_styles.constFind(key(family, name));
@@ -643,6 +654,7 @@ void OdtReader::readParagraph(PackageXml &xml, int tableDepth, bool)
 {
     const QString styleName = xml.attribute(TEXT, u"style-name").toString();
     QTextBlockFormat format = block(styleName);
+    noteStyleUsed(QStringLiteral("paragraph"), styleName);
     const QTextCharFormat look = chars(QStringLiteral("paragraph"), styleName);
     int list = -1;
     if (!m_openLists.empty()) {
@@ -701,19 +713,19 @@ void OdtReader::readInline(PackageXml &xml, int tableDepth, const QTextBlockForm
             continue;
         spacePending = false;
         const QStringView ns = xml.namespaceUri(), name = xml.name();
-        if (ns == TEXT && name == u"span") {
+        if (ns == TEXT && (name == u"span" || name == u"a")) {
             QTextCharFormat format = look;
             const QString styleName = xml.attribute(TEXT, u"style-name").toString();
             if (!styleName.isEmpty()) {
+                noteStyleUsed(QStringLiteral("text"), styleName);
                 const auto chain = chainOf(styleName, [&](const QString &n) { return style(QStringLiteral("text"), n); });
                 for (auto it = chain.rbegin(); it != chain.rend(); ++it)
                     format.merge(static_cast<const Style *>(*it)->chars);
             }
-            readInline(xml, tableDepth, block, format);
-        } else if (ns == TEXT && name == u"a") {
             const QString outer = m_link;
-            m_link = xml.attribute(XLINK, u"href").toString();
-            readInline(xml, tableDepth, block, look);
+            if (name == u"a")
+                m_link = xml.attribute(XLINK, u"href").toString();
+            readInline(xml, tableDepth, block, format);
             m_link = outer;
         } else if (ns == TEXT && name == u"s") {
             insert(QString(std::clamp(xml.attribute(TEXT, u"c").toInt(), 1, 10000), u' '));

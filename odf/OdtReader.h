@@ -30,7 +30,7 @@ private:
         QTextTableCellFormat cell;
         QString listStyle;
         int columnWidth = 0; // twips, of a table column
-        QString pageLayout; // of a master page
+        bool named = false; // one of the document's own styles, not an automatic one
     };
 
     struct ListLevel
@@ -43,7 +43,9 @@ private:
     OdtReader(QByteArrayView bytes, QTextDocument &document);
     void run();
     void readStyles(PackageXml &xml, bool automatic);
-    void readStyle(PackageXml &xml, const QString &family, const QString &name);
+    void readStyle(PackageXml &xml, const QString &family, const QString &name, bool named);
+    // Records the loss of a style's name where the text uses one of its own.
+    void noteStyleUsed(const QString &family, const QString &name);
     void readListStyle(PackageXml &xml);
     void readMasterPage(PackageXml &xml);
     void readPageLayout(PackageXml &xml);
