@@ -296,7 +296,7 @@ unsigned unwritable(const QTextDocument &document)
                 losses |= RtfLoss::Fields;
             if (format.hasProperty(RtfFormat::KeptGroupProperty)) {
                 const QByteArray group = format.property(RtfFormat::KeptGroupProperty).toByteArray();
-                if (noteParagraphs(group).isEmpty() && !group.startsWith("{\\footnote"))
+                if (!group.startsWith("{\\footnote") && !bookmarkOf(group))
                     losses |= lossOfGroup(group);
             }
             if (format.isImageFormat() && pictureOf(document, format.toImageFormat()).bytes.isEmpty())
@@ -436,6 +436,30 @@ void writeInfo(QXmlStreamWriter &xml, const QTextDocument &document, const InfoE
         if (!stated[field].isEmpty())
             xml.writeTextElement(elements[field].first.toString(), elements[field].second.toString(), stated[field]);
     }
+}
+
+} // namespace DocumentExtras
+
+namespace DocumentExtras {
+
+void insertBookmark(RtfDocumentBuilder &builder, const QString &name, bool end, const QTextCharFormat &look,
+                    const QTextBlockFormat &block, int depth)
+{
+    QByteArray group = end ? "{\\*\\bkmkend " : "{\\*\\bkmkstart ";
+    RtfFormat::appendEscaped(group, name);
+    group += '}';
+    QTextCharFormat kept = look;
+    kept.setProperty(RtfFormat::KeptGroupProperty, group);
+    builder.insertText(QString(QChar(RtfFormat::KeptGroupChar)), kept, block, depth);
+}
+
+std::optional<Bookmark> bookmarkOf(const QByteArray &group)
+{
+    for (const char *word : {"bkmkstart", "bkmkend"}) {
+        if (group.startsWith("{\\*\\" + QByteArray(word) + ' ') || group.startsWith("{\\" + QByteArray(word) + ' '))
+            return Bookmark{paragraphsOf(group, word).join(QString()).trimmed(), word == std::string_view("bkmkend")};
+    }
+    return std::nullopt;
 }
 
 } // namespace DocumentExtras

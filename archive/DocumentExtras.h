@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
 
 class QTextDocument;
 
@@ -128,5 +129,22 @@ QTextCharFormat shownLook(QTextCharFormat format, const QString &link);
 using InfoElements = std::array<std::pair<QStringView, QStringView>, InfoFieldCount>;
 void readInfo(PackageXml &xml, QTextDocument &document, const InfoElements &elements);
 void writeInfo(QXmlStreamWriter &xml, const QTextDocument &document, const InfoElements &elements);
+
+} // namespace DocumentExtras
+
+namespace DocumentExtras {
+
+// A bookmark's start or end where it stands, as the RTF reader keeps one:
+// an invisible character carrying its group.
+void insertBookmark(RtfDocumentBuilder &builder, const QString &name, bool end, const QTextCharFormat &look,
+                    const QTextBlockFormat &block, int depth);
+
+struct Bookmark
+{
+    QString name;
+    bool end = false;
+};
+// The bookmark a kept group is, if it is one.
+std::optional<Bookmark> bookmarkOf(const QByteArray &group);
 
 } // namespace DocumentExtras

@@ -836,11 +836,19 @@ void DocxReader::readInline(PackageXml &xml, int tableDepth, const QTextBlockFor
     } else if (name == u"smartTag" || name == u"sdt" || name == u"sdtContent" || name == u"customXml"
                || name == u"dir" || name == u"bdo") {
         readInlineChildren(xml, tableDepth, block, paragraphChars);
-    } else if (name == u"bookmarkStart") {
-        m_losses |= RtfLoss::Bookmarks;
+    } else if (name == u"bookmarkStart" || name == u"bookmarkEnd") {
+        const QString id = xml.attribute(W, u"id").toString();
+        const bool end = name == u"bookmarkEnd";
+        const QString bookmark = end ? m_bookmarks.take(id) : xml.attribute(W, u"name").toString();
+        if (!end)
+            m_bookmarks.insert(id, bookmark);
+        if (!bookmark.isEmpty() && std::all_of(m_fields.begin(), m_fields.end(), [](const Field &f) { return f.inResult; })) {
+            DocumentExtras::insertBookmark(*m_builder, bookmark, end, finalChars(paragraphChars), block, tableDepth);
+            m_paragraphHasText = true;
+        }
     } else if (name == u"commentRangeStart" || name == u"commentReference") {
         m_losses |= RtfLoss::Comments;
-    } else if (name == u"bookmarkEnd" || name == u"commentRangeEnd" || name == u"proofErr" || name == u"sdtPr"
+    } else if (name == u"commentRangeEnd" || name == u"proofErr" || name == u"sdtPr"
                || name == u"sdtEndPr" || name == u"rPr" || name == u"permStart" || name == u"permEnd") {
         xml.skipElement();
     } else {

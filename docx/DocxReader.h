@@ -118,6 +118,7 @@ private:
     std::optional<PendingParagraph> m_pending;
     std::vector<Field> m_fields;
     QString m_link;
+    QHash<QString, QString> m_bookmarks; // open bookmarks: id -> name
     bool m_breakInParagraph = false; // the current one does
     bool m_pageBreakSeen = false; // a break, and no text after it yet
     bool m_breakBefore = false; // the next paragraph starts a page

@@ -143,6 +143,7 @@ private:
     int m_pictures = 0;
     int m_drawingId = 1;
     QHash<QString, QString> m_media; // bytes' key -> part name
+    QHash<QString, int> m_bookmarkIds;
 };
 
 void Writer::start(QXmlStreamWriter &xml, const char *root)
@@ -463,6 +464,16 @@ void Writer::writeText(QXmlStreamWriter &xml, QStringView text, const QTextCharF
     if (format.hasProperty(RtfFormat::NoteMarkProperty))
         return; // Word numbers its notes itself
     if (format.hasProperty(RtfFormat::KeptGroupProperty)) {
+        if (const auto bookmark = DocumentExtras::bookmarkOf(format.property(RtfFormat::KeptGroupProperty).toByteArray())) {
+            auto id = m_bookmarkIds.find(bookmark->name);
+            if (id == m_bookmarkIds.end())
+                id = m_bookmarkIds.insert(bookmark->name, int(m_bookmarkIds.size()));
+            xml.writeEmptyElement(kW, bookmark->end ? QStringLiteral("bookmarkEnd") : QStringLiteral("bookmarkStart"));
+            xml.writeAttribute(kW, QStringLiteral("id"), num(*id));
+            if (!bookmark->end)
+                xml.writeAttribute(kW, QStringLiteral("name"), bookmark->name);
+            return;
+        }
         bool endnote = false;
         const QStringList paragraphs =
             DocumentExtras::noteParagraphs(format.property(RtfFormat::KeptGroupProperty).toByteArray(), &endnote);

@@ -740,8 +740,13 @@ void OdtReader::readInline(PackageXml &xml, int tableDepth, const QTextBlockForm
         } else if (ns == DRAW) {
             m_losses |= RtfLoss::Objects;
             xml.skipElement();
-        } else if (ns == TEXT && (name == u"bookmark" || name == u"bookmark-start" || name == u"bookmark-end"
-                                  || name == u"reference-mark" || name == u"reference-mark-start" || name == u"reference-mark-end")) {
+        } else if (ns == TEXT && (name == u"bookmark" || name == u"bookmark-start" || name == u"bookmark-end")) {
+            const QString bookmark = xml.attribute(TEXT, u"name").toString();
+            if (name != u"bookmark-end")
+                DocumentExtras::insertBookmark(*m_builder, bookmark, false, shown, block, tableDepth);
+            if (name != u"bookmark-start")
+                DocumentExtras::insertBookmark(*m_builder, bookmark, true, shown, block, tableDepth);
+        } else if (ns == TEXT && (name == u"reference-mark" || name == u"reference-mark-start" || name == u"reference-mark-end")) {
             m_losses |= RtfLoss::Bookmarks;
         } else if (ns == TEXT && (name == u"change" || name == u"change-start" || name == u"change-end")) {
             m_losses |= RtfLoss::Revisions;

@@ -498,6 +498,13 @@ void Writer::writeFragments(QXmlStreamWriter &xml, const QTextBlock &block)
         }
         const QString text = fragment.text();
         if (format.hasProperty(RtfFormat::KeptGroupProperty)) {
+            if (const auto bookmark = DocumentExtras::bookmarkOf(format.property(RtfFormat::KeptGroupProperty).toByteArray())) {
+                for (qsizetype i = 0; i < text.size(); ++i) {
+                    xml.writeEmptyElement(kText, bookmark->end ? QStringLiteral("bookmark-end") : QStringLiteral("bookmark-start"));
+                    xml.writeAttribute(kText, QStringLiteral("name"), bookmark->name);
+                }
+                continue;
+            }
             bool endnote = false;
             const QStringList paragraphs =
                 DocumentExtras::noteParagraphs(format.property(RtfFormat::KeptGroupProperty).toByteArray(), &endnote);

@@ -279,6 +279,8 @@ void TestPackageFiles::oursComeBackAsTheyWent_data()
     QTest::newRow("header, footer and note")
         << head + "{\\header\\pard\\plain Header\\par}{\\footer\\pard\\plain Footer\\par}\\pard\\f0\\fs24 Claim{\\super\\chftn}"
                   "{\\footnote\\pard\\plain Source.}\\par}";
+    QTest::newRow("bookmarks")
+        << head + "\\pard\\f0\\fs24 Chapter {\\*\\bkmkstart chapter}one{\\*\\bkmkend chapter} and a point{\\*\\bkmkstart here}{\\*\\bkmkend here}.\\par}";
     QTest::newRow("lists")
         << head + "{\\*\\listtable{\\list\\listid1{\\listlevel\\levelnfc4\\levelstartat3{\\leveltext\\'02\\'00);}{\\levelnumbers\\'01;}\\fi-360\\li720}}}"
                   "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}\\pard\\ls1\\fi-360\\li720\\f0\\fs24 one\\par\\pard\\ls1\\fi-360\\li720 two\\par}";

@@ -52,6 +52,7 @@ const QList<Fixture> &fixtures()
         {"headerfooter.fodt", "footer:", "headers and footers keep their text, not their paragraphs' formatting (tab stops)"},
         {"footnote.fodt", "note footnote>", "a note keeps its text, not its paragraph's formatting (indent)"},
         {"hidden.fodt", "hidden"},
+        {"bookmark.fodt", "[bookmark kapitola]"},
         {"deletion.fodt", "[deletion>", "tracked changes are not kept (saving asks first)",
          "tracked changes are not kept (saving asks first)"},
     };
