@@ -47,7 +47,12 @@ QByteArray paragraphsRtf(const QStringList &paragraphs)
 {
     QByteArray out = "\\pard\\plain ";
     for (qsizetype i = 0; i < paragraphs.size(); ++i) {
-        RtfFormat::appendEscaped(out, paragraphs.at(i));
+        const QStringList pieces = paragraphs.at(i).split(QChar(PageNumberMark));
+        for (qsizetype piece = 0; piece < pieces.size(); ++piece) {
+            if (piece > 0)
+                out += pieces.at(piece).isEmpty() ? "\\chpgn" : "\\chpgn "; // the space ends the word
+            RtfFormat::appendEscaped(out, pieces.at(piece));
+        }
         if (i + 1 < paragraphs.size())
             out += "\\par ";
     }
@@ -95,7 +100,10 @@ QStringList paragraphsOf(const QByteArray &group, const QByteArray &word)
             const QTextFragment fragment = it.fragment();
             if (fragment.charFormat().hasProperty(RtfFormat::NoteMarkProperty))
                 continue;
-            text += fragment.text();
+            if (fragment.charFormat().boolProperty(RtfFormat::PageNumberProperty))
+                text += QString(fragment.length(), QChar(PageNumberMark));
+            else
+                text += fragment.text();
         }
         text.remove(QChar(RtfFormat::KeptGroupChar));
         if (RtfFormat::continuesParagraph(block) && !paragraphs.isEmpty())

@@ -37,6 +37,9 @@ using Info = std::array<QString, InfoFieldCount>;
 Info info(const QTextDocument &document);
 void setInfo(QTextDocument &document, const Info &info);
 
+// In a header's or footer's paragraphs: the current page's number.
+constexpr char16_t PageNumberMark = u'\ue000';
+
 // A header or footer: which one, and its paragraphs' text.
 enum class RegionKind { Header, HeaderFirst, HeaderLeft, Footer, FooterFirst, FooterLeft };
 struct Region

@@ -740,8 +740,17 @@ void Writer::writeSimpleParagraphs(QXmlStreamWriter &xml, const QStringList &par
 {
     for (const QString &paragraph : paragraphs) {
         xml.writeStartElement(kW, QStringLiteral("p"));
-        if (!paragraph.isEmpty())
-            writeRun(xml, QTextCharFormat(), paragraph);
+        const QStringList pieces = paragraph.split(QChar(DocumentExtras::PageNumberMark));
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            if (i > 0) {
+                xml.writeStartElement(kW, QStringLiteral("fldSimple"));
+                xml.writeAttribute(kW, QStringLiteral("instr"), QStringLiteral(" PAGE "));
+                writeRun(xml, QTextCharFormat(), u"1");
+                xml.writeEndElement();
+            }
+            if (!pieces.at(i).isEmpty())
+                writeRun(xml, QTextCharFormat(), pieces.at(i));
+        }
         xml.writeEndElement();
     }
 }

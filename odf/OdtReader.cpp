@@ -474,6 +474,10 @@ QStringList regionParagraphs(PackageXml &xml)
         } else if (xml.isStart() && xml.is(TEXT, u"line-break")) {
             if (!paragraphs.isEmpty())
                 paragraphs.last() += QChar::LineSeparator;
+        } else if (xml.isStart() && xml.is(TEXT, u"page-number")) {
+            if (!paragraphs.isEmpty())
+                paragraphs.last() += QChar(DocumentExtras::PageNumberMark);
+            xml.skipElement();
         } else if (xml.isStart() && (xml.is(TEXT, u"note-citation") || xml.is(OFFICE, u"annotation"))) {
             xml.skipElement();
         } else if (xml.isText() && paragraphDepth > 0 && !paragraphs.isEmpty()) {

@@ -891,7 +891,16 @@ QByteArray Writer::stylesXml()
             xml.writeStartElement(kStyle, QString::fromLatin1(name));
             for (const QString &paragraph : region.paragraphs.isEmpty() ? QStringList{QString()} : region.paragraphs) {
                 xml.writeStartElement(kText, QStringLiteral("p"));
-                writeText(xml, paragraph);
+                const QStringList pieces = paragraph.split(QChar(DocumentExtras::PageNumberMark));
+                for (qsizetype i = 0; i < pieces.size(); ++i) {
+                    if (i > 0) {
+                        xml.writeStartElement(kText, QStringLiteral("page-number"));
+                        xml.writeAttribute(kText, QStringLiteral("select-page"), QStringLiteral("current"));
+                        xml.writeCharacters(QStringLiteral("1"));
+                        xml.writeEndElement();
+                    }
+                    writeText(xml, pieces.at(i));
+                }
                 xml.writeEndElement();
             }
             xml.writeEndElement();

@@ -277,7 +277,7 @@ void TestPackageFiles::oursComeBackAsTheyWent_data()
         << head + "{\\info{\\title Title}{\\subject Subject}{\\author Author}}\\paperw12240\\paperh15840\\margl1000\\margr1100\\margt900\\margb800"
                   "\\pard\\f0\\fs24 text\\par}";
     QTest::newRow("header, footer and note")
-        << head + "{\\header\\pard\\plain Header\\par}{\\footer\\pard\\plain Footer\\par}\\pard\\f0\\fs24 Claim{\\super\\chftn}"
+        << head + "{\\header\\pard\\plain Header, page \\chpgn\\par}{\\footer\\pard\\plain Footer\\par}\\pard\\f0\\fs24 Claim{\\super\\chftn}"
                   "{\\footnote\\pard\\plain Source.}\\par}";
     QTest::newRow("bookmarks")
         << head + "\\pard\\f0\\fs24 Chapter {\\*\\bkmkstart chapter}one{\\*\\bkmkend chapter} and a point{\\*\\bkmkstart here}{\\*\\bkmkend here}.\\par}";

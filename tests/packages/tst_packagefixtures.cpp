@@ -50,6 +50,7 @@ const QList<Fixture> &fixtures()
         {"background.fodt", "bg:#00ff00"},
         {"pagebreak.fodt", "break-before:page"},
         {"headerfooter.fodt", "footer:", "headers and footers keep their text, not their paragraphs' formatting (tab stops)"},
+        {"pagenumber.fodt", "[page-number]", "headers and footers keep their text, not their paragraphs' formatting (tab stops)"},
         {"footnote.fodt", "note footnote>", "a note keeps its text, not its paragraph's formatting (indent)"},
         {"hidden.fodt", "hidden"},
         {"bookmark.fodt", "[bookmark kapitola]"},
