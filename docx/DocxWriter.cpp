@@ -116,7 +116,7 @@ private:
     void writeTable(QXmlStreamWriter &xml, QTextTable *table);
     void writeBorders(QXmlStreamWriter &xml, const QTextTableCellFormat &cell, const QTextTableFormat &table);
     void writeSection(QXmlStreamWriter &xml);
-    void writeSimpleParagraphs(QXmlStreamWriter &xml, const QStringList &paragraphs);
+    void writeSimpleParagraphs(QXmlStreamWriter &xml, const QStringList &paragraphs, const QString &style = QString());
     void setLink(QXmlStreamWriter &xml, const QString &href);
     QString addRelationship(const QString &type, const QString &target, bool external = false);
     int numberingOf(const QTextList *list);
@@ -736,10 +736,16 @@ void Writer::writeTable(QXmlStreamWriter &xml, QTextTable *table)
     xml.writeEndElement(); // tbl
 }
 
-void Writer::writeSimpleParagraphs(QXmlStreamWriter &xml, const QStringList &paragraphs)
+void Writer::writeSimpleParagraphs(QXmlStreamWriter &xml, const QStringList &paragraphs, const QString &style)
 {
     for (const QString &paragraph : paragraphs) {
         xml.writeStartElement(kW, QStringLiteral("p"));
+        if (!style.isEmpty()) {
+            xml.writeStartElement(kW, QStringLiteral("pPr"));
+            xml.writeEmptyElement(kW, QStringLiteral("pStyle"));
+            xml.writeAttribute(kW, QStringLiteral("val"), style);
+            xml.writeEndElement();
+        }
         const QStringList pieces = paragraph.split(QChar(DocumentExtras::PageNumberMark));
         for (qsizetype i = 0; i < pieces.size(); ++i) {
             if (i > 0) {
@@ -773,7 +779,8 @@ void Writer::writeSection(QXmlStreamWriter &xml)
         {
             QXmlStreamWriter out(&bytes);
             start(out, header ? "hdr" : "ftr");
-            writeSimpleParagraphs(out, region.paragraphs.isEmpty() ? QStringList{QString()} : region.paragraphs);
+            writeSimpleParagraphs(out, region.paragraphs.isEmpty() ? QStringList{QString()} : region.paragraphs,
+                                  header ? QStringLiteral("Header") : QStringLiteral("Footer"));
             out.writeEndDocument();
         }
         m_zip.add(QStringLiteral("word/") + part, bytes);
@@ -842,6 +849,29 @@ QByteArray Writer::stylesXml()
     xml.writeEmptyElement(kW, QStringLiteral("name"));
     xml.writeAttribute(kW, QStringLiteral("val"), QStringLiteral("Normal"));
     xml.writeEndElement();
+    // Headers and footers, with the stops word processors give them: the
+    // middle and the right edge of the text.
+    const DocumentExtras::PageSetup page = DocumentExtras::pageSetup(m_document);
+    const int textWidth = std::max(1440, page.width - page.left - page.right);
+    for (const char *name : {"Header", "Footer"}) {
+        xml.writeStartElement(kW, QStringLiteral("style"));
+        xml.writeAttribute(kW, QStringLiteral("type"), QStringLiteral("paragraph"));
+        xml.writeAttribute(kW, QStringLiteral("styleId"), QString::fromLatin1(name));
+        xml.writeEmptyElement(kW, QStringLiteral("name"));
+        xml.writeAttribute(kW, QStringLiteral("val"), QString::fromLatin1(name).toLower());
+        xml.writeEmptyElement(kW, QStringLiteral("basedOn"));
+        xml.writeAttribute(kW, QStringLiteral("val"), QStringLiteral("Normal"));
+        xml.writeStartElement(kW, QStringLiteral("pPr"));
+        xml.writeStartElement(kW, QStringLiteral("tabs"));
+        for (const auto &[kind, position] : {std::pair{"center", textWidth / 2}, std::pair{"right", textWidth}}) {
+            xml.writeEmptyElement(kW, QStringLiteral("tab"));
+            xml.writeAttribute(kW, QStringLiteral("val"), QString::fromLatin1(kind));
+            xml.writeAttribute(kW, QStringLiteral("pos"), num(position));
+        }
+        xml.writeEndElement();
+        xml.writeEndElement();
+        xml.writeEndElement();
+    }
     xml.writeEndDocument();
     return bytes;
 }
