@@ -282,7 +282,7 @@ unsigned lossOfGroup(const QByteArray &group)
 
 } // namespace
 
-unsigned unwritable(const QTextDocument &document)
+unsigned unwritable(const QTextDocument &document, bool fields)
 {
     unsigned losses = 0;
     if (!document.property(RtfFormat::HeaderGroupsProperty).toByteArray().isEmpty())
@@ -300,7 +300,7 @@ unsigned unwritable(const QTextDocument &document)
             const QTextCharFormat format = it.fragment().charFormat();
             if (format.hasProperty(RtfFormat::RevisionProperty))
                 losses |= RtfLoss::Revisions;
-            if (format.hasProperty(RtfFormat::FieldProperty) || format.hasProperty(RtfFormat::PageNumberProperty))
+            if ((format.hasProperty(RtfFormat::FieldProperty) && !fields) || format.hasProperty(RtfFormat::PageNumberProperty))
                 losses |= RtfLoss::Fields;
             if (format.hasProperty(RtfFormat::KeptGroupProperty)) {
                 const QByteArray group = format.property(RtfFormat::KeptGroupProperty).toByteArray();
@@ -468,6 +468,22 @@ std::optional<Bookmark> bookmarkOf(const QByteArray &group)
             return Bookmark{paragraphsOf(group, word).join(QString()).trimmed(), word == std::string_view("bkmkend")};
     }
     return std::nullopt;
+}
+
+} // namespace DocumentExtras
+
+namespace DocumentExtras {
+
+QByteArray fieldGroup(const QString &instruction)
+{
+    QByteArray group = "{\\*\\fldinst ";
+    RtfFormat::appendEscaped(group, instruction);
+    return group + '}';
+}
+
+QString fieldInstruction(const QByteArray &group)
+{
+    return paragraphsOf(group, "fldinst").join(u' ').trimmed();
 }
 
 } // namespace DocumentExtras

@@ -85,7 +85,8 @@ namespace DocumentExtras {
 // What of the document neither package format is written with, as RtfLoss
 // kinds: what only RTF holds (groups kept as RTF, tracked changes and
 // fields stated in RTF words) and pictures with nothing to write.
-unsigned unwritable(const QTextDocument &document);
+// `fields`: whether the format states fields of other kinds than links.
+unsigned unwritable(const QTextDocument &document, bool fields);
 
 } // namespace DocumentExtras
 
@@ -149,5 +150,14 @@ struct Bookmark
 };
 // The bookmark a kept group is, if it is one.
 std::optional<Bookmark> bookmarkOf(const QByteArray &group);
+
+} // namespace DocumentExtras
+
+namespace DocumentExtras {
+
+// A field's instruction ("PAGE", "DATE \\@ ...") as the RTF reader keeps it
+// on the field's result (RtfFormat::FieldProperty), and back.
+QByteArray fieldGroup(const QString &instruction);
+QString fieldInstruction(const QByteArray &group);
 
 } // namespace DocumentExtras

@@ -862,11 +862,17 @@ void DocxReader::readInline(PackageXml &xml, int tableDepth, const QTextBlockFor
     } else if (name == u"fldSimple") {
         const QString instruction = xml.attribute(W, u"instr").trimmed().toString();
         const QString outer = m_link;
-        if (instruction.startsWith(u"HYPERLINK"))
+        Field field;
+        field.inResult = true;
+        if (instruction.startsWith(u"HYPERLINK")) {
             m_link = instruction.section(u'"', 1, 1);
-        else
-            m_losses |= RtfLoss::Fields;
+        } else {
+            field.group = DocumentExtras::fieldGroup(instruction);
+            field.id = m_fieldCount++;
+        }
+        m_fields.push_back(field);
         readInlineChildren(xml, tableDepth, block, paragraphChars);
+        m_fields.pop_back();
         m_link = outer;
     } else if (name == u"del" || name == u"moveFrom") {
         m_losses |= RtfLoss::Revisions;
@@ -900,6 +906,14 @@ void DocxReader::readInline(PackageXml &xml, int tableDepth, const QTextBlockFor
 
 QTextCharFormat DocxReader::finalChars(QTextCharFormat format) const
 {
+    // The result of the innermost field that is no link carries the field.
+    for (auto field = m_fields.rbegin(); field != m_fields.rend(); ++field) {
+        if (field->id >= 0) {
+            format.setProperty(RtfFormat::FieldProperty, field->group);
+            format.setProperty(RtfFormat::FieldIdProperty, field->id);
+            break;
+        }
+    }
     return DocumentExtras::shownLook(std::move(format), m_link);
 }
 
@@ -1005,13 +1019,14 @@ void DocxReader::readRun(PackageXml &xml, int tableDepth, const QTextBlockFormat
                     m_link = instruction.section(u'"', 1, 1);
                     look.reset();
                 } else {
-                    m_losses |= RtfLoss::Fields;
-                }
-            } else if (type == u"end" && !m_fields.empty()) {
-                if (m_fields.back().link) {
-                    m_link = m_fields.back().outerLink;
+                    m_fields.back().group = DocumentExtras::fieldGroup(instruction);
+                    m_fields.back().id = m_fieldCount++;
                     look.reset();
                 }
+            } else if (type == u"end" && !m_fields.empty()) {
+                if (m_fields.back().link)
+                    m_link = m_fields.back().outerLink;
+                look.reset();
                 m_fields.pop_back();
             }
         } else if (name == u"instrText") {

@@ -61,6 +61,8 @@ private:
         bool inResult = false;
         bool link = false; // a hyperlink: its result is the link's text
         QString outerLink;
+        QByteArray group; // another kind: its instruction, kept on its result
+        int id = -1;
     };
 
     DocxReader(QByteArrayView bytes, QTextDocument &document);
@@ -124,5 +126,6 @@ private:
     bool m_breakBefore = false; // the next paragraph starts a page
     bool m_paragraphHasText = false;
     int m_noteMarks = 0;
+    int m_fieldCount = 0;
     unsigned m_losses = 0;
 };

@@ -118,6 +118,7 @@ private:
     void writeSection(QXmlStreamWriter &xml);
     void writeSimpleParagraphs(QXmlStreamWriter &xml, const QStringList &paragraphs, const QString &style = QString());
     void setLink(QXmlStreamWriter &xml, const QString &href);
+    void setField(QXmlStreamWriter &xml, int id, const QByteArray &group);
     QString addRelationship(const QString &type, const QString &target, bool external = false);
     int numberingOf(const QTextList *list);
 
@@ -134,6 +135,7 @@ private:
     QStringList m_overrides;     // content types of parts
     int m_nextRelationship = 1;
     QString m_link;
+    int m_field = -1; // the field whose result is being written
     bool m_inParagraph = false;
     QHash<const QTextList *, int> m_numIds;
     QList<Numbering> m_numberings;
@@ -411,6 +413,20 @@ void Writer::writeRunProperties(QXmlStreamWriter &xml, const QTextCharFormat &fo
     xml.writeEndElement();
 }
 
+// A field other than a link, around the runs of its result.
+void Writer::setField(QXmlStreamWriter &xml, int id, const QByteArray &group)
+{
+    if (id == m_field)
+        return;
+    if (m_field >= 0)
+        xml.writeEndElement();
+    m_field = id;
+    if (id < 0)
+        return;
+    xml.writeStartElement(kW, QStringLiteral("fldSimple"));
+    xml.writeAttribute(kW, QStringLiteral("instr"), u' ' + DocumentExtras::fieldInstruction(group) + u' ');
+}
+
 void Writer::setLink(QXmlStreamWriter &xml, const QString &href)
 {
     if (href == m_link)
@@ -507,7 +523,13 @@ void Writer::writeBlock(QXmlStreamWriter &xml, const QTextBlock &block)
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
         const QTextCharFormat format = fragment.charFormat();
-        setLink(xml, format.isAnchor() ? format.anchorHref() : QString());
+        const QString link = format.isAnchor() ? format.anchorHref() : QString();
+        const int field = format.hasProperty(RtfFormat::FieldProperty) ? format.intProperty(RtfFormat::FieldIdProperty) : -1;
+        if (link != m_link || field != m_field) {
+            setField(xml, -1, {});
+            setLink(xml, link);
+            setField(xml, field, format.property(RtfFormat::FieldProperty).toByteArray());
+        }
         if (format.isImageFormat()) {
             const QString text = fragment.text();
             for (qsizetype i = 0; i < text.size(); ++i)
@@ -522,6 +544,7 @@ void Writer::writeBlock(QXmlStreamWriter &xml, const QTextBlock &block)
             writeText(xml, text, format);
         }
     }
+    setField(xml, -1, {});
     setLink(xml, QString());
     const QTextBlock next = block.next();
     if (!(next.isValid() && RtfFormat::continuesParagraph(next))) {
@@ -1044,5 +1067,5 @@ QByteArray DocxWriter::write(const QTextDocument &document)
 
 unsigned DocxWriter::unwritable(const QTextDocument &document)
 {
-    return DocumentExtras::unwritable(document);
+    return DocumentExtras::unwritable(document, true);
 }

@@ -264,39 +264,50 @@ QByteArray comparable(QTextDocument &document)
 void TestPackageFiles::oursComeBackAsTheyWent_data()
 {
     QTest::addColumn<QByteArray>("rtf");
+    // What an .odt cannot hold of the row, which saving it must name instead.
+    QTest::addColumn<QString>("odtLoses");
     // ASCII text: the rows are about formats, not encodings.
     const QByteArray head = "{\\rtf1\\ansi\\ansicpg1250\\deff0{\\fonttbl{\\f0\\fnil\\fcharset238 Liberation Serif;}}";
     QTest::newRow("character formats")
         << head + "{\\colortbl;\\red255\\green0\\blue0;\\red255\\green255\\blue0;}\\pard\\f0\\fs24 a {\\b bold} {\\i italic} "
                   "{\\ul under}{\\uldash dashes} {\\strike struck} {\\super up}{\\sub down} {\\cf1 red} {\\highlight2 marked} "
-                  "{\\v hidden} {\\fs36 large}\\par}";
+                  "{\\v hidden} {\\fs36 large}\\par}" << QString();
     QTest::newRow("paragraph formats")
         << head + "\\pard\\qc\\li720\\ri360\\fi-360\\sb120\\sa240\\sl360\\slmult1\\keepn\\f0\\fs24 centre\\par"
-                  "\\pard\\qj\\tx1440\\tqr\\tldot\\tx5000 block\\tab tab\\par\\pard\\pagebb\\f0\\fs24 new page\\par}";
+                  "\\pard\\qj\\tx1440\\tqr\\tldot\\tx5000 block\\tab tab\\par\\pard\\pagebb\\f0\\fs24 new page\\par}" << QString();
     QTest::newRow("page and information")
         << head + "{\\info{\\title Title}{\\subject Subject}{\\author Author}}\\paperw12240\\paperh15840\\margl1000\\margr1100\\margt900\\margb800"
-                  "\\pard\\f0\\fs24 text\\par}";
+                  "\\pard\\f0\\fs24 text\\par}" << QString();
     QTest::newRow("header, footer and note")
         << head + "{\\header\\pard\\plain Header, page \\chpgn\\par}{\\footer\\pard\\plain Footer\\par}\\pard\\f0\\fs24 Claim{\\super\\chftn}"
-                  "{\\footnote\\pard\\plain Source.}\\par}";
+                  "{\\footnote\\pard\\plain Source.}\\par}" << QString();
     QTest::newRow("bookmarks")
-        << head + "\\pard\\f0\\fs24 Chapter {\\*\\bkmkstart chapter}one{\\*\\bkmkend chapter} and a point{\\*\\bkmkstart here}{\\*\\bkmkend here}.\\par}";
+        << head + "\\pard\\f0\\fs24 Chapter {\\*\\bkmkstart chapter}one{\\*\\bkmkend chapter} and a point{\\*\\bkmkstart here}{\\*\\bkmkend here}.\\par}" << QString();
+    QTest::newRow("fields")
+        << head + "\\pard\\f0\\fs24 Today {\\field{\\*\\fldinst DATE \\\\@ \"d. M. yyyy\"}{\\fldrslt 1. 1. 2027}} and "
+                  "{\\field{\\*\\fldinst AUTHOR}{\\fldrslt Someone}}.\\par}" << QStringLiteral("pole");
     QTest::newRow("lists")
         << head + "{\\*\\listtable{\\list\\listid1{\\listlevel\\levelnfc4\\levelstartat3{\\leveltext\\'02\\'00);}{\\levelnumbers\\'01;}\\fi-360\\li720}}}"
-                  "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}\\pard\\ls1\\fi-360\\li720\\f0\\fs24 one\\par\\pard\\ls1\\fi-360\\li720 two\\par}";
+                  "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}\\pard\\ls1\\fi-360\\li720\\f0\\fs24 one\\par\\pard\\ls1\\fi-360\\li720 two\\par}" << QString();
     QTest::newRow("table with merges")
         << head + "\\trowd\\cellx2000\\clmgf\\cellx4000\\clmrg\\cellx6000\\pard\\intbl\\f0\\fs24 a\\cell b\\cell\\cell\\row"
-                  "\\trowd\\clvmgf\\clcbpat0\\cellx2000\\cellx4000\\cellx6000\\pard\\intbl x\\cell y\\cell z\\cell\\row\\pard after\\par}";
+                  "\\trowd\\clvmgf\\clcbpat0\\cellx2000\\cellx4000\\cellx6000\\pard\\intbl x\\cell y\\cell z\\cell\\row\\pard after\\par}" << QString();
 }
 
 void TestPackageFiles::oursComeBackAsTheyWent()
 {
     QFETCH(QByteArray, rtf);
+    QFETCH(QString, odtLoses);
     QTextDocument original;
     RtfFile::load(rtf, original);
     const QByteArray expected = comparable(original);
     for (const auto &[name, save, load] :
          {std::tuple{"docx", &DocxFile::save, &DocxFile::load}, std::tuple{"odt", &OdtFile::save, &OdtFile::load}}) {
+        if (name == std::string_view("odt") && !odtLoses.isEmpty()) {
+            QVERIFY2(OdtFile::lossesOnSave(original).join(u' ').contains(odtLoses),
+                     qPrintable(OdtFile::lossesOnSave(original).join(u' ')));
+            continue;
+        }
         QTextDocument back;
         load(save(original), back);
         const QByteArray ours = comparable(back);
