@@ -110,8 +110,10 @@ private:
     void writeBlock(QXmlStreamWriter &xml, const QTextBlock &block);
     void writeParagraphProperties(QXmlStreamWriter &xml, const QTextBlock &block);
     void writeRunProperties(QXmlStreamWriter &xml, const QTextCharFormat &format, bool mark = false);
-    void writeText(QXmlStreamWriter &xml, QStringView text, const QTextCharFormat &format);
-    void writeRun(QXmlStreamWriter &xml, const QTextCharFormat &format, QStringView text);
+    void writeText(QXmlStreamWriter &xml, QStringView text, const QTextCharFormat &format, int formatIndex = -1);
+    // `formatIndex`: the document's index of the format, whose properties
+    // are then written once and copied for every further run in the body.
+    void writeRun(QXmlStreamWriter &xml, const QTextCharFormat &format, QStringView text, int formatIndex = -1);
     void writePicture(QXmlStreamWriter &xml, const QTextImageFormat &format);
     void writeTable(QXmlStreamWriter &xml, QTextTable *table);
     void writeBorders(QXmlStreamWriter &xml, const QTextTableCellFormat &cell, const QTextTableFormat &table);
@@ -136,6 +138,9 @@ private:
     int m_nextRelationship = 1;
     QString m_link;
     int m_field = -1; // the field whose result is being written
+    const QXmlStreamWriter *m_bodyWriter = nullptr;
+    QString *m_body = nullptr; // what m_bodyWriter writes into
+    QHash<int, QString> m_runProperties; // format index -> its rPr element
     bool m_inParagraph = false;
     QHash<const QTextList *, int> m_numIds;
     QList<Numbering> m_numberings;
@@ -168,9 +173,13 @@ QString Writer::addRelationship(const QString &type, const QString &target, bool
 
 QByteArray Writer::run()
 {
-    QByteArray body;
+    // Written as text and encoded once: many small writes to a byte buffer
+    // cost more than the XML itself.
+    QString body;
     {
         QXmlStreamWriter xml(&body);
+        m_bodyWriter = &xml;
+        m_body = &body;
         xml.writeStartDocument(QStringLiteral("1.0"), true);
         xml.writeNamespace(kW, QStringLiteral("w"));
         xml.writeNamespace(kR, QStringLiteral("r"));
@@ -184,6 +193,7 @@ QByteArray Writer::run()
         xml.writeEndElement();
         xml.writeEndElement();
         xml.writeEndDocument();
+        m_bodyWriter = nullptr;
     }
     addRelationship(Styles.toString(), QStringLiteral("styles.xml"));
     m_overrides << QStringLiteral("/word/styles.xml|application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml");
@@ -203,7 +213,7 @@ QByteArray Writer::run()
         m_overrides << QStringLiteral("/word/endnotes.xml|application/vnd.openxmlformats-officedocument.wordprocessingml.endnotes+xml");
         m_zip.add(QStringLiteral("word/endnotes.xml"), notesXml(true));
     }
-    m_zip.add(QStringLiteral("word/document.xml"), body);
+    m_zip.add(QStringLiteral("word/document.xml"), body.toUtf8());
     m_zip.add(QStringLiteral("word/_rels/document.xml.rels"), relationshipsXml());
     m_zip.add(QStringLiteral("docProps/core.xml"), coreXml());
     m_zip.add(QStringLiteral("_rels/.rels"),
@@ -444,10 +454,27 @@ void Writer::setLink(QXmlStreamWriter &xml, const QString &href)
     }
 }
 
-void Writer::writeRun(QXmlStreamWriter &xml, const QTextCharFormat &format, QStringView text)
+void Writer::writeRun(QXmlStreamWriter &xml, const QTextCharFormat &format, QStringView text, int formatIndex)
 {
     xml.writeStartElement(kW, QStringLiteral("r"));
-    writeRunProperties(xml, format);
+    if (formatIndex >= 0 && &xml == m_bodyWriter) {
+        auto cached = m_runProperties.constFind(formatIndex);
+        if (cached == m_runProperties.constEnd()) {
+            // Written under a stand-in root that declares the prefix, which is cut off.
+            QString properties;
+            QXmlStreamWriter scratch(&properties);
+            scratch.writeNamespace(kW, QStringLiteral("w"));
+            scratch.writeStartElement(kW, QStringLiteral("r"));
+            scratch.writeCharacters(QString());
+            const qsizetype start = properties.size();
+            writeRunProperties(scratch, format);
+            cached = m_runProperties.insert(formatIndex, properties.mid(start));
+        }
+        xml.writeCharacters(QString()); // ends the run's start tag
+        m_body->append(*cached);
+    } else {
+        writeRunProperties(xml, format);
+    }
     // Tabs and line breaks are elements of their own between pieces of text.
     qsizetype start = 0;
     const auto flushText = [&](qsizetype end) {
@@ -475,7 +502,7 @@ void Writer::writeRun(QXmlStreamWriter &xml, const QTextCharFormat &format, QStr
     xml.writeEndElement();
 }
 
-void Writer::writeText(QXmlStreamWriter &xml, QStringView text, const QTextCharFormat &format)
+void Writer::writeText(QXmlStreamWriter &xml, QStringView text, const QTextCharFormat &format, int formatIndex)
 {
     if (format.hasProperty(RtfFormat::NoteMarkProperty))
         return; // Word numbers its notes itself
@@ -507,7 +534,7 @@ void Writer::writeText(QXmlStreamWriter &xml, QStringView text, const QTextCharF
         xml.writeEndElement();
         return;
     }
-    writeRun(xml, format, text);
+    writeRun(xml, format, text, formatIndex);
 }
 
 void Writer::writeBlock(QXmlStreamWriter &xml, const QTextBlock &block)
@@ -541,7 +568,7 @@ void Writer::writeBlock(QXmlStreamWriter &xml, const QTextBlock &block)
             for (qsizetype i = 0; i < text.size(); ++i)
                 writeText(xml, QStringView(text).sliced(i, 1), format);
         } else {
-            writeText(xml, text, format);
+            writeText(xml, text, format, fragment.charFormatIndex());
         }
     }
     setField(xml, -1, {});

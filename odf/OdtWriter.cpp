@@ -956,7 +956,9 @@ QByteArray Writer::run()
     m_zip.add(QStringLiteral("mimetype"), MimeType, true);
     // The body first, to learn the styles it needs; written under a
     // stand-in root declaring the prefixes, which is cut off again.
-    QByteArray body;
+    // Written as text and encoded once: many small writes to a byte buffer
+    // cost more than the XML itself.
+    QString body;
     {
         QXmlStreamWriter xml(&body);
         xml.writeStartElement(kOffice, QStringLiteral("text"));
@@ -969,7 +971,7 @@ QByteArray Writer::run()
         closeLists(xml);
         body.remove(0, start);
     }
-    m_zip.add(QStringLiteral("content.xml"), contentXml(body));
+    m_zip.add(QStringLiteral("content.xml"), contentXml(body.toUtf8()));
     m_zip.add(QStringLiteral("styles.xml"), stylesXml());
     m_zip.add(QStringLiteral("meta.xml"), metaXml());
     m_zip.add(QStringLiteral("META-INF/manifest.xml"), manifestXml());
