@@ -13,6 +13,8 @@
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextList>
+#include <QTextTable>
 #include <QVariant>
 #include <QXmlStreamWriter>
 
@@ -484,6 +486,35 @@ QByteArray fieldGroup(const QString &instruction)
 QString fieldInstruction(const QByteArray &group)
 {
     return paragraphsOf(group, "fldinst").join(u' ').trimmed();
+}
+
+} // namespace DocumentExtras
+
+namespace DocumentExtras {
+
+std::vector<int> columnWidths(const QTextDocument &document, const QTextTable &table)
+{
+    const PageSetup page = pageSetup(document);
+    const int textWidth = std::max(1440, page.width - page.left - page.right);
+    const QList<QTextLength> constraints = table.format().columnWidthConstraints();
+    std::vector<int> widths;
+    for (int column = 0; column < table.columns(); ++column) {
+        const QTextLength length = constraints.value(column);
+        if (length.type() == QTextLength::FixedLength)
+            widths.push_back(std::max(1, RtfFormat::twipsOfPixels(length.rawValue())));
+        else if (length.type() == QTextLength::PercentageLength)
+            widths.push_back(std::max(1, int(textWidth * length.rawValue() / 100)));
+        else
+            widths.push_back(textWidth / std::max(1, table.columns()));
+    }
+    return widths;
+}
+
+int listLevel(const QTextList &list)
+{
+    const QTextListFormat format = list.format();
+    return format.hasProperty(RtfFormat::ListLevelProperty) ? std::clamp(format.intProperty(RtfFormat::ListLevelProperty), 0, 8)
+                                                            : std::clamp(format.indent() - 1, 0, 8);
 }
 
 } // namespace DocumentExtras

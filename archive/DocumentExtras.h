@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <array>
+#include <vector>
 #include <optional>
 
 class QTextDocument;
@@ -159,5 +160,20 @@ namespace DocumentExtras {
 // on the field's result (RtfFormat::FieldProperty), and back.
 QByteArray fieldGroup(const QString &instruction);
 QString fieldInstruction(const QByteArray &group);
+
+} // namespace DocumentExtras
+
+class QTextList;
+class QTextTable;
+
+namespace DocumentExtras {
+
+// A table's column widths in twips, as the package formats state them:
+// fixed widths as they are, shares of the text's width from the page setup.
+std::vector<int> columnWidths(const QTextDocument &document, const QTextTable &table);
+
+// A list's level (0 for the outermost): as its file said, or for a list made
+// here from Qt's indent.
+int listLevel(const QTextList &list);
 
 } // namespace DocumentExtras

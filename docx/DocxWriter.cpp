@@ -245,9 +245,7 @@ int Writer::numberingOf(const QTextList *list)
     if (const auto it = m_numIds.constFind(list); it != m_numIds.constEnd())
         return *it;
     const QTextListFormat format = list->format();
-    const int level = format.hasProperty(RtfFormat::ListLevelProperty)
-                          ? std::clamp(format.intProperty(RtfFormat::ListLevelProperty), 0, 8)
-                          : std::clamp(format.indent() - 1, 0, 8);
+    const int level = DocumentExtras::listLevel(*list);
     // A deeper list right inside a shallower one numbers as its sub-level.
     if (m_lastNumbering < 0 || level == 0 || m_numberings[m_lastNumbering].levels[level].propertyCount() > 0) {
         m_numberings.append(Numbering{int(m_numberings.size()) + 1, QList<QTextListFormat>(9)});
@@ -274,10 +272,7 @@ void Writer::writeParagraphProperties(QXmlStreamWriter &xml, const QTextBlock &b
     int level = 0;
     if (list) {
         const int numId = numberingOf(list);
-        const QTextListFormat listFormat = list->format();
-        level = listFormat.hasProperty(RtfFormat::ListLevelProperty)
-                    ? std::clamp(listFormat.intProperty(RtfFormat::ListLevelProperty), 0, 8)
-                    : std::clamp(listFormat.indent() - 1, 0, 8);
+        level = DocumentExtras::listLevel(*list);
         m_lastNumbering = numId - 1;
         xml.writeStartElement(kW, QStringLiteral("numPr"));
         xml.writeEmptyElement(kW, QStringLiteral("ilvl"));
@@ -682,19 +677,7 @@ void Writer::writeTable(QXmlStreamWriter &xml, QTextTable *table)
         m_inParagraph = false;
     }
     const QTextTableFormat format = table->format();
-    const DocumentExtras::PageSetup page = DocumentExtras::pageSetup(m_document);
-    const int textWidth = std::max(1440, page.width - page.left - page.right);
-    const QList<QTextLength> constraints = format.columnWidthConstraints();
-    std::vector<int> grid;
-    for (int column = 0; column < table->columns(); ++column) {
-        const QTextLength length = constraints.value(column);
-        if (length.type() == QTextLength::FixedLength)
-            grid.push_back(std::max(1, twips(length.rawValue())));
-        else if (length.type() == QTextLength::PercentageLength)
-            grid.push_back(std::max(1, int(textWidth * length.rawValue() / 100)));
-        else
-            grid.push_back(textWidth / std::max(1, table->columns()));
-    }
+    const std::vector<int> grid = DocumentExtras::columnWidths(m_document, *table);
     xml.writeStartElement(kW, QStringLiteral("tbl"));
     xml.writeStartElement(kW, QStringLiteral("tblPr"));
     xml.writeEmptyElement(kW, QStringLiteral("tblW"));

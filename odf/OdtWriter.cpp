@@ -15,6 +15,7 @@
 #include <QXmlStreamWriter>
 
 #include <map>
+#include <numeric>
 #include <optional>
 #include <tuple>
 
@@ -136,7 +137,6 @@ private:
     void placeInList(QXmlStreamWriter &xml, const QTextBlock &block);
     void closeLists(QXmlStreamWriter &xml, int depth = 0);
     void setLink(QXmlStreamWriter &xml, const QString &href);
-    int levelOf(const QTextList *list) const;
     int groupOf(const QTextList *list);
     void writeAutomaticStyles(QXmlStreamWriter &xml);
     void writeFontFaces(QXmlStreamWriter &xml);
@@ -287,7 +287,7 @@ QString Writer::paragraphStyle(const QTextBlock &block)
     bool placedByList = false;
     if (list) {
         ListGroup &group = m_groups[groupOf(list)];
-        auto &placement = group.placement[levelOf(list)];
+        auto &placement = group.placement[DocumentExtras::listLevel(*list)];
         const std::pair<int, int> own{RtfFormat::twipsOfPixels(left), RtfFormat::twipsOfPixels(first)};
         if (!placement)
             placement = own;
@@ -349,19 +349,12 @@ QString Writer::paragraphStyle(const QTextBlock &block)
     return styleName(style, "P");
 }
 
-int Writer::levelOf(const QTextList *list) const
-{
-    const QTextListFormat format = list->format();
-    return format.hasProperty(RtfFormat::ListLevelProperty) ? std::clamp(format.intProperty(RtfFormat::ListLevelProperty), 0, 9)
-                                                            : std::clamp(format.indent() - 1, 0, 9);
-}
-
 // Lists nested in the one before number as its deeper levels.
 int Writer::groupOf(const QTextList *list)
 {
     if (const auto it = m_groupOf.constFind(list); it != m_groupOf.constEnd())
         return *it;
-    const int level = levelOf(list);
+    const int level = DocumentExtras::listLevel(*list);
     if (m_lastGroup < 0 || level == 0 || m_groups[m_lastGroup].levels[level].propertyCount() > 0) {
         m_groups.append(ListGroup{QStringLiteral("L%1").arg(m_groups.size() + 1)});
         m_lastGroup = int(m_groups.size()) - 1;
@@ -391,7 +384,7 @@ void Writer::placeInList(QXmlStreamWriter &xml, const QTextBlock &block)
         return;
     }
     const int group = groupOf(list);
-    const int depth = levelOf(list) + 1;
+    const int depth = DocumentExtras::listLevel(*list) + 1;
     if (group != m_openGroup)
         closeLists(xml);
     closeLists(xml, depth);
@@ -611,21 +604,8 @@ void Writer::writeTable(QXmlStreamWriter &xml, QTextTable *table)
     }
     closeLists(xml);
     const QTextTableFormat format = table->format();
-    const DocumentExtras::PageSetup page = DocumentExtras::pageSetup(m_document);
-    const int textWidth = std::max(1440, page.width - page.left - page.right);
-    const QList<QTextLength> constraints = format.columnWidthConstraints();
-    std::vector<int> widths;
-    int total = 0;
-    for (int column = 0; column < table->columns(); ++column) {
-        const QTextLength length = constraints.value(column);
-        int width = textWidth / std::max(1, table->columns());
-        if (length.type() == QTextLength::FixedLength)
-            width = std::max(1, RtfFormat::twipsOfPixels(length.rawValue()));
-        else if (length.type() == QTextLength::PercentageLength)
-            width = std::max(1, int(textWidth * length.rawValue() / 100));
-        widths.push_back(width);
-        total += width;
-    }
+    const std::vector<int> widths = DocumentExtras::columnWidths(m_document, *table);
+    const int total = std::accumulate(widths.begin(), widths.end(), 0);
     const int number = ++m_tables;
     AutoStyle tableStyle;
     tableStyle.family = QStringLiteral("table");
