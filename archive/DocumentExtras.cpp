@@ -11,6 +11,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextList>
@@ -270,6 +271,21 @@ constexpr KeptWord kKeptWords[] = {
     {"object", RtfLoss::Objects}, {"do", RtfLoss::Objects},
 };
 
+// Whether a header's, footer's or note's group states more than the text
+// the package formats keep of it: any word but those of our own groups.
+bool isFormatted(const QByteArray &group)
+{
+    static const QRegularExpression word(QStringLiteral("\\\\([a-z]+)"));
+    static const QSet<QString> plain = {"header", "headerf", "headerl", "headerr", "footer", "footerf", "footerl",
+                                        "footerr", "footnote", "ftnalt", "pard", "plain", "par", "tab", "line", "u",
+                                        "chpgn", "chftn", "super"};
+    for (auto it = word.globalMatch(QString::fromLatin1(group)); it.hasNext();) {
+        if (!plain.contains(it.next().captured(1)))
+            return true;
+    }
+    return false;
+}
+
 unsigned lossOfGroup(const QByteArray &group)
 {
     for (const auto &[word, inner] : groupsOf(group)) {
@@ -296,6 +312,8 @@ unsigned unwritable(const QTextDocument &document, bool fields)
                             || word == "headerr" || word == "footerr";
         if (!region)
             losses |= RtfLoss::Other;
+        else if (isFormatted(entry.second))
+            losses |= RtfLoss::HeadersFooters;
     }
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -308,6 +326,8 @@ unsigned unwritable(const QTextDocument &document, bool fields)
                 const QByteArray group = format.property(RtfFormat::KeptGroupProperty).toByteArray();
                 if (!group.startsWith("{\\footnote") && !bookmarkOf(group))
                     losses |= lossOfGroup(group);
+                else if (group.startsWith("{\\footnote") && isFormatted(group))
+                    losses |= RtfLoss::Notes;
             }
             if (format.isImageFormat() && pictureOf(document, format.toImageFormat()).bytes.isEmpty())
                 losses |= RtfLoss::Pictures;

@@ -585,8 +585,12 @@ bool isPageField(QStringView instruction)
     return instruction.trimmed().split(u' ').first() == u"PAGE";
 }
 
-QStringList paragraphsOf(PackageXml &xml)
+// `formatted`: set when the text is formatted beyond its font and size, or a
+// paragraph is aligned, which only the text is kept of.
+QStringList paragraphsOf(PackageXml &xml, bool &formatted)
 {
+    static constexpr const char16_t *kFormats[] = {u"b", u"i", u"u", u"color", u"highlight", u"strike",
+                                                   u"dstrike", u"vertAlign", u"shd", u"caps", u"smallCaps"};
     QStringList paragraphs;
     const int depth = xml.depth();
     bool inDeleted = false;
@@ -611,6 +615,10 @@ QStringList paragraphsOf(PackageXml &xml)
         if (!xml.isStart() || xml.namespaceUri() != W)
             continue;
         const QStringView name = xml.name();
+        if (std::any_of(std::begin(kFormats), std::end(kFormats), [&](const char16_t *f) { return name == f; }) && isOn(xml))
+            formatted = true;
+        else if (name == u"jc" && xml.attribute(W, u"val") != u"left" && xml.attribute(W, u"val") != u"start")
+            formatted = true;
         if (name == u"p") {
             paragraphs << QString();
         } else if (paragraphs.isEmpty()) {
@@ -663,7 +671,10 @@ void DocxReader::readNotes(const QString &part, bool endnotes)
                 xml.skipElement();
                 continue;
             }
-            QStringList paragraphs = paragraphsOf(xml);
+            bool formatted = false;
+            QStringList paragraphs = paragraphsOf(xml, formatted);
+            if (formatted)
+                m_losses |= RtfLoss::Notes;
             if (!paragraphs.isEmpty())
                 paragraphs.first() = paragraphs.first().trimmed(); // the space after the mark
             (endnotes ? m_endnotes : m_footnotes).insert(id, paragraphs);
@@ -676,7 +687,13 @@ QStringList DocxReader::readRegion(const QString &part)
     PackageXml xml(m_zip.read(part), part);
     while (xml.next()) {
         if (xml.isStart() && (xml.is(W, u"hdr") || xml.is(W, u"ftr")))
-            return paragraphsOf(xml);
+        {
+            bool formatted = false;
+            const QStringList paragraphs = paragraphsOf(xml, formatted);
+            if (formatted)
+                m_losses |= RtfLoss::HeadersFooters;
+            return paragraphs;
+        }
     }
     return {};
 }

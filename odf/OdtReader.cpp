@@ -456,12 +456,16 @@ void OdtReader::readPageLayout(PackageXml &xml)
 
 namespace {
 
-QStringList regionParagraphs(PackageXml &xml)
+// `formatted`: set where text is formatted on its own (a span), which only
+// the text is kept of.
+QStringList regionParagraphs(PackageXml &xml, bool &formatted)
 {
     QStringList paragraphs;
     const int depth = xml.depth();
     int paragraphDepth = 0;
     while (xml.next() && !(xml.isEnd() && xml.depth() == depth)) {
+        if (xml.isStart() && xml.is(TEXT, u"span"))
+            formatted = true;
         if (xml.isStart() && (xml.is(TEXT, u"p") || xml.is(TEXT, u"h"))) {
             paragraphs << QString();
             paragraphDepth = xml.depth();
@@ -511,7 +515,12 @@ void OdtReader::readMasterPage(PackageXml &xml)
                 if (xml.attribute(STYLE, u"display") == u"false")
                     xml.skipElement();
                 else
-                    m_regions.append({int(kind), regionParagraphs(xml)});
+                {
+                    bool formatted = false;
+                    m_regions.append({int(kind), regionParagraphs(xml, formatted)});
+                    if (formatted)
+                        m_losses |= RtfLoss::HeadersFooters;
+                }
                 break;
             }
         }
@@ -780,7 +789,12 @@ void OdtReader::readNote(PackageXml &xml, int tableDepth, const QTextBlockFormat
     const int depth = xml.depth();
     while (xml.next() && !(xml.isEnd() && xml.depth() == depth)) {
         if (xml.isStart() && xml.is(TEXT, u"note-body"))
-            paragraphs = regionParagraphs(xml);
+        {
+            bool formatted = false;
+            paragraphs = regionParagraphs(xml, formatted);
+            if (formatted)
+                m_losses |= RtfLoss::Notes;
+        }
         else if (xml.isStart())
             xml.skipElement();
     }

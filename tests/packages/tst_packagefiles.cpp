@@ -122,6 +122,7 @@ private Q_SLOTS:
     void detection();
     void oursComeBackAsTheyWent_data();
     void oursComeBackAsTheyWent();
+    void formattingOfHeadersIsAskedAbout();
 };
 
 void TestPackageFiles::hostilePackagesAreRefused_data()
@@ -313,6 +314,36 @@ void TestPackageFiles::oursComeBackAsTheyWent()
         const QByteArray ours = comparable(back);
         QVERIFY2(ours == expected, qPrintable(QStringLiteral("%1:\n%2\ninstead of\n%3").arg(name, QString::fromLatin1(ours), QString::fromLatin1(expected))));
     }
+}
+
+// Headers, footers and notes keep their text only: where they held more,
+// saving names them first, whichever format they came from.
+void TestPackageFiles::formattingOfHeadersIsAskedAbout()
+{
+    const QString headers = QStringLiteral("záhlaví a zápatí");
+    QTextDocument fromRtf;
+    RtfFile::load(QByteArray("{\\rtf1\\ansi{\\footer\\pard\\plain\\qc{\\b Footer}\\par}\\pard text\\par}"), fromRtf);
+    QVERIFY(DocxFile::lossesOnSave(fromRtf).contains(headers));
+    QVERIFY(OdtFile::lossesOnSave(fromRtf).contains(headers));
+
+    QTextDocument fromDocx;
+    DocxFile::load(docx(body("<w:sectPr><w:footerReference w:type=\"default\" r:id=\"rId4\"/></w:sectPr>"),
+                        relationships(relationship("rId4", "footer", "footer1.xml")),
+                        {{"word/footer1.xml", "<w:ftr " + kW + "><w:p><w:r><w:rPr><w:b/></w:rPr><w:t>Footer</w:t></w:r></w:p></w:ftr>"}}),
+                   fromDocx);
+    QVERIFY(DocxFile::lossesOnSave(fromDocx).contains(headers));
+
+    // Plain text in them asks nothing, and comes back.
+    QTextDocument plain;
+    DocxFile::load(docx(body("<w:sectPr><w:footerReference w:type=\"default\" r:id=\"rId4\"/></w:sectPr>"),
+                        relationships(relationship("rId4", "footer", "footer1.xml")),
+                        {{"word/footer1.xml", "<w:ftr " + kW + "><w:p><w:r><w:rPr><w:sz w:val=\"20\"/></w:rPr><w:t>Footer</w:t></w:r></w:p></w:ftr>"}}),
+                   plain);
+    QVERIFY2(DocxFile::lossesOnSave(plain).isEmpty(), qPrintable(DocxFile::lossesOnSave(plain).join(u", ")));
+    QTextDocument back;
+    OdtFile::load(OdtFile::save(plain), back);
+    QVERIFY(OdtFile::lossesOnSave(back).isEmpty());
+    QVERIFY(DocxFile::save(back).size() > 0);
 }
 
 QTEST_MAIN(TestPackageFiles)
