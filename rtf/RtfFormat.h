@@ -33,6 +33,7 @@
 // was split from but a user state of its own: what the user breaks stays broken.
 #pragma once
 
+#include <QByteArray>
 #include <QColor>
 #include <QTextBlock>
 #include <QString>
@@ -239,6 +240,27 @@ inline QTextListFormat::Style bulletStyle(const QString &bullet)
         return QTextListFormat::ListSquare;
     default:
         return QTextListFormat::ListDisc;
+    }
+}
+
+// Text inside a group a reader writes itself: 7-bit, escaped, anything
+// beyond ASCII by its number.
+inline void appendEscaped(QByteArray &out, QStringView text)
+{
+    for (const QChar qc : text) {
+        const char16_t ch = qc.unicode();
+        if (ch == '\\' || ch == '{' || ch == '}') {
+            out += '\\';
+            out += char(ch);
+        } else if (ch >= 0x20 && ch < 0x7f) {
+            out += char(ch);
+        } else if (ch == '\t') {
+            out += "\\tab ";
+        } else if (ch == QChar::LineSeparator) {
+            out += "\\line ";
+        } else {
+            out += "\\u" + QByteArray::number(int(qint16(ch))) + '?';
+        }
     }
 }
 

@@ -1437,27 +1437,6 @@ const QTextBlockFormat &RtfReader::blockFormat(const ParaState &para)
 
 namespace {
 
-// Text inside a group the reader writes itself: 7-bit, escaped, anything
-// beyond ASCII by its number.
-void appendEscaped(QByteArray &out, QStringView text)
-{
-    for (const QChar qc : text) {
-        const char16_t ch = qc.unicode();
-        if (ch == '\\' || ch == '{' || ch == '}') {
-            out += '\\';
-            out += char(ch);
-        } else if (ch >= 0x20 && ch < 0x7f) {
-            out += char(ch);
-        } else if (ch == '\t') {
-            out += "\\tab ";
-        } else if (ch == QChar::LineSeparator) {
-            out += "\\line ";
-        } else {
-            out += "\\u" + QByteArray::number(int(qint16(ch))) + '?';
-        }
-    }
-}
-
 // Whether bytes are one group as any reader sees it: braces balanced, the
 // first one closed only by the last, escaped braces aside.
 bool isOneGroup(QByteArrayView bytes)
@@ -1605,7 +1584,7 @@ QByteArray RtfReader::deletedGroup() const
     if (chars.revision >= 0)
         out += m_revisions.at(chars.revision);
     out += ' ';
-    appendEscaped(out, m_deleted);
+    RtfFormat::appendEscaped(out, m_deleted);
     out += '}';
     return out;
 }
