@@ -77,8 +77,10 @@ public:
     // explicitly, takes `blockFormat`.
     void finish(const QTextBlockFormat &blockFormat, int list = -1);
 
-    // Deeper tables are read as cell text of the deepest one kept.
-    static constexpr int MaxTableDepth = 32;
+    // Deeper tables are read as cell text of the deepest one kept. Qt's
+    // layout of a table inside a table costs twice the one inside it: eight
+    // levels take some 7 ms, within a frame, sixteen nearly two seconds.
+    static constexpr int MaxTableDepth = 8;
 
     struct Table;
 

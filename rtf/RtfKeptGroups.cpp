@@ -54,6 +54,13 @@ bool RtfKeptGroups::isOneGroup(QByteArrayView bytes)
     return false;
 }
 
+bool RtfKeptGroups::isSevenBit(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) {
+        return (c >= 0x20 && c < 0x7f) || c == '\r' || c == '\n' || c == '\t';
+    });
+}
+
 bool RtfKeptGroups::isKeepable(QByteArrayView group, QByteArrayView name, bool closed, bool opensGroup)
 {
     const auto opens = [&](QByteArrayView prefix) {
@@ -61,7 +68,8 @@ bool RtfKeptGroups::isKeepable(QByteArrayView group, QByteArrayView name, bool c
                && (group.size() == prefix.size() || !QChar::isLetter(uchar(group.at(prefix.size()))));
     };
     const QByteArray word = '\\' + name.toByteArray();
-    return closed && opensGroup && (opens("{" + word) || opens("{\\*" + word)) && isOneGroup(group);
+    return closed && opensGroup && (opens("{" + word) || opens("{\\*" + word)) && isOneGroup(group)
+           && isSevenBit(group);
 }
 
 void RtfKeptGroups::beginFieldInstruction(qsizetype start)
@@ -79,7 +87,8 @@ void RtfKeptGroups::endFieldInstruction(QByteArrayView data, qsizetype end, unsi
     static const QLatin1String hyperlink("HYPERLINK");
     const auto keepField = [&] {
         const QByteArrayView group = m_fieldStart < 0 ? QByteArrayView() : data.sliced(m_fieldStart, end - m_fieldStart);
-        if (!(group.startsWith("{\\*\\fldinst") || group.startsWith("{\\fldinst")) || !isOneGroup(group)) {
+        if (!(group.startsWith("{\\*\\fldinst") || group.startsWith("{\\fldinst")) || !isOneGroup(group)
+            || !isSevenBit(group)) {
             losses |= RtfLoss::Fields;
             return;
         }
@@ -145,16 +154,19 @@ void RtfKeptGroups::addRevisionWord(CharState &chars, QByteArrayView name, bool 
 
 // Deleted text goes back as the file's numbers say: its font and colours
 // in the file's tables, which are kept with it.
-QByteArray RtfKeptGroups::takeDeletedGroup()
+QByteArray RtfKeptGroups::takeDeletedGroup(const RtfTextDecoder &decoder, const QList<std::optional<QColor>> &colours)
 {
+    // A number the tables lack means the default font, or no colour, here;
+    // in our file it could be one of the writer's own.
+    const auto isColour = [&](int number) { return number >= 0 && number < colours.size() && colours.at(number); };
     const CharState &chars = m_deletedChars;
     QByteArray out = "{\\plain\\uc1";
-    if (chars.font >= 0)
+    if (chars.font >= 0 && chars.font <= KeptFontLimit && decoder.fonts().contains(chars.font))
         out += "\\f" + QByteArray::number(chars.font);
     out += "\\fs" + QByteArray::number(chars.halfPoints);
-    if (chars.colour >= 0)
+    if (isColour(chars.colour))
         out += "\\cf" + QByteArray::number(chars.colour);
-    if (chars.background >= 0)
+    if (isColour(chars.background))
         out += "\\chcbpat" + QByteArray::number(chars.background);
     const struct
     {
@@ -195,7 +207,7 @@ void RtfKeptGroups::store(QTextDocument &document, const RtfTextDecoder &decoder
     QVariantList fonts;
     for (auto it = decoder.fonts().cbegin(); it != decoder.fonts().cend(); ++it) {
         // Numbers no word processor uses would leave the writer's own none.
-        if (it.key() <= 0xffff)
+        if (it.key() <= KeptFontLimit)
             fonts.append(QVariant(QVariantList{it.key(), it->name, it->charSet, qMax(it->codePage, 0)}));
     }
     std::sort(fonts.begin(), fonts.end(), [](const QVariant &a, const QVariant &b) {

@@ -30,8 +30,11 @@ public:
     // Whether bytes are one group as any reader sees it: braces balanced,
     // the first one closed only by the last, escaped braces aside.
     static bool isOneGroup(QByteArrayView bytes);
+    // Whether bytes are printable ASCII and line ends: anything else in a
+    // group written back as it came would mean something else to a reader.
+    static bool isSevenBit(QByteArrayView bytes);
     // Whether `group`, which the word `name` began, can go back as it
-    // stands: it opens with that word, and it is closed.
+    // stands: it opens with that word, it is closed, and it is 7-bit.
     static bool isKeepable(QByteArrayView group, QByteArrayView name, bool closed, bool opensGroup);
 
     // Fields: the instruction opens at `start` in the file.
@@ -59,8 +62,9 @@ public:
     QString &deleted() { return m_deleted; }
     const RtfReading::CharState &deletedChars() const { return m_deletedChars; }
     void setDeletedChars(const RtfReading::CharState &chars) { m_deletedChars = chars; }
-    // The deleted text as the group that goes back, emptying it.
-    QByteArray takeDeletedGroup();
+    // The deleted text as the group that goes back, emptying it; its font
+    // and colours by their numbers in the file's tables, kept with it.
+    QByteArray takeDeletedGroup(const RtfTextDecoder &decoder, const QList<std::optional<QColor>> &colours);
 
     void addHeaderGroup(const QByteArray &bytes) { m_headerGroups += bytes; m_kept = true; }
     void addSectionGroup(const QByteArray &bytes) { m_sectionGroups += bytes; m_kept = true; }
@@ -71,6 +75,8 @@ public:
                const QList<std::optional<QColor>> &colours) const;
 
 private:
+    static constexpr int KeptFontLimit = 0xffff;
+
     QString m_fieldInstruction;
     qsizetype m_fieldStart = -1; // where the instruction's group began
     QStringList m_links;  // targets of the hyperlink fields read so far

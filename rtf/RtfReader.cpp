@@ -9,6 +9,26 @@
 
 using RtfControl::Action;
 
+namespace {
+
+// A field's instruction goes back as the file wrote it, so a word in it
+// that changes something outside it (a table, a list, a label, the
+// document's tables) would change that once more when our file is read:
+// such words do nothing there.
+bool actsInInstruction(Action action)
+{
+    static constexpr Action kOutside[] = {
+        Action::FontTable,  Action::ColorTable,  Action::AnsiCodePage,      Action::CharSetCodePage,
+        Action::DefaultFont, Action::ListTable,  Action::List,              Action::ListLevel,
+        Action::LevelText,  Action::ListOverrideTable, Action::ListOverride, Action::ListValue,
+        Action::Numbering,  Action::NumberingValue, Action::NumberingText, Action::Label,
+        Action::Picture,    Action::Shape,
+    };
+    return std::find(std::begin(kOutside), std::end(kOutside), action) == std::end(kOutside);
+}
+
+} // namespace
+
 void RtfReader::read(QByteArrayView data, QTextDocument &document)
 {
     RtfDocumentBuilder builder(document);
@@ -313,6 +333,8 @@ void RtfReader::handleControl(QByteArrayView name, bool hasParam, int param)
                                  || entry->action == Action::ParagraphFlag);
     if (state().destination == Destination::Text && !switchedOff && entry->action != Action::Keep)
         m_losses |= entry->loss;
+    if (state().destination == Destination::FieldInstruction && !actsInInstruction(entry->action))
+        return;
     if (handleDestination(*entry) || RtfReading::setProperty(state(), *entry, value))
         return;
     GroupState &group = state();
@@ -448,7 +470,10 @@ void RtfReader::handleControl(QByteArrayView name, bool hasParam, int param)
     case Action::BorderStyle:
     case Action::BorderWidth:
     case Action::BorderColour:
-        m_tables.handle(*entry, value, group, m_colours);
+        // A row's definition inside a field's instruction or another
+        // destination would change the table around it.
+        if (group.destination == Destination::Text || group.destination == Destination::NestedTableProperties)
+            m_tables.handle(*entry, value, group, m_colours, m_losses);
         break;
     default:
         break;
@@ -565,10 +590,7 @@ void RtfReader::handleInformation()
     closeGroup();
     const QByteArrayView group = m_tokenizer.data().sliced(start, m_tokenizer.position() - start);
     const bool ownGroup = group.startsWith("{\\info") || group.startsWith("{\\*\\info");
-    const bool sevenBit = std::all_of(group.begin(), group.end(), [](char c) {
-        return (c >= 0x20 && c < 0x7f) || c == '\r' || c == '\n' || c == '\t';
-    });
-    const bool meansTheSame = sevenBit && (m_decoder.documentCodePage() == 1250 || !group.contains("\\'"));
+    const bool meansTheSame = RtfKeptGroups::isSevenBit(group) && (m_decoder.documentCodePage() == 1250 || !group.contains("\\'"));
     if (closed && ownGroup && meansTheSame && m_information.isEmpty())
         m_information = group.toByteArray();
     else if (inText)
@@ -684,7 +706,7 @@ void RtfReader::flushDeleted()
     if (m_keptGroups.deleted().isEmpty())
         return;
     CharState chars = m_keptGroups.deletedChars();
-    const QByteArray group = m_keptGroups.takeDeletedGroup();
+    const QByteArray group = m_keptGroups.takeDeletedGroup(m_decoder, m_colours);
     chars.flags &= ~RtfControl::Deleted;
     chars.revision = -1;
     QTextCharFormat format = charFormat(chars);

@@ -1,6 +1,7 @@
 #include "rtf/RtfTableReader.h"
 
 #include "rtf/RtfFormat.h"
+#include "rtf/RtfLoss.h"
 
 #include <QBrush>
 
@@ -30,7 +31,7 @@ const RtfDocumentBuilder::RowDefinition &RtfTableReader::row(int depth) const
 }
 
 void RtfTableReader::handle(const RtfControl::Entry &entry, int value, GroupState &group,
-                            const QList<std::optional<QColor>> &colours)
+                            const QList<std::optional<QColor>> &colours, unsigned &losses)
 {
     using namespace RtfControl;
     RtfDocumentBuilder::CellDefinition &cell = m_cellEntry;
@@ -39,6 +40,8 @@ void RtfTableReader::handle(const RtfControl::Entry &entry, int value, GroupStat
         group.para.inTable = true;
         break;
     case Action::Nesting:
+        if (value > RtfDocumentBuilder::MaxTableDepth)
+            losses |= RtfLoss::Tables; // the deeper tables' text goes into the deepest kept
         group.para.nesting = std::min(value, RtfDocumentBuilder::MaxTableDepth + 1);
         break;
     case Action::NestedTableProperties:

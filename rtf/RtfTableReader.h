@@ -20,8 +20,9 @@ public:
     RtfTableReader();
 
     // A table word in `group`; colours are the file's colour table.
+    // What it loses goes to `losses`.
     void handle(const RtfControl::Entry &entry, int value, RtfReading::GroupState &group,
-                const QList<std::optional<QColor>> &colours);
+                const QList<std::optional<QColor>> &colours, unsigned &losses);
     // The row definition of the table at `depth`, as read so far.
     const RtfDocumentBuilder::RowDefinition &row(int depth) const;
 

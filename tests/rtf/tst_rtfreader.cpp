@@ -5,10 +5,14 @@
 #include "rtf/RtfDocumentBuilder.h"
 #include "rtf/RtfFile.h"
 #include "rtf/RtfFormat.h"
+#include "rtf/RtfKeptGroups.h"
 #include "rtf/RtfLoss.h"
 #include "rtf/RtfReader.h"
 
+#include <QRegularExpression>
 #include <QTest>
+#include <QTextFrame>
+#include <QTextTable>
 
 using namespace RtfTest;
 
@@ -75,6 +79,10 @@ private Q_SLOTS:
     void tables_data();
     void tables() { structures(); }
     void deepNesting();
+    void hostileNesting_data();
+    void hostileNesting();
+    void readsBackAsRead_data();
+    void readsBackAsRead();
     void loadingLeavesNoUndoHistory();
 };
 
@@ -743,6 +751,76 @@ void TestRtfReader::deepNesting()
     QCOMPARE(levels, RtfDocumentBuilder::MaxTableDepth);
     for (const char *text : {"x", "y", "z"})
         QVERIFY(tables->toPlainText().contains(QLatin1String(text)));
+}
+
+// Each level of a table inside a table doubles Qt's layout: a few bytes
+// asking for dozens must not stop the window. The levels past the kept
+// ones are text of the deepest, and saving says so.
+void TestRtfReader::hostileNesting_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::newRow("64 levels") << QByteArray("{\\rtf1{\\itap64 x\\par}}");
+    QTest::newRow("largest parameter") << QByteArray("{\\rtf1{\\itap2147483647 x\\par}}");
+    QTest::newRow("nested cells past the cap")
+        << QByteArray("{\\rtf1\\pard\\intbl\\itap12 x\\nestcell{\\*\\nesttableprops\\trowd\\cellx900\\nestrow}\\row}");
+}
+
+void TestRtfReader::hostileNesting()
+{
+    QFETCH(QByteArray, rtf);
+    const QTextDocument *document = load(rtf, this);
+    int deepest = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        int depth = 0;
+        for (QTextFrame *frame = document->frameAt(block.position()); frame && frame->parentFrame();
+             frame = frame->parentFrame())
+            depth += qobject_cast<QTextTable *>(frame) ? 1 : 0;
+        deepest = std::max(deepest, depth);
+    }
+    QCOMPARE(deepest, RtfDocumentBuilder::MaxTableDepth);
+    QVERIFY(document->toPlainText().contains(QLatin1Char('x')));
+    QCOMPARE(RtfLoss::stored(*document), unsigned(RtfLoss::Tables));
+}
+
+// Inputs that fuzzing found read back otherwise once saved: our own file
+// must read back to the same text with nothing more to lose, and save the
+// same again.
+void TestRtfReader::readsBackAsRead_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::newRow("row words inside a field's instruction in a cell")
+        << QByteArray("{\\intbl\\cell{\\fldinst\\trowd\\cellx}\\cell\\fldrslt\\}");
+    QTest::newRow("list label inside a field's instruction")
+        << QByteArray("{\\rtf1{\\field{\\*\\fldinst X{\\listtext 1.}}{\\fldrslt r}}\\par b}");
+    QTest::newRow("8-bit and NUL bytes inside a field's instruction")
+        << QByteArray("{\\rtf1{\\field{\\*\\fldinst X\xe9") + '\0' + "Y}{\\fldrslt r}}}";
+    QTest::newRow("8-bit bytes inside a kept group") << QByteArray("{\\rtf1 a{\\*\\neznamy \xe9}b}");
+    QTest::newRow("deleted text in fonts and colours the tables lack")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Wingdings;}}{\\f1 s}{\\deleted\\f2\\cf3 abc}}");
+    QTest::newRow("list table inside a field's instruction")
+        << QByteArray("{\\rtf1{\\field{\\*\\fldinst{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}}{\\fldrslt r}}"
+                      "{\\*\\listtable{\\list{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}}\\listid1}}\\pard\\ls1 a\\par}");
+}
+
+void TestRtfReader::readsBackAsRead()
+{
+    QFETCH(QByteArray, rtf);
+    const QTextDocument *document = load(rtf, this);
+    const QByteArray saved = RtfFile::save(*document);
+    const QTextDocument *again = load(saved, this);
+    QCOMPARE(again->toPlainText(), document->toPlainText());
+    QCOMPARE(RtfLoss::stored(*again), unsigned(RtfLoss::None));
+    QVERIFY2(RtfKeptGroups::isSevenBit(saved), saved.constData());
+    const QByteArray resaved = RtfFile::save(*again);
+    QCOMPARE(RtfFile::save(*load(resaved, this)), resaved);
+    // Kept groups go back as they came: what they say stays what it was.
+    const auto kept = [](const QByteArray &rtf) {
+        QStringList groups;
+        for (const auto &match : QRegularExpression(QStringLiteral("\\{\\\\plain\\\\uc1[^}]*\\}")).globalMatch(QString::fromLatin1(rtf)))
+            groups += match.captured();
+        return groups;
+    };
+    QCOMPARE(kept(resaved), kept(saved));
 }
 
 void TestRtfReader::loadingLeavesNoUndoHistory()
