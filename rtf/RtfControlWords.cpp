@@ -73,6 +73,16 @@ constexpr Entry revision()
     return {Action::Revision, 0, 0, 0, Any};
 }
 
+constexpr Entry characterWord()
+{
+    return {Action::KeptCharacterWord, 0, 0, INT_MIN, Any};
+}
+
+constexpr Entry paragraphWord()
+{
+    return {Action::KeptParagraphWord, 0, 0, INT_MIN, Any};
+}
+
 constexpr Entry underline(int style)
 {
     return {Action::UnderlineStyle, style, 1, INT_MIN, Any};
@@ -318,18 +328,65 @@ constexpr Named kTable[] = {
     {"uldashd", underline(QTextCharFormat::DashDotLine)},
     {"uldashdd", underline(QTextCharFormat::DashDotDotLine)},
     {"ulwave", underline(QTextCharFormat::WaveUnderline)},
-    // styles Qt does not draw: the nearest it does
-    {"uldb", lost(underline(QTextCharFormat::SingleUnderline), CharFormatting)},
-    {"ulth", lost(underline(QTextCharFormat::SingleUnderline), CharFormatting)},
-    {"ulw", lost(underline(QTextCharFormat::SingleUnderline), CharFormatting)},
-    {"ulthd", lost(underline(QTextCharFormat::DotLine), CharFormatting)},
-    {"ulldash", lost(underline(QTextCharFormat::DashUnderline), CharFormatting)},
-    {"ulthdash", lost(underline(QTextCharFormat::DashUnderline), CharFormatting)},
-    {"ulthldash", lost(underline(QTextCharFormat::DashUnderline), CharFormatting)},
-    {"ulthdashd", lost(underline(QTextCharFormat::DashDotLine), CharFormatting)},
-    {"ulthdashdd", lost(underline(QTextCharFormat::DashDotDotLine), CharFormatting)},
-    {"ulhwave", lost(underline(QTextCharFormat::WaveUnderline), CharFormatting)},
-    {"ululdbwave", lost(underline(QTextCharFormat::WaveUnderline), CharFormatting)},
+    // styles Qt does not draw: the nearest it does, the word kept
+    {"uldb", underline(QTextCharFormat::SingleUnderline)},
+    {"ulth", underline(QTextCharFormat::SingleUnderline)},
+    {"ulw", underline(QTextCharFormat::SingleUnderline)},
+    {"ulthd", underline(QTextCharFormat::DotLine)},
+    {"ulldash", underline(QTextCharFormat::DashUnderline)},
+    {"ulthdash", underline(QTextCharFormat::DashUnderline)},
+    {"ulthldash", underline(QTextCharFormat::DashUnderline)},
+    {"ulthdashd", underline(QTextCharFormat::DashDotLine)},
+    {"ulthdashdd", underline(QTextCharFormat::DashDotDotLine)},
+    {"ulhwave", underline(QTextCharFormat::WaveUnderline)},
+    {"ululdbwave", underline(QTextCharFormat::WaveUnderline)},
+    // languages: what spelling, hyphenation and fields go by elsewhere
+    {"lang", characterWord()},
+    {"langfe", characterWord()},
+    {"langnp", characterWord()},
+    {"langfenp", characterWord()},
+    // a positioned frame: where the paragraph stands and how text flows round it
+    {"absw", paragraphWord()},
+    {"absh", paragraphWord()},
+    {"nowrap", paragraphWord()},
+    {"dxfrtext", paragraphWord()},
+    {"dfrmtxtx", paragraphWord()},
+    {"dfrmtxty", paragraphWord()},
+    {"overlay", paragraphWord()},
+    {"dropcapli", paragraphWord()},
+    {"dropcapt", paragraphWord()},
+    {"absnoovrlp", paragraphWord()},
+    {"phmrg", paragraphWord()},
+    {"phpg", paragraphWord()},
+    {"phcol", paragraphWord()},
+    {"posx", paragraphWord()},
+    {"posnegx", paragraphWord()},
+    {"posxc", paragraphWord()},
+    {"posxi", paragraphWord()},
+    {"posxo", paragraphWord()},
+    {"posxr", paragraphWord()},
+    {"posxl", paragraphWord()},
+    {"pvmrg", paragraphWord()},
+    {"pvpg", paragraphWord()},
+    {"pvpara", paragraphWord()},
+    {"posy", paragraphWord()},
+    {"posnegy", paragraphWord()},
+    {"posyil", paragraphWord()},
+    {"posyt", paragraphWord()},
+    {"posyc", paragraphWord()},
+    {"posyb", paragraphWord()},
+    {"posyin", paragraphWord()},
+    {"posyout", paragraphWord()},
+    {"abslock", paragraphWord()},
+    {"wrapdefault", paragraphWord()},
+    {"wraparound", paragraphWord()},
+    {"wraptight", paragraphWord()},
+    {"wrapthrough", paragraphWord()},
+    {"frmtxlrtb", paragraphWord()},
+    {"frmtxtbrl", paragraphWord()},
+    {"frmtxbtlr", paragraphWord()},
+    {"frmtxlrtbv", paragraphWord()},
+    {"frmtxtbrlv", paragraphWord()},
     {"ulnone", {Action::UnderlineStyle, QTextCharFormat::NoUnderline, 0, 0, 0}},
     {"super", simple(Action::VerticalAlign, QTextCharFormat::AlignSuperScript)},
     {"sub", simple(Action::VerticalAlign, QTextCharFormat::AlignSubScript)},

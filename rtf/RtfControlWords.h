@@ -65,6 +65,8 @@ enum class Action : unsigned char {
     ShapeBounds, // \shpleft, \shptop, \shpright, \shpbottom (argument 0 to 3)
     ShapePropertyName,  // \sn
     ShapePropertyValue, // \sv
+    KeptCharacterWord, // \lang...: kept on the run as written
+    KeptParagraphWord, // a frame's \absw, \posx...: kept on the paragraph as written
     Ignore, // a word we do not act on, listed for what it would lose
     // lists: the list table, its overrides, and the older \pn paragraphs
     ListTable,         // destinations: \listtable, \list, \listlevel, \leveltext,

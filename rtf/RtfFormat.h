@@ -161,6 +161,17 @@ constexpr int FieldIdProperty = QTextFormat::UserProperty + 0x5263;
 // as the file held them, numbering authors in the kept revision table.
 constexpr int RevisionProperty = QTextFormat::UserProperty + 0x5264;
 
+// Words the editor does not act on but saving writes back as they came:
+// a run's languages (\lang, \langfe, \langnp), a paragraph's frame
+// (\absw, \posx..., \wrapdefault...), each word stated once (QByteArray).
+constexpr int CharacterWordsProperty = QTextFormat::UserProperty + 0x5265;
+constexpr int ParagraphWordsProperty = QTextFormat::UserProperty + 0x5266;
+
+// An underline Qt draws only as a near one (\uldb as single, \ulthd as
+// dotted): the file's word, written back while the run keeps the style the
+// word was shown in (QByteArray).
+constexpr int UnderlineWordProperty = QTextFormat::UserProperty + 0x5267;
+
 // The file's font and colour tables, which the kept groups' \f and \cf
 // numbers refer to (QVariantMap, see the keys). The writer writes them first
 // in its tables under their own numbers, uses their entries where they are

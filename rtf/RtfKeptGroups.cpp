@@ -137,19 +137,32 @@ bool RtfKeptGroups::hasUnshownField() const
     return std::find(m_fieldShown.begin(), m_fieldShown.end(), false) != m_fieldShown.end();
 }
 
-void RtfKeptGroups::addRevisionWord(CharState &chars, QByteArrayView name, bool hasParam, int param)
+void RtfKeptGroups::addWord(int &index, QByteArrayView name, bool hasParam, int param, bool replaces)
 {
-    QByteArray words = chars.revision >= 0 ? m_revisions.at(chars.revision) : QByteArray();
-    words += '\\' + name.toByteArray();
+    QByteArray words = index >= 0 ? m_words.at(index) : QByteArray();
+    const QByteArray word = '\\' + name.toByteArray();
+    const auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    for (qsizetype at = 0; replaces && (at = words.indexOf(word, at)) >= 0;) {
+        qsizetype end = at + word.size();
+        if (end < words.size() && isLetter(words.at(end))) {
+            at = end;
+            continue;
+        }
+        while (end < words.size() && (words.at(end) == '-' || (words.at(end) >= '0' && words.at(end) <= '9')))
+            ++end;
+        words.remove(at, end - at);
+    }
+    words += word;
     if (hasParam)
         words += QByteArray::number(param);
-    auto found = m_revisionIndex.constFind(words);
-    if (found == m_revisionIndex.constEnd()) {
-        m_revisions.append(words);
-        found = m_revisionIndex.insert(words, int(m_revisions.size() - 1));
+    auto found = m_wordIndex.constFind(words);
+    if (found == m_wordIndex.constEnd()) {
+        m_words.append(words);
+        found = m_wordIndex.insert(words, int(m_words.size() - 1));
     }
-    chars.revision = *found;
-    m_kept = true; // the authors' numbers refer to the revision table
+    index = *found;
+    if (!replaces)
+        m_kept = true; // the authors' numbers refer to the revision table
 }
 
 // Deleted text goes back as the file's numbers say: its font and colours
@@ -179,14 +192,18 @@ QByteArray RtfKeptGroups::takeDeletedGroup(const RtfTextDecoder &decoder, const 
         if (chars.flags & flag.flag)
             out += flag.word;
     }
-    if (chars.underline)
+    if (chars.underlineWord >= 0)
+        out += m_words.at(chars.underlineWord);
+    else if (chars.underline)
         out += RtfFormat::underlineWord(chars.underline);
     if (chars.vertical == QTextCharFormat::AlignSuperScript)
         out += "\\super";
     else if (chars.vertical == QTextCharFormat::AlignSubScript)
         out += "\\sub";
     if (chars.revision >= 0)
-        out += m_revisions.at(chars.revision);
+        out += m_words.at(chars.revision);
+    if (chars.words >= 0)
+        out += m_words.at(chars.words);
     out += ' ';
     appendEscaped(out, m_deleted);
     out += '}';

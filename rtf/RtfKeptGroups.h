@@ -54,9 +54,12 @@ public:
     const QString &link(int index) const { return m_links.at(index); }
     bool hasLink(int index) const { return index >= 0 && index < m_links.size(); }
     const QByteArray &field(int index) const { return m_fields.at(index); }
-    const QByteArray &revision(int index) const { return m_revisions.at(index); }
+    const QByteArray &words(int index) const { return m_words.at(index); }
 
-    void addRevisionWord(RtfReading::CharState &chars, QByteArrayView name, bool hasParam, int param);
+    // A word the editor keeps as written, added to the words at `index`
+    // (-1: none yet), which then names the words with it. A tracked
+    // change's words add up; any other word replaces the same word before.
+    void addWord(int &index, QByteArrayView name, bool hasParam, int param, bool replaces);
 
     // Deleted text waiting to be kept, in the characters it was read with.
     QString &deleted() { return m_deleted; }
@@ -84,8 +87,8 @@ private:
     QList<QByteArray> m_fields; // instruction groups of the other fields read so far
     std::vector<bool> m_fieldShown; // whether each has result text to carry it
     int m_pendingField = -1;
-    QList<QByteArray> m_revisions; // the distinct words marking tracked changes
-    QHash<QByteArray, int> m_revisionIndex;
+    QList<QByteArray> m_words; // the distinct words kept on runs and paragraphs
+    QHash<QByteArray, int> m_wordIndex;
 
     QByteArray m_headerGroups;
     QByteArray m_sectionGroups;

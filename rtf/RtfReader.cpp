@@ -335,8 +335,16 @@ void RtfReader::handleControl(QByteArrayView name, bool hasParam, int param)
         m_losses |= entry->loss;
     if (state().destination == Destination::FieldInstruction && !actsInInstruction(entry->action))
         return;
-    if (handleDestination(*entry) || RtfReading::setProperty(state(), *entry, value))
+    if (handleDestination(*entry) || RtfReading::setProperty(state(), *entry, value)) {
+        if (entry->action == Action::UnderlineStyle) {
+            // An underline Qt draws as another goes back as the file's word.
+            int &word = state().chars.underlineWord;
+            word = -1;
+            if (value != 0 && QByteArrayView(RtfFormat::underlineWord(entry->argument)).sliced(1) != name)
+                m_keptGroups.addWord(word, name, false, 0, true);
+        }
         return;
+    }
     GroupState &group = state();
 
     switch (entry->action) {
@@ -408,7 +416,13 @@ void RtfReader::handleControl(QByteArrayView name, bool hasParam, int param)
         insertNoteMark();
         break;
     case Action::Revision:
-        m_keptGroups.addRevisionWord(group.chars, name, hasParam, value);
+        m_keptGroups.addWord(group.chars.revision, name, hasParam, value, false);
+        break;
+    case Action::KeptCharacterWord:
+        m_keptGroups.addWord(group.chars.words, name, hasParam, value, true);
+        break;
+    case Action::KeptParagraphWord:
+        m_keptGroups.addWord(group.para.words, name, hasParam, value, true);
         break;
     case Action::Unicode:
         if (hasParam) {
@@ -908,5 +922,5 @@ const QTextCharFormat &RtfReader::charFormat(const CharState &chars)
 
 const QTextBlockFormat &RtfReader::blockFormat(const ParaState &para)
 {
-    return m_formats.blockFormat(para);
+    return m_formats.blockFormat(para, m_keptGroups);
 }

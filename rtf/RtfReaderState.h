@@ -48,13 +48,15 @@ struct CharState
     int link = -1; // index in the kept groups' links: the text of a hyperlink field
     int raise = 0; // half points up (\up), or down when negative (\dn)
     int field = -1; // index in the kept groups' fields: the result of another field
-    int revision = -1; // index in the kept groups' revisions: the words marking a tracked change
+    int revision = -1; // index in the kept groups' words: those marking a tracked change
+    int words = -1;    // index in the kept groups' words: \lang... as written
+    int underlineWord = -1; // index in the kept groups' words: an underline Qt draws another way
 
     friend bool operator==(const CharState &, const CharState &) = default;
     friend size_t qHash(const CharState &s, size_t seed = 0)
     {
         return qHashMulti(seed, s.font, s.halfPoints, s.colour, s.background, s.flags, s.underline,
-                          s.vertical, s.link, s.raise, s.field, s.revision);
+                          s.vertical, s.link, s.raise, s.field, s.revision, s.words, s.underlineWord);
     }
 };
 
@@ -80,6 +82,7 @@ struct ParaState
     int list = 0;         // \ls, 0: none
     int level = 0;        // \ilvl
     int numbering = -1;   // index in the list reader's \pn numberings
+    int words = -1;       // index in the kept groups' words: a frame's, as written
 
     int depth() const { return std::max(nesting, inTable ? 1 : 0); }
 
@@ -88,7 +91,7 @@ struct ParaState
     {
         seed = qHashMulti(seed, p.alignment, p.left, p.right, p.first, p.before, p.after, p.lineSpacing,
                           p.lineMultiple, p.keep, p.keepNext, p.pageBreakBefore);
-        seed = qHashMulti(seed, p.inTable, p.nesting, p.list, p.level, p.numbering);
+        seed = qHashMulti(seed, p.inTable, p.nesting, p.list, p.level, p.numbering, p.words);
         for (const auto &tab : p.tabs)
             seed = qHashMulti(seed, tab.position, tab.kind, tab.leader);
         return seed;

@@ -48,7 +48,11 @@ const QTextCharFormat &RtfStateFormats::charFormat(const CharState &chars, const
         format.setProperty(RtfFormat::FieldIdProperty, chars.field);
     }
     if (chars.revision >= 0)
-        format.setProperty(RtfFormat::RevisionProperty, kept.revision(chars.revision));
+        format.setProperty(RtfFormat::RevisionProperty, kept.words(chars.revision));
+    if (chars.words >= 0)
+        format.setProperty(RtfFormat::CharacterWordsProperty, kept.words(chars.words));
+    if (chars.underlineWord >= 0)
+        format.setProperty(RtfFormat::UnderlineWordProperty, kept.words(chars.underlineWord));
     if (chars.underline)
         format.setUnderlineStyle(QTextCharFormat::UnderlineStyle(chars.underline));
     if (chars.vertical)
@@ -71,7 +75,7 @@ const QTextCharFormat &RtfStateFormats::charFormat(const CharState &chars, const
     return *m_charFormats.insert(chars, format);
 }
 
-const QTextBlockFormat &RtfStateFormats::blockFormat(const ParaState &para)
+const QTextBlockFormat &RtfStateFormats::blockFormat(const ParaState &para, const RtfKeptGroups &kept)
 {
     auto it = m_blockFormats.constFind(para);
     if (it != m_blockFormats.constEnd())
@@ -99,6 +103,8 @@ const QTextBlockFormat &RtfStateFormats::blockFormat(const ParaState &para)
         format.setNonBreakableLines(true);
     if (para.keepNext)
         format.setProperty(RtfFormat::KeepWithNextProperty, true);
+    if (para.words >= 0)
+        format.setProperty(RtfFormat::ParagraphWordsProperty, kept.words(para.words));
     if (para.pageBreakBefore)
         format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     if (!para.tabs.isEmpty()) {

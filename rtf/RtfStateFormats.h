@@ -22,7 +22,7 @@ public:
     // the links, fields and revisions that character states refer to.
     const QTextCharFormat &charFormat(const RtfReading::CharState &chars, const RtfTextDecoder &decoder,
                                       const QList<std::optional<QColor>> &colours, const RtfKeptGroups &kept);
-    const QTextBlockFormat &blockFormat(const RtfReading::ParaState &para);
+    const QTextBlockFormat &blockFormat(const RtfReading::ParaState &para, const RtfKeptGroups &kept);
     // The font or colour table changed: character formats are made again.
     void tablesChanged();
 

@@ -1,6 +1,7 @@
 #include "rtf/RtfWriter.h"
 
 #include "rtf/RtfCodePage.h"
+#include "rtf/RtfControlWords.h"
 #include "rtf/RtfFormat.h"
 #include "rtf/RtfLoss.h"
 #include "rtf/RtfPicture.h"
@@ -103,6 +104,7 @@ QByteArray paragraphWords(const QTextBlockFormat &format, qreal listIndent = 0)
         words += "\\keepn";
     if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
         words += "\\pagebb";
+    words += format.property(RtfFormat::ParagraphWordsProperty).toByteArray();
     const QString leaders = format.stringProperty(RtfFormat::TabLeadersProperty);
     const QList<QTextOption::Tab> tabs = format.tabPositions();
     for (qsizetype i = 0; i < tabs.size(); ++i) {
@@ -823,8 +825,13 @@ int Writer::styleOf(const QTextCharFormat &format, int formatIndex)
         underline = QTextCharFormat::SingleUnderline;
     if (RtfFormat::underlineIsHiddenMark(format))
         underline = QTextCharFormat::NoUnderline;
-    if (underline != QTextCharFormat::NoUnderline)
-        style.words += RtfFormat::underlineWord(underline);
+    if (underline != QTextCharFormat::NoUnderline) {
+        // The file's own word while the run is still shown as that word was.
+        const QByteArray word = format.property(RtfFormat::UnderlineWordProperty).toByteArray();
+        const RtfControl::Entry *entry = word.size() > 1 ? RtfControl::find(QByteArrayView(word).sliced(1)) : nullptr;
+        const bool same = entry && entry->action == RtfControl::Action::UnderlineStyle && entry->argument == underline;
+        style.words += same ? word.constData() : RtfFormat::underlineWord(underline);
+    }
     // LibreOffice reads an ungrouped \super as a destination that swallows
     // the rest of the document, so raised and lowered runs get a group.
     if (format.verticalAlignment() == QTextCharFormat::AlignSuperScript) {
@@ -848,6 +855,7 @@ int Writer::styleOf(const QTextCharFormat &format, int formatIndex)
         style.words += "\\scaps";
     if (format.boolProperty(RtfFormat::HiddenProperty))
         style.words += "\\v";
+    style.words += format.property(RtfFormat::CharacterWordsProperty).toByteArray();
     style.picture = format.isImageFormat();
     style.pageNumber = format.boolProperty(RtfFormat::PageNumberProperty);
     // \plain does not end a tracked change for every reader: a group does.

@@ -389,8 +389,8 @@ void TestRtfReader::losses_data()
     QTest::newRow("page setup and tab leaders kept, but not a second section's")
         << QByteArray("{\\rtf1\\paperw11906\\margl1134\\pard\\li720\\sa200\\tldot\\tx800 a\\sect b}")
         << unsigned(PageSetup);
-    QTest::newRow("double underline falls back to single")
-        << QByteArray("{\\rtf1\\uldb a}") << unsigned(CharFormatting);
+    QTest::newRow("underlines Qt has not, languages and frames are kept")
+        << QByteArray("{\\rtf1\\uldb\\lang1031 a\\pard\\absw900\\posx10 b}") << unsigned(None);
     QTest::newRow("document information kept, styles not")
         << QByteArray("{\\rtf1{\\info{\\title T}}{\\stylesheet{\\s0 Normal;}}\\s0 a}") << unsigned(Styles);
     QTest::newRow("information group the file ends in")

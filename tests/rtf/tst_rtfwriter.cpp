@@ -519,6 +519,17 @@ void TestRtfWriter::keptGroups_data()
     QTest::newRow("deleted text keeps its underline style")
         << QByteArray("{\\rtf1 a{\\deleted\\ulwave w\\uld x}b}")
         << QByteArrayList{" a", "\\deleted\\ulwave w}", "\\deleted\\uld x}", " b\\par"};
+    QTest::newRow("languages of runs, each word once, the last stated")
+        << QByteArray("{\\rtf1\\lang1029\\langfe1041 a{\\lang1033\\langnp1033 b}c\\plain d}")
+        << QByteArrayList{"\\lang1029\\langfe1041 a", "\\langfe1041\\lang1033\\langnp1033 b",
+                          "\\lang1029\\langfe1041 c", "\\plain\\f0\\fs24 d\\par"};
+    QTest::newRow("underlines Qt draws as others go back as they came")
+        << QByteArray("{\\rtf1{\\uldb a}{\\ulthd b}{\\ulhwave c}{\\uld d}{\\uldb\\ulnone e}}")
+        << QByteArrayList{"\\uldb a", "\\ulthd b", "\\ulhwave c", "\\uld d", "\\fs24 e"};
+    QTest::newRow("positioned frame, until the paragraph's format is reset")
+        << QByteArray("{\\rtf1\\pard\\absw2000\\posx1000\\posy500\\phpg\\pvpara\\wrapdefault\\dxfrtext180 r\\par\\pard b}")
+        << QByteArrayList{"\\pard\\absw2000\\posx1000\\posy500\\phpg\\pvpara\\wrapdefault\\dxfrtext180", " r\\par",
+                          "\\pard\\plain", " b\\par"};
     // Found by fuzzing: it went into a row of its own after the table, one
     // more at each save.
     QTest::newRow("deleted text that is all a cell holds stays in the cell")
