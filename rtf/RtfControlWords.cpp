@@ -430,6 +430,7 @@ constexpr Named kTable[] = {
     {"row", simple(Action::Row, 1)},
     {"nestrow", simple(Action::Row, 2)},
     {"page", simple(Action::PageBreak)},
+    {"column", simple(Action::ColumnBreak)},
     {"sect", lost(simple(Action::Paragraph, 1), PageSetup)}, // 1: a section ends
     {"\n", simple(Action::Paragraph)},
     {"\r", simple(Action::Paragraph)},

@@ -394,17 +394,35 @@ void RtfReader::handleControl(QByteArrayView name, bool hasParam, int param)
         }
         break;
     case Action::PageBreak:
+        // A break in the middle of a paragraph ends it there, and a \par
+        // right after it ends nothing more; one before any text of a
+        // paragraph is that paragraph's.
         if (group.destination == Destination::Text && !group.suppressed) {
-            endParagraph();
+            if (!paragraphIsEmpty()) {
+                endParagraph();
+                m_breakEndedParagraph = true;
+            }
             m_pageBreakNext = true;
+        }
+        break;
+    case Action::ColumnBreak:
+        if (textIsShown()) {
+            QTextCharFormat format = charFormat(group.chars);
+            format.setProperty(RtfFormat::KeptGroupProperty, QByteArray("\\column "));
+            m_lastPara = group.para;
+            insertKept(QString(RtfFormat::KeptGroupChar), format);
         }
         break;
     case Action::Character:
         appendChar(char16_t(entry->argument));
         break;
     case Action::Paragraph:
+        // A section's end ends a paragraph only where one has begun.
         if (group.destination == Destination::Text && !group.suppressed) {
-            endParagraph();
+            const bool empty = paragraphIsEmpty();
+            if (!(empty && (m_breakEndedParagraph || entry->argument == 1)))
+                endParagraph();
+            m_breakEndedParagraph = false;
             if (entry->argument == 1)
                 m_sectionEnded = true;
         }
@@ -619,6 +637,8 @@ void RtfReader::insertPicture(const std::optional<RtfPicture> &picture)
     m_lastPara = state().para;
     m_keptGroups.markShown(image);
     m_builder.insertText(QString(QChar::ObjectReplacementCharacter), image, runBlockFormat(), m_lastPara.depth());
+    m_paragraphEmpty = false;
+    m_breakEndedParagraph = false;
 }
 
 // The page number is a field of its own: a run that holds only its stand-in.
@@ -633,6 +653,8 @@ void RtfReader::insertPageNumber()
     format.setProperty(RtfFormat::PageNumberProperty, true);
     m_keptGroups.markShown(format);
     m_builder.insertText(QString(QChar(RtfFormat::PageNumberText)), format, runBlockFormat(), m_lastPara.depth());
+    m_paragraphEmpty = false;
+    m_breakEndedParagraph = false;
 }
 
 void RtfReader::insertNoteMark()
@@ -702,6 +724,8 @@ void RtfReader::insertKept(const QString &text, QTextCharFormat format)
     m_keptGroups.markShown(format);
     m_builder.insertText(text, format, runBlockFormat(), m_lastPara.depth());
     m_textStarted = true;
+    m_paragraphEmpty = false;
+    m_breakEndedParagraph = false;
     m_keptGroups.setKept();
 }
 
@@ -750,6 +774,8 @@ void RtfReader::endCell(int depth)
     place(para);
     const int list = listOf(para);
     m_builder.endCell(blockFormat(para), charFormat(state().chars), depth, list);
+    m_paragraphEmpty = true;
+    m_breakEndedParagraph = false;
 }
 
 void RtfReader::endRow(int depth)
@@ -872,6 +898,20 @@ void RtfReader::flushText()
     m_keptGroups.markShown(format);
     m_builder.insertText(m_run, format, runBlockFormat(), m_lastPara.depth());
     m_run.resize(0);
+    m_paragraphEmpty = false;
+    m_breakEndedParagraph = false;
+}
+
+// Whether the paragraph being read holds nothing yet; what waits for the
+// document goes into it first.
+bool RtfReader::paragraphIsEmpty()
+{
+    resolveSurrogate();
+    flushBytes();
+    if (m_lists.hasLabel())
+        prepareRun();
+    flushRun();
+    return m_paragraphEmpty;
 }
 
 void RtfReader::endParagraph()
@@ -889,6 +929,7 @@ void RtfReader::endParagraph()
     m_pageBreakNext = false;
     const int list = listOf(para);
     m_builder.endParagraph(blockFormat(para), charFormat(group.chars), para.depth(), list);
+    m_paragraphEmpty = true;
 }
 
 void RtfReader::commitFontEntry()

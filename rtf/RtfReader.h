@@ -91,6 +91,7 @@ private:
     void flushRun();
     void flushText();
     QTextBlockFormat runBlockFormat();
+    bool paragraphIsEmpty();
     void endParagraph();
 
     void commitFontEntry();
@@ -131,6 +132,8 @@ private:
     CharState m_runChars;
     ParaState m_lastPara;
     bool m_pageBreakNext = false; // \page: the next paragraph starts a page
+    bool m_paragraphEmpty = true; // nothing of the paragraph being read is in the document
+    bool m_breakEndedParagraph = false; // \page ended it: a \par right after ends nothing more
 
     RtfStateFormats m_formats;
 };

@@ -523,6 +523,11 @@ void TestRtfReader::paragraphs_data()
     QTest::newRow("page break starts the next paragraph on a new page")
         << QByteArray("{\\rtf1 a\\page b\\par c\\page}")
         << QStringList{"", "pagebreak", ""};
+    QTest::newRow("a break next to a paragraph's end adds no paragraph")
+        << QByteArray("{\\rtf1 a\\par\\page b\\par c\\page\\par d\\par}")
+        << QStringList{"", "pagebreak", "", "pagebreak"};
+    QTest::newRow("a section's end after a paragraph's end adds none")
+        << QByteArray("{\\rtf1 a\\par\\sect b\\sect\\par c\\par\\sect}") << QStringList{"", "", "", ""};
     QTest::newRow("tab stops of each kind and their leaders")
         << QByteArray("{\\rtf1\\tx1000\\tqr\\tx2000\\tqc\\tldot\\tx3000\\tlhyph\\tqdec\\tx4000\\tx5000\\tlmdot\\tx6000 a\\tab b}")
         << QStringList{"tab0@1000 tab1@2000 tab2@3000:tldot tab3@4000:tlhyph tab0@5000 tab0@6000:tlmdot"};

@@ -519,6 +519,8 @@ void TestRtfWriter::keptGroups_data()
     QTest::newRow("deleted text keeps its underline style")
         << QByteArray("{\\rtf1 a{\\deleted\\ulwave w\\uld x}b}")
         << QByteArrayList{" a", "\\deleted\\ulwave w}", "\\deleted\\uld x}", " b\\par"};
+    QTest::newRow("column break where it stood")
+        << QByteArray("{\\rtf1 a\\column b\\par}") << QByteArrayList{" a", "\\column ", "b\\par"};
     QTest::newRow("languages of runs, each word once, the last stated")
         << QByteArray("{\\rtf1\\lang1029\\langfe1041 a{\\lang1033\\langnp1033 b}c\\plain d}")
         << QByteArrayList{"\\lang1029\\langfe1041 a", "\\langfe1041\\lang1033\\langnp1033 b",
