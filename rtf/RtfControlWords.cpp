@@ -106,7 +106,7 @@ constexpr Named kTable[] = {
     {"*", dest(Action::Ignorable)},
     // destinations whose content is not document text
     {"info", dest(Action::Information)},
-    {"stylesheet", skipped(Styles)},
+    {"stylesheet", dest(Action::Stylesheet)},
     {"pict", dest(Action::Picture)},
     {"object", skipped(Objects)},
     {"themedata", dest(Action::SkipGroup)},
@@ -279,8 +279,9 @@ constexpr Named kTable[] = {
     {"brdrr", lost(simple(Action::CellBorder, -1), ParagraphFormatting)},
     {"box", lost(simple(Action::CellBorder, -1), ParagraphFormatting)},
     {"cbpat", ignored(ParagraphFormatting)},
-    {"s", ignored(Styles)},
-    {"cs", ignored(Styles)},
+    {"s", {Action::ParagraphStyle, 0, 0, 0, 0xffff}},
+    {"cs", {Action::CharacterStyle, 0, 0, 0, 0xffff}},
+    {"outlinelevel", {Action::ParagraphValue, OutlineLevel, 0, 0, 9}},
     // destinations that change nothing a reader of the document sees
     {"generator", dest(Action::SkipGroup)},
     {"xmlnstbl", dest(Action::SkipGroup)},

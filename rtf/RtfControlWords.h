@@ -68,6 +68,9 @@ enum class Action : unsigned char {
     ShapePropertyValue, // \sv
     KeptCharacterWord, // \lang...: kept on the run as written
     KeptParagraphWord, // a frame's \absw, \posx...: kept on the paragraph as written
+    Stylesheet,     // its entries' formatting is read, and the group kept
+    ParagraphStyle, // \s
+    CharacterStyle, // \cs
     Ignore, // a word we do not act on, listed for what it would lose
     // lists: the list table, its overrides, and the older \pn paragraphs
     ListTable,         // destinations: \listtable, \list, \listlevel, \leveltext,
@@ -145,6 +148,7 @@ enum ParagraphField : unsigned char {
     KeepTogether,
     KeepWithNext,
     PageBreakBefore,
+    OutlineLevel,
 };
 
 // Where a kept group goes back when the document is written.

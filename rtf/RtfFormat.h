@@ -140,6 +140,10 @@ inline bool continuesParagraph(const QTextBlock &block)
 // text), written before the first paragraph.
 constexpr char HeaderGroupsProperty[] = "skriboloRtfHeaderGroups";
 constexpr char SectionGroupsProperty[] = "skriboloRtfSectionGroups";
+// A paragraph's outline level where the file stated it (int, 0 for a
+// heading of the first level); the heading level shown may come from its
+// style instead.
+constexpr int OutlineLevelProperty = QTextFormat::UserProperty + 0x526A;
 
 // Groups with a place in the text (a footnote, a bookmark's end, an unknown
 // destination) ride on an invisible character of their own, carrying the

@@ -6,6 +6,7 @@
 #include "rtf/RtfPicture.h"
 
 #include <algorithm>
+#include <utility>
 
 using RtfControl::Action;
 
@@ -22,7 +23,7 @@ bool actsInInstruction(Action action)
         Action::DefaultFont, Action::ListTable,  Action::List,              Action::ListLevel,
         Action::LevelText,  Action::ListOverrideTable, Action::ListOverride, Action::ListValue,
         Action::Numbering,  Action::NumberingValue, Action::NumberingText, Action::Label,
-        Action::Picture,    Action::Shape,
+        Action::Picture,    Action::Shape,          Action::Stylesheet,
     };
     return std::find(std::begin(kOutside), std::end(kOutside), action) == std::end(kOutside);
 }
@@ -182,16 +183,31 @@ void RtfReader::closeGroup()
         case Destination::FieldInstruction:
             m_keptGroups.endFieldInstruction(m_tokenizer.data(), m_tokenizer.position(), m_losses);
             break;
+        case Destination::Stylesheet:
+            endStylesheet();
+            break;
         default:
             if (m_stack.size() >= 2)
                 m_lists.closeGroup(closing.destination, closing.para, m_stack[m_stack.size() - 2]);
             break;
         }
     }
+    if (closing.destination == Destination::Stylesheet && m_overflowDepth == 0
+        && m_stack.size() == m_stylesheetDepth + 1)
+        m_styles.closeEntry(closing);
     if (m_overflowDepth > 0)
         --m_overflowDepth;
     else
         m_stack.pop_back();
+}
+
+// The styles' formatting is in the text read, but the stylesheet does not
+// go back: our runs restate their formatting after \plain, which resets
+// what a style gives, so another reader would see them differ from it.
+void RtfReader::endStylesheet()
+{
+    if (m_stack.size() >= 2 && m_stack[m_stack.size() - 2].destination == Destination::Text)
+        m_losses |= RtfLoss::Styles;
 }
 
 void RtfReader::beginSkip()
@@ -268,6 +284,9 @@ void RtfReader::handleText(QByteArrayView bytes)
         return;
     case Destination::ShapePropertyName:
         m_shapes.appendPropertyName(bytes);
+        return;
+    case Destination::Stylesheet:
+        m_styles.appendName(bytes);
         return;
     default:
         return;
@@ -436,6 +455,18 @@ void RtfReader::handleControl(QByteArrayView name, bool hasParam, int param)
     case Action::Revision:
         m_keptGroups.addWord(group.chars.revision, name, hasParam, value, false);
         break;
+    case Action::ParagraphStyle:
+        if (group.destination == Destination::Text)
+            m_styles.applyParagraphStyle(group, value);
+        else
+            group.para.style = value;
+        break;
+    case Action::CharacterStyle:
+        if (group.destination == Destination::Text)
+            m_styles.applyCharacterStyle(group.chars, value);
+        else
+            group.chars.style = value;
+        break;
     case Action::KeptCharacterWord:
         m_keptGroups.addWord(group.chars.words, name, hasParam, value, true);
         break;
@@ -569,6 +600,11 @@ bool RtfReader::handleDestination(const RtfControl::Entry &entry)
             group.destination = Destination::ShapePropertyName;
             m_shapes.beginPropertyName();
         }
+        return true;
+    case Action::Stylesheet:
+        flushRun();
+        group.destination = Destination::Stylesheet;
+        m_stylesheetDepth = m_stack.size();
         return true;
     case Action::ListTable:
     case Action::ListOverrideTable:
@@ -963,5 +999,5 @@ const QTextCharFormat &RtfReader::charFormat(const CharState &chars)
 
 const QTextBlockFormat &RtfReader::blockFormat(const ParaState &para)
 {
-    return m_formats.blockFormat(para, m_keptGroups);
+    return m_formats.blockFormat(para, m_keptGroups, m_styles);
 }

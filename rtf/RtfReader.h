@@ -19,6 +19,7 @@
 #include "rtf/RtfReaderState.h"
 #include "rtf/RtfShapeReader.h"
 #include "rtf/RtfStateFormats.h"
+#include "rtf/RtfStyleReader.h"
 #include "rtf/RtfTableReader.h"
 #include "rtf/RtfTextDecoder.h"
 #include "rtf/RtfTokenizer.h"
@@ -68,6 +69,7 @@ private:
     void handleSkippedControl(QByteArrayView name, bool hasParam, int param);
     void handlePictureControl(QByteArrayView name, bool hasParam, int param, bool ignorable);
     void handleInformation();
+    void endStylesheet();
     void insertPicture(const std::optional<RtfPicture> &picture);
     void insertPageNumber();
     void insertNoteMark();
@@ -120,6 +122,8 @@ private:
     RtfTableReader m_tables;
     RtfKeptGroups m_keptGroups;
     RtfShapeReader m_shapes;
+    RtfStyleReader m_styles;
+    size_t m_stylesheetDepth = 0;     // the groups open inside it
 
     QList<std::optional<QColor>> m_colours;
     int m_red = -1, m_green = -1, m_blue = -1;

@@ -51,6 +51,7 @@ bool setProperty(GroupState &group, const RtfControl::Entry &entry, int value)
         case RtfControl::KeepTogether: para.keep = value != 0; break;
         case RtfControl::KeepWithNext: para.keepNext = value != 0; break;
         case RtfControl::PageBreakBefore: para.pageBreakBefore = value != 0; break;
+        case RtfControl::OutlineLevel: para.outline = value; break;
         }
         break;
     }

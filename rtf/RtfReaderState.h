@@ -34,6 +34,7 @@ enum class Destination : unsigned char {
     NumberingText,
     Label,
     NestedTableProperties,
+    Stylesheet,
 };
 
 struct CharState
@@ -51,12 +52,13 @@ struct CharState
     int revision = -1; // index in the kept groups' words: those marking a tracked change
     int words = -1;    // index in the kept groups' words: \lang... as written
     int underlineWord = -1; // index in the kept groups' words: an underline Qt draws another way
+    int style = -1; // \cs: the character style
 
     friend bool operator==(const CharState &, const CharState &) = default;
     friend size_t qHash(const CharState &s, size_t seed = 0)
     {
         return qHashMulti(seed, s.font, s.halfPoints, s.colour, s.background, s.flags, s.underline,
-                          s.vertical, s.link, s.raise, s.field, s.revision, s.words, s.underlineWord);
+                          s.vertical, s.link, s.raise, s.field, s.revision, s.words, s.underlineWord, s.style);
     }
 };
 
@@ -83,6 +85,8 @@ struct ParaState
     int level = 0;        // \ilvl
     int numbering = -1;   // index in the list reader's \pn numberings
     int words = -1;       // index in the kept groups' words: a frame's, as written
+    int style = -1;       // \s: the paragraph style
+    int outline = -1;     // \outlinelevel, 0 for a heading of the first level
 
     int depth() const { return std::max(nesting, inTable ? 1 : 0); }
 
@@ -91,7 +95,7 @@ struct ParaState
     {
         seed = qHashMulti(seed, p.alignment, p.left, p.right, p.first, p.before, p.after, p.lineSpacing,
                           p.lineMultiple, p.keep, p.keepNext, p.pageBreakBefore);
-        seed = qHashMulti(seed, p.inTable, p.nesting, p.list, p.level, p.numbering, p.words);
+        seed = qHashMulti(seed, p.inTable, p.nesting, p.list, p.level, p.numbering, p.words, p.style, p.outline);
         for (const auto &tab : p.tabs)
             seed = qHashMulti(seed, tab.position, tab.kind, tab.leader);
         return seed;

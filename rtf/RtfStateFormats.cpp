@@ -3,6 +3,7 @@
 #include "rtf/RtfControlWords.h"
 #include "rtf/RtfFormat.h"
 #include "rtf/RtfKeptGroups.h"
+#include "rtf/RtfStyleReader.h"
 #include "rtf/RtfTextDecoder.h"
 
 #include <QFont>
@@ -75,7 +76,8 @@ const QTextCharFormat &RtfStateFormats::charFormat(const CharState &chars, const
     return *m_charFormats.insert(chars, format);
 }
 
-const QTextBlockFormat &RtfStateFormats::blockFormat(const ParaState &para, const RtfKeptGroups &kept)
+const QTextBlockFormat &RtfStateFormats::blockFormat(const ParaState &para, const RtfKeptGroups &kept,
+                                                      const RtfStyleReader &styles)
 {
     auto it = m_blockFormats.constFind(para);
     if (it != m_blockFormats.constEnd())
@@ -103,6 +105,10 @@ const QTextBlockFormat &RtfStateFormats::blockFormat(const ParaState &para, cons
         format.setNonBreakableLines(true);
     if (para.keepNext)
         format.setProperty(RtfFormat::KeepWithNextProperty, true);
+    if (para.outline >= 0)
+        format.setProperty(RtfFormat::OutlineLevelProperty, para.outline);
+    if (const int heading = styles.headingOf(para))
+        format.setHeadingLevel(heading);
     if (para.words >= 0)
         format.setProperty(RtfFormat::ParagraphWordsProperty, kept.words(para.words));
     if (para.pageBreakBefore)

@@ -13,6 +13,7 @@
 #include <optional>
 
 class RtfKeptGroups;
+class RtfStyleReader;
 class RtfTextDecoder;
 
 class RtfStateFormats
@@ -22,7 +23,8 @@ public:
     // the links, fields and revisions that character states refer to.
     const QTextCharFormat &charFormat(const RtfReading::CharState &chars, const RtfTextDecoder &decoder,
                                       const QList<std::optional<QColor>> &colours, const RtfKeptGroups &kept);
-    const QTextBlockFormat &blockFormat(const RtfReading::ParaState &para, const RtfKeptGroups &kept);
+    const QTextBlockFormat &blockFormat(const RtfReading::ParaState &para, const RtfKeptGroups &kept,
+                                        const RtfStyleReader &styles);
     // The font or colour table changed: character formats are made again.
     void tablesChanged();
 

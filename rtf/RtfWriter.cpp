@@ -56,6 +56,7 @@ void appendNumber(QByteArray &out, const char *word, int value)
 QByteArray paragraphWords(const QTextBlockFormat &format, qreal listIndent = 0)
 {
     QByteArray words;
+
     const Qt::Alignment alignment = format.alignment() & Qt::AlignHorizontal_Mask;
     for (const auto &entry : kAlignments) {
         if (alignment & entry.alignment) {
@@ -104,6 +105,8 @@ QByteArray paragraphWords(const QTextBlockFormat &format, qreal listIndent = 0)
         words += "\\keepn";
     if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
         words += "\\pagebb";
+    if (format.hasProperty(RtfFormat::OutlineLevelProperty))
+        appendNumber(words, "\\outlinelevel", format.intProperty(RtfFormat::OutlineLevelProperty));
     words += format.property(RtfFormat::ParagraphWordsProperty).toByteArray();
     const QString leaders = format.stringProperty(RtfFormat::TabLeadersProperty);
     const QList<QTextOption::Tab> tabs = format.tabPositions();

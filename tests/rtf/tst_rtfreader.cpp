@@ -79,6 +79,8 @@ private Q_SLOTS:
     void tables_data();
     void tables() { structures(); }
     void deepNesting();
+    void styles_data();
+    void styles();
     void hostileNesting_data();
     void hostileNesting();
     void readsBackAsRead_data();
@@ -756,6 +758,40 @@ void TestRtfReader::deepNesting()
     QCOMPARE(levels, RtfDocumentBuilder::MaxTableDepth);
     for (const char *text : {"x", "y", "z"})
         QVERIFY(tables->toPlainText().contains(QLatin1String(text)));
+}
+
+// A style's formatting applies where the paragraph or run states none of
+// its own, and a heading style shows as a heading.
+void TestRtfReader::styles_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<int>("heading");
+    QTest::addColumn<QString>("look"); // of the text "x"
+
+    const QByteArray sheet = "{\\rtf1{\\stylesheet{\\ql\\fs24 Normal;}{\\s1\\outlinelevel0\\qc\\b\\fs32 Nadpis;}"
+                             "{\\s2\\sb240 heading 2;}{\\*\\cs10\\additive\\i Zd\\'f9razn\\'ec;}{\\s3\\fs20 Pozn;}}";
+    QTest::newRow("outline level of the style") << sheet + "\\pard\\plain\\s1 x\\par}" << 1 << "b 16 align4";
+    QTest::newRow("heading named so") << sheet + "\\pard\\plain\\s2 x\\par}" << 2 << "- 12 align1";
+    QTest::newRow("the paragraph's own words win") << sheet + "\\pard\\plain\\s1\\ql\\b0\\fs20 x\\par}" << 1 << "- 10 align1";
+    QTest::newRow("character style") << sheet + "\\pard\\plain\\s3{\\cs10 x}\\par}" << 0 << "i 10 align1";
+    QTest::newRow("outline level stated by the paragraph")
+        << sheet + "\\pard\\plain\\s3\\outlinelevel2 x\\par}" << 3 << "- 10 align1";
+    QTest::newRow("body text level") << sheet + "\\pard\\outlinelevel9 x\\par}" << 0 << "- 12 align1";
+    QTest::newRow("unknown style") << sheet + "\\pard\\plain\\s9 x\\par}" << 0 << "- 12 align1";
+}
+
+void TestRtfReader::styles()
+{
+    QFETCH(QByteArray, rtf);
+    const QTextDocument *document = load(rtf, this);
+    const QTextBlock block = document->findBlock(document->find(QStringLiteral("x")).selectionStart());
+    QTEST(block.blockFormat().headingLevel(), "heading");
+    const QTextCharFormat format = formatAt(*document, QStringLiteral("x"));
+    const QString look = QString(format.fontWeight() >= QFont::Bold ? "b" : format.fontItalic() ? "i" : "-") + ' '
+                         + QString::number(format.fontPointSize()) + " align"
+                         + QString::number(int(block.blockFormat().alignment() & Qt::AlignHorizontal_Mask));
+    QTEST(look, "look");
+    QCOMPARE(RtfLoss::stored(*document), unsigned(RtfLoss::Styles));
 }
 
 // Each level of a table inside a table doubles Qt's layout: a few bytes

@@ -519,6 +519,9 @@ void TestRtfWriter::keptGroups_data()
     QTest::newRow("deleted text keeps its underline style")
         << QByteArray("{\\rtf1 a{\\deleted\\ulwave w\\uld x}b}")
         << QByteArrayList{" a", "\\deleted\\ulwave w}", "\\deleted\\uld x}", " b\\par"};
+    QTest::newRow("outline level where the paragraph stated it")
+        << QByteArray("{\\rtf1\\pard\\outlinelevel1 a\\par\\pard b\\par}")
+        << QByteArrayList{"\\pard\\outlinelevel1\\plain", " a\\par", "\\pard\\plain", " b\\par"};
     QTest::newRow("column break where it stood")
         << QByteArray("{\\rtf1 a\\column b\\par}") << QByteArrayList{" a", "\\column ", "b\\par"};
     QTest::newRow("languages of runs, each word once, the last stated")
