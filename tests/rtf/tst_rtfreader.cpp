@@ -706,6 +706,11 @@ void TestRtfReader::tables_data()
         << QStringList{"\"before\"", "table 2x3", "  cell 0,0", "    \"a\"", "    \"a2\"", "  cell 0,1", "    \"\"",
                        "  cell 0,2", "    \"b\"", "  cell 1,0", "    \"c\"", "  cell 1,1", "    \"d\"",
                        "  cell 1,2", "    \"e\"", "\"after\""};
+    QTest::newRow("words before \\intbl in a run of their own stay in the cell, a footnote's too")
+        << QByteArray("{\\rtf1 before\\par\\trowd\\cellx1000\\cellx2000\\pard{\\b x }\\intbl a\\cell b\\cell\\row"
+                      "\\trowd\\cellx1000\\pard{\\super\\chftn}{\\footnote n}\\intbl c\\cell\\row\\pard after\\par}")
+        << QStringList{"\"before\"", "table 1x2", "  cell 0,0", "    \"x a\"", "  cell 0,1", "    \"b\"", "\"\"",
+                       "table 1x1", "  cell 0,0", "    \"1\u00a4c\"", "\"after\""};
     QTest::newRow("row stated after its cells; Qt keeps a paragraph before a table")
         << QByteArray("{\\rtf1\\pard\\intbl a\\cell b\\cell\\pard\\trowd\\cellx1000\\cellx2000\\row}")
         << QStringList{"\"\"", "table 1x2", "  cell 0,0", "    \"a\"", "  cell 0,1", "    \"b\"", "\"\""};
