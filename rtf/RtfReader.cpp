@@ -559,9 +559,15 @@ bool RtfReader::handleDestination(const RtfControl::Entry &entry)
         m_decoder.fontEntry() = {};
         return true;
     case Action::ColorTable:
+        // A file has one colour table; a second would change what the kept
+        // groups' numbers name.
+        if (m_colourTableRead) {
+            beginSkip();
+            return true;
+        }
+        m_colourTableRead = true;
         flushRun();
         group.destination = Destination::ColorTable;
-        m_colours.clear();
         m_red = m_green = m_blue = -1;
         tablesChanged();
         return true;

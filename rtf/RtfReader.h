@@ -127,6 +127,7 @@ private:
 
     QList<std::optional<QColor>> m_colours;
     int m_red = -1, m_green = -1, m_blue = -1;
+    bool m_colourTableRead = false;
 
     bool m_textStarted = false; // the first paragraph has begun
     bool m_sectionEnded = false;

@@ -7,7 +7,9 @@
 bool RtfTextDecoder::commitFontEntry(bool suppressed)
 {
     bool changed = false;
-    if (m_fontEntry.number >= 0 && !suppressed) {
+    // A number defined again (in the table or a second one) keeps its first
+    // font, which kept groups may already name.
+    if (m_fontEntry.number >= 0 && !suppressed && !m_fonts.contains(m_fontEntry.number)) {
         Font font = m_fontEntry;
         font.name = font.name.trimmed();
         m_fonts.insert(m_fontEntry.number, font);
