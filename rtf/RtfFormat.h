@@ -108,6 +108,10 @@ inline const char *underlineWord(int style)
 constexpr int ListLevelProperty = QTextFormat::UserProperty + 0x5270;
 constexpr int ListStartProperty = QTextFormat::UserProperty + 0x5271;
 constexpr int ListBulletProperty = QTextFormat::UserProperty + 0x5272;
+// A level whose label shows the numbers of the levels above it ("1.2."):
+// the file's \leveltext, placeholders below U+0010 standing for the levels'
+// numbers, which the prefix shows as they were where the list began.
+constexpr int ListLevelTextProperty = QTextFormat::UserProperty + 0x5273;
 
 // QTextDocument dynamic properties (QByteArray) with what the document's file
 // said about the whole document, as RTF to be written back: the page's size,

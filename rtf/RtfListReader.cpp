@@ -149,12 +149,16 @@ int RtfListReader::listOf(ParaState &para, RtfDocumentBuilder &builder, unsigned
     if (para.list > 0) {
         m_numberingInstances.clear();
         const qint64 base = qint64(para.list) << 4;
-        for (int deeper = para.level + 1; deeper < 9; ++deeper)
+        for (int deeper = para.level + 1; deeper < 9; ++deeper) {
             m_listInstances.remove(base | deeper);
+            m_itemCounts.remove(base | deeper);
+        }
         auto it = m_listInstances.constFind(base | para.level);
         if (it == m_listInstances.constEnd())
-            it = m_listInstances.insert(base | para.level, builder.addList(listFormat(*numbering, losses)));
+            it = m_listInstances.insert(base | para.level,
+                                        builder.addList(listFormat(*numbering, losses, levelNumbers(para))));
         list = *it;
+        ++m_itemCounts[base | para.level];
     } else {
         auto it = m_numberingInstances.constFind(para.numbering);
         if (it == m_numberingInstances.constEnd())
@@ -168,7 +172,50 @@ int RtfListReader::listOf(ParaState &para, RtfDocumentBuilder &builder, unsigned
     return list;
 }
 
-QTextListFormat RtfListReader::listFormat(const Numbering &numbering, unsigned &losses)
+namespace {
+
+// A number as a level of \levelnfc shows it.
+QString numberText(int number, int format)
+{
+    if ((format == 1 || format == 2) && number > 0 && number < 4000) {
+        static const struct { int value; const char *digits; } kRoman[] = {
+            {1000, "M"}, {900, "CM"}, {500, "D"}, {400, "CD"}, {100, "C"}, {90, "XC"},
+            {50, "L"}, {40, "XL"}, {10, "X"}, {9, "IX"}, {5, "V"}, {4, "IV"}, {1, "I"}};
+        QString text;
+        for (const auto &roman : kRoman) {
+            for (; number >= roman.value; number -= roman.value)
+                text += QLatin1String(roman.digits);
+        }
+        return format == 2 ? text.toLower() : text;
+    }
+    if ((format == 3 || format == 4) && number > 0 && number <= 780) {
+        // A to Z, then AA to ZZ, as word processors go on.
+        const QChar letter(char16_t((format == 3 ? u'A' : u'a') + (number - 1) % 26));
+        return QString((number - 1) / 26 + 1, letter);
+    }
+    return QString::number(number);
+}
+
+} // namespace
+
+// The numbers the levels above a paragraph's stand at: the items read so far.
+QStringList RtfListReader::levelNumbers(const ParaState &para) const
+{
+    QStringList numbers;
+    const auto override = m_listOverrides.constFind(para.list);
+    const auto definition = override == m_listOverrides.constEnd() ? m_listDefinitions.constEnd()
+                                                                   : m_listDefinitions.constFind(*override);
+    if (definition == m_listDefinitions.constEnd())
+        return numbers;
+    const qint64 base = qint64(para.list) << 4;
+    for (int level = 0; level < para.level && level < definition->levels.size(); ++level) {
+        const Numbering &above = definition->levels.at(level);
+        numbers += numberText(above.start + std::max(m_itemCounts.value(base | level), 1) - 1, above.format);
+    }
+    return numbers;
+}
+
+QTextListFormat RtfListReader::listFormat(const Numbering &numbering, unsigned &losses, const QStringList &levelNumbers)
 {
     struct Style
     {
@@ -208,7 +255,15 @@ QTextListFormat RtfListReader::listFormat(const Numbering &numbering, unsigned &
                                    - text.begin();
         qsizetype next = std::find_if(text.begin() + std::min(own + 1, text.size()), text.end(), isPlaceholder)
                          - text.begin();
-        format.setNumberPrefix(previous == 0 ? text.left(own) : QString());
+        if (previous == 0 || levelNumbers.isEmpty()) {
+            format.setNumberPrefix(previous == 0 ? text.left(own) : QString());
+        } else {
+            QString prefix;
+            for (const QChar c : text.left(own))
+                prefix += isPlaceholder(c) ? levelNumbers.value(c.unicode()) : QString(c);
+            format.setNumberPrefix(prefix);
+            format.setProperty(RtfFormat::ListLevelTextProperty, text);
+        }
         format.setNumberSuffix(own < text.size() ? text.mid(own + 1, next - own - 1) : QString());
     } else {
         format.setNumberPrefix(numbering.before);

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTextListFormat>
 
 class RtfDocumentBuilder;
@@ -59,7 +60,9 @@ private:
         QList<Numbering> levels;
     };
 
-    static QTextListFormat listFormat(const Numbering &numbering, unsigned &losses);
+    static QTextListFormat listFormat(const Numbering &numbering, unsigned &losses,
+                                      const QStringList &levelNumbers = {});
+    QStringList levelNumbers(const RtfReading::ParaState &para) const;
 
     // Definitions by \listid, overrides by \ls, and the lists made of them
     // so far by \ls and level (a level restarts after a paragraph of a level
@@ -68,6 +71,7 @@ private:
     QHash<int, ListDefinition> m_listDefinitions;
     QHash<int, int> m_listOverrides;
     QHash<qint64, int> m_listInstances;
+    QHash<qint64, int> m_itemCounts; // paragraphs in each of those so far
     ListDefinition m_listEntry;
     Numbering m_levelEntry;
     int m_overrideList = 0, m_overrideNumber = 0;

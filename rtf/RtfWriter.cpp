@@ -557,6 +557,23 @@ void Writer::writeListTable()
                 hex(1);
                 writeText(bullet, codePage);
                 m_out += ";}{\\levelnumbers;}";
+            } else if (const QString text = format.stringProperty(RtfFormat::ListLevelTextProperty);
+                       !text.isEmpty() && text.size() < 255) {
+                // The file's own, the levels above by their placeholders.
+                hex(int(text.size()));
+                QByteArray numbers;
+                for (qsizetype i = 0; i < text.size(); ++i) {
+                    if (text.at(i).unicode() < 0x10) {
+                        hex(text.at(i).unicode());
+                        numbers += char(i + 1);
+                    } else {
+                        writeText(text.at(i) == QLatin1Char(';') ? QString(QLatin1Char(',')) : QString(text.at(i)), codePage);
+                    }
+                }
+                m_out += ";}{\\levelnumbers";
+                for (const char position : std::as_const(numbers))
+                    hex(uchar(position));
+                m_out += ";}";
             } else {
                 QString prefix = format.numberPrefix(), suffix = suffixOf(format);
                 prefix.remove(QLatin1Char(';'));

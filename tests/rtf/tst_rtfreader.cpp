@@ -11,6 +11,7 @@
 
 #include <QRegularExpression>
 #include <QTest>
+#include <QTextList>
 #include <QTextFrame>
 #include <QTextTable>
 
@@ -76,6 +77,8 @@ private Q_SLOTS:
     void raisedHiddenAndPageNumber();
     void lists_data();
     void lists() { structures(); }
+    void listLabels_data();
+    void listLabels();
     void tables_data();
     void tables() { structures(); }
     void deepNesting();
@@ -692,6 +695,42 @@ void TestRtfReader::lists_data()
     QTest::newRow("a label without a list it belongs to stays text")
         << QByteArray("{\\rtf1{\\listtext 1.\\tab}\\pard\\ls4 a\\par{\\pntext *\\tab}\\pard b\\par}")
         << QStringList{"\"1.\ta\"", "\"*\tb\""};
+}
+
+// The label each paragraph shows, as read and once saved and read again.
+void TestRtfReader::listLabels_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QStringList>("labels");
+
+    QTest::newRow("levels showing the numbers above them")
+        << QByteArray("{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}}"
+                      "{\\listlevel\\levelnfc0{\\leveltext\\'04\\'00.\\'01.;}{\\levelnumbers\\'01\\'03;}}"
+                      "{\\listlevel\\levelnfc2{\\leveltext\\'05\\'00.\\'01.\\'02;}{\\levelnumbers\\'01\\'03\\'05;}}\\listid7}}"
+                      "{\\*\\listoverridetable{\\listoverride\\listid7\\ls1}}\\pard\\ls1 a\\par\\pard\\ls1\\ilvl1 b\\par"
+                      "\\pard\\ls1\\ilvl1 c\\par\\pard\\ls1\\ilvl2 d\\par\\pard\\ls1 e\\par\\pard\\ls1\\ilvl1 f\\par"
+                      "\\pard\\ls1\\ilvl2 g\\par\\pard\\ls1\\ilvl2 h\\par}")
+        << QStringList{"1.", "1.1.", "1.2.", "1.2.i", "2.", "2.1.", "2.1.i", "2.1.ii"};
+    QTest::newRow("older numbering of each paragraph")
+        << QByteArray("{\\rtf1{\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta .}}\\fi-360\\li720 a\\par"
+                      "{\\pntext 2.\\tab}b\\par\\pard{\\pntext (a)\\tab}{\\*\\pn\\pnlvlbody\\pnlcltr{\\pntxtb (}{\\pntxta )}}c\\par"
+                      "\\pard d\\par}")
+        << QStringList{"1.", "2.", "(a)", ""};
+}
+
+void TestRtfReader::listLabels()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QStringList, labels);
+    const QTextDocument *document = load(rtf, this);
+    const QTextDocument *again = load(RtfFile::save(*document), this);
+    for (const QTextDocument *read : {document, again}) {
+        QStringList shown;
+        for (QTextBlock block = read->begin(); block.isValid(); block = block.next())
+            shown << (block.textList() ? block.textList()->itemText(block) : QString());
+        QCOMPARE(shown, labels);
+        QVERIFY(!read->toPlainText().contains(QLatin1Char('\t')));
+    }
 }
 
 void TestRtfReader::tables_data()
