@@ -122,17 +122,23 @@ void RtfListReader::closeGroup(Destination destination, const ParaState &para, G
     }
 }
 
+const RtfListReader::Numbering *RtfListReader::listLevelOf(const ParaState &para) const
+{
+    const auto override = m_listOverrides.constFind(para.list);
+    if (para.list <= 0 || override == m_listOverrides.constEnd())
+        return nullptr;
+    const auto definition = m_listDefinitions.constFind(*override);
+    if (definition == m_listDefinitions.constEnd())
+        return nullptr;
+    return &definition->levels.at(std::min<qsizetype>(para.level, definition->levels.size() - 1));
+}
+
+// A list of the list table, else the paragraph's own \pn numbering (which
+// older writers state beside a \ls the file does not define).
 const RtfListReader::Numbering *RtfListReader::numberingOf(const ParaState &para) const
 {
-    if (para.list > 0) {
-        const auto override = m_listOverrides.constFind(para.list);
-        if (override == m_listOverrides.constEnd())
-            return nullptr;
-        const auto definition = m_listDefinitions.constFind(*override);
-        if (definition == m_listDefinitions.constEnd())
-            return nullptr;
-        return &definition->levels.at(std::min<qsizetype>(para.level, definition->levels.size() - 1));
-    }
+    if (const Numbering *level = listLevelOf(para))
+        return level;
     if (para.numbering >= 0 && para.numbering < m_numberings.size())
         return &m_numberings.at(para.numbering);
     return nullptr;
@@ -146,7 +152,7 @@ int RtfListReader::listOf(ParaState &para, RtfDocumentBuilder &builder, unsigned
         return -1;
     }
     int list;
-    if (para.list > 0) {
+    if (listLevelOf(para)) {
         m_numberingInstances.clear();
         const qint64 base = qint64(para.list) << 4;
         for (int deeper = para.level + 1; deeper < 9; ++deeper) {

@@ -45,6 +45,7 @@ public:
                     RtfReading::GroupState &parent);
 
     const Numbering *numberingOf(const RtfReading::ParaState &para) const;
+    const Numbering *listLevelOf(const RtfReading::ParaState &para) const;
     // The list a paragraph ending now joins, -1 for none. A list paragraph
     // without indents of its own takes its level's, so the label has room.
     int listOf(RtfReading::ParaState &para, RtfDocumentBuilder &builder, unsigned &losses);

@@ -716,6 +716,8 @@ void TestRtfReader::listLabels_data()
                       "{\\pntext 2.\\tab}b\\par\\pard{\\pntext (a)\\tab}{\\*\\pn\\pnlvlbody\\pnlcltr{\\pntxtb (}{\\pntxta )}}c\\par"
                       "\\pard d\\par}")
         << QStringList{"1.", "2.", "(a)", ""};
+    QTest::newRow("older numbering beside a list the file does not define")
+        << QByteArray("{\\rtf1\\pard\\ls3{\\*\\pn\\pnlvlbody\\pndec{\\pntxta .}}{\\pntext 1.\\tab}a\\par}") << QStringList{"1."};
 }
 
 void TestRtfReader::listLabels()
