@@ -53,7 +53,7 @@ enum class Action : unsigned char {
     TabLeader,      // argument: 1 + index in RtfFormat::kTabLeaders, for the next \tx
     TabStop,
     PageBreak,
-    ColumnBreak, // kept where it stands: the editor has no columns
+    KeptWord,    // kept where it stands, as written: \column (the editor has no columns), \chatn
     PageSetting, // paper size, margins, orientation: kept as written
     Information, // \info: kept as written where its bytes mean the same to us
     Picture,     // \pict: its words and data are a picture

@@ -178,6 +178,10 @@ void RtfReader::closeGroup()
             insertPicture(m_shapes.endPicture());
             break;
         case Destination::Shape:
+            if (const qsizetype start = m_shapes.keptStart(); start >= 0) {
+                keepShape(start);
+                break;
+            }
             insertPicture(m_shapes.endShape(m_losses));
             break;
         case Destination::FieldInstruction:
@@ -199,6 +203,21 @@ void RtfReader::closeGroup()
         --m_overflowDepth;
     else
         m_stack.pop_back();
+}
+
+// A drawing that is no picture, kept where it is anchored; its text boxes
+// are not shown.
+void RtfReader::keepShape(qsizetype start)
+{
+    const QByteArrayView group = m_tokenizer.data().sliced(start, m_tokenizer.position() - start);
+    if (!RtfKeptGroups::isKeepable(group, "shp", true, true)) {
+        m_losses |= RtfLoss::Objects;
+        return;
+    }
+    QTextCharFormat format = charFormat(state().chars);
+    format.setProperty(RtfFormat::KeptGroupProperty, group.toByteArray());
+    m_lastPara = state().para;
+    insertKept(QString(RtfFormat::KeptGroupChar), format);
 }
 
 // The styles' formatting is in the text read, but the stylesheet does not
@@ -424,10 +443,10 @@ void RtfReader::handleControl(QByteArrayView name, bool hasParam, int param)
             m_pageBreakNext = true;
         }
         break;
-    case Action::ColumnBreak:
+    case Action::KeptWord:
         if (textIsShown()) {
             QTextCharFormat format = charFormat(group.chars);
-            format.setProperty(RtfFormat::KeptGroupProperty, QByteArray("\\column "));
+            format.setProperty(RtfFormat::KeptGroupProperty, '\\' + name.toByteArray() + ' ');
             m_lastPara = group.para;
             insertKept(QString(RtfFormat::KeptGroupChar), format);
         }
@@ -598,7 +617,7 @@ bool RtfReader::handleDestination(const RtfControl::Entry &entry)
     }
     case Action::Shape:
         flushRun();
-        m_shapes.beginShape(textIsShown());
+        m_shapes.beginShape(textIsShown(), m_wordOpensGroup ? m_groupStart : -1);
         group.destination = Destination::Shape;
         return true;
     case Action::ShapePropertyName:
@@ -630,6 +649,11 @@ bool RtfReader::handleDestination(const RtfControl::Entry &entry)
         }
         return true;
     case Action::Label:
+        // Inside a drawing or another destination the label is no paragraph's.
+        if (group.destination != Destination::Text) {
+            beginSkip();
+            return true;
+        }
         flushRun();
         enterList(Destination::Label);
         return true;

@@ -70,6 +70,7 @@ private:
     void handlePictureControl(QByteArrayView name, bool hasParam, int param, bool ignorable);
     void handleInformation();
     void endStylesheet();
+    void keepShape(qsizetype start);
     void insertPicture(const std::optional<RtfPicture> &picture);
     void insertPageNumber();
     void insertNoteMark();

@@ -43,10 +43,11 @@ std::optional<RtfPicture> RtfShapeReader::endPicture()
     return std::exchange(m_picture, RtfPicture{});
 }
 
-void RtfShapeReader::beginShape(bool shown)
+void RtfShapeReader::beginShape(bool shown, qsizetype start)
 {
     m_shape = Shape{};
     m_shape.shown = shown;
+    m_shape.start = start;
 }
 
 std::optional<RtfPicture> RtfShapeReader::endShape(unsigned &losses)

@@ -2,7 +2,7 @@
 // only where it is part of the text, as a field's result is; one anywhere
 // else is read and dropped. A drawing that is a picture (its pib property
 // holds a \pict) becomes that picture, at the drawing's size, in the line of
-// text where it is anchored; any other drawing is not kept.
+// text where it is anchored; any other drawing is kept as the file wrote it.
 #pragma once
 
 #include "rtf/RtfPicture.h"
@@ -26,8 +26,13 @@ public:
     // The \pict group ends: the picture to put in the text, if any.
     std::optional<RtfPicture> endPicture();
 
-    void beginShape(bool shown);
+    // A \shp group begins at `start` in the file (-1: it opens no group of
+    // its own).
+    void beginShape(bool shown, qsizetype start);
     bool shapeShown() const { return m_shape.shown; }
+    // A drawing that is no picture goes back as the file wrote it: the
+    // group from this position, or -1 where it is not to be kept.
+    qsizetype keptStart() const { return m_shape.shown && !m_shape.hasPicture ? m_shape.start : -1; }
     void setBound(int side, int twips) { m_shape.bounds[side] = twips; }
     void beginPropertyName() { m_shape.propertyName.clear(); }
     void appendPropertyName(QByteArrayView bytes) { m_shape.propertyName.append(bytes.trimmed()); }
@@ -48,6 +53,7 @@ private:
         qint64 bounds[4] = {0, 0, 0, 0}; // left, top, right, bottom, twips
         bool shown = false;
         bool hasPicture = false;
+        qsizetype start = -1;
         QByteArray propertyName;
         RtfPicture picture;
     };

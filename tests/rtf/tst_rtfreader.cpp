@@ -473,9 +473,9 @@ void TestRtfReader::pictures_data()
            "{\\sp{\\sn pib}{\\sv {\\pict\\pngblip\\picw846\\pich634 " + pngHex + "}}}{\\sp{\\sn fillBlip}{\\sv {\\pict\\pngblip 0102}}}}"
            "{\\shprslt{\\*\\do\\dobxcolumn{\\pict\\pngblip 0102}}}}b}"
         << QStringList{"\\pngblip 100x50 " + pngBytes + " shown"} << unsigned(RtfLoss::FloatingPictures);
-    QTest::newRow("other drawings are not kept")
+    QTest::newRow("other drawings are kept as written, not shown")
         << QByteArray("{\\rtf1 a{\\shp{\\*\\shpinst\\shpright100{\\sp{\\sn shapeType}{\\sv 202}}{\\shptxt v r\\'e1me\\u269?ku}}}b}")
-        << QStringList{} << unsigned(RtfLoss::Objects);
+        << QStringList{} << unsigned(RtfLoss::None);
 }
 
 void TestRtfReader::pictures()

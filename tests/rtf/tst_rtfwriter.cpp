@@ -522,6 +522,16 @@ void TestRtfWriter::keptGroups_data()
     QTest::newRow("outline level where the paragraph stated it")
         << QByteArray("{\\rtf1\\pard\\outlinelevel1 a\\par\\pard b\\par}")
         << QByteArrayList{"\\pard\\outlinelevel1\\plain", " a\\par", "\\pard\\plain", " b\\par"};
+    QTest::newRow("comment with its range, author and text")
+        << QByteArray("{\\rtf1 a{\\*\\atrfstart 1}b{\\*\\atrfend 1}{\\*\\atnid J}{\\*\\atnauthor Jan}\\chatn"
+                      "{\\*\\annotation{\\*\\atnref 1}\\pard pozn\\'e1mka}c}")
+        << QByteArrayList{" a", "{\\*\\atrfstart 1}", " b", "{\\*\\atrfend 1}", "{\\*\\atnid J}", "{\\*\\atnauthor Jan}", "\\chatn ",
+                          "{\\*\\annotation{\\*\\atnref 1}\\pard pozn\\'e1mka}", "c\\par"};
+    QTest::newRow("drawing that is no picture, and a group of them")
+        << QByteArray("{\\rtf1 a{\\shp{\\*\\shpinst\\shpleft0\\shpright900{\\sp{\\sn shapeType}{\\sv 202}}"
+                      "{\\shptxt r\\'e1m}}}b{\\*\\shpgrp{\\shp{\\*\\shpinst}}}c}")
+        << QByteArrayList{" a", "{\\shp{\\*\\shpinst\\shpleft0\\shpright900{\\sp{\\sn shapeType}{\\sv 202}}{\\shptxt r\\'e1m}}}",
+                          " b", "{\\*\\shpgrp{\\shp{\\*\\shpinst}}}", " c\\par"};
     QTest::newRow("column break where it stood")
         << QByteArray("{\\rtf1 a\\column b\\par}") << QByteArrayList{" a", "\\column ", "b\\par"};
     QTest::newRow("languages of runs, each word once, the last stated")
