@@ -7,6 +7,8 @@
 #include <QTextOption>
 #include <Qt>
 
+#include <algorithm>
+#include <iterator>
 #include <string_view>
 #include <unordered_map>
 
@@ -489,6 +491,18 @@ const Entry *find(QByteArrayView name)
     const Index &table = index();
     const auto it = table.find(std::string_view(name.data(), size_t(name.size())));
     return it == table.end() ? nullptr : &it->second;
+}
+
+bool changesOutsideGroup(Action action)
+{
+    static constexpr Action kOutside[] = {
+        Action::FontTable,   Action::ColorTable,        Action::AnsiCodePage, Action::CharSetCodePage,
+        Action::DefaultFont, Action::ListTable,         Action::List,         Action::ListLevel,
+        Action::LevelText,   Action::ListOverrideTable, Action::ListOverride, Action::ListValue,
+        Action::Numbering,   Action::NumberingValue,    Action::NumberingText, Action::Label,
+        Action::Picture,     Action::Shape,             Action::Stylesheet,
+    };
+    return std::find(std::begin(kOutside), std::end(kOutside), action) != std::end(kOutside);
 }
 
 } // namespace RtfControl

@@ -179,6 +179,12 @@ struct Entry
     unsigned loss = 0; // RtfLoss::Kind: what the file loses when saved after we read this word
 };
 
+// Whether a word changes something beyond its group: a table, a list, a
+// label, the document's tables. A field's instruction goes back as the
+// file wrote it, so such a word in it would change that once more when our
+// file is read; there it does nothing.
+bool changesOutsideGroup(Action action);
+
 // The entry of a control word (its letters) or control symbol (its one
 // character), or nullptr.
 const Entry *find(QByteArrayView name);

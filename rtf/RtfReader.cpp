@@ -10,25 +10,6 @@
 
 using RtfControl::Action;
 
-namespace {
-
-// A field's instruction goes back as the file wrote it, so a word in it
-// that changes something outside it (a table, a list, a label, the
-// document's tables) would change that once more when our file is read:
-// such words do nothing there.
-bool actsInInstruction(Action action)
-{
-    static constexpr Action kOutside[] = {
-        Action::FontTable,  Action::ColorTable,  Action::AnsiCodePage,      Action::CharSetCodePage,
-        Action::DefaultFont, Action::ListTable,  Action::List,              Action::ListLevel,
-        Action::LevelText,  Action::ListOverrideTable, Action::ListOverride, Action::ListValue,
-        Action::Numbering,  Action::NumberingValue, Action::NumberingText, Action::Label,
-        Action::Picture,    Action::Shape,          Action::Stylesheet,
-    };
-    return std::find(std::begin(kOutside), std::end(kOutside), action) == std::end(kOutside);
-}
-
-} // namespace
 
 void RtfReader::read(QByteArrayView data, QTextDocument &document)
 {
@@ -40,7 +21,7 @@ void RtfReader::read(QByteArrayView data, QTextDocument &document)
         document.setProperty(RtfFormat::PageSetupProperty, reader.m_pageSetup);
     if (!reader.m_information.isEmpty())
         document.setProperty(RtfFormat::InformationProperty, reader.m_information);
-    reader.m_keptGroups.store(document, reader.m_decoder, reader.m_colours);
+    reader.m_keptGroups.store(document, reader.m_decoder, reader.m_formats.colours());
 }
 
 RtfReader::RtfReader(QByteArrayView data, RtfDocumentBuilder &builder)
@@ -170,7 +151,7 @@ void RtfReader::closeGroup()
                       && (m_stack.size() < 2 || m_stack[m_stack.size() - 2].destination != closing.destination);
     if (closing.destination == Destination::FontTable && !m_decoder.fontEntry().name.isEmpty())
         commitFontEntry();
-    if (closing.destination == Destination::ColorTable && (m_red >= 0 || m_green >= 0 || m_blue >= 0))
+    if (closing.destination == Destination::ColorTable && m_formats.hasColourEntry())
         commitColour();
     if (ends) {
         switch (closing.destination) {
@@ -371,7 +352,7 @@ void RtfReader::handleControl(QByteArrayView name, bool hasParam, int param)
                                  || entry->action == Action::ParagraphFlag);
     if (state().destination == Destination::Text && !switchedOff && entry->action != Action::Keep)
         m_losses |= entry->loss;
-    if (state().destination == Destination::FieldInstruction && !actsInInstruction(entry->action))
+    if (state().destination == Destination::FieldInstruction && RtfControl::changesOutsideGroup(entry->action))
         return;
     if (handleDestination(*entry) || RtfReading::setProperty(state(), *entry, value)) {
         if (entry->action == Action::UnderlineStyle) {
@@ -404,32 +385,21 @@ void RtfReader::handleControl(QByteArrayView name, bool hasParam, int param)
         tablesChanged();
         break;
     case Action::FontCharSet:
-        if (group.destination == Destination::FontTable)
-            m_decoder.fontEntry().charSet = value;
-        break;
     case Action::FontCodePage:
         if (group.destination == Destination::FontTable)
-            m_decoder.fontEntry().codePage = value;
+            m_decoder.fontTableWord(entry->action, value, group.suppressed);
         break;
     case Action::Red:
     case Action::Green:
     case Action::Blue:
-        if (group.destination == Destination::ColorTable) {
-            int &component = entry->action == Action::Red     ? m_red
-                             : entry->action == Action::Green ? m_green
-                                                              : m_blue;
-            component = value;
-        }
+        if (group.destination == Destination::ColorTable)
+            m_formats.setColourComponent(int(entry->action) - int(Action::Red), value);
         break;
     case Action::Font:
-        if (group.destination == Destination::FontTable) {
-            if (!m_decoder.fontEntry().name.isEmpty())
-                commitFontEntry();
-            m_decoder.fontEntry() = {};
-            m_decoder.fontEntry().number = value;
-        } else {
+        if (group.destination != Destination::FontTable)
             group.chars.font = value;
-        }
+        else if (m_decoder.fontTableWord(entry->action, value, group.suppressed))
+            tablesChanged();
         break;
     case Action::PageBreak:
         // A break in the middle of a paragraph ends it there, and a \par
@@ -555,7 +525,7 @@ void RtfReader::handleControl(QByteArrayView name, bool hasParam, int param)
         // A row's definition inside a field's instruction or another
         // destination would change the table around it.
         if (group.destination == Destination::Text || group.destination == Destination::NestedTableProperties)
-            m_tables.handle(*entry, value, group, m_colours, m_losses);
+            m_tables.handle(*entry, value, group, m_formats.colours(), m_losses);
         break;
     default:
         break;
@@ -587,7 +557,6 @@ bool RtfReader::handleDestination(const RtfControl::Entry &entry)
         m_colourTableRead = true;
         flushRun();
         group.destination = Destination::ColorTable;
-        m_red = m_green = m_blue = -1;
         tablesChanged();
         return true;
     case Action::SkipGroup:
@@ -687,9 +656,8 @@ void RtfReader::handleInformation()
     const bool closed = m_tokenizer.skipGroup();
     closeGroup();
     const QByteArrayView group = m_tokenizer.data().sliced(start, m_tokenizer.position() - start);
-    const bool ownGroup = group.startsWith("{\\info") || group.startsWith("{\\*\\info");
-    const bool meansTheSame = RtfKeptGroups::isSevenBit(group) && (m_decoder.documentCodePage() == 1250 || !group.contains("\\'"));
-    if (closed && ownGroup && meansTheSame && m_information.isEmpty())
+    const bool meansTheSame = m_decoder.documentCodePage() == 1250 || !group.contains("\\'");
+    if (RtfKeptGroups::isKeepable(group, "info", closed, true) && meansTheSame && m_information.isEmpty())
         m_information = group.toByteArray();
     else if (inText)
         m_losses |= RtfLoss::Info; // inside a destination of its own it goes with that
@@ -810,7 +778,7 @@ void RtfReader::flushDeleted()
     if (m_keptGroups.deleted().isEmpty())
         return;
     CharState chars = m_keptGroups.deletedChars();
-    const QByteArray group = m_keptGroups.takeDeletedGroup(m_decoder, m_colours);
+    const QByteArray group = m_keptGroups.takeDeletedGroup(m_decoder, m_formats.colours());
     chars.flags &= ~RtfControl::Deleted;
     chars.revision = -1;
     QTextCharFormat format = charFormat(chars);
@@ -1006,11 +974,7 @@ void RtfReader::commitFontEntry()
 
 void RtfReader::commitColour()
 {
-    if (m_red < 0 && m_green < 0 && m_blue < 0)
-        m_colours.append(std::nullopt); // the empty entry: automatic colour
-    else
-        m_colours.append(QColor(qMax(m_red, 0), qMax(m_green, 0), qMax(m_blue, 0)));
-    m_red = m_green = m_blue = -1;
+    m_formats.commitColour();
     tablesChanged();
 }
 
@@ -1024,7 +988,7 @@ void RtfReader::tablesChanged()
 }
 const QTextCharFormat &RtfReader::charFormat(const CharState &chars)
 {
-    return m_formats.charFormat(chars, m_decoder, m_colours, m_keptGroups);
+    return m_formats.charFormat(chars, m_decoder, m_keptGroups);
 }
 
 const QTextBlockFormat &RtfReader::blockFormat(const ParaState &para)

@@ -126,8 +126,6 @@ private:
     RtfStyleReader m_styles;
     size_t m_stylesheetDepth = 0;     // the groups open inside it
 
-    QList<std::optional<QColor>> m_colours;
-    int m_red = -1, m_green = -1, m_blue = -1;
     bool m_colourTableRead = false;
 
     bool m_textStarted = false; // the first paragraph has begun

@@ -18,8 +18,17 @@ void RtfStateFormats::tablesChanged()
     m_charFormats.clear();
 }
 
+void RtfStateFormats::commitColour()
+{
+    if (!hasColourEntry())
+        m_colours.append(std::nullopt); // the empty entry: automatic colour
+    else
+        m_colours.append(QColor(qMax(m_entry[0], 0), qMax(m_entry[1], 0), qMax(m_entry[2], 0)));
+    m_entry[0] = m_entry[1] = m_entry[2] = -1;
+    m_charFormats.clear();
+}
+
 const QTextCharFormat &RtfStateFormats::charFormat(const CharState &chars, const RtfTextDecoder &decoder,
-                                                    const QList<std::optional<QColor>> &colours,
                                                     const RtfKeptGroups &kept)
 {
     auto it = m_charFormats.constFind(chars);
@@ -34,8 +43,8 @@ const QTextCharFormat &RtfStateFormats::charFormat(const CharState &chars, const
             RtfFormat::setCharSet(format, font->charSet);
     }
     format.setFontPointSize(chars.halfPoints / 2.0);
-    if (chars.colour >= 0 && chars.colour < colours.size() && colours.at(chars.colour))
-        format.setForeground(*colours.at(chars.colour));
+    if (chars.colour >= 0 && chars.colour < m_colours.size() && m_colours.at(chars.colour))
+        format.setForeground(*m_colours.at(chars.colour));
     if (chars.flags & RtfControl::Bold)
         format.setFontWeight(QFont::Bold);
     if (chars.flags & RtfControl::Italic)
@@ -58,8 +67,8 @@ const QTextCharFormat &RtfStateFormats::charFormat(const CharState &chars, const
         format.setUnderlineStyle(QTextCharFormat::UnderlineStyle(chars.underline));
     if (chars.vertical)
         format.setVerticalAlignment(QTextCharFormat::VerticalAlignment(chars.vertical));
-    if (chars.background >= 0 && chars.background < colours.size() && colours.at(chars.background))
-        format.setBackground(*colours.at(chars.background));
+    if (chars.background >= 0 && chars.background < m_colours.size() && m_colours.at(chars.background))
+        format.setBackground(*m_colours.at(chars.background));
     if (chars.flags & RtfControl::StrikeOut)
         format.setFontStrikeOut(true);
     if (chars.flags & RtfControl::Caps)

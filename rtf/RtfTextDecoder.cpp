@@ -1,6 +1,7 @@
 #include "rtf/RtfTextDecoder.h"
 
 #include "rtf/RtfCodePage.h"
+#include "rtf/RtfControlWords.h"
 
 #include <utility>
 
@@ -17,6 +18,28 @@ bool RtfTextDecoder::commitFontEntry(bool suppressed)
     }
     m_fontEntry = {};
     return changed;
+}
+
+bool RtfTextDecoder::fontTableWord(RtfControl::Action action, int value, bool suppressed)
+{
+    using RtfControl::Action;
+    switch (action) {
+    case Action::FontCharSet:
+        m_fontEntry.charSet = value;
+        return false;
+    case Action::FontCodePage:
+        m_fontEntry.codePage = value;
+        return false;
+    case Action::Font: {
+        // A new entry, where the one before may lack its semicolon.
+        const bool changed = !m_fontEntry.name.isEmpty() && commitFontEntry(suppressed);
+        m_fontEntry = {};
+        m_fontEntry.number = value;
+        return changed;
+    }
+    default:
+        return false;
+    }
 }
 
 const RtfTextDecoder::Font *RtfTextDecoder::fontOf(int number) const

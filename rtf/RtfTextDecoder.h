@@ -12,6 +12,10 @@
 
 class RtfCodePage;
 
+namespace RtfControl {
+enum class Action : unsigned char;
+}
+
 class RtfTextDecoder
 {
 public:
@@ -33,6 +37,8 @@ public:
     // Puts the entry read into the table and starts the next; whether the
     // table changed.
     bool commitFontEntry(bool suppressed);
+    // \f, \fcharset, \cpg in the font table; whether the table changed.
+    bool fontTableWord(RtfControl::Action action, int value, bool suppressed);
     const QHash<int, Font> &fonts() const { return m_fonts; }
     // The font a run's \f selects; no \f or an unknown number means the
     // default font. Null when that is missing too.
