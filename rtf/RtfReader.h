@@ -25,8 +25,6 @@
 #include "rtf/RtfTokenizer.h"
 
 #include <QByteArrayView>
-#include <QColor>
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <QTextCharFormat>
@@ -35,7 +33,6 @@
 #include <optional>
 #include <vector>
 
-class RtfCodePage;
 class RtfPicture;
 
 class RtfReader
@@ -124,8 +121,7 @@ private:
     RtfKeptGroups m_keptGroups;
     RtfShapeReader m_shapes;
     RtfStyleReader m_styles;
-    size_t m_stylesheetDepth = 0;     // the groups open inside it
-
+    size_t m_stylesheetDepth = 0; // groups open around the stylesheet's own: its entries are one deeper
     bool m_colourTableRead = false;
 
     bool m_textStarted = false; // the first paragraph has begun
