@@ -65,6 +65,11 @@ constexpr char16_t PageNumberText = u'#';
 constexpr int PictureWordsProperty = QTextFormat::UserProperty + 0x524B;
 constexpr int PictureDataProperty = QTextFormat::UserProperty + 0x524C;
 constexpr int PictureSizeProperty = QTextFormat::UserProperty + 0x524D;
+// A picture that was a drawing (\shp): the drawing's group as the file had
+// it (QByteArray), written back in place of the picture while the picture
+// keeps the size it was shown at (ShapeSizeProperty: QSizeF).
+constexpr int ShapeGroupProperty = QTextFormat::UserProperty + 0x524E;
+constexpr int ShapeSizeProperty = QTextFormat::UserProperty + 0x524F;
 
 // QTextBlockFormat user property: the leaders of the paragraph's tab stops
 // (\tldot...), which Qt's layout does not draw; kept for saving. A QString

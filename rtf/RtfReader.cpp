@@ -159,11 +159,7 @@ void RtfReader::closeGroup()
             insertPicture(m_shapes.endPicture());
             break;
         case Destination::Shape:
-            if (const qsizetype start = m_shapes.keptStart(); start >= 0) {
-                keepShape(start);
-                break;
-            }
-            insertPicture(m_shapes.endShape(m_losses));
+            endShape();
             break;
         case Destination::FieldInstruction:
             m_keptGroups.endFieldInstruction(m_tokenizer.data(), m_tokenizer.position(), m_losses);
@@ -186,12 +182,25 @@ void RtfReader::closeGroup()
         m_stack.pop_back();
 }
 
-// A drawing that is no picture, kept where it is anchored; its text boxes
-// are not shown.
-void RtfReader::keepShape(qsizetype start)
+// A drawing goes back as the file wrote it: one that is a picture shows
+// it in the line of text and keeps its group on it, any other is kept
+// where it is anchored (its text boxes are not shown).
+void RtfReader::endShape()
 {
-    const QByteArrayView group = m_tokenizer.data().sliced(start, m_tokenizer.position() - start);
-    if (!RtfKeptGroups::isKeepable(group, "shp", true, true)) {
+    const qsizetype start = m_shapes.start();
+    const QByteArrayView group = start < 0 ? QByteArrayView()
+                                           : m_tokenizer.data().sliced(start, m_tokenizer.position() - start);
+    const bool keepable = RtfKeptGroups::isKeepable(group, "shp", true, true);
+    if (m_shapes.keptStart() < 0) {
+        unsigned losses = 0;
+        const std::optional<RtfPicture> picture = m_shapes.endShape(losses);
+        if (picture && keepable)
+            losses &= ~RtfLoss::FloatingPictures;
+        m_losses |= losses;
+        insertPicture(picture, picture && keepable ? group : QByteArrayView());
+        return;
+    }
+    if (!keepable) {
         m_losses |= RtfLoss::Objects;
         return;
     }
@@ -663,11 +672,15 @@ void RtfReader::handleInformation()
         m_losses |= RtfLoss::Info; // inside a destination of its own it goes with that
 }
 
-void RtfReader::insertPicture(const std::optional<RtfPicture> &picture)
+void RtfReader::insertPicture(const std::optional<RtfPicture> &picture, QByteArrayView shapeGroup)
 {
     if (!picture)
         return;
-    const QTextImageFormat image = picture->insertInto(m_builder.document(), charFormat(state().chars));
+    QTextImageFormat image = picture->insertInto(m_builder.document(), charFormat(state().chars));
+    if (!shapeGroup.isEmpty()) {
+        image.setProperty(RtfFormat::ShapeGroupProperty, shapeGroup.toByteArray());
+        image.setProperty(RtfFormat::ShapeSizeProperty, QSizeF(image.width(), image.height()));
+    }
     m_lastPara = state().para;
     m_keptGroups.markShown(image);
     m_builder.insertText(QString(QChar::ObjectReplacementCharacter), image, runBlockFormat(), m_lastPara.depth());

@@ -67,8 +67,8 @@ private:
     void handlePictureControl(QByteArrayView name, bool hasParam, int param, bool ignorable);
     void handleInformation();
     void endStylesheet();
-    void keepShape(qsizetype start);
-    void insertPicture(const std::optional<RtfPicture> &picture);
+    void endShape();
+    void insertPicture(const std::optional<RtfPicture> &picture, QByteArrayView shapeGroup = {});
     void insertPageNumber();
     void insertNoteMark();
     void keepGroup(QByteArrayView name, RtfControl::KeepPlace place, unsigned loss);

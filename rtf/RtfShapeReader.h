@@ -2,7 +2,8 @@
 // only where it is part of the text, as a field's result is; one anywhere
 // else is read and dropped. A drawing that is a picture (its pib property
 // holds a \pict) becomes that picture, at the drawing's size, in the line of
-// text where it is anchored; any other drawing is kept as the file wrote it.
+// text where it is anchored, and goes back as the file wrote it while it
+// keeps that size; any other drawing is kept as the file wrote it.
 #pragma once
 
 #include "rtf/RtfPicture.h"
@@ -30,6 +31,7 @@ public:
     // its own).
     void beginShape(bool shown, qsizetype start);
     bool shapeShown() const { return m_shape.shown; }
+    qsizetype start() const { return m_shape.start; }
     // A drawing that is no picture goes back as the file wrote it: the
     // group from this position, or -1 where it is not to be kept.
     qsizetype keptStart() const { return m_shape.shown && !m_shape.hasPicture ? m_shape.start : -1; }

@@ -45,6 +45,14 @@ const RtfCodePage &codePageOf(int charSet, int declared)
     return RtfCodePage::get(codePage > 0 ? codePage : declared);
 }
 
+// A picture that was a drawing goes back as that drawing while it is shown
+// at the size it was read at.
+bool keepsItsDrawing(const QTextImageFormat &image)
+{
+    return image.hasProperty(RtfFormat::ShapeGroupProperty)
+           && image.property(RtfFormat::ShapeSizeProperty).toSizeF() == QSizeF(image.width(), image.height());
+}
+
 void appendNumber(QByteArray &out, const char *word, int value)
 {
     out += word;
@@ -995,7 +1003,9 @@ void Writer::writeWord(const QByteArray &word)
 // A picture that cannot be written was named before the save (unwritable).
 void Writer::writePictures(const QTextFragment &fragment)
 {
-    const QByteArray picture = RtfPicture::write(m_document, fragment.charFormat().toImageFormat());
+    const QTextImageFormat image = fragment.charFormat().toImageFormat();
+    const QByteArray picture = keepsItsDrawing(image) ? image.property(RtfFormat::ShapeGroupProperty).toByteArray()
+                                                      : RtfPicture::write(m_document, image);
     for (qsizetype i = 0; i < fragment.length(); ++i)
         m_out += picture;
     m_needSpace = false;
@@ -1143,13 +1153,19 @@ QByteArray RtfWriter::write(const QTextDocument &document)
 
 unsigned RtfWriter::unwritable(const QTextDocument &document)
 {
-    const unsigned kinds = RtfLoss::None;
+    unsigned kinds = RtfLoss::None;
     // Only formats in use count: the format collection keeps deleted ones.
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat format = it.fragment().charFormat();
-            if (format.isImageFormat() && !RtfPicture::isWritable(document, format.toImageFormat()))
+            if (!format.isImageFormat())
+                continue;
+            const QTextImageFormat image = format.toImageFormat();
+            if (!RtfPicture::isWritable(document, image))
                 return kinds | RtfLoss::Pictures;
+            // Resized, a drawing goes back as its picture in the line of text.
+            if (image.hasProperty(RtfFormat::ShapeGroupProperty) && !keepsItsDrawing(image))
+                kinds |= RtfLoss::FloatingPictures;
         }
     }
     return kinds;

@@ -472,7 +472,7 @@ void TestRtfReader::pictures_data()
         << "{\\rtf1 a{\\shp{\\*\\shpinst\\shpleft100\\shptop-1276\\shpright1600\\shpbottom-526{\\sp{\\sn shapeType}{\\sv 75}}"
            "{\\sp{\\sn pib}{\\sv {\\pict\\pngblip\\picw846\\pich634 " + pngHex + "}}}{\\sp{\\sn fillBlip}{\\sv {\\pict\\pngblip 0102}}}}"
            "{\\shprslt{\\*\\do\\dobxcolumn{\\pict\\pngblip 0102}}}}b}"
-        << QStringList{"\\pngblip 100x50 " + pngBytes + " shown"} << unsigned(RtfLoss::FloatingPictures);
+        << QStringList{"\\pngblip 100x50 " + pngBytes + " shown"} << unsigned(RtfLoss::None);
     QTest::newRow("other drawings are kept as written, not shown")
         << QByteArray("{\\rtf1 a{\\shp{\\*\\shpinst\\shpright100{\\sp{\\sn shapeType}{\\sv 202}}{\\shptxt v r\\'e1me\\u269?ku}}}b}")
         << QStringList{} << unsigned(RtfLoss::None);

@@ -221,13 +221,24 @@ void TestRtfWriter::picturesKeepTheirBytes()
     RtfFile::load(resized, again);
     QCOMPARE(pictures(again).value(0), QStringLiteral("\\pngblip 80x40 %1 shown").arg(png.size()));
 
-    // A drawing's picture is written in the text, at the drawing's size.
+    // A drawing goes back as it came while its picture keeps its size;
+    // shown otherwise, its picture is written in the text at the new size.
     QTextDocument drawing;
-    RtfFile::load("{\\rtf1{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright1500\\shpbottom750{\\sp{\\sn pib}{\\sv "
-                  "{\\pict\\pngblip\\picw846\\pich634\\picscalex80 " + png.toHex() + "}}}}}}",
-                  drawing);
+    const QByteArray shape = "{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright1500\\shpbottom750{\\sp{\\sn pib}{\\sv "
+                             "{\\pict\\pngblip\\picw846\\pich634\\picscalex80 " + png.toHex() + "}}}}}";
+    RtfFile::load("{\\rtf1" + shape + "}", drawing);
+    QCOMPARE(RtfLoss::stored(drawing), unsigned(RtfLoss::None));
+    QVERIFY2(RtfFile::save(drawing).contains(shape), RtfFile::save(drawing).constData());
+    QTextCursor picture(&drawing);
+    picture.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    QTextImageFormat smaller = picture.charFormat().toImageFormat();
+    smaller.setWidth(50);
+    smaller.setHeight(25);
+    picture.setCharFormat(smaller);
+    QCOMPARE(RtfWriter::unwritable(drawing), unsigned(RtfLoss::FloatingPictures));
     const QByteArray inText = RtfFile::save(drawing);
-    QVERIFY2(inText.contains("{\\pict\\pngblip\\picw846\\pich634\\picwgoal1500\\pichgoal750\r\n"), inText.constData());
+    QVERIFY2(!inText.contains("\\shp") && inText.contains("{\\pict\\pngblip\\picw846\\pich634\\picwgoal750\\pichgoal375\r\n"),
+             inText.constData());
 }
 
 // Each row: what else than words stands among a picture's words. It describes
