@@ -108,7 +108,10 @@ constexpr Named kTable[] = {
     {"*", dest(Action::Ignorable)},
     // destinations whose content is not document text
     {"info", dest(Action::Information)},
-    {"stylesheet", dest(Action::Stylesheet)},
+    // The styles' formatting is read into the text, but the stylesheet does
+    // not go back: our runs restate their formatting after \plain, which
+    // resets what a style gives, so other readers would see them differ.
+    {"stylesheet", lost(dest(Action::Stylesheet), Styles)},
     {"pict", dest(Action::Picture)},
     {"object", skipped(Objects)},
     {"themedata", dest(Action::SkipGroup)},

@@ -119,7 +119,7 @@ void RtfReader::run()
         m_losses |= RtfLoss::Fields;
     if (m_pageBreakNext)
         m_lastPara.pageBreakBefore = true;
-    const int list = listOf(m_lastPara);
+    const int list = m_lists.listOf(m_lastPara, m_builder, m_losses);
     m_builder.finish(blockFormat(m_lastPara), list);
 }
 
@@ -164,9 +164,6 @@ void RtfReader::closeGroup()
         case Destination::FieldInstruction:
             m_keptGroups.endFieldInstruction(m_tokenizer.data(), m_tokenizer.position(), m_losses);
             break;
-        case Destination::Stylesheet:
-            endStylesheet();
-            break;
         default:
             if (m_stack.size() >= 2)
                 m_lists.closeGroup(closing.destination, closing.para, m_stack[m_stack.size() - 2]);
@@ -208,15 +205,6 @@ void RtfReader::endShape()
     format.setProperty(RtfFormat::KeptGroupProperty, group.toByteArray());
     m_lastPara = state().para;
     insertKept(QString(RtfFormat::KeptGroupChar), format);
-}
-
-// The styles' formatting is in the text read, but the stylesheet does not
-// go back: our runs restate their formatting after \plain, which resets
-// what a style gives, so another reader would see them differ from it.
-void RtfReader::endStylesheet()
-{
-    if (m_stack.size() >= 2 && m_stack[m_stack.size() - 2].destination == Destination::Text)
-        m_losses |= RtfLoss::Styles;
 }
 
 void RtfReader::beginSkip()
@@ -819,7 +807,7 @@ void RtfReader::endCell(int depth)
     flushDeleted();
     ParaState para = state().para;
     place(para);
-    const int list = listOf(para);
+    const int list = m_lists.listOf(para, m_builder, m_losses);
     m_builder.endCell(blockFormat(para), charFormat(state().chars), depth, list);
     m_paragraphEmpty = true;
     m_breakEndedParagraph = false;
@@ -832,11 +820,6 @@ void RtfReader::endRow(int depth)
     flushRun();
     flushDeleted();
     m_builder.endRow(depth, m_tables.row(depth));
-}
-
-int RtfReader::listOf(ParaState &para)
-{
-    return m_lists.listOf(para, m_builder, m_losses);
 }
 
 void RtfReader::appendUnicode(int value)
@@ -974,7 +957,7 @@ void RtfReader::endParagraph()
     ParaState para = group.para;
     para.pageBreakBefore |= m_pageBreakNext;
     m_pageBreakNext = false;
-    const int list = listOf(para);
+    const int list = m_lists.listOf(para, m_builder, m_losses);
     m_builder.endParagraph(blockFormat(para), charFormat(group.chars), para.depth(), list);
     m_paragraphEmpty = true;
 }

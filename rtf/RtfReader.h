@@ -66,7 +66,6 @@ private:
     void handleSkippedControl(QByteArrayView name, bool hasParam, int param);
     void handlePictureControl(QByteArrayView name, bool hasParam, int param, bool ignorable);
     void handleInformation();
-    void endStylesheet();
     void endShape();
     void insertPicture(const std::optional<RtfPicture> &picture, QByteArrayView shapeGroup = {});
     void insertPageNumber();
@@ -79,7 +78,6 @@ private:
     void flushDeleted();
     void endCell(int depth);
     void endRow(int depth);
-    int listOf(ParaState &para);
 
     void appendUnicode(int value);
     void appendChar(char16_t ch);
