@@ -72,6 +72,8 @@ public:
     void addHeaderGroup(const QByteArray &bytes) { m_headerGroups += bytes; m_kept = true; }
     void addSectionGroup(const QByteArray &bytes) { m_sectionGroups += bytes; m_kept = true; }
     void setKept() { m_kept = true; }
+    // Whether kept groups refer to the file's tables, which then go with them.
+    bool keepsTables() const { return m_kept; }
 
     // Puts what is kept with the document into its properties.
     void store(QTextDocument &document, const RtfTextDecoder &decoder,

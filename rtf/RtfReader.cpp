@@ -16,6 +16,13 @@ void RtfReader::read(QByteArrayView data, QTextDocument &document)
     RtfDocumentBuilder builder(document);
     RtfReader reader(data, builder);
     reader.run();
+    // The information's escapes mean the same only under the code page it was read
+    // in: ours is the file's where kept groups need its tables, else Windows-1250.
+    const int declared = reader.m_keptGroups.keepsTables() ? reader.m_decoder.documentCodePage() : 1250;
+    if (reader.m_information.contains("\\'") && reader.m_informationCodePage != declared) {
+        reader.m_information.clear();
+        reader.m_losses |= RtfLoss::Info;
+    }
     RtfLoss::store(document, reader.m_losses);
     if (!reader.m_pageSetup.isEmpty())
         document.setProperty(RtfFormat::PageSetupProperty, reader.m_pageSetup);
@@ -644,8 +651,7 @@ void RtfReader::handlePictureControl(QByteArrayView name, bool hasParam, int par
 }
 
 // \info: kept only when it opened its own group (not somewhere inside
-// another), and when its text, in the file's code page, means the same
-// under the Windows-1250 ours declares.
+// another); whether its text means the same in our file is known at the end.
 void RtfReader::handleInformation()
 {
     const qsizetype start = m_groupStart;
@@ -653,11 +659,12 @@ void RtfReader::handleInformation()
     const bool closed = m_tokenizer.skipGroup();
     closeGroup();
     const QByteArrayView group = m_tokenizer.data().sliced(start, m_tokenizer.position() - start);
-    const bool meansTheSame = m_decoder.documentCodePage() == 1250 || !group.contains("\\'");
-    if (RtfKeptGroups::isKeepable(group, "info", closed, true) && meansTheSame && m_information.isEmpty())
+    if (RtfKeptGroups::isKeepable(group, "info", closed, true) && m_information.isEmpty()) {
         m_information = group.toByteArray();
-    else if (inText)
+        m_informationCodePage = m_decoder.documentCodePage();
+    } else if (inText) {
         m_losses |= RtfLoss::Info; // inside a destination of its own it goes with that
+    }
 }
 
 void RtfReader::insertPicture(const std::optional<RtfPicture> &picture, QByteArrayView shapeGroup)

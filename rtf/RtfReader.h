@@ -110,6 +110,7 @@ private:
     QByteArray m_pageSetup;
     QList<QByteArray> m_pageSetupWords;
     QByteArray m_information;
+    int m_informationCodePage = 0; // the document's code page where it was read
     bool m_ignorableNext = false;
     int m_skipUnits = 0;
 

@@ -887,6 +887,8 @@ void TestRtfReader::readsBackAsRead_data()
     QTest::newRow("deleted text under a second colour table and a font defined again")
         << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Courier;}}{\\colortbl;\\red255\\green0\\blue0;\\red0\\green255\\blue0;}"
                       "{\\deleted\\chcbpat2\\f1 s}{\\colortbl;}{\\fonttbl{\\f1 Wingdings;}}{\\deleted\\f1 t}}");
+    QTest::newRow("document information under a code page the file changes later")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg1250{\\info{\\title caf\\'e9}}\\ansicpg1252{\\*\\bkmkstart b}a}");
     QTest::newRow("list table inside a field's instruction")
         << QByteArray("{\\rtf1{\\field{\\*\\fldinst{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}}{\\fldrslt r}}"
                       "{\\*\\listtable{\\list{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}}\\listid1}}\\pard\\ls1 a\\par}");
