@@ -503,7 +503,7 @@ bool changesOutsideGroup(Action action)
         Action::DefaultFont, Action::ListTable,         Action::List,         Action::ListLevel,
         Action::LevelText,   Action::ListOverrideTable, Action::ListOverride, Action::ListValue,
         Action::Numbering,   Action::NumberingValue,    Action::NumberingText, Action::Label,
-        Action::Picture,     Action::Shape,             Action::Stylesheet,
+        Action::Picture,     Action::Shape,             Action::Stylesheet,   Action::FieldInstruction,
     };
     return std::find(std::begin(kOutside), std::end(kOutside), action) != std::end(kOutside);
 }

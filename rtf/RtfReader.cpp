@@ -124,8 +124,7 @@ void RtfReader::run()
     // A field whose result shows nothing has nothing to carry it.
     if (m_keptGroups.hasUnshownField())
         m_losses |= RtfLoss::Fields;
-    if (m_pageBreakNext)
-        m_lastPara.pageBreakBefore = true;
+    m_lastPara.pageBreakBefore |= m_pageBreakNext;
     const int list = m_lists.listOf(m_lastPara, m_builder, m_losses);
     m_builder.finish(blockFormat(m_lastPara), list);
 }
@@ -229,8 +228,7 @@ bool RtfReader::textIsShown() const
 // Deleted text is not shown, but kept to be written back as deleted.
 bool RtfReader::deletedIsKept() const
 {
-    const GroupState &top = m_stack.back();
-    return top.destination == Destination::Text && !top.suppressed && (top.chars.flags & RtfControl::Deleted);
+    return m_stack.back().destination == Destination::Text && !m_stack.back().suppressed && !textIsShown();
 }
 
 // Bytes of the document's own text, in the current font's code page.
@@ -356,7 +354,11 @@ void RtfReader::handleControl(QByteArrayView name, bool hasParam, int param)
                                  || entry->action == Action::ParagraphFlag);
     if (state().destination == Destination::Text && !switchedOff && entry->action != Action::Keep)
         m_losses |= entry->loss;
-    if (state().destination == Destination::FieldInstruction && RtfControl::changesOutsideGroup(entry->action))
+    // A field's instruction and a drawing go back as written: inside, only a drawing's picture is read.
+    const Destination where = state().destination;
+    const bool inShape = where == Destination::Shape || where == Destination::ShapePropertyName;
+    if ((where == Destination::FieldInstruction || inShape) && RtfControl::changesOutsideGroup(entry->action)
+        && !(inShape && entry->action == Action::Picture))
         return;
     if (handleDestination(*entry) || RtfReading::setProperty(state(), *entry, value)) {
         if (entry->action == Action::UnderlineStyle) {
@@ -572,8 +574,6 @@ bool RtfReader::handleDestination(const RtfControl::Entry &entry)
             m_keptGroups.takeFieldResult(group.chars);
         return true;
     case Action::FieldInstruction:
-        if (group.destination == Destination::FieldInstruction)
-            return true; // one inside an instruction is part of it, kept from the outer one's start
         flushRun();
         group.destination = Destination::FieldInstruction;
         m_keptGroups.beginFieldInstruction(m_groupStart);

@@ -889,6 +889,8 @@ void TestRtfReader::readsBackAsRead_data()
                       "{\\deleted\\chcbpat2\\f1 s}{\\colortbl;}{\\fonttbl{\\f1 Wingdings;}}{\\deleted\\f1 t}}");
     QTest::newRow("document information under a code page the file changes later")
         << QByteArray("{\\rtf1\\ansi\\ansicpg1250{\\info{\\title caf\\'e9}}\\ansicpg1252{\\*\\bkmkstart b}a}");
+    QTest::newRow("field and list label inside a kept drawing's text box")
+        << QByteArray("{\\rtf1 a{\\shp{\\*\\shpinst{\\shptxt{\\listtext 1.}{\\field{\\*\\fldinst X}{\\fldrslt}}}}}b}");
     QTest::newRow("list table inside a field's instruction")
         << QByteArray("{\\rtf1{\\field{\\*\\fldinst{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}}{\\fldrslt r}}"
                       "{\\*\\listtable{\\list{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}}\\listid1}}\\pard\\ls1 a\\par}");
