@@ -52,8 +52,7 @@ const QList<Fixture> &fixtures()
     static const QList<Fixture> all = {
         {"scripts.fodt", "\"Привет мир\" Liberation Sans 16pt #0000ff ---s"},
         {"underline.fodt", "ul:dash/single"},
-        {"double.fodt", "ul:solid/double",
-         "a double underline is read as a single one, as Qt draws none (saving asks first)"},
+        {"double.fodt", "ul:solid/double"},
         {"justified.fodt", "p justify"},
         {"spacing.fodt", "line >=454"},
         {"tabs.fodt", "tabs left@1417 center@3402 right.@5669 char.@7370"},

@@ -192,6 +192,8 @@ private:
             parts << "hidden";
         if (p.value("text.fo:font-variant") == u"small-caps")
             parts << "small-caps";
+        if (const QString language = p.value("text.fo:language"); !language.isEmpty())
+            parts << "lang:" + language + '-' + p.value("text.fo:country");
         if (p.value("text.fo:text-transform") == u"uppercase")
             parts << "caps";
         if (p.contains("link"))
