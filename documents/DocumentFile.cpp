@@ -98,7 +98,12 @@ void DocumentFile::load(const QString &path, QTextDocument &document, DocumentPa
     const DocumentFormat *format = DocumentFormat::ofBytes(bytes);
     if (!format)
         throw AppError::cannotOpen(fullPath(path), notADocument(path));
-    format->load(bytes, document);
+    try {
+        format->load(bytes, document);
+    } catch (const AppError &e) {
+        // A package refused says why; the file it is comes first.
+        throw AppError::cannotOpen(fullPath(path), e.message());
+    }
     DocumentFormat::store(document, format->id);
 }
 

@@ -1,5 +1,7 @@
 #include "documents/DocumentFormat.h"
 
+#include "docx/DocxFile.h"
+#include "odf/OdtFile.h"
 #include "rtf/PlainTextReader.h"
 #include "rtf/PlainTextWriter.h"
 #include "rtf/RtfFile.h"
@@ -24,8 +26,10 @@ QStringList rtfLosses(const QTextDocument &document)
 // In the order bytes are tried: plain text takes nearly anything, so last.
 const DocumentFormat kFormats[] = {
     {DocumentFormat::Rtf, "Formát RTF", "rtf", &RtfFile::isRtf, &RtfReader::read, &RtfFile::save, &rtfLosses},
-    {DocumentFormat::OpenDocument, "Dokument OpenDocument", "odt", nullptr, nullptr, nullptr, nullptr},
-    {DocumentFormat::Word, "Dokument Word", "docx", nullptr, nullptr, nullptr, nullptr},
+    {DocumentFormat::OpenDocument, "Dokument OpenDocument", "odt", &OdtFile::isOdt, &OdtFile::load, &OdtFile::save,
+     &OdtFile::lossesOnSave},
+    {DocumentFormat::Word, "Dokument Word", "docx", &DocxFile::isDocx, &DocxFile::load, &DocxFile::save,
+     &DocxFile::lossesOnSave},
     {DocumentFormat::PlainText, "Prostý text", "txt", &PlainTextReader::isText, &PlainTextReader::read,
      &PlainTextWriter::write, &PlainTextWriter::lossesOnSave},
 };

@@ -7,6 +7,8 @@
 #include <QTextOption>
 #include <Qt>
 
+#include <algorithm>
+#include <iterator>
 #include <string_view>
 #include <unordered_map>
 
@@ -73,6 +75,16 @@ constexpr Entry revision()
     return {Action::Revision, 0, 0, 0, Any};
 }
 
+constexpr Entry characterWord()
+{
+    return {Action::KeptCharacterWord, 0, 0, INT_MIN, Any};
+}
+
+constexpr Entry paragraphWord()
+{
+    return {Action::KeptParagraphWord, 0, 0, INT_MIN, Any};
+}
+
 constexpr Entry underline(int style)
 {
     return {Action::UnderlineStyle, style, 1, INT_MIN, Any};
@@ -96,7 +108,10 @@ constexpr Named kTable[] = {
     {"*", dest(Action::Ignorable)},
     // destinations whose content is not document text
     {"info", dest(Action::Information)},
-    {"stylesheet", skipped(Styles)},
+    // The styles' formatting is read into the text, but the stylesheet does
+    // not go back: our runs restate their formatting after \plain, which
+    // resets what a style gives, so other readers would see them differ.
+    {"stylesheet", lost(dest(Action::Stylesheet), Styles)},
     {"pict", dest(Action::Picture)},
     {"object", skipped(Objects)},
     {"themedata", dest(Action::SkipGroup)},
@@ -159,19 +174,24 @@ constexpr Named kTable[] = {
     {"template", dest(Action::SkipGroup)},
     {"private", dest(Action::SkipGroup)},
     // words we do not act on yet, listed for what saving would lose
-    {"annotation", skipped(Comments)},
-    {"atnid", skipped(Comments)},
-    {"atnauthor", skipped(Comments)},
-    {"atrfstart", skipped(Comments)},
-    {"atrfend", skipped(Comments)},
+    // comments: their marks, authors and texts kept where they stand
+    {"annotation", kept(InPlace, Comments)},
+    {"atnid", kept(InPlace, Comments)},
+    {"atnauthor", kept(InPlace, Comments)},
+    {"atrfstart", kept(InPlace, Comments)},
+    {"atrfend", kept(InPlace, Comments)},
+    {"atnref", kept(InPlace, Comments)},
+    {"atndate", kept(InPlace, Comments)},
+    {"atnparent", kept(InPlace, Comments)},
+    {"chatn", simple(Action::KeptWord)},
     {"bkmkstart", kept(InPlace, Bookmarks)},
     {"bkmkend", kept(InPlace, Bookmarks)},
     {"endnote", skipped(Notes)},
     {"chftn", simple(Action::NoteMark)},
     {"chpgn", simple(Action::PageNumber)},
     {"shppict", simple(Action::Ignore)}, // holds the \pict to read; \nonshppict holds its stand-in
-    {"shpgrp", skipped(Objects)},
-    {"do", skipped(Objects)},
+    {"shpgrp", kept(InPlace, Objects)},
+    {"do", kept(InPlace, Objects)},
     {"userprops", kept(Header, Info)},
     {"pgdsctbl", kept(Section, PageSetup)},
     {"paperw", {Action::PageSetting, 0, 0, 0, 31680}},
@@ -269,8 +289,9 @@ constexpr Named kTable[] = {
     {"brdrr", lost(simple(Action::CellBorder, -1), ParagraphFormatting)},
     {"box", lost(simple(Action::CellBorder, -1), ParagraphFormatting)},
     {"cbpat", ignored(ParagraphFormatting)},
-    {"s", ignored(Styles)},
-    {"cs", ignored(Styles)},
+    {"s", {Action::ParagraphStyle, 0, 0, 0, 0xffff}},
+    {"cs", {Action::CharacterStyle, 0, 0, 0, 0xffff}},
+    {"outlinelevel", {Action::ParagraphValue, OutlineLevel, 0, 0, 9}},
     // destinations that change nothing a reader of the document sees
     {"generator", dest(Action::SkipGroup)},
     {"xmlnstbl", dest(Action::SkipGroup)},
@@ -318,18 +339,65 @@ constexpr Named kTable[] = {
     {"uldashd", underline(QTextCharFormat::DashDotLine)},
     {"uldashdd", underline(QTextCharFormat::DashDotDotLine)},
     {"ulwave", underline(QTextCharFormat::WaveUnderline)},
-    // styles Qt does not draw: the nearest it does
-    {"uldb", lost(underline(QTextCharFormat::SingleUnderline), CharFormatting)},
-    {"ulth", lost(underline(QTextCharFormat::SingleUnderline), CharFormatting)},
-    {"ulw", lost(underline(QTextCharFormat::SingleUnderline), CharFormatting)},
-    {"ulthd", lost(underline(QTextCharFormat::DotLine), CharFormatting)},
-    {"ulldash", lost(underline(QTextCharFormat::DashUnderline), CharFormatting)},
-    {"ulthdash", lost(underline(QTextCharFormat::DashUnderline), CharFormatting)},
-    {"ulthldash", lost(underline(QTextCharFormat::DashUnderline), CharFormatting)},
-    {"ulthdashd", lost(underline(QTextCharFormat::DashDotLine), CharFormatting)},
-    {"ulthdashdd", lost(underline(QTextCharFormat::DashDotDotLine), CharFormatting)},
-    {"ulhwave", lost(underline(QTextCharFormat::WaveUnderline), CharFormatting)},
-    {"ululdbwave", lost(underline(QTextCharFormat::WaveUnderline), CharFormatting)},
+    // styles Qt does not draw: the nearest it does, the word kept
+    {"uldb", underline(QTextCharFormat::SingleUnderline)},
+    {"ulth", underline(QTextCharFormat::SingleUnderline)},
+    {"ulw", underline(QTextCharFormat::SingleUnderline)},
+    {"ulthd", underline(QTextCharFormat::DotLine)},
+    {"ulldash", underline(QTextCharFormat::DashUnderline)},
+    {"ulthdash", underline(QTextCharFormat::DashUnderline)},
+    {"ulthldash", underline(QTextCharFormat::DashUnderline)},
+    {"ulthdashd", underline(QTextCharFormat::DashDotLine)},
+    {"ulthdashdd", underline(QTextCharFormat::DashDotDotLine)},
+    {"ulhwave", underline(QTextCharFormat::WaveUnderline)},
+    {"ululdbwave", underline(QTextCharFormat::WaveUnderline)},
+    // languages: what spelling, hyphenation and fields go by elsewhere
+    {"lang", characterWord()},
+    {"langfe", characterWord()},
+    {"langnp", characterWord()},
+    {"langfenp", characterWord()},
+    // a positioned frame: where the paragraph stands and how text flows round it
+    {"absw", paragraphWord()},
+    {"absh", paragraphWord()},
+    {"nowrap", paragraphWord()},
+    {"dxfrtext", paragraphWord()},
+    {"dfrmtxtx", paragraphWord()},
+    {"dfrmtxty", paragraphWord()},
+    {"overlay", paragraphWord()},
+    {"dropcapli", paragraphWord()},
+    {"dropcapt", paragraphWord()},
+    {"absnoovrlp", paragraphWord()},
+    {"phmrg", paragraphWord()},
+    {"phpg", paragraphWord()},
+    {"phcol", paragraphWord()},
+    {"posx", paragraphWord()},
+    {"posnegx", paragraphWord()},
+    {"posxc", paragraphWord()},
+    {"posxi", paragraphWord()},
+    {"posxo", paragraphWord()},
+    {"posxr", paragraphWord()},
+    {"posxl", paragraphWord()},
+    {"pvmrg", paragraphWord()},
+    {"pvpg", paragraphWord()},
+    {"pvpara", paragraphWord()},
+    {"posy", paragraphWord()},
+    {"posnegy", paragraphWord()},
+    {"posyil", paragraphWord()},
+    {"posyt", paragraphWord()},
+    {"posyc", paragraphWord()},
+    {"posyb", paragraphWord()},
+    {"posyin", paragraphWord()},
+    {"posyout", paragraphWord()},
+    {"abslock", paragraphWord()},
+    {"wrapdefault", paragraphWord()},
+    {"wraparound", paragraphWord()},
+    {"wraptight", paragraphWord()},
+    {"wrapthrough", paragraphWord()},
+    {"frmtxlrtb", paragraphWord()},
+    {"frmtxtbrl", paragraphWord()},
+    {"frmtxbtlr", paragraphWord()},
+    {"frmtxlrtbv", paragraphWord()},
+    {"frmtxtbrlv", paragraphWord()},
     {"ulnone", {Action::UnderlineStyle, QTextCharFormat::NoUnderline, 0, 0, 0}},
     {"super", simple(Action::VerticalAlign, QTextCharFormat::AlignSuperScript)},
     {"sub", simple(Action::VerticalAlign, QTextCharFormat::AlignSubScript)},
@@ -373,6 +441,7 @@ constexpr Named kTable[] = {
     {"row", simple(Action::Row, 1)},
     {"nestrow", simple(Action::Row, 2)},
     {"page", simple(Action::PageBreak)},
+    {"column", simple(Action::KeptWord)},
     {"sect", lost(simple(Action::Paragraph, 1), PageSetup)}, // 1: a section ends
     {"\n", simple(Action::Paragraph)},
     {"\r", simple(Action::Paragraph)},
@@ -425,6 +494,18 @@ const Entry *find(QByteArrayView name)
     const Index &table = index();
     const auto it = table.find(std::string_view(name.data(), size_t(name.size())));
     return it == table.end() ? nullptr : &it->second;
+}
+
+bool changesOutsideGroup(Action action)
+{
+    static constexpr Action kOutside[] = {
+        Action::FontTable,   Action::ColorTable,        Action::AnsiCodePage, Action::CharSetCodePage,
+        Action::DefaultFont, Action::ListTable,         Action::List,         Action::ListLevel,
+        Action::LevelText,   Action::ListOverrideTable, Action::ListOverride, Action::ListValue,
+        Action::Numbering,   Action::NumberingValue,    Action::NumberingText, Action::Label,
+        Action::Picture,     Action::Shape,             Action::Stylesheet,   Action::FieldInstruction,
+    };
+    return std::find(std::begin(kOutside), std::end(kOutside), action) != std::end(kOutside);
 }
 
 } // namespace RtfControl

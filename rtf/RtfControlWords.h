@@ -53,6 +53,7 @@ enum class Action : unsigned char {
     TabLeader,      // argument: 1 + index in RtfFormat::kTabLeaders, for the next \tx
     TabStop,
     PageBreak,
+    KeptWord,    // kept where it stands, as written: \column (the editor has no columns), \chatn
     PageSetting, // paper size, margins, orientation: kept as written
     Information, // \info: kept as written where its bytes mean the same to us
     Picture,     // \pict: its words and data are a picture
@@ -65,6 +66,11 @@ enum class Action : unsigned char {
     ShapeBounds, // \shpleft, \shptop, \shpright, \shpbottom (argument 0 to 3)
     ShapePropertyName,  // \sn
     ShapePropertyValue, // \sv
+    KeptCharacterWord, // \lang...: kept on the run as written
+    KeptParagraphWord, // a frame's \absw, \posx...: kept on the paragraph as written
+    Stylesheet,     // its entries' formatting is read, and the group kept
+    ParagraphStyle, // \s
+    CharacterStyle, // \cs
     Ignore, // a word we do not act on, listed for what it would lose
     // lists: the list table, its overrides, and the older \pn paragraphs
     ListTable,         // destinations: \listtable, \list, \listlevel, \leveltext,
@@ -142,6 +148,7 @@ enum ParagraphField : unsigned char {
     KeepTogether,
     KeepWithNext,
     PageBreakBefore,
+    OutlineLevel,
 };
 
 // Where a kept group goes back when the document is written.
@@ -171,6 +178,12 @@ struct Entry
     int maxParam;
     unsigned loss = 0; // RtfLoss::Kind: what the file loses when saved after we read this word
 };
+
+// Whether a word changes something beyond its group: a table, a list, a
+// label, the document's tables. A field's instruction goes back as the
+// file wrote it, so such a word in it would change that once more when our
+// file is read; there it does nothing.
+bool changesOutsideGroup(Action action);
 
 // The entry of a control word (its letters) or control symbol (its one
 // character), or nullptr.

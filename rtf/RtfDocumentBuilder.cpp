@@ -179,6 +179,7 @@ void RtfDocumentBuilder::startPendingParagraph(const QTextBlockFormat &blockForm
                                                const QTextCharFormat &format)
 {
     m_cursor.insertBlock(blockFormat, format);
+    m_blockFollowsTable = false;
     m_breakPending = false;
     m_blockHasText = false;
     m_blockLength = 0;
@@ -209,12 +210,46 @@ QTextBlock RtfDocumentBuilder::setParagraphFormat(const QTextBlockFormat &blockF
     return block;
 }
 
+// Entering a table with the body paragraph being read: its first words
+// came before it said it is in a table (\intbl), and they go into the cell
+// with the rest.
+void RtfDocumentBuilder::enterCellDepth(int depth, const QTextBlockFormat &blockFormat, const QTextCharFormat &format)
+{
+    if (depth <= 0 || !m_tables.empty() || m_breakPending || !m_blockHasText) {
+        enterDepth(depth);
+        return;
+    }
+    QTextBlock first = m_cursor.block();
+    for (int i = 0; i < m_pieces; ++i)
+        first = first.previous();
+    std::vector<Table::Run> carried;
+    for (QTextBlock block = first; block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            carried.push_back({it.fragment().text(), it.fragment().charFormat()});
+    }
+    // After a paragraph the block goes with its text; a block that opens the
+    // document or follows a table stays, as closing a table leaves it.
+    const bool afterParagraph = first.previous().isValid() && !m_blockFollowsTable;
+    QTextCursor cut(&m_document);
+    cut.setPosition(afterParagraph ? first.position() - 1 : first.position());
+    cut.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    cut.removeSelectedText();
+    m_cursor.movePosition(QTextCursor::End);
+    m_breakPending = afterParagraph;
+    m_blockHasText = afterParagraph;
+    m_blockLength = 0;
+    m_blockRuns = 0;
+    m_pieces = 0;
+    enterDepth(depth);
+    m_tables.back()->paragraph(blockFormat, format).runs = std::move(carried);
+}
+
 void RtfDocumentBuilder::insertText(const QString &text, const QTextCharFormat &format,
                                     const QTextBlockFormat &blockFormat, int depth)
 {
     if (text.isEmpty())
         return;
-    enterDepth(depth);
+    enterCellDepth(depth, blockFormat, format);
     if (!m_tables.empty()) {
         auto &runs = m_tables.back()->paragraph(blockFormat, format).runs;
         if (!runs.empty() && runs.back().format == format)
@@ -278,7 +313,7 @@ void RtfDocumentBuilder::insertText(const QString &text, const QTextCharFormat &
 void RtfDocumentBuilder::endParagraph(const QTextBlockFormat &blockFormat,
                                       const QTextCharFormat &markFormat, int depth, int list)
 {
-    enterDepth(depth);
+    enterCellDepth(depth, blockFormat, markFormat);
     if (!m_tables.empty()) {
         Table &table = *m_tables.back();
         Table::Item &paragraph = table.paragraph(blockFormat, markFormat);
@@ -374,6 +409,7 @@ void RtfDocumentBuilder::closeTable()
     emitTable(*table, m_cursor);
     m_cursor.movePosition(QTextCursor::End);
     leaveList(m_cursor);
+    m_blockFollowsTable = true;
     m_breakPending = false;
     m_blockHasText = false;
     m_blockLength = 0;

@@ -77,8 +77,10 @@ public:
     // explicitly, takes `blockFormat`.
     void finish(const QTextBlockFormat &blockFormat, int list = -1);
 
-    // Deeper tables are read as cell text of the deepest one kept.
-    static constexpr int MaxTableDepth = 32;
+    // Deeper tables are read as cell text of the deepest one kept. Qt's
+    // layout of a table inside a table costs twice the one inside it: eight
+    // levels take some 7 ms, within a frame, sixteen nearly two seconds.
+    static constexpr int MaxTableDepth = 8;
 
     struct Table;
 
@@ -88,6 +90,7 @@ private:
     QTextBlock setParagraphFormat(const QTextBlockFormat &blockFormat);
     void joinList(const QTextBlock &block, int list);
     void enterDepth(int depth);
+    void enterCellDepth(int depth, const QTextBlockFormat &blockFormat, const QTextCharFormat &format);
     void closeTable();
     void emitTable(Table &table, QTextCursor &cursor);
 
@@ -97,6 +100,7 @@ private:
     bool m_breakPending = false;
     bool m_blockHasText = false;
     bool m_finished = false;
+    bool m_blockFollowsTable = false; // the current block is the one Qt keeps after a table
     // Characters in the current block, and the blocks the current paragraph
     // went on in (0 while it is one block).
     qsizetype m_blockLength = 0;

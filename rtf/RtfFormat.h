@@ -33,6 +33,7 @@
 // was split from but a user state of its own: what the user breaks stays broken.
 #pragma once
 
+#include <QByteArray>
 #include <QColor>
 #include <QTextBlock>
 #include <QString>
@@ -65,6 +66,11 @@ constexpr char16_t PageNumberText = u'#';
 constexpr int PictureWordsProperty = QTextFormat::UserProperty + 0x524B;
 constexpr int PictureDataProperty = QTextFormat::UserProperty + 0x524C;
 constexpr int PictureSizeProperty = QTextFormat::UserProperty + 0x524D;
+// A picture that was a drawing (\shp): the drawing's group as the file had
+// it (QByteArray), written back in place of the picture while the picture
+// keeps the size it was shown at (ShapeSizeProperty: QSizeF).
+constexpr int ShapeGroupProperty = QTextFormat::UserProperty + 0x524E;
+constexpr int ShapeSizeProperty = QTextFormat::UserProperty + 0x524F;
 
 // QTextBlockFormat user property: the leaders of the paragraph's tab stops
 // (\tldot...), which Qt's layout does not draw; kept for saving. A QString
@@ -108,6 +114,10 @@ inline const char *underlineWord(int style)
 constexpr int ListLevelProperty = QTextFormat::UserProperty + 0x5270;
 constexpr int ListStartProperty = QTextFormat::UserProperty + 0x5271;
 constexpr int ListBulletProperty = QTextFormat::UserProperty + 0x5272;
+// A level whose label shows the numbers of the levels above it ("1.2."):
+// the file's \leveltext, placeholders below U+0010 standing for the levels'
+// numbers, which the prefix shows as they were where the list began.
+constexpr int ListLevelTextProperty = QTextFormat::UserProperty + 0x5273;
 
 // QTextDocument dynamic properties (QByteArray) with what the document's file
 // said about the whole document, as RTF to be written back: the page's size,
@@ -140,6 +150,10 @@ inline bool continuesParagraph(const QTextBlock &block)
 // text), written before the first paragraph.
 constexpr char HeaderGroupsProperty[] = "skriboloRtfHeaderGroups";
 constexpr char SectionGroupsProperty[] = "skriboloRtfSectionGroups";
+// A paragraph's outline level where the file stated it (int, 0 for a
+// heading of the first level); the heading level shown may come from its
+// style instead.
+constexpr int OutlineLevelProperty = QTextFormat::UserProperty + 0x526A;
 
 // Groups with a place in the text (a footnote, a bookmark's end, an unknown
 // destination) ride on an invisible character of their own, carrying the
@@ -160,6 +174,17 @@ constexpr int FieldIdProperty = QTextFormat::UserProperty + 0x5263;
 // Tracked changes on a run: the words marking it (\revised\revauth1...),
 // as the file held them, numbering authors in the kept revision table.
 constexpr int RevisionProperty = QTextFormat::UserProperty + 0x5264;
+
+// Words the editor does not act on but saving writes back as they came:
+// a run's languages (\lang, \langfe, \langnp), a paragraph's frame
+// (\absw, \posx..., \wrapdefault...), each word stated once (QByteArray).
+constexpr int CharacterWordsProperty = QTextFormat::UserProperty + 0x5265;
+constexpr int ParagraphWordsProperty = QTextFormat::UserProperty + 0x5266;
+
+// An underline Qt draws only as a near one (\uldb as single, \ulthd as
+// dotted): the file's word, written back while the run keeps the style the
+// word was shown in (QByteArray).
+constexpr int UnderlineWordProperty = QTextFormat::UserProperty + 0x5267;
 
 // The file's font and colour tables, which the kept groups' \f and \cf
 // numbers refer to (QVariantMap, see the keys). The writer writes them first
@@ -239,6 +264,27 @@ inline QTextListFormat::Style bulletStyle(const QString &bullet)
         return QTextListFormat::ListSquare;
     default:
         return QTextListFormat::ListDisc;
+    }
+}
+
+// Text inside a group a reader writes itself: 7-bit, escaped, anything
+// beyond ASCII by its number.
+inline void appendEscaped(QByteArray &out, QStringView text)
+{
+    for (const QChar qc : text) {
+        const char16_t ch = qc.unicode();
+        if (ch == '\\' || ch == '{' || ch == '}') {
+            out += '\\';
+            out += char(ch);
+        } else if (ch >= 0x20 && ch < 0x7f) {
+            out += char(ch);
+        } else if (ch == '\t') {
+            out += "\\tab ";
+        } else if (ch == QChar::LineSeparator) {
+            out += "\\line ";
+        } else {
+            out += "\\u" + QByteArray::number(int(qint16(ch))) + '?';
+        }
     }
 }
 

@@ -1,45 +1,40 @@
 #include "rtf/RtfReader.h"
 
 #include "rtf/RtfCodePage.h"
-#include "rtf/RtfDocumentBuilder.h"
 #include "rtf/RtfFormat.h"
 #include "rtf/RtfLoss.h"
-
-#include <QFont>
-#include <QTextTableCellFormat>
+#include "rtf/RtfPicture.h"
 
 #include <algorithm>
 #include <utility>
 
 using RtfControl::Action;
 
-namespace {
-bool isOneGroup(QByteArrayView bytes);
-} // namespace
 
 void RtfReader::read(QByteArrayView data, QTextDocument &document)
 {
     RtfDocumentBuilder builder(document);
     RtfReader reader(data, builder);
     reader.run();
+    // The information's escapes mean the same only under the code page it was read
+    // in: ours is the file's where kept groups need its tables, else Windows-1250.
+    const int declared = reader.m_keptGroups.keepsTables() ? reader.m_decoder.documentCodePage() : 1250;
+    if (reader.m_information.contains("\\'") && reader.m_informationCodePage != declared) {
+        reader.m_information.clear();
+        reader.m_losses |= RtfLoss::Info;
+    }
     RtfLoss::store(document, reader.m_losses);
     if (!reader.m_pageSetup.isEmpty())
         document.setProperty(RtfFormat::PageSetupProperty, reader.m_pageSetup);
     if (!reader.m_information.isEmpty())
         document.setProperty(RtfFormat::InformationProperty, reader.m_information);
-    if (!reader.m_headerGroups.isEmpty())
-        document.setProperty(RtfFormat::HeaderGroupsProperty, reader.m_headerGroups);
-    if (!reader.m_sectionGroups.isEmpty())
-        document.setProperty(RtfFormat::SectionGroupsProperty, reader.m_sectionGroups);
-    if (reader.m_kept)
-        document.setProperty(RtfFormat::KeptTablesProperty, reader.keptTables());
+    reader.m_keptGroups.store(document, reader.m_decoder, reader.m_formats.colours());
 }
 
 RtfReader::RtfReader(QByteArrayView data, RtfDocumentBuilder &builder)
     : m_tokenizer(data), m_builder(builder)
 {
     m_stack.reserve(64);
-    m_rows.resize(RtfDocumentBuilder::MaxTableDepth + 1);
 }
 
 void RtfReader::run()
@@ -120,18 +115,17 @@ void RtfReader::run()
                                [destination](const GroupState &group) { return group.destination == destination; });
         };
         if (inside(Destination::Picture))
-            endPicture();
+            insertPicture(m_shapes.endPicture());
         if (inside(Destination::Shape))
-            endShape();
+            insertPicture(m_shapes.endShape(m_losses));
     }
     flushRun();
     flushDeleted();
     // A field whose result shows nothing has nothing to carry it.
-    if (std::find(m_fieldShown.begin(), m_fieldShown.end(), false) != m_fieldShown.end())
+    if (m_keptGroups.hasUnshownField())
         m_losses |= RtfLoss::Fields;
-    if (m_pageBreakNext)
-        m_lastPara.pageBreakBefore = true;
-    const int list = listOf(m_lastPara);
+    m_lastPara.pageBreakBefore |= m_pageBreakNext;
+    const int list = m_lists.listOf(m_lastPara, m_builder, m_losses);
     m_builder.finish(blockFormat(m_lastPara), list);
 }
 
@@ -158,27 +152,65 @@ void RtfReader::closeGroup()
     resolveSurrogate();
     flushBytes();
     const GroupState &closing = state();
-    if (closing.destination == Destination::FontTable && !m_fontEntry.name.isEmpty())
+    // A destination ends with the outermost of its groups.
+    const bool ends = m_overflowDepth == 0
+                      && (m_stack.size() < 2 || m_stack[m_stack.size() - 2].destination != closing.destination);
+    if (closing.destination == Destination::FontTable && !m_decoder.fontEntry().name.isEmpty())
         commitFontEntry();
-    if (closing.destination == Destination::ColorTable && (m_red >= 0 || m_green >= 0 || m_blue >= 0))
+    if (closing.destination == Destination::ColorTable && m_formats.hasColourEntry())
         commitColour();
-    if (closing.destination == Destination::Picture && m_overflowDepth == 0
-        && (m_stack.size() < 2 || m_stack[m_stack.size() - 2].destination != Destination::Picture))
-        endPicture();
-    if (closing.destination == Destination::Shape && m_overflowDepth == 0
-        && (m_stack.size() < 2 || m_stack[m_stack.size() - 2].destination != Destination::Shape))
-        endShape();
-    if (closing.destination == Destination::FieldInstruction
-        && (m_stack.size() < 2 || m_stack[m_stack.size() - 2].destination != Destination::FieldInstruction)
-        && m_overflowDepth == 0)
-        endFieldInstruction();
-    if (m_overflowDepth == 0 && m_stack.size() >= 2
-        && m_stack[m_stack.size() - 2].destination != closing.destination)
-        closeListGroup(closing.destination);
+    if (ends) {
+        switch (closing.destination) {
+        case Destination::Picture:
+            insertPicture(m_shapes.endPicture());
+            break;
+        case Destination::Shape:
+            endShape();
+            break;
+        case Destination::FieldInstruction:
+            m_keptGroups.endFieldInstruction(m_tokenizer.data(), m_tokenizer.position(), m_losses);
+            break;
+        default:
+            if (m_stack.size() >= 2)
+                m_lists.closeGroup(closing.destination, closing.para, m_stack[m_stack.size() - 2]);
+            break;
+        }
+    }
+    if (closing.destination == Destination::Stylesheet && m_overflowDepth == 0
+        && m_stack.size() == m_stylesheetDepth + 1)
+        m_styles.closeEntry(closing);
     if (m_overflowDepth > 0)
         --m_overflowDepth;
     else
         m_stack.pop_back();
+}
+
+// A drawing goes back as the file wrote it: one that is a picture shows
+// it in the line of text and keeps its group on it, any other is kept
+// where it is anchored (its text boxes are not shown).
+void RtfReader::endShape()
+{
+    const qsizetype start = m_shapes.start();
+    const QByteArrayView group = start < 0 ? QByteArrayView()
+                                           : m_tokenizer.data().sliced(start, m_tokenizer.position() - start);
+    const bool keepable = RtfKeptGroups::isKeepable(group, "shp", true, true);
+    if (m_shapes.keptStart() < 0) {
+        unsigned losses = 0;
+        const std::optional<RtfPicture> picture = m_shapes.endShape(losses);
+        if (picture && keepable)
+            losses &= ~RtfLoss::FloatingPictures;
+        m_losses |= losses;
+        insertPicture(picture, picture && keepable ? group : QByteArrayView());
+        return;
+    }
+    if (!keepable) {
+        m_losses |= RtfLoss::Objects;
+        return;
+    }
+    QTextCharFormat format = charFormat(state().chars);
+    format.setProperty(RtfFormat::KeptGroupProperty, group.toByteArray());
+    m_lastPara = state().para;
+    insertKept(QString(RtfFormat::KeptGroupChar), format);
 }
 
 void RtfReader::beginSkip()
@@ -196,8 +228,7 @@ bool RtfReader::textIsShown() const
 // Deleted text is not shown, but kept to be written back as deleted.
 bool RtfReader::deletedIsKept() const
 {
-    const GroupState &top = m_stack.back();
-    return top.destination == Destination::Text && !top.suppressed && (top.chars.flags & RtfControl::Deleted);
+    return m_stack.back().destination == Destination::Text && !m_stack.back().suppressed && !textIsShown();
 }
 
 // Bytes of the document's own text, in the current font's code page.
@@ -251,12 +282,14 @@ void RtfReader::handleText(QByteArrayView bytes)
         appendDecoded(bytes);
         return;
     case Destination::Picture:
-        m_picture.addHex(bytes);
+        m_shapes.pictureHex(bytes);
         return;
     case Destination::ShapePropertyName:
-        m_shape.propertyName.append(bytes.trimmed());
+        m_shapes.appendPropertyName(bytes);
         return;
-    case Destination::Shape:
+    case Destination::Stylesheet:
+        m_styles.appendName(bytes);
+        return;
     default:
         return;
     }
@@ -279,9 +312,6 @@ void RtfReader::handleByte(unsigned char byte)
     case Destination::Label:
         appendDecoded(QByteArrayView(&c, 1));
         return;
-    case Destination::Picture:
-    case Destination::Shape:
-    case Destination::ShapePropertyName:
     default:
         return;
     }
@@ -324,156 +354,89 @@ void RtfReader::handleControl(QByteArrayView name, bool hasParam, int param)
                                  || entry->action == Action::ParagraphFlag);
     if (state().destination == Destination::Text && !switchedOff && entry->action != Action::Keep)
         m_losses |= entry->loss;
+    // A field's instruction and a drawing go back as written: inside, only a drawing's picture is read.
+    const Destination where = state().destination;
+    const bool inShape = where == Destination::Shape || where == Destination::ShapePropertyName;
+    if ((where == Destination::FieldInstruction || inShape) && RtfControl::changesOutsideGroup(entry->action)
+        && !(inShape && entry->action == Action::Picture))
+        return;
+    if (handleDestination(*entry) || RtfReading::setProperty(state(), *entry, value)) {
+        if (entry->action == Action::UnderlineStyle) {
+            // An underline Qt draws as another goes back as the file's word.
+            int &word = state().chars.underlineWord;
+            word = -1;
+            if (value != 0 && QByteArrayView(RtfFormat::underlineWord(entry->argument)).sliced(1) != name)
+                m_keptGroups.addWord(word, name, false, 0, true);
+        }
+        return;
+    }
     GroupState &group = state();
 
     switch (entry->action) {
-    case Action::FontTable:
-        flushRun();
-        group.destination = Destination::FontTable;
-        m_fontEntry = {};
-        break;
-    case Action::ColorTable:
-        flushRun();
-        group.destination = Destination::ColorTable;
-        m_colours.clear();
-        m_red = m_green = m_blue = -1;
-        tablesChanged();
-        break;
-    case Action::SkipGroup:
-        beginSkip();
-        break;
-    case Action::TextDestination:
-        group.suppressed = false;
-        if (entry->argument == 1) { // \fldrslt
-            group.chars.link = m_pendingLink;
-            group.chars.field = m_pendingField;
-            m_pendingLink = -1;
-            m_pendingField = -1;
-        }
-        break;
-    case Action::FieldInstruction:
-        if (group.destination == Destination::FieldInstruction)
-            break; // one inside an instruction is part of it, kept from the outer one's start
-        flushRun();
-        group.destination = Destination::FieldInstruction;
-        m_fieldInstruction.clear();
-        m_fieldStart = m_groupStart;
-        m_pendingLink = -1;
-        m_pendingField = -1;
-        break;
-    case Action::SuppressText:
-        group.suppressed = true;
-        break;
     case Action::Ignorable:
         m_ignorableNext = true;
         break;
     case Action::AnsiCodePage:
         if (RtfCodePage::isAvailable(value)) {
-            m_documentCodePage = value;
+            m_decoder.setDocumentCodePage(value);
             tablesChanged();
         }
         break;
     case Action::CharSetCodePage:
-        m_documentCodePage = entry->argument;
+        m_decoder.setDocumentCodePage(entry->argument);
         tablesChanged();
         break;
     case Action::DefaultFont:
-        m_defaultFont = value;
+        m_decoder.setDefaultFont(value);
         tablesChanged();
         break;
     case Action::FontCharSet:
-        if (group.destination == Destination::FontTable)
-            m_fontEntry.charSet = value;
-        break;
     case Action::FontCodePage:
         if (group.destination == Destination::FontTable)
-            m_fontEntry.codePage = value;
+            m_decoder.fontTableWord(entry->action, value, group.suppressed);
         break;
     case Action::Red:
     case Action::Green:
     case Action::Blue:
-        if (group.destination == Destination::ColorTable) {
-            int &component = entry->action == Action::Red     ? m_red
-                             : entry->action == Action::Green ? m_green
-                                                              : m_blue;
-            component = value;
-        }
+        if (group.destination == Destination::ColorTable)
+            m_formats.setColourComponent(int(entry->action) - int(Action::Red), value);
         break;
     case Action::Font:
-        if (group.destination == Destination::FontTable) {
-            if (!m_fontEntry.name.isEmpty())
-                commitFontEntry();
-            m_fontEntry = {};
-            m_fontEntry.number = value;
-        } else {
+        if (group.destination != Destination::FontTable)
             group.chars.font = value;
-        }
-        break;
-    case Action::FontSize:
-        group.chars.halfPoints = value;
-        break;
-    case Action::Colour:
-        group.chars.colour = value;
-        break;
-    case Action::FlagToggle:
-        if (value == 0)
-            group.chars.flags &= ~entry->argument;
-        else
-            group.chars.flags |= entry->argument;
-        break;
-    case Action::Plain: {
-        // The field result a run is in is not a character format.
-        const int link = group.chars.link, field = group.chars.field;
-        group.chars = CharState{};
-        group.chars.link = link;
-        group.chars.field = field;
-        break;
-    }
-    case Action::UnicodeSkip:
-        group.unicodeSkip = value;
-        break;
-    case Action::ParagraphDefault:
-        group.para = ParaState{};
-        break;
-    case Action::Align:
-        group.para.alignment = entry->argument;
-        break;
-    case Action::ParagraphValue:
-    case Action::ParagraphFlag:
-        setParagraphValue(group.para, entry->argument, value);
-        break;
-    case Action::TabKind:
-        group.para.nextTabKind = static_cast<unsigned char>(entry->argument);
-        break;
-    case Action::TabLeader:
-        group.para.nextTabLeader = static_cast<unsigned char>(entry->argument);
-        break;
-    case Action::TabStop:
-        group.para.tabs.append({value, group.para.nextTabKind, group.para.nextTabLeader});
-        group.para.nextTabKind = 0;
-        group.para.nextTabLeader = 0;
-        break;
-    case Action::UnderlineStyle:
-        group.chars.underline = static_cast<unsigned char>(value == 0 ? 0 : entry->argument);
-        break;
-    case Action::VerticalAlign:
-        group.chars.vertical = static_cast<unsigned char>(entry->argument);
-        break;
-    case Action::Background:
-        group.chars.background = value == 0 ? -1 : value;
+        else if (m_decoder.fontTableWord(entry->action, value, group.suppressed))
+            tablesChanged();
         break;
     case Action::PageBreak:
+        // A break in the middle of a paragraph ends it there, and a \par
+        // right after it ends nothing more; one before any text of a
+        // paragraph is that paragraph's.
         if (group.destination == Destination::Text && !group.suppressed) {
-            endParagraph();
+            if (!paragraphIsEmpty()) {
+                endParagraph();
+                m_breakEndedParagraph = true;
+            }
             m_pageBreakNext = true;
+        }
+        break;
+    case Action::KeptWord:
+        if (textIsShown()) {
+            QTextCharFormat format = charFormat(group.chars);
+            format.setProperty(RtfFormat::KeptGroupProperty, '\\' + name.toByteArray() + ' ');
+            m_lastPara = group.para;
+            insertKept(QString(RtfFormat::KeptGroupChar), format);
         }
         break;
     case Action::Character:
         appendChar(char16_t(entry->argument));
         break;
     case Action::Paragraph:
+        // A section's end ends a paragraph only where one has begun.
         if (group.destination == Destination::Text && !group.suppressed) {
-            endParagraph();
+            const bool empty = paragraphIsEmpty();
+            if (!(empty && (m_breakEndedParagraph || entry->argument == 1)))
+                endParagraph();
+            m_breakEndedParagraph = false;
             if (entry->argument == 1)
                 m_sectionEnded = true;
         }
@@ -482,19 +445,28 @@ void RtfReader::handleControl(QByteArrayView name, bool hasParam, int param)
         keepGroup(name, RtfControl::KeepPlace(entry->argument), entry->loss);
         break;
     case Action::NoteMark:
-        if (textIsShown()) {
-            flushDeleted();
-            const QString mark = QString::number(++m_noteMarks);
-            QTextCharFormat format = charFormat(group.chars);
-            format.setProperty(RtfFormat::NoteMarkProperty, mark);
-            m_lastPara = group.para;
-            insertKept(mark, format);
-        } else if (deletedIsKept()) {
-            m_losses |= RtfLoss::Notes; // deleted text goes back as text: the mark would be a number
-        }
+        insertNoteMark();
         break;
     case Action::Revision:
-        addRevisionWord(group.chars, name, hasParam, value);
+        m_keptGroups.addWord(group.chars.revision, name, hasParam, value, false);
+        break;
+    case Action::ParagraphStyle:
+        if (group.destination == Destination::Text)
+            m_styles.applyParagraphStyle(group, value);
+        else
+            group.para.style = value;
+        break;
+    case Action::CharacterStyle:
+        if (group.destination == Destination::Text)
+            m_styles.applyCharacterStyle(group.chars, value);
+        else
+            group.chars.style = value;
+        break;
+    case Action::KeptCharacterWord:
+        m_keptGroups.addWord(group.chars.words, name, hasParam, value, true);
+        break;
+    case Action::KeptParagraphWord:
+        m_keptGroups.addWord(group.para.words, name, hasParam, value, true);
         break;
     case Action::Unicode:
         if (hasParam) {
@@ -514,113 +486,26 @@ void RtfReader::handleControl(QByteArrayView name, bool hasParam, int param)
                 m_pageSetup += QByteArray::number(value);
         }
         break;
-    case Action::Information: {
-        const qsizetype start = m_groupStart;
-        const bool inText = group.destination == Destination::Text;
-        const bool closed = m_tokenizer.skipGroup();
-        closeGroup();
-        const QByteArrayView group = m_tokenizer.data().sliced(start, m_tokenizer.position() - start);
-        // Kept only when \\info opened its own group (not somewhere inside
-        // another), and when its text, in the file's code page, means the
-        // same under the Windows-1250 ours declares.
-        const bool ownGroup = group.startsWith("{\\info") || group.startsWith("{\\*\\info");
-        const bool sevenBit = std::all_of(group.begin(), group.end(), [](char c) {
-            return (c >= 0x20 && c < 0x7f) || c == '\r' || c == '\n' || c == '\t';
-        });
-        const bool meansTheSame = sevenBit && (m_documentCodePage == 1250 || !group.contains("\\'"));
-        if (closed && ownGroup && meansTheSame && m_information.isEmpty())
-            m_information = group.toByteArray();
-        else if (inText)
-            m_losses |= RtfLoss::Info; // inside a destination of its own it goes with that
-        break;
-    }
-    case Action::Picture:
-        flushRun();
-        // A picture is kept only where it is part of the text, as a field's
-        // result is; one anywhere else is read and dropped.
-        m_picture = RtfPicture{};
-        m_pictureInShape = group.destination == Destination::Shape;
-        m_pictureShown = m_pictureInShape ? m_shape.shown : textIsShown();
-        group.destination = Destination::Picture;
-        break;
-    case Action::Raise:
-        group.chars.raise = entry->argument * value;
+    case Action::Information:
+        handleInformation();
         break;
     case Action::PageNumber:
         insertPageNumber();
         break;
-    case Action::Shape:
-        flushRun();
-        m_shape = Shape{};
-        m_shape.shown = textIsShown();
-        group.destination = Destination::Shape;
-        break;
     case Action::ShapeBounds:
         if (group.destination == Destination::Shape)
-            m_shape.bounds[entry->argument] = value;
-        break;
-    case Action::ShapePropertyName:
-        if (group.destination == Destination::Shape) {
-            group.destination = Destination::ShapePropertyName;
-            m_shape.propertyName.clear();
-        }
+            m_shapes.setBound(entry->argument, value);
         break;
     case Action::ShapePropertyValue:
-        // Only the picture is read; the rest of a drawing's properties are
-        // how it is drawn and placed.
-        if (group.destination == Destination::Shape && m_shape.propertyName != "pib")
+        if (group.destination == Destination::Shape && !m_shapes.readsPropertyValue())
             beginSkip();
         break;
-    case Action::ListTable:
-    case Action::ListOverrideTable:
-        flushRun();
-        group.destination = entry->action == Action::ListTable ? Destination::ListTable
-                                                               : Destination::ListOverrideTable;
-        break;
-    case Action::List:
-        group.destination = Destination::List;
-        m_listEntry = {};
-        break;
-    case Action::ListLevel:
-        group.destination = Destination::ListLevel;
-        m_levelEntry = {};
-        break;
-    case Action::LevelText:
-        group.destination = Destination::LevelText;
-        m_levelEntry.text.clear();
-        break;
-    case Action::ListOverride:
-        group.destination = Destination::ListOverride;
-        m_overrideList = m_overrideNumber = 0;
-        break;
     case Action::ListValue:
-        handleListValue(entry->argument, value);
-        break;
-    case Action::Numbering:
-        group.destination = Destination::Numbering;
-        m_numberingEntry = {};
+        m_lists.setValue(group, entry->argument, value);
         break;
     case Action::NumberingValue:
-        if (group.destination == Destination::Numbering) {
-            switch (RtfControl::NumberingField(entry->argument)) {
-            case RtfControl::NumberingStyle: m_numberingEntry.format = value; break;
-            case RtfControl::NumberingLevel: m_numberingEntry.level = std::max(0, value - 1); break;
-            case RtfControl::NumberingStart: m_numberingEntry.start = value; break;
-            case RtfControl::NumberingIndent: m_numberingEntry.indent = value; break;
-            }
-        }
-        break;
-    case Action::NumberingText:
-        if (group.destination == Destination::Numbering) {
-            group.destination = Destination::NumberingText;
-            m_numberingAfter = entry->argument == 1;
-            decodedTarget().clear();
-        }
-        break;
-    case Action::Label:
-        flushRun();
-        group.destination = Destination::Label;
-        m_label.clear();
+        if (group.destination == Destination::Numbering)
+            m_lists.setNumberingValue(entry->argument, value);
         break;
     case Action::Cell:
         if (group.destination == Destination::Text && !group.suppressed)
@@ -643,10 +528,110 @@ void RtfReader::handleControl(QByteArrayView name, bool hasParam, int param)
     case Action::BorderStyle:
     case Action::BorderWidth:
     case Action::BorderColour:
-        handleTableControl(*entry, value);
+        // A row's definition inside a field's instruction or another
+        // destination would change the table around it.
+        if (group.destination == Destination::Text || group.destination == Destination::NestedTableProperties)
+            m_tables.handle(*entry, value, group, m_formats.colours(), m_losses);
         break;
-    case Action::Ignore:
+    default:
         break;
+    }
+}
+
+// The words that start a destination: where the text of their group goes.
+// Whether `entry` was one.
+bool RtfReader::handleDestination(const RtfControl::Entry &entry)
+{
+    GroupState &group = state();
+    const auto enterList = [&](Destination destination) {
+        group.destination = destination;
+        m_lists.begin(destination);
+    };
+    switch (entry.action) {
+    case Action::FontTable:
+        flushRun();
+        group.destination = Destination::FontTable;
+        m_decoder.fontEntry() = {};
+        return true;
+    case Action::ColorTable:
+        // A file has one colour table; a second would change what the kept
+        // groups' numbers name.
+        if (m_colourTableRead) {
+            beginSkip();
+            return true;
+        }
+        m_colourTableRead = true;
+        flushRun();
+        group.destination = Destination::ColorTable;
+        tablesChanged();
+        return true;
+    case Action::SkipGroup:
+        beginSkip();
+        return true;
+    case Action::TextDestination:
+        group.suppressed = false;
+        if (entry.argument == 1) // \fldrslt
+            m_keptGroups.takeFieldResult(group.chars);
+        return true;
+    case Action::FieldInstruction:
+        flushRun();
+        group.destination = Destination::FieldInstruction;
+        m_keptGroups.beginFieldInstruction(m_groupStart);
+        return true;
+    case Action::SuppressText:
+        group.suppressed = true;
+        return true;
+    case Action::Picture: {
+        flushRun();
+        const bool inShape = group.destination == Destination::Shape;
+        m_shapes.beginPicture(inShape, textIsShown());
+        group.destination = Destination::Picture;
+        return true;
+    }
+    case Action::Shape:
+        flushRun();
+        m_shapes.beginShape(textIsShown(), m_wordOpensGroup ? m_groupStart : -1);
+        group.destination = Destination::Shape;
+        return true;
+    case Action::ShapePropertyName:
+        if (group.destination == Destination::Shape) {
+            group.destination = Destination::ShapePropertyName;
+            m_shapes.beginPropertyName();
+        }
+        return true;
+    case Action::Stylesheet:
+        flushRun();
+        group.destination = Destination::Stylesheet;
+        m_stylesheetDepth = m_stack.size();
+        return true;
+    case Action::ListTable:
+    case Action::ListOverrideTable:
+        flushRun();
+        group.destination = entry.action == Action::ListTable ? Destination::ListTable
+                                                              : Destination::ListOverrideTable;
+        return true;
+    case Action::List: enterList(Destination::List); return true;
+    case Action::ListLevel: enterList(Destination::ListLevel); return true;
+    case Action::LevelText: enterList(Destination::LevelText); return true;
+    case Action::ListOverride: enterList(Destination::ListOverride); return true;
+    case Action::Numbering: enterList(Destination::Numbering); return true;
+    case Action::NumberingText:
+        if (group.destination == Destination::Numbering) {
+            group.destination = Destination::NumberingText;
+            m_lists.beginNumberingText(entry.argument == 1);
+        }
+        return true;
+    case Action::Label:
+        // Inside a drawing or another destination the label is no paragraph's.
+        if (group.destination != Destination::Text) {
+            beginSkip();
+            return true;
+        }
+        flushRun();
+        enterList(Destination::Label);
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -662,61 +647,40 @@ void RtfReader::handlePictureControl(QByteArrayView name, bool hasParam, int par
         beginSkip();
         return;
     }
-    if (name == "bin") {
-        if (hasParam && param > 0) {
-            const QByteArrayView data = m_tokenizer.data();
-            const qsizetype start = m_tokenizer.position();
-            m_picture.addBytes(data.sliced(start, qMin<qsizetype>(param, data.size() - start)));
-            m_tokenizer.skipBytes(param);
-        }
-        return;
-    }
-    // Only words describe a picture: a symbol (\<newline>, \~) or a word too
-    // long to be one (which comes without its name) would be written back as
-    // something else.
-    const auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
-    if (!name.isEmpty() && isLetter(name.front()))
-        m_picture.addWord(name, hasParam, param);
+    m_shapes.pictureWord(name, hasParam, param, m_tokenizer);
 }
 
-void RtfReader::endPicture()
+// \info: kept only when it opened its own group (not somewhere inside
+// another); whether its text means the same in our file is known at the end.
+void RtfReader::handleInformation()
 {
-    if (!m_pictureShown || m_picture.isEmpty())
-        return;
-    if (m_pictureInShape) {
-        m_shape.picture = std::exchange(m_picture, RtfPicture{});
-        m_shape.hasPicture = true;
-        return;
+    const qsizetype start = m_groupStart;
+    const bool inText = state().destination == Destination::Text;
+    const bool closed = m_tokenizer.skipGroup();
+    closeGroup();
+    const QByteArrayView group = m_tokenizer.data().sliced(start, m_tokenizer.position() - start);
+    if (RtfKeptGroups::isKeepable(group, "info", closed, true) && m_information.isEmpty()) {
+        m_information = group.toByteArray();
+        m_informationCodePage = m_decoder.documentCodePage();
+    } else if (inText) {
+        m_losses |= RtfLoss::Info; // inside a destination of its own it goes with that
     }
-    insertPicture(m_picture);
-    m_picture = RtfPicture{};
 }
 
-// A drawing that is a picture becomes that picture, at the drawing's size,
-// in the line of text where the drawing is anchored; any other drawing is
-// not kept.
-void RtfReader::endShape()
+void RtfReader::insertPicture(const std::optional<RtfPicture> &picture, QByteArrayView shapeGroup)
 {
-    if (!m_shape.shown)
+    if (!picture)
         return;
-    if (!m_shape.hasPicture) {
-        m_losses |= RtfLoss::Objects;
-        return;
+    QTextImageFormat image = picture->insertInto(m_builder.document(), charFormat(state().chars));
+    if (!shapeGroup.isEmpty()) {
+        image.setProperty(RtfFormat::ShapeGroupProperty, shapeGroup.toByteArray());
+        image.setProperty(RtfFormat::ShapeSizeProperty, QSizeF(image.width(), image.height()));
     }
-    const qint64 *b = m_shape.bounds;
-    m_shape.picture.setShownTwips(b[2] - b[0], b[3] - b[1]);
-    insertPicture(m_shape.picture);
-    m_losses |= RtfLoss::FloatingPictures;
-    m_shape = Shape{};
-}
-
-void RtfReader::insertPicture(const RtfPicture &picture)
-{
-    const QTextImageFormat image = picture.insertInto(m_builder.document(), charFormat(state().chars));
     m_lastPara = state().para;
-    markFieldShown(image);
+    m_keptGroups.markShown(image);
     m_builder.insertText(QString(QChar::ObjectReplacementCharacter), image, runBlockFormat(), m_lastPara.depth());
-    m_picture = RtfPicture{};
+    m_paragraphEmpty = false;
+    m_breakEndedParagraph = false;
 }
 
 // The page number is a field of its own: a run that holds only its stand-in.
@@ -729,181 +693,105 @@ void RtfReader::insertPageNumber()
     flushRun();
     QTextCharFormat format = charFormat(state().chars);
     format.setProperty(RtfFormat::PageNumberProperty, true);
-    markFieldShown(format);
+    m_keptGroups.markShown(format);
     m_builder.insertText(QString(QChar(RtfFormat::PageNumberText)), format, runBlockFormat(), m_lastPara.depth());
+    m_paragraphEmpty = false;
+    m_breakEndedParagraph = false;
 }
 
-void RtfReader::handleListValue(int field, int value)
+void RtfReader::insertNoteMark()
 {
-    GroupState &group = state();
-    switch (RtfControl::ListField(field)) {
-    case RtfControl::ListId:
-        if (group.destination == Destination::List)
-            m_listEntry.id = value;
-        else if (group.destination == Destination::ListOverride)
-            m_overrideList = value;
-        break;
-    case RtfControl::ListOverrideNumber:
-        if (group.destination == Destination::ListOverride)
-            m_overrideNumber = value;
-        else
-            group.para.list = value;
-        break;
-    case RtfControl::ListLevelNumber:
-        group.para.level = value;
-        break;
-    case RtfControl::LevelFormat:
-        if (group.destination == Destination::ListLevel)
-            m_levelEntry.format = value;
-        break;
-    case RtfControl::LevelStart:
-        if (group.destination == Destination::ListLevel)
-            m_levelEntry.start = value;
-        break;
+    if (textIsShown()) {
+        flushDeleted();
+        const QString mark = QString::number(++m_noteMarks);
+        QTextCharFormat format = charFormat(state().chars);
+        format.setProperty(RtfFormat::NoteMarkProperty, mark);
+        m_lastPara = state().para;
+        insertKept(mark, format);
+    } else if (deletedIsKept()) {
+        m_losses |= RtfLoss::Notes; // deleted text goes back as text: the mark would be a number
     }
 }
 
-// A list destination's group closes: what it described is complete.
-void RtfReader::closeListGroup(Destination destination)
+// A group the editor does not show, kept as the file wrote it: where it
+// stood in the text, or with the document. It must open its own group, and
+// be closed, or what is kept would not be what the file meant.
+void RtfReader::keepGroup(QByteArrayView name, RtfControl::KeepPlace place, unsigned loss)
 {
-    switch (destination) {
-    case Destination::LevelText: {
-        // A length, the text, and a semicolon.
-        QString &text = m_levelEntry.text;
-        if (!text.isEmpty())
-            text = text.mid(1, text.at(0).unicode());
-        break;
+    const qsizetype start = m_groupStart;
+    const bool opensGroup = m_wordOpensGroup;
+    const int unicodeSkip = state().unicodeSkip;
+    // Inside a destination of its own (a field's instruction, a font table)
+    // it goes with that, also where it is no group of its own.
+    const bool inText = state().destination == Destination::Text && !state().suppressed;
+    const bool closed = m_tokenizer.skipGroup();
+    closeGroup();
+    if (!inText || m_stack.empty() || state().destination != Destination::Text || state().suppressed)
+        return;
+    const QByteArrayView group = m_tokenizer.data().sliced(start, m_tokenizer.position() - start);
+    if (!RtfKeptGroups::isKeepable(group, name, closed, opensGroup)) {
+        m_losses |= loss;
+        return;
     }
-    case Destination::ListLevel:
-        m_levelEntry.indent = state().para.left;
-        m_levelEntry.level = int(m_listEntry.levels.size());
-        if (m_listEntry.levels.size() < 9)
-            m_listEntry.levels.append(m_levelEntry);
-        m_levelEntry = {};
-        break;
-    case Destination::List:
-        if (!m_listEntry.levels.isEmpty())
-            m_listDefinitions.insert(m_listEntry.id, m_listEntry);
-        m_listEntry = {};
-        break;
-    case Destination::ListOverride:
-        if (m_overrideNumber > 0)
-            m_listOverrides.insert(m_overrideNumber, m_overrideList);
-        break;
-    case Destination::Numbering: {
-        GroupState &parent = m_stack[m_stack.size() - 2];
-        if (parent.destination != Destination::Text)
-            break;
-        qsizetype index = m_numberings.indexOf(m_numberingEntry);
-        if (index < 0) {
-            index = m_numberings.size();
-            m_numberings.append(m_numberingEntry);
-        }
-        parent.para.numbering = int(index);
-        break;
+    QByteArray bytes = group.toByteArray();
+    if (unicodeSkip != 1)
+        bytes = "{\\uc" + QByteArray::number(unicodeSkip) + bytes + '}';
+
+    resolveSurrogate();
+    flushRun();
+    flushDeleted();
+    if (place == RtfControl::Section && m_sectionEnded) {
+        m_losses |= loss; // a later section's: there is only one to write
+        return;
     }
-    default:
-        break;
+    if (place == RtfControl::Header) {
+        m_keptGroups.addHeaderGroup(bytes);
+    } else if (place == RtfControl::Section || (!m_textStarted && state().chars.field < 0)) {
+        m_keptGroups.addSectionGroup(bytes);
+    } else {
+        QTextCharFormat format = charFormat(state().chars);
+        format.setProperty(RtfFormat::KeptGroupProperty, bytes);
+        m_lastPara = state().para;
+        insertKept(QString(RtfFormat::KeptGroupChar), format);
     }
 }
 
-// The row definition \trowd... describes: a nested table's rows are stated
-// in \nesttableprops, after their cells.
-int RtfReader::rowTarget() const
+// Text with a format of its own that no run shares: a kept group's
+// character, a footnote's mark; in the paragraph format of the text before.
+void RtfReader::insertKept(const QString &text, QTextCharFormat format)
 {
-    const GroupState &group = m_stack.back();
-    if (group.destination != Destination::NestedTableProperties)
-        return 1;
-    return std::clamp(group.para.depth(), 2, RtfDocumentBuilder::MaxTableDepth);
+    resolveSurrogate();
+    flushBytes();
+    flushText();
+    m_keptGroups.markShown(format);
+    m_builder.insertText(text, format, runBlockFormat(), m_lastPara.depth());
+    m_textStarted = true;
+    m_paragraphEmpty = false;
+    m_breakEndedParagraph = false;
+    m_keptGroups.setKept();
 }
 
-void RtfReader::handleTableControl(const RtfControl::Entry &entry, int value)
+void RtfReader::prepareDeleted()
 {
-    using namespace RtfControl;
-    GroupState &group = state();
-    RtfDocumentBuilder::CellDefinition &cell = m_cellEntry;
-    switch (entry.action) {
-    case Action::InTable:
-        group.para.inTable = true;
-        break;
-    case Action::Nesting:
-        group.para.nesting = std::min(value, RtfDocumentBuilder::MaxTableDepth + 1);
-        break;
-    case Action::NestedTableProperties:
-        group.destination = Destination::NestedTableProperties;
-        break;
-    case Action::RowDefaults:
-        m_rows[size_t(rowTarget())] = {};
-        m_cellEntry = {};
-        m_borderSide = -1;
-        break;
-    case Action::RowValue: {
-        RtfDocumentBuilder::RowDefinition &row = m_rows[size_t(rowTarget())];
-        if (entry.argument == RowGap)
-            row.gap = value;
-        else if (entry.argument == RowLeft)
-            row.left = value;
-        else
-            row.alignment = value ? Qt::Alignment(value) : Qt::AlignLeft;
-        break;
-    }
-    case Action::CellEdge: {
-        auto &cells = m_rows[size_t(rowTarget())].cells;
-        // Qt lays out every column of a table: a row of thousands is no table.
-        if (cells.size() < 1024) {
-            cell.right = value;
-            cells.push_back(cell);
-        }
-        m_cellEntry = {};
-        m_borderSide = -1;
-        break;
-    }
-    case Action::CellFlag:
-        switch (CellField(entry.argument)) {
-        case MergeFirst: cell.mergeFirst = true; break;
-        case Merged: cell.merged = true; break;
-        case SpanFirst: cell.spanFirst = true; break;
-        case Spanned: cell.spanned = true; break;
-        case VerticalTop: cell.format.setVerticalAlignment(QTextCharFormat::AlignTop); break;
-        case VerticalCentre: cell.format.setVerticalAlignment(QTextCharFormat::AlignMiddle); break;
-        case VerticalBottom: cell.format.setVerticalAlignment(QTextCharFormat::AlignBottom); break;
-        }
-        break;
-    case Action::CellBackground:
-        if (value < m_colours.size() && m_colours.at(value))
-            cell.format.setBackground(*m_colours.at(value));
-        break;
-    case Action::CellBorder:
-        m_borderSide = entry.argument;
-        if (m_borderSide >= 0) {
-            cell.format.setProperty(QTextFormat::TableCellTopBorder + m_borderSide, 1.0);
-            cell.format.setProperty(QTextFormat::TableCellTopBorderStyle + m_borderSide,
-                                    int(QTextFrameFormat::BorderStyle_Solid));
-            // Automatic: black, where Qt would draw grey.
-            cell.format.setProperty(QTextFormat::TableCellTopBorderBrush + m_borderSide, QBrush(Qt::black));
-        }
-        break;
-    case Action::BorderStyle:
-        if (m_borderSide >= 0) {
-            if (entry.argument < 0)
-                cell.format.setProperty(QTextFormat::TableCellTopBorder + m_borderSide, 0.0);
-            cell.format.setProperty(QTextFormat::TableCellTopBorderStyle + m_borderSide,
-                                    entry.argument < 0 ? int(QTextFrameFormat::BorderStyle_None) : entry.argument);
-        }
-        break;
-    case Action::BorderWidth:
-        if (m_borderSide >= 0
-            && cell.format.intProperty(QTextFormat::TableCellTopBorderStyle + m_borderSide)
-                   != QTextFrameFormat::BorderStyle_None)
-            cell.format.setProperty(QTextFormat::TableCellTopBorder + m_borderSide, RtfFormat::pixelsOfTwips(value));
-        break;
-    case Action::BorderColour:
-        if (m_borderSide >= 0 && value < m_colours.size() && m_colours.at(value))
-            cell.format.setProperty(QTextFormat::TableCellTopBorderBrush + m_borderSide, QBrush(*m_colours.at(value)));
-        break;
-    default:
-        break;
-    }
+    flushText();
+    const GroupState &group = state();
+    if (!m_keptGroups.deleted().isEmpty() && group.chars != m_keptGroups.deletedChars())
+        flushDeleted();
+    m_keptGroups.setDeletedChars(group.chars);
+    m_lastPara = group.para;
+}
+
+void RtfReader::flushDeleted()
+{
+    if (m_keptGroups.deleted().isEmpty())
+        return;
+    CharState chars = m_keptGroups.deletedChars();
+    const QByteArray group = m_keptGroups.takeDeletedGroup(m_decoder, m_formats.colours());
+    chars.flags &= ~RtfControl::Deleted;
+    chars.revision = -1;
+    QTextCharFormat format = charFormat(chars);
+    format.setProperty(RtfFormat::KeptGroupProperty, group);
+    insertKept(QString(RtfFormat::KeptGroupChar), format);
 }
 
 // \cell, \nestcell: the paragraph before ends, and with it the cell at
@@ -918,16 +806,18 @@ void RtfReader::endCell(int depth)
             para.nesting = depth;
         }
     };
-    if (!m_label.isEmpty())
+    if (m_lists.hasLabel())
         prepareRun();
-    if (!m_run.isEmpty() || !m_deleted.isEmpty())
+    if (!m_run.isEmpty() || !m_keptGroups.deleted().isEmpty())
         place(m_lastPara);
     flushRun();
     flushDeleted();
     ParaState para = state().para;
     place(para);
-    const int list = listOf(para);
+    const int list = m_lists.listOf(para, m_builder, m_losses);
     m_builder.endCell(blockFormat(para), charFormat(state().chars), depth, list);
+    m_paragraphEmpty = true;
+    m_breakEndedParagraph = false;
 }
 
 void RtfReader::endRow(int depth)
@@ -936,147 +826,30 @@ void RtfReader::endRow(int depth)
     flushBytes();
     flushRun();
     flushDeleted();
-    m_builder.endRow(depth, m_rows[size_t(std::min(depth, RtfDocumentBuilder::MaxTableDepth))]);
-}
-
-const RtfReader::Numbering *RtfReader::numberingOf(const ParaState &para) const
-{
-    if (para.list > 0) {
-        const auto override = m_listOverrides.constFind(para.list);
-        if (override == m_listOverrides.constEnd())
-            return nullptr;
-        const auto definition = m_listDefinitions.constFind(*override);
-        if (definition == m_listDefinitions.constEnd())
-            return nullptr;
-        return &definition->levels.at(std::min<qsizetype>(para.level, definition->levels.size() - 1));
-    }
-    if (para.numbering >= 0 && para.numbering < m_numberings.size())
-        return &m_numberings.at(para.numbering);
-    return nullptr;
-}
-
-// The list a paragraph ending now joins, -1 for none. A list paragraph
-// without indents of its own takes its level's, so the label has room.
-int RtfReader::listOf(ParaState &para)
-{
-    const Numbering *numbering = numberingOf(para);
-    if (!numbering) {
-        m_numberingInstances.clear();
-        return -1;
-    }
-    int list;
-    if (para.list > 0) {
-        m_numberingInstances.clear();
-        const qint64 base = qint64(para.list) << 4;
-        for (int deeper = para.level + 1; deeper < 9; ++deeper)
-            m_listInstances.remove(base | deeper);
-        auto it = m_listInstances.constFind(base | para.level);
-        if (it == m_listInstances.constEnd())
-            it = m_listInstances.insert(base | para.level, m_builder.addList(listFormat(*numbering)));
-        list = *it;
-    } else {
-        auto it = m_numberingInstances.constFind(para.numbering);
-        if (it == m_numberingInstances.constEnd())
-            it = m_numberingInstances.insert(para.numbering, m_builder.addList(listFormat(*numbering)));
-        list = *it;
-    }
-    if (para.left == 0 && para.first == 0) {
-        para.left = numbering->indent > 0 ? numbering->indent : 360 * (numbering->level + 2);
-        para.first = -360;
-    }
-    return list;
-}
-
-QTextListFormat RtfReader::listFormat(const Numbering &numbering)
-{
-    struct Style
-    {
-        int format;
-        QTextListFormat::Style style;
-    };
-    static constexpr Style kStyles[] = {
-        {0, QTextListFormat::ListDecimal},    {1, QTextListFormat::ListUpperRoman},
-        {2, QTextListFormat::ListLowerRoman}, {3, QTextListFormat::ListUpperAlpha},
-        {4, QTextListFormat::ListLowerAlpha}, {23, QTextListFormat::ListDisc},
-    };
-    QTextListFormat format;
-    format.setIndent(0); // the paragraphs' own indents place the text
-    format.setProperty(RtfFormat::ListLevelProperty, numbering.level);
-    const auto style = std::find_if(std::begin(kStyles), std::end(kStyles),
-                                    [&](const Style &s) { return s.format == numbering.format; });
-    if (style == std::end(kStyles))
-        m_losses |= RtfLoss::Lists;
-    format.setStyle(style == std::end(kStyles) ? QTextListFormat::ListDecimal : style->style);
-
-    // Placeholders below U+0010 stand for the numbers of the levels; the
-    // text around this level's own is its prefix and suffix.
-    const QString &text = numbering.text;
-    const auto isPlaceholder = [](QChar c) { return c.unicode() < 0x10; };
-    if (format.style() == QTextListFormat::ListDisc) {
-        QString bullet = numbering.text.isEmpty() ? numbering.before : numbering.text;
-        bullet.removeIf(isPlaceholder);
-        bullet = bullet.trimmed().left(1);
-        format.setStyle(RtfFormat::bulletStyle(bullet));
-        if (!bullet.isEmpty())
-            format.setProperty(RtfFormat::ListBulletProperty, bullet);
-    } else if (!numbering.text.isEmpty()) {
-        qsizetype own = text.indexOf(QChar(char16_t(numbering.level)));
-        if (own < 0)
-            own = std::find_if(text.begin(), text.end(), isPlaceholder) - text.begin();
-        const qsizetype previous = std::find_if(text.rbegin() + (text.size() - own), text.rend(), isPlaceholder).base()
-                                   - text.begin();
-        qsizetype next = std::find_if(text.begin() + std::min(own + 1, text.size()), text.end(), isPlaceholder)
-                         - text.begin();
-        format.setNumberPrefix(previous == 0 ? text.left(own) : QString());
-        format.setNumberSuffix(own < text.size() ? text.mid(own + 1, next - own - 1) : QString());
-    } else {
-        format.setNumberPrefix(numbering.before);
-        format.setNumberSuffix(numbering.after);
-    }
-    if (numbering.start != 1)
-        format.setProperty(RtfFormat::ListStartProperty, numbering.start);
-    return format;
+    m_builder.endRow(depth, m_tables.row(depth));
 }
 
 void RtfReader::appendUnicode(int value)
 {
-    const char16_t ch = char16_t(value < 0 ? value + 0x10000 : value);
-    if (QChar::isHighSurrogate(ch)) {
-        resolveSurrogate();
-        m_highSurrogate = ch;
-        return;
-    }
-    if (QChar::isLowSurrogate(ch)) {
-        if (m_highSurrogate) {
-            const char16_t high = m_highSurrogate;
-            m_highSurrogate = 0;
-            appendChar(high);
-            appendChar(ch);
-        } else {
-            appendChar(QChar::ReplacementCharacter);
-        }
-        return;
-    }
-    appendChar(ch);
+    for (const QChar c : m_decoder.unicode(value))
+        appendChar(c.unicode());
 }
 
 void RtfReader::resolveSurrogate()
 {
-    if (m_highSurrogate) {
-        m_highSurrogate = 0;
-        appendChar(QChar::ReplacementCharacter);
-    }
+    for (const QChar c : m_decoder.dropSurrogate())
+        appendChar(c.unicode());
 }
 
 void RtfReader::appendChar(char16_t ch)
 {
-    if (m_highSurrogate && !QChar::isLowSurrogate(ch))
+    if (m_decoder.hasHighSurrogate() && !QChar::isLowSurrogate(ch))
         resolveSurrogate();
     flushBytes();
     const GroupState &group = state();
     if (group.destination == Destination::FontTable) {
         if (!group.suppressed)
-            m_fontEntry.name.append(QChar(ch));
+            m_decoder.fontEntry().name.append(QChar(ch));
         return;
     }
     if (group.destination == Destination::FieldInstruction || group.destination == Destination::LevelText
@@ -1087,7 +860,7 @@ void RtfReader::appendChar(char16_t ch)
     if (!textIsShown()) {
         if (deletedIsKept()) {
             prepareDeleted();
-            m_deleted.append(QChar(ch));
+            m_keptGroups.deleted().append(QChar(ch));
         }
         return;
     }
@@ -1099,87 +872,30 @@ void RtfReader::appendDecoded(QByteArrayView bytes)
 {
     if (bytes.isEmpty())
         return;
-    const RtfCodePage &codePage = textCodePage();
-    QString &target = decodedTarget();
-    if (codePage.isSingleByte()) {
-        codePage.decode(bytes, target);
-        return;
-    }
-    if (m_pendingCodePage != &codePage)
-        flushBytes();
-    m_pendingCodePage = &codePage;
-    m_pendingBytes.append(bytes);
+    const GroupState &group = state();
+    const RtfCodePage &codePage = group.destination == Destination::FontTable ? m_decoder.fontEntryCodePage()
+                                  : group.destination == Destination::FieldInstruction
+                                      ? m_decoder.instructionCodePage(group.chars.font)
+                                      : m_decoder.textCodePage(group.chars.font);
+    m_decoder.decode(bytes, codePage, decodedTarget());
 }
 
 void RtfReader::flushBytes()
 {
-    if (m_pendingBytes.isEmpty())
-        return;
-    m_pendingCodePage->decode(m_pendingBytes, decodedTarget());
-    m_pendingBytes.resize(0);
+    if (m_decoder.hasPendingBytes())
+        m_decoder.flush(decodedTarget());
 }
 
 QString &RtfReader::decodedTarget()
 {
-    switch (state().destination) {
-    case Destination::FontTable:
-        return m_fontEntry.name;
-    case Destination::FieldInstruction:
-        return m_fieldInstruction;
-    case Destination::LevelText:
-        return m_levelEntry.text;
-    case Destination::NumberingText:
-        return m_numberingAfter ? m_numberingEntry.after : m_numberingEntry.before;
-    case Destination::Label:
-        return m_label;
-    default:
-        return deletedIsKept() ? m_deleted : m_run;
-    }
-}
-
-// A field's instruction is complete: a hyperlink's target is kept for the
-// result that follows; any other field keeps only its result text.
-void RtfReader::endFieldInstruction()
-{
-    flushBytes();
-    const QString instruction = m_fieldInstruction.trimmed();
-    m_fieldInstruction.clear();
-    static const QLatin1String hyperlink("HYPERLINK");
-    // Any other field goes back as the file wrote its instruction, around
-    // the result shown.
-    const auto keepField = [this] {
-        const QByteArrayView group = m_fieldStart < 0 ? QByteArrayView()
-                                                      : m_tokenizer.data().sliced(m_fieldStart, m_tokenizer.position() - m_fieldStart);
-        if (!(group.startsWith("{\\*\\fldinst") || group.startsWith("{\\fldinst")) || !isOneGroup(group)) {
-            m_losses |= RtfLoss::Fields;
-            return;
-        }
-        m_fields.append(group.toByteArray());
-        m_fieldShown.push_back(false);
-        m_pendingField = int(m_fields.size() - 1);
-        m_kept = true;
-    };
-    if (!instruction.startsWith(hyperlink, Qt::CaseInsensitive))
-        return keepField();
-    // HYPERLINK "target" with optional switches; \l "mark" links inside the document.
-    QString target;
-    QString mark;
-    const QStringList parts = instruction.mid(hyperlink.size()).split(QLatin1Char('"'));
-    for (qsizetype i = 1; i < parts.size(); i += 2) {
-        const QString before = parts.at(i - 1).trimmed();
-        if (before.endsWith(QLatin1String("\\l")))
-            mark = parts.at(i);
-        else if (before.isEmpty() && target.isEmpty() && i == 1)
-            target = parts.at(i);
-    }
-    if (target.isEmpty() && parts.size() == 1)
-        target = parts.at(0).trimmed().section(QLatin1Char(' '), 0, 0);
-    if (!mark.isEmpty())
-        target += QLatin1Char('#') + mark;
-    if (target.isEmpty())
-        return keepField();
-    m_links.append(target);
-    m_pendingLink = int(m_links.size() - 1);
+    const Destination destination = state().destination;
+    if (destination == Destination::FontTable)
+        return m_decoder.fontEntry().name;
+    if (destination == Destination::FieldInstruction)
+        return m_keptGroups.instruction();
+    if (QString *text = m_lists.textOf(destination))
+        return *text;
+    return deletedIsKept() ? m_keptGroups.deleted() : m_run;
 }
 
 void RtfReader::prepareRun()
@@ -1191,18 +907,8 @@ void RtfReader::prepareRun()
     m_runChars = group.chars;
     if (!(m_lastPara == group.para))
         m_lastPara = group.para;
-    if (!m_label.isEmpty())
-        takeLabel();
-}
-
-// The frozen label of a list paragraph is what a reader without lists
-// shows; a paragraph that turns out to be in no list keeps it as text.
-void RtfReader::takeLabel()
-{
-    QString label;
-    label.swap(m_label);
-    if (!numberingOf(state().para))
-        m_run += label;
+    if (m_lists.hasLabel())
+        m_run += m_lists.takeLabel(group.para);
 }
 
 QTextBlockFormat RtfReader::runBlockFormat()
@@ -1226,16 +932,30 @@ void RtfReader::flushText()
         return;
     m_textStarted = true;
     const QTextCharFormat &format = charFormat(m_runChars);
-    markFieldShown(format);
+    m_keptGroups.markShown(format);
     m_builder.insertText(m_run, format, runBlockFormat(), m_lastPara.depth());
     m_run.resize(0);
+    m_paragraphEmpty = false;
+    m_breakEndedParagraph = false;
+}
+
+// Whether the paragraph being read holds nothing yet; what waits for the
+// document goes into it first.
+bool RtfReader::paragraphIsEmpty()
+{
+    resolveSurrogate();
+    flushBytes();
+    if (m_lists.hasLabel())
+        prepareRun();
+    flushRun();
+    return m_paragraphEmpty;
 }
 
 void RtfReader::endParagraph()
 {
     resolveSurrogate();
     flushBytes();
-    if (!m_label.isEmpty())
+    if (m_lists.hasLabel())
         prepareRun();
     flushRun();
     flushDeleted();
@@ -1244,28 +964,20 @@ void RtfReader::endParagraph()
     ParaState para = group.para;
     para.pageBreakBefore |= m_pageBreakNext;
     m_pageBreakNext = false;
-    const int list = listOf(para);
+    const int list = m_lists.listOf(para, m_builder, m_losses);
     m_builder.endParagraph(blockFormat(para), charFormat(group.chars), para.depth(), list);
+    m_paragraphEmpty = true;
 }
 
 void RtfReader::commitFontEntry()
 {
-    if (m_fontEntry.number >= 0 && !state().suppressed) {
-        Font font = m_fontEntry;
-        font.name = font.name.trimmed();
-        m_fonts.insert(m_fontEntry.number, font);
+    if (m_decoder.commitFontEntry(state().suppressed))
         tablesChanged();
-    }
-    m_fontEntry = {};
 }
 
 void RtfReader::commitColour()
 {
-    if (m_red < 0 && m_green < 0 && m_blue < 0)
-        m_colours.append(std::nullopt); // the empty entry: automatic colour
-    else
-        m_colours.append(QColor(qMax(m_red, 0), qMax(m_green, 0), qMax(m_blue, 0)));
-    m_red = m_green = m_blue = -1;
+    m_formats.commitColour();
     tablesChanged();
 }
 
@@ -1274,375 +986,15 @@ void RtfReader::tablesChanged()
     flushBytes();
     flushRun();
     flushDeleted();
-    m_formats.clear();
-    m_codePageCache = nullptr;
-    m_codePageCacheFont = -2;
+    m_formats.tablesChanged();
+    m_decoder.tablesChanged();
 }
-
-// The font a run's \f selects; no \f or an unknown number means the
-// default font. Null when that is missing too.
-const RtfReader::Font *RtfReader::fontOf(int number) const
-{
-    auto font = m_fonts.constFind(number < 0 ? m_defaultFont : number);
-    if (font == m_fonts.constEnd())
-        font = m_fonts.constFind(m_defaultFont);
-    return font == m_fonts.constEnd() ? nullptr : &*font;
-}
-
-// A font's \cpg, else the code page of its \fcharset, else the document's.
-const RtfCodePage &RtfReader::codePageOf(const Font &font) const
-{
-    int codePage = font.codePage;
-    if (!RtfCodePage::isAvailable(codePage))
-        codePage = RtfCodePage::fromCharSet(font.charSet);
-    return RtfCodePage::get(codePage > 0 ? codePage : m_documentCodePage);
-}
-
-const RtfCodePage &RtfReader::textCodePage()
-{
-    const GroupState &group = state();
-    if (group.destination == Destination::FontTable)
-        return codePageOf(m_fontEntry);
-    if (group.destination == Destination::FieldInstruction) {
-        // An instruction is words and a target, even where the run before
-        // the field was in a symbol font.
-        const Font *font = fontOf(group.chars.font);
-        return codePageOf(font ? *font : Font{});
-    }
-    if (m_codePageCache && m_codePageCacheFont == group.chars.font)
-        return *m_codePageCache;
-
-    const Font *font = fontOf(group.chars.font);
-    m_codePageCache = font && RtfCodePage::isSymbolFont(font->name, font->charSet)
-                          ? &RtfCodePage::symbol(font->name)
-                          : &codePageOf(font ? *font : Font{});
-    m_codePageCacheFont = group.chars.font;
-    return *m_codePageCache;
-}
-
 const QTextCharFormat &RtfReader::charFormat(const CharState &chars)
 {
-    auto it = m_formats.constFind(chars);
-    if (it != m_formats.constEnd())
-        return *it;
-
-    QTextCharFormat format;
-    if (const Font *font = fontOf(chars.font)) {
-        if (!font->name.isEmpty())
-            format.setFontFamilies(QStringList{font->name});
-        if (font->charSet >= 0)
-            RtfFormat::setCharSet(format, font->charSet);
-    }
-    format.setFontPointSize(chars.halfPoints / 2.0);
-    if (chars.colour >= 0 && chars.colour < m_colours.size() && m_colours.at(chars.colour))
-        format.setForeground(*m_colours.at(chars.colour));
-    if (chars.flags & RtfControl::Bold)
-        format.setFontWeight(QFont::Bold);
-    if (chars.flags & RtfControl::Italic)
-        format.setFontItalic(true);
-    if (chars.link >= 0 && chars.link < m_links.size()) {
-        format.setAnchor(true);
-        format.setAnchorHref(m_links.at(chars.link));
-    }
-    if (chars.field >= 0) {
-        format.setProperty(RtfFormat::FieldProperty, m_fields.at(chars.field));
-        format.setProperty(RtfFormat::FieldIdProperty, chars.field);
-    }
-    if (chars.revision >= 0)
-        format.setProperty(RtfFormat::RevisionProperty, m_revisions.at(chars.revision));
-    if (chars.underline)
-        format.setUnderlineStyle(QTextCharFormat::UnderlineStyle(chars.underline));
-    if (chars.vertical)
-        format.setVerticalAlignment(QTextCharFormat::VerticalAlignment(chars.vertical));
-    if (chars.background >= 0 && chars.background < m_colours.size() && m_colours.at(chars.background))
-        format.setBackground(*m_colours.at(chars.background));
-    if (chars.flags & RtfControl::StrikeOut)
-        format.setFontStrikeOut(true);
-    if (chars.flags & RtfControl::Caps)
-        format.setFontCapitalization(QFont::AllUppercase);
-    else if (chars.flags & RtfControl::SmallCaps)
-        format.setFontCapitalization(QFont::SmallCaps);
-    if (chars.raise) {
-        // Qt raises by a share of the font's height, RTF by half points.
-        format.setBaselineOffset(chars.raise * 100.0 / chars.halfPoints);
-        format.setProperty(RtfFormat::RaiseProperty, chars.raise);
-    }
-    if (chars.flags & RtfControl::Hidden)
-        RtfFormat::markHidden(format);
-    return *m_formats.insert(chars, format);
-}
-
-void RtfReader::setParagraphValue(ParaState &para, int field, int value)
-{
-    using namespace RtfControl;
-    switch (ParagraphField(field)) {
-    case LeftIndent: para.left = value; break;
-    case RightIndent: para.right = value; break;
-    case FirstIndent: para.first = value; break;
-    case SpaceBefore: para.before = value; break;
-    case SpaceAfter: para.after = value; break;
-    case LineSpacing: para.lineSpacing = value; break;
-    case LineMultiple: para.lineMultiple = value != 0; break;
-    case KeepTogether: para.keep = value != 0; break;
-    case KeepWithNext: para.keepNext = value != 0; break;
-    case PageBreakBefore: para.pageBreakBefore = value != 0; break;
-    }
+    return m_formats.charFormat(chars, m_decoder, m_keptGroups);
 }
 
 const QTextBlockFormat &RtfReader::blockFormat(const ParaState &para)
 {
-    auto it = m_blockFormats.constFind(para);
-    if (it != m_blockFormats.constEnd())
-        return *it;
-    QTextBlockFormat format;
-    if (para.alignment != 0)
-        format.setAlignment(Qt::Alignment(para.alignment));
-    if (para.left)
-        format.setLeftMargin(RtfFormat::pixelsOfTwips(para.left));
-    if (para.right)
-        format.setRightMargin(RtfFormat::pixelsOfTwips(para.right));
-    if (para.first)
-        format.setTextIndent(RtfFormat::pixelsOfTwips(para.first));
-    if (para.before)
-        format.setTopMargin(RtfFormat::pixelsOfTwips(para.before));
-    if (para.after)
-        format.setBottomMargin(RtfFormat::pixelsOfTwips(para.after));
-    if (para.lineSpacing > 0 && para.lineMultiple)
-        format.setLineHeight(para.lineSpacing * 100.0 / 240, QTextBlockFormat::ProportionalHeight);
-    else if (para.lineSpacing > 0)
-        format.setLineHeight(RtfFormat::pixelsOfTwips(para.lineSpacing), QTextBlockFormat::MinimumHeight);
-    else if (para.lineSpacing < 0)
-        format.setLineHeight(RtfFormat::pixelsOfTwips(-para.lineSpacing), QTextBlockFormat::FixedHeight);
-    if (para.keep)
-        format.setNonBreakableLines(true);
-    if (para.keepNext)
-        format.setProperty(RtfFormat::KeepWithNextProperty, true);
-    if (para.pageBreakBefore)
-        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-    if (!para.tabs.isEmpty()) {
-        QList<QTextOption::Tab> tabs;
-        QString leaders;
-        for (const Tab &tab : para.tabs) {
-            const auto type = QTextOption::TabType(tab.kind);
-            tabs.append(QTextOption::Tab(RtfFormat::pixelsOfTwips(tab.position), type,
-                                         type == QTextOption::DelimiterTab ? QChar(u',') : QChar()));
-            leaders += QChar(u'0' + tab.leader);
-        }
-        format.setTabPositions(tabs);
-        if (leaders.count(u'0') != leaders.size())
-            format.setProperty(RtfFormat::TabLeadersProperty, leaders);
-    }
-    return *m_blockFormats.insert(para, format);
-}
-
-namespace {
-
-// Text inside a group the reader writes itself: 7-bit, escaped, anything
-// beyond ASCII by its number.
-void appendEscaped(QByteArray &out, QStringView text)
-{
-    for (const QChar qc : text) {
-        const char16_t ch = qc.unicode();
-        if (ch == '\\' || ch == '{' || ch == '}') {
-            out += '\\';
-            out += char(ch);
-        } else if (ch >= 0x20 && ch < 0x7f) {
-            out += char(ch);
-        } else if (ch == '\t') {
-            out += "\\tab ";
-        } else if (ch == QChar::LineSeparator) {
-            out += "\\line ";
-        } else {
-            out += "\\u" + QByteArray::number(int(qint16(ch))) + '?';
-        }
-    }
-}
-
-// Whether bytes are one group as any reader sees it: braces balanced, the
-// first one closed only by the last, escaped braces aside.
-bool isOneGroup(QByteArrayView bytes)
-{
-    int depth = 0;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (c == '\\')
-            ++i;
-        else if (c == '{')
-            ++depth;
-        else if (c == '}' && --depth == 0)
-            return i == bytes.size() - 1;
-    }
-    return false;
-}
-
-} // namespace
-
-// A group the editor does not show, kept as the file wrote it: where it
-// stood in the text, or with the document. It must open its own group, and
-// be closed, or what is kept would not be what the file meant.
-void RtfReader::keepGroup(QByteArrayView name, RtfControl::KeepPlace place, unsigned loss)
-{
-    const qsizetype start = m_groupStart;
-    const bool opensGroup = m_wordOpensGroup;
-    const int unicodeSkip = state().unicodeSkip;
-    // Inside a destination of its own (a field's instruction, a font table)
-    // it goes with that, also where it is no group of its own.
-    const bool inText = state().destination == Destination::Text && !state().suppressed;
-    const bool closed = m_tokenizer.skipGroup();
-    closeGroup();
-    if (!inText || m_stack.empty() || state().destination != Destination::Text || state().suppressed)
-        return;
-    const QByteArrayView group = m_tokenizer.data().sliced(start, m_tokenizer.position() - start);
-    const auto opens = [&](QByteArrayView prefix) {
-        return group.startsWith(prefix)
-               && (group.size() == prefix.size() || !QChar::isLetter(uchar(group.at(prefix.size()))));
-    };
-    const QByteArray word = '\\' + name.toByteArray();
-    if (!closed || !opensGroup || !(opens("{" + word) || opens("{\\*" + word)) || !isOneGroup(group)) {
-        m_losses |= loss;
-        return;
-    }
-    QByteArray bytes = group.toByteArray();
-    if (unicodeSkip != 1)
-        bytes = "{\\uc" + QByteArray::number(unicodeSkip) + bytes + '}';
-
-    resolveSurrogate();
-    flushRun();
-    flushDeleted();
-    if (place == RtfControl::Section && m_sectionEnded) {
-        m_losses |= loss; // a later section's: there is only one to write
-        return;
-    }
-    m_kept = true;
-    if (place == RtfControl::Header) {
-        m_headerGroups += bytes;
-    } else if (place == RtfControl::Section || (!m_textStarted && state().chars.field < 0)) {
-        m_sectionGroups += bytes;
-    } else {
-        QTextCharFormat format = charFormat(state().chars);
-        format.setProperty(RtfFormat::KeptGroupProperty, bytes);
-        m_lastPara = state().para;
-        insertKept(QString(RtfFormat::KeptGroupChar), format);
-    }
-}
-
-// Text with a format of its own that no run shares: a kept group's
-// character, a footnote's mark; in the paragraph format of the text before.
-void RtfReader::insertKept(const QString &text, QTextCharFormat format)
-{
-    resolveSurrogate();
-    flushBytes();
-    flushText();
-    markFieldShown(format);
-    m_builder.insertText(text, format, runBlockFormat(), m_lastPara.depth());
-    m_textStarted = true;
-    m_kept = true;
-}
-
-// Whatever carries a field's result (text, a picture, a kept group) keeps
-// the field.
-void RtfReader::markFieldShown(const QTextFormat &format)
-{
-    if (format.hasProperty(RtfFormat::FieldIdProperty))
-        m_fieldShown[size_t(format.intProperty(RtfFormat::FieldIdProperty))] = true;
-}
-
-void RtfReader::addRevisionWord(CharState &chars, QByteArrayView name, bool hasParam, int param)
-{
-    QByteArray words = chars.revision >= 0 ? m_revisions.at(chars.revision) : QByteArray();
-    words += '\\' + name.toByteArray();
-    if (hasParam)
-        words += QByteArray::number(param);
-    auto found = m_revisionIndex.constFind(words);
-    if (found == m_revisionIndex.constEnd()) {
-        m_revisions.append(words);
-        found = m_revisionIndex.insert(words, int(m_revisions.size() - 1));
-    }
-    chars.revision = *found;
-    m_kept = true; // the authors' numbers refer to the revision table
-}
-
-void RtfReader::prepareDeleted()
-{
-    flushText();
-    const GroupState &group = state();
-    if (!m_deleted.isEmpty() && group.chars != m_deletedChars)
-        flushDeleted();
-    m_deletedChars = group.chars;
-    m_lastPara = group.para;
-}
-
-// Deleted text goes back as the file's numbers say: its font and colours
-// in the file's tables, which are kept with it.
-QByteArray RtfReader::deletedGroup() const
-{
-    const CharState &chars = m_deletedChars;
-    QByteArray out = "{\\plain\\uc1";
-    if (chars.font >= 0)
-        out += "\\f" + QByteArray::number(chars.font);
-    out += "\\fs" + QByteArray::number(chars.halfPoints);
-    if (chars.colour >= 0)
-        out += "\\cf" + QByteArray::number(chars.colour);
-    if (chars.background >= 0)
-        out += "\\chcbpat" + QByteArray::number(chars.background);
-    const struct
-    {
-        unsigned flag;
-        const char *word;
-    } flags[] = {{RtfControl::Bold, "\\b"},        {RtfControl::Italic, "\\i"},     {RtfControl::StrikeOut, "\\strike"},
-                 {RtfControl::Caps, "\\caps"},     {RtfControl::SmallCaps, "\\scaps"}, {RtfControl::Hidden, "\\v"},
-                 {RtfControl::Deleted, "\\deleted"}};
-    for (const auto &flag : flags) {
-        if (chars.flags & flag.flag)
-            out += flag.word;
-    }
-    if (chars.underline)
-        out += RtfFormat::underlineWord(chars.underline);
-    if (chars.vertical == QTextCharFormat::AlignSuperScript)
-        out += "\\super";
-    else if (chars.vertical == QTextCharFormat::AlignSubScript)
-        out += "\\sub";
-    if (chars.revision >= 0)
-        out += m_revisions.at(chars.revision);
-    out += ' ';
-    appendEscaped(out, m_deleted);
-    out += '}';
-    return out;
-}
-
-void RtfReader::flushDeleted()
-{
-    if (m_deleted.isEmpty())
-        return;
-    const QByteArray group = deletedGroup();
-    m_deleted.resize(0);
-    CharState chars = m_deletedChars;
-    chars.flags &= ~RtfControl::Deleted;
-    chars.revision = -1;
-    QTextCharFormat format = charFormat(chars);
-    format.setProperty(RtfFormat::KeptGroupProperty, group);
-    insertKept(QString(RtfFormat::KeptGroupChar), format);
-}
-
-// The file's font and colour tables, as the kept groups' numbers need them.
-QVariantMap RtfReader::keptTables() const
-{
-    QVariantList fonts;
-    for (auto it = m_fonts.cbegin(); it != m_fonts.cend(); ++it) {
-        // Numbers no word processor uses would leave the writer's own none.
-        if (it.key() <= 0xffff)
-            fonts.append(QVariant(QVariantList{it.key(), it->name, it->charSet, qMax(it->codePage, 0)}));
-    }
-    std::sort(fonts.begin(), fonts.end(), [](const QVariant &a, const QVariant &b) {
-        return a.toList().at(0).toInt() < b.toList().at(0).toInt();
-    });
-    QVariantList colours;
-    for (const std::optional<QColor> &colour : m_colours)
-        colours.append(colour ? QVariant(uint(colour->rgb())) : QVariant());
-    return {
-        {RtfFormat::KeptTables::Fonts, fonts},
-        {RtfFormat::KeptTables::Colours, colours},
-        {RtfFormat::KeptTables::DefaultFont, m_defaultFont},
-        {RtfFormat::KeptTables::CodePage, m_documentCodePage},
-    };
+    return m_formats.blockFormat(para, m_keptGroups, m_styles);
 }

@@ -1,6 +1,7 @@
 #include "rtf/RtfWriter.h"
 
 #include "rtf/RtfCodePage.h"
+#include "rtf/RtfControlWords.h"
 #include "rtf/RtfFormat.h"
 #include "rtf/RtfLoss.h"
 #include "rtf/RtfPicture.h"
@@ -44,6 +45,14 @@ const RtfCodePage &codePageOf(int charSet, int declared)
     return RtfCodePage::get(codePage > 0 ? codePage : declared);
 }
 
+// A picture that was a drawing goes back as that drawing while it is shown
+// at the size it was read at.
+bool keepsItsDrawing(const QTextImageFormat &image)
+{
+    return image.hasProperty(RtfFormat::ShapeGroupProperty)
+           && image.property(RtfFormat::ShapeSizeProperty).toSizeF() == QSizeF(image.width(), image.height());
+}
+
 void appendNumber(QByteArray &out, const char *word, int value)
 {
     out += word;
@@ -55,6 +64,7 @@ void appendNumber(QByteArray &out, const char *word, int value)
 QByteArray paragraphWords(const QTextBlockFormat &format, qreal listIndent = 0)
 {
     QByteArray words;
+
     const Qt::Alignment alignment = format.alignment() & Qt::AlignHorizontal_Mask;
     for (const auto &entry : kAlignments) {
         if (alignment & entry.alignment) {
@@ -103,6 +113,9 @@ QByteArray paragraphWords(const QTextBlockFormat &format, qreal listIndent = 0)
         words += "\\keepn";
     if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
         words += "\\pagebb";
+    if (format.hasProperty(RtfFormat::OutlineLevelProperty))
+        appendNumber(words, "\\outlinelevel", format.intProperty(RtfFormat::OutlineLevelProperty));
+    words += format.property(RtfFormat::ParagraphWordsProperty).toByteArray();
     const QString leaders = format.stringProperty(RtfFormat::TabLeadersProperty);
     const QList<QTextOption::Tab> tabs = format.tabPositions();
     for (qsizetype i = 0; i < tabs.size(); ++i) {
@@ -552,6 +565,23 @@ void Writer::writeListTable()
                 hex(1);
                 writeText(bullet, codePage);
                 m_out += ";}{\\levelnumbers;}";
+            } else if (const QString text = format.stringProperty(RtfFormat::ListLevelTextProperty);
+                       !text.isEmpty() && text.size() < 255) {
+                // The file's own, the levels above by their placeholders.
+                hex(int(text.size()));
+                QByteArray numbers;
+                for (qsizetype i = 0; i < text.size(); ++i) {
+                    if (text.at(i).unicode() < 0x10) {
+                        hex(text.at(i).unicode());
+                        numbers += char(i + 1);
+                    } else {
+                        writeText(text.at(i) == QLatin1Char(';') ? QString(QLatin1Char(',')) : QString(text.at(i)), codePage);
+                    }
+                }
+                m_out += ";}{\\levelnumbers";
+                for (const char position : std::as_const(numbers))
+                    hex(uchar(position));
+                m_out += ";}";
             } else {
                 QString prefix = format.numberPrefix(), suffix = suffixOf(format);
                 prefix.remove(QLatin1Char(';'));
@@ -823,8 +853,13 @@ int Writer::styleOf(const QTextCharFormat &format, int formatIndex)
         underline = QTextCharFormat::SingleUnderline;
     if (RtfFormat::underlineIsHiddenMark(format))
         underline = QTextCharFormat::NoUnderline;
-    if (underline != QTextCharFormat::NoUnderline)
-        style.words += RtfFormat::underlineWord(underline);
+    if (underline != QTextCharFormat::NoUnderline) {
+        // The file's own word while the run is still shown as that word was.
+        const QByteArray word = format.property(RtfFormat::UnderlineWordProperty).toByteArray();
+        const RtfControl::Entry *entry = word.size() > 1 ? RtfControl::find(QByteArrayView(word).sliced(1)) : nullptr;
+        const bool same = entry && entry->action == RtfControl::Action::UnderlineStyle && entry->argument == underline;
+        style.words += same ? word.constData() : RtfFormat::underlineWord(underline);
+    }
     // LibreOffice reads an ungrouped \super as a destination that swallows
     // the rest of the document, so raised and lowered runs get a group.
     if (format.verticalAlignment() == QTextCharFormat::AlignSuperScript) {
@@ -848,6 +883,7 @@ int Writer::styleOf(const QTextCharFormat &format, int formatIndex)
         style.words += "\\scaps";
     if (format.boolProperty(RtfFormat::HiddenProperty))
         style.words += "\\v";
+    style.words += format.property(RtfFormat::CharacterWordsProperty).toByteArray();
     style.picture = format.isImageFormat();
     style.pageNumber = format.boolProperty(RtfFormat::PageNumberProperty);
     // \plain does not end a tracked change for every reader: a group does.
@@ -967,7 +1003,9 @@ void Writer::writeWord(const QByteArray &word)
 // A picture that cannot be written was named before the save (unwritable).
 void Writer::writePictures(const QTextFragment &fragment)
 {
-    const QByteArray picture = RtfPicture::write(m_document, fragment.charFormat().toImageFormat());
+    const QTextImageFormat image = fragment.charFormat().toImageFormat();
+    const QByteArray picture = keepsItsDrawing(image) ? image.property(RtfFormat::ShapeGroupProperty).toByteArray()
+                                                      : RtfPicture::write(m_document, image);
     for (qsizetype i = 0; i < fragment.length(); ++i)
         m_out += picture;
     m_needSpace = false;
@@ -1115,13 +1153,19 @@ QByteArray RtfWriter::write(const QTextDocument &document)
 
 unsigned RtfWriter::unwritable(const QTextDocument &document)
 {
-    const unsigned kinds = RtfLoss::None;
+    unsigned kinds = RtfLoss::None;
     // Only formats in use count: the format collection keeps deleted ones.
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat format = it.fragment().charFormat();
-            if (format.isImageFormat() && !RtfPicture::isWritable(document, format.toImageFormat()))
+            if (!format.isImageFormat())
+                continue;
+            const QTextImageFormat image = format.toImageFormat();
+            if (!RtfPicture::isWritable(document, image))
                 return kinds | RtfLoss::Pictures;
+            // Resized, a drawing goes back as its picture in the line of text.
+            if (image.hasProperty(RtfFormat::ShapeGroupProperty) && !keepsItsDrawing(image))
+                kinds |= RtfLoss::FloatingPictures;
         }
     }
     return kinds;

@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QtEndian>
 
 Q_DECLARE_METATYPE(DocumentFormat::Id)
 
@@ -21,6 +23,9 @@ private Q_SLOTS:
     void ofBytes_data();
     void ofBytes();
     void notADocumentIsRefused();
+    void packagesOpenAndSave_data();
+    void packagesOpenAndSave();
+    void refusedPackageNamesTheFile();
 };
 
 void TestDocumentFormat::withSuffix_data()
@@ -101,6 +106,66 @@ void TestDocumentFormat::notADocumentIsRefused()
                  qPrintable(error.message()));
     }
     QCOMPARE(document.toPlainText(), QStringLiteral("předtím"));
+}
+
+void TestDocumentFormat::packagesOpenAndSave_data()
+{
+    QTest::addColumn<DocumentFormat::Id>("format");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("Word") << DocumentFormat::Word << "dopis.docx";
+    QTest::newRow("OpenDocument") << DocumentFormat::OpenDocument << "dopis.odt";
+}
+
+// Saved in the type asked for, recognised by its content when opened (not
+// by its name), and read back with its text and formatting.
+void TestDocumentFormat::packagesOpenAndSave()
+{
+    QFETCH(DocumentFormat::Id, format);
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name + QStringLiteral(".bez-pripony"));
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    cursor.insertText(QStringLiteral("Vážený pane, "));
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    cursor.insertText(QStringLiteral("děkuji."), bold);
+    QVERIFY(DocumentFile::lossesOnSave(document, format).isEmpty());
+    DocumentFile::save(document, path, format);
+    QTextDocument read;
+    DocumentFile::load(path, read);
+    QCOMPARE(DocumentFormat::of(read), format);
+    QCOMPARE(read.toPlainText(), document.toPlainText());
+    QTextCursor at(&read);
+    at.setPosition(read.toPlainText().indexOf(u'ě'));
+    QCOMPARE(at.charFormat().fontWeight(), int(QFont::Bold));
+}
+
+void TestDocumentFormat::refusedPackageNamesTheFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("priloha.docx");
+    QTextDocument document;
+    document.setPlainText(QStringLiteral("text"));
+    DocumentFile::save(document, path, DocumentFormat::Word);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    file.close();
+    // The directory now says the text inflates to 4 GiB.
+    const qsizetype central = bytes.indexOf("PK\x01\x02");
+    QVERIFY(central > 0);
+    for (qsizetype at = central; at >= 0; at = bytes.indexOf("PK\x01\x02", at + 4))
+        qToLittleEndian<quint32>(0xfffffff0u, bytes.data() + at + 24);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    try {
+        DocumentFile::load(path, document);
+        QFAIL("the package was read");
+    } catch (const AppError &error) {
+        QVERIFY2(error.message().contains(path) && error.message().contains(QStringLiteral("2 GiB")), qPrintable(error.message()));
+    }
 }
 
 QTEST_MAIN(TestDocumentFormat)

@@ -5,10 +5,15 @@
 #include "rtf/RtfDocumentBuilder.h"
 #include "rtf/RtfFile.h"
 #include "rtf/RtfFormat.h"
+#include "rtf/RtfKeptGroups.h"
 #include "rtf/RtfLoss.h"
 #include "rtf/RtfReader.h"
 
+#include <QRegularExpression>
 #include <QTest>
+#include <QTextList>
+#include <QTextFrame>
+#include <QTextTable>
 
 using namespace RtfTest;
 
@@ -72,9 +77,17 @@ private Q_SLOTS:
     void raisedHiddenAndPageNumber();
     void lists_data();
     void lists() { structures(); }
+    void listLabels_data();
+    void listLabels();
     void tables_data();
     void tables() { structures(); }
     void deepNesting();
+    void styles_data();
+    void styles();
+    void hostileNesting_data();
+    void hostileNesting();
+    void readsBackAsRead_data();
+    void readsBackAsRead();
     void loadingLeavesNoUndoHistory();
 };
 
@@ -381,8 +394,8 @@ void TestRtfReader::losses_data()
     QTest::newRow("page setup and tab leaders kept, but not a second section's")
         << QByteArray("{\\rtf1\\paperw11906\\margl1134\\pard\\li720\\sa200\\tldot\\tx800 a\\sect b}")
         << unsigned(PageSetup);
-    QTest::newRow("double underline falls back to single")
-        << QByteArray("{\\rtf1\\uldb a}") << unsigned(CharFormatting);
+    QTest::newRow("underlines Qt has not, languages and frames are kept")
+        << QByteArray("{\\rtf1\\uldb\\lang1031 a\\pard\\absw900\\posx10 b}") << unsigned(None);
     QTest::newRow("document information kept, styles not")
         << QByteArray("{\\rtf1{\\info{\\title T}}{\\stylesheet{\\s0 Normal;}}\\s0 a}") << unsigned(Styles);
     QTest::newRow("information group the file ends in")
@@ -459,10 +472,10 @@ void TestRtfReader::pictures_data()
         << "{\\rtf1 a{\\shp{\\*\\shpinst\\shpleft100\\shptop-1276\\shpright1600\\shpbottom-526{\\sp{\\sn shapeType}{\\sv 75}}"
            "{\\sp{\\sn pib}{\\sv {\\pict\\pngblip\\picw846\\pich634 " + pngHex + "}}}{\\sp{\\sn fillBlip}{\\sv {\\pict\\pngblip 0102}}}}"
            "{\\shprslt{\\*\\do\\dobxcolumn{\\pict\\pngblip 0102}}}}b}"
-        << QStringList{"\\pngblip 100x50 " + pngBytes + " shown"} << unsigned(RtfLoss::FloatingPictures);
-    QTest::newRow("other drawings are not kept")
+        << QStringList{"\\pngblip 100x50 " + pngBytes + " shown"} << unsigned(RtfLoss::None);
+    QTest::newRow("other drawings are kept as written, not shown")
         << QByteArray("{\\rtf1 a{\\shp{\\*\\shpinst\\shpright100{\\sp{\\sn shapeType}{\\sv 202}}{\\shptxt v r\\'e1me\\u269?ku}}}b}")
-        << QStringList{} << unsigned(RtfLoss::Objects);
+        << QStringList{} << unsigned(RtfLoss::None);
 }
 
 void TestRtfReader::pictures()
@@ -515,6 +528,11 @@ void TestRtfReader::paragraphs_data()
     QTest::newRow("page break starts the next paragraph on a new page")
         << QByteArray("{\\rtf1 a\\page b\\par c\\page}")
         << QStringList{"", "pagebreak", ""};
+    QTest::newRow("a break next to a paragraph's end adds no paragraph")
+        << QByteArray("{\\rtf1 a\\par\\page b\\par c\\page\\par d\\par}")
+        << QStringList{"", "pagebreak", "", "pagebreak"};
+    QTest::newRow("a section's end after a paragraph's end adds none")
+        << QByteArray("{\\rtf1 a\\par\\sect b\\sect\\par c\\par\\sect}") << QStringList{"", "", "", ""};
     QTest::newRow("tab stops of each kind and their leaders")
         << QByteArray("{\\rtf1\\tx1000\\tqr\\tx2000\\tqc\\tldot\\tx3000\\tlhyph\\tqdec\\tx4000\\tx5000\\tlmdot\\tx6000 a\\tab b}")
         << QStringList{"tab0@1000 tab1@2000 tab2@3000:tldot tab3@4000:tlhyph tab0@5000 tab0@6000:tlmdot"};
@@ -679,6 +697,44 @@ void TestRtfReader::lists_data()
         << QStringList{"\"1.\ta\"", "\"*\tb\""};
 }
 
+// The label each paragraph shows, as read and once saved and read again.
+void TestRtfReader::listLabels_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QStringList>("labels");
+
+    QTest::newRow("levels showing the numbers above them")
+        << QByteArray("{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}}"
+                      "{\\listlevel\\levelnfc0{\\leveltext\\'04\\'00.\\'01.;}{\\levelnumbers\\'01\\'03;}}"
+                      "{\\listlevel\\levelnfc2{\\leveltext\\'05\\'00.\\'01.\\'02;}{\\levelnumbers\\'01\\'03\\'05;}}\\listid7}}"
+                      "{\\*\\listoverridetable{\\listoverride\\listid7\\ls1}}\\pard\\ls1 a\\par\\pard\\ls1\\ilvl1 b\\par"
+                      "\\pard\\ls1\\ilvl1 c\\par\\pard\\ls1\\ilvl2 d\\par\\pard\\ls1 e\\par\\pard\\ls1\\ilvl1 f\\par"
+                      "\\pard\\ls1\\ilvl2 g\\par\\pard\\ls1\\ilvl2 h\\par}")
+        << QStringList{"1.", "1.1.", "1.2.", "1.2.i", "2.", "2.1.", "2.1.i", "2.1.ii"};
+    QTest::newRow("older numbering of each paragraph")
+        << QByteArray("{\\rtf1{\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta .}}\\fi-360\\li720 a\\par"
+                      "{\\pntext 2.\\tab}b\\par\\pard{\\pntext (a)\\tab}{\\*\\pn\\pnlvlbody\\pnlcltr{\\pntxtb (}{\\pntxta )}}c\\par"
+                      "\\pard d\\par}")
+        << QStringList{"1.", "2.", "(a)", ""};
+    QTest::newRow("older numbering beside a list the file does not define")
+        << QByteArray("{\\rtf1\\pard\\ls3{\\*\\pn\\pnlvlbody\\pndec{\\pntxta .}}{\\pntext 1.\\tab}a\\par}") << QStringList{"1."};
+}
+
+void TestRtfReader::listLabels()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QStringList, labels);
+    const QTextDocument *document = load(rtf, this);
+    const QTextDocument *again = load(RtfFile::save(*document), this);
+    for (const QTextDocument *read : {document, again}) {
+        QStringList shown;
+        for (QTextBlock block = read->begin(); block.isValid(); block = block.next())
+            shown << (block.textList() ? block.textList()->itemText(block) : QString());
+        QCOMPARE(shown, labels);
+        QVERIFY(!read->toPlainText().contains(QLatin1Char('\t')));
+    }
+}
+
 void TestRtfReader::tables_data()
 {
     QTest::addColumn<QByteArray>("rtf");
@@ -691,6 +747,11 @@ void TestRtfReader::tables_data()
         << QStringList{"\"before\"", "table 2x3", "  cell 0,0", "    \"a\"", "    \"a2\"", "  cell 0,1", "    \"\"",
                        "  cell 0,2", "    \"b\"", "  cell 1,0", "    \"c\"", "  cell 1,1", "    \"d\"",
                        "  cell 1,2", "    \"e\"", "\"after\""};
+    QTest::newRow("words before \\intbl in a run of their own stay in the cell, a footnote's too")
+        << QByteArray("{\\rtf1 before\\par\\trowd\\cellx1000\\cellx2000\\pard{\\b x }\\intbl a\\cell b\\cell\\row"
+                      "\\trowd\\cellx1000\\pard{\\super\\chftn}{\\footnote n}\\intbl c\\cell\\row\\pard after\\par}")
+        << QStringList{"\"before\"", "table 1x2", "  cell 0,0", "    \"x a\"", "  cell 0,1", "    \"b\"", "\"\"",
+                       "table 1x1", "  cell 0,0", "    \"1\u00a4c\"", "\"after\""};
     QTest::newRow("row stated after its cells; Qt keeps a paragraph before a table")
         << QByteArray("{\\rtf1\\pard\\intbl a\\cell b\\cell\\pard\\trowd\\cellx1000\\cellx2000\\row}")
         << QStringList{"\"\"", "table 1x2", "  cell 0,0", "    \"a\"", "  cell 0,1", "    \"b\"", "\"\""};
@@ -743,6 +804,117 @@ void TestRtfReader::deepNesting()
     QCOMPARE(levels, RtfDocumentBuilder::MaxTableDepth);
     for (const char *text : {"x", "y", "z"})
         QVERIFY(tables->toPlainText().contains(QLatin1String(text)));
+}
+
+// A style's formatting applies where the paragraph or run states none of
+// its own, and a heading style shows as a heading.
+void TestRtfReader::styles_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<int>("heading");
+    QTest::addColumn<QString>("look"); // of the text "x"
+
+    const QByteArray sheet = "{\\rtf1{\\stylesheet{\\ql\\fs24 Normal;}{\\s1\\outlinelevel0\\qc\\b\\fs32 Nadpis;}"
+                             "{\\s2\\sb240 heading 2;}{\\*\\cs10\\additive\\i Zd\\'f9razn\\'ec;}{\\s3\\fs20 Pozn;}}";
+    QTest::newRow("outline level of the style") << sheet + "\\pard\\plain\\s1 x\\par}" << 1 << "b 16 align4";
+    QTest::newRow("heading named so") << sheet + "\\pard\\plain\\s2 x\\par}" << 2 << "- 12 align1";
+    QTest::newRow("the paragraph's own words win") << sheet + "\\pard\\plain\\s1\\ql\\b0\\fs20 x\\par}" << 1 << "- 10 align1";
+    QTest::newRow("character style") << sheet + "\\pard\\plain\\s3{\\cs10 x}\\par}" << 0 << "i 10 align1";
+    QTest::newRow("outline level stated by the paragraph")
+        << sheet + "\\pard\\plain\\s3\\outlinelevel2 x\\par}" << 3 << "- 10 align1";
+    QTest::newRow("body text level") << sheet + "\\pard\\outlinelevel9 x\\par}" << 0 << "- 12 align1";
+    QTest::newRow("unknown style") << sheet + "\\pard\\plain\\s9 x\\par}" << 0 << "- 12 align1";
+}
+
+void TestRtfReader::styles()
+{
+    QFETCH(QByteArray, rtf);
+    const QTextDocument *document = load(rtf, this);
+    const QTextBlock block = document->findBlock(document->find(QStringLiteral("x")).selectionStart());
+    QTEST(block.blockFormat().headingLevel(), "heading");
+    const QTextCharFormat format = formatAt(*document, QStringLiteral("x"));
+    const QString look = QString(format.fontWeight() >= QFont::Bold ? "b" : format.fontItalic() ? "i" : "-") + ' '
+                         + QString::number(format.fontPointSize()) + " align"
+                         + QString::number(int(block.blockFormat().alignment() & Qt::AlignHorizontal_Mask));
+    QTEST(look, "look");
+    QCOMPARE(RtfLoss::stored(*document), unsigned(RtfLoss::Styles));
+}
+
+// Each level of a table inside a table doubles Qt's layout: a few bytes
+// asking for dozens must not stop the window. The levels past the kept
+// ones are text of the deepest, and saving says so.
+void TestRtfReader::hostileNesting_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::newRow("64 levels") << QByteArray("{\\rtf1{\\itap64 x\\par}}");
+    QTest::newRow("largest parameter") << QByteArray("{\\rtf1{\\itap2147483647 x\\par}}");
+    QTest::newRow("nested cells past the cap")
+        << QByteArray("{\\rtf1\\pard\\intbl\\itap12 x\\nestcell{\\*\\nesttableprops\\trowd\\cellx900\\nestrow}\\row}");
+}
+
+void TestRtfReader::hostileNesting()
+{
+    QFETCH(QByteArray, rtf);
+    const QTextDocument *document = load(rtf, this);
+    int deepest = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        int depth = 0;
+        for (QTextFrame *frame = document->frameAt(block.position()); frame && frame->parentFrame();
+             frame = frame->parentFrame())
+            depth += qobject_cast<QTextTable *>(frame) ? 1 : 0;
+        deepest = std::max(deepest, depth);
+    }
+    QCOMPARE(deepest, RtfDocumentBuilder::MaxTableDepth);
+    QVERIFY(document->toPlainText().contains(QLatin1Char('x')));
+    QCOMPARE(RtfLoss::stored(*document), unsigned(RtfLoss::Tables));
+}
+
+// Inputs that fuzzing found read back otherwise once saved: our own file
+// must read back to the same text with nothing more to lose, and save the
+// same again.
+void TestRtfReader::readsBackAsRead_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::newRow("row words inside a field's instruction in a cell")
+        << QByteArray("{\\intbl\\cell{\\fldinst\\trowd\\cellx}\\cell\\fldrslt\\}");
+    QTest::newRow("list label inside a field's instruction")
+        << QByteArray("{\\rtf1{\\field{\\*\\fldinst X{\\listtext 1.}}{\\fldrslt r}}\\par b}");
+    QTest::newRow("8-bit and NUL bytes inside a field's instruction")
+        << QByteArray("{\\rtf1{\\field{\\*\\fldinst X\xe9") + '\0' + "Y}{\\fldrslt r}}}";
+    QTest::newRow("8-bit bytes inside a kept group") << QByteArray("{\\rtf1 a{\\*\\neznamy \xe9}b}");
+    QTest::newRow("deleted text in fonts and colours the tables lack")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Wingdings;}}{\\f1 s}{\\deleted\\f2\\cf3 abc}}");
+    QTest::newRow("deleted text under a second colour table and a font defined again")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Courier;}}{\\colortbl;\\red255\\green0\\blue0;\\red0\\green255\\blue0;}"
+                      "{\\deleted\\chcbpat2\\f1 s}{\\colortbl;}{\\fonttbl{\\f1 Wingdings;}}{\\deleted\\f1 t}}");
+    QTest::newRow("document information under a code page the file changes later")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg1250{\\info{\\title caf\\'e9}}\\ansicpg1252{\\*\\bkmkstart b}a}");
+    QTest::newRow("field and list label inside a kept drawing's text box")
+        << QByteArray("{\\rtf1 a{\\shp{\\*\\shpinst{\\shptxt{\\listtext 1.}{\\field{\\*\\fldinst X}{\\fldrslt}}}}}b}");
+    QTest::newRow("list table inside a field's instruction")
+        << QByteArray("{\\rtf1{\\field{\\*\\fldinst{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}}{\\fldrslt r}}"
+                      "{\\*\\listtable{\\list{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}}\\listid1}}\\pard\\ls1 a\\par}");
+}
+
+void TestRtfReader::readsBackAsRead()
+{
+    QFETCH(QByteArray, rtf);
+    const QTextDocument *document = load(rtf, this);
+    const QByteArray saved = RtfFile::save(*document);
+    const QTextDocument *again = load(saved, this);
+    QCOMPARE(again->toPlainText(), document->toPlainText());
+    QCOMPARE(RtfLoss::stored(*again), unsigned(RtfLoss::None));
+    QVERIFY2(RtfKeptGroups::isSevenBit(saved), saved.constData());
+    const QByteArray resaved = RtfFile::save(*again);
+    QCOMPARE(RtfFile::save(*load(resaved, this)), resaved);
+    // Kept groups go back as they came: what they say stays what it was.
+    const auto kept = [](const QByteArray &rtf) {
+        QStringList groups;
+        for (const auto &match : QRegularExpression(QStringLiteral("\\{\\\\plain\\\\uc1[^}]*\\}")).globalMatch(QString::fromLatin1(rtf)))
+            groups += match.captured();
+        return groups;
+    };
+    QCOMPARE(kept(resaved), kept(saved));
 }
 
 void TestRtfReader::loadingLeavesNoUndoHistory()

@@ -221,13 +221,24 @@ void TestRtfWriter::picturesKeepTheirBytes()
     RtfFile::load(resized, again);
     QCOMPARE(pictures(again).value(0), QStringLiteral("\\pngblip 80x40 %1 shown").arg(png.size()));
 
-    // A drawing's picture is written in the text, at the drawing's size.
+    // A drawing goes back as it came while its picture keeps its size;
+    // shown otherwise, its picture is written in the text at the new size.
     QTextDocument drawing;
-    RtfFile::load("{\\rtf1{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright1500\\shpbottom750{\\sp{\\sn pib}{\\sv "
-                  "{\\pict\\pngblip\\picw846\\pich634\\picscalex80 " + png.toHex() + "}}}}}}",
-                  drawing);
+    const QByteArray shape = "{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright1500\\shpbottom750{\\sp{\\sn pib}{\\sv "
+                             "{\\pict\\pngblip\\picw846\\pich634\\picscalex80 " + png.toHex() + "}}}}}";
+    RtfFile::load("{\\rtf1" + shape + "}", drawing);
+    QCOMPARE(RtfLoss::stored(drawing), unsigned(RtfLoss::None));
+    QVERIFY2(RtfFile::save(drawing).contains(shape), RtfFile::save(drawing).constData());
+    QTextCursor picture(&drawing);
+    picture.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    QTextImageFormat smaller = picture.charFormat().toImageFormat();
+    smaller.setWidth(50);
+    smaller.setHeight(25);
+    picture.setCharFormat(smaller);
+    QCOMPARE(RtfWriter::unwritable(drawing), unsigned(RtfLoss::FloatingPictures));
     const QByteArray inText = RtfFile::save(drawing);
-    QVERIFY2(inText.contains("{\\pict\\pngblip\\picw846\\pich634\\picwgoal1500\\pichgoal750\r\n"), inText.constData());
+    QVERIFY2(!inText.contains("\\shp") && inText.contains("{\\pict\\pngblip\\picw846\\pich634\\picwgoal750\\pichgoal375\r\n"),
+             inText.constData());
 }
 
 // Each row: what else than words stands among a picture's words. It describes
@@ -519,6 +530,32 @@ void TestRtfWriter::keptGroups_data()
     QTest::newRow("deleted text keeps its underline style")
         << QByteArray("{\\rtf1 a{\\deleted\\ulwave w\\uld x}b}")
         << QByteArrayList{" a", "\\deleted\\ulwave w}", "\\deleted\\uld x}", " b\\par"};
+    QTest::newRow("outline level where the paragraph stated it")
+        << QByteArray("{\\rtf1\\pard\\outlinelevel1 a\\par\\pard b\\par}")
+        << QByteArrayList{"\\pard\\outlinelevel1\\plain", " a\\par", "\\pard\\plain", " b\\par"};
+    QTest::newRow("comment with its range, author and text")
+        << QByteArray("{\\rtf1 a{\\*\\atrfstart 1}b{\\*\\atrfend 1}{\\*\\atnid J}{\\*\\atnauthor Jan}\\chatn"
+                      "{\\*\\annotation{\\*\\atnref 1}\\pard pozn\\'e1mka}c}")
+        << QByteArrayList{" a", "{\\*\\atrfstart 1}", " b", "{\\*\\atrfend 1}", "{\\*\\atnid J}", "{\\*\\atnauthor Jan}", "\\chatn ",
+                          "{\\*\\annotation{\\*\\atnref 1}\\pard pozn\\'e1mka}", "c\\par"};
+    QTest::newRow("drawing that is no picture, and a group of them")
+        << QByteArray("{\\rtf1 a{\\shp{\\*\\shpinst\\shpleft0\\shpright900{\\sp{\\sn shapeType}{\\sv 202}}"
+                      "{\\shptxt r\\'e1m}}}b{\\*\\shpgrp{\\shp{\\*\\shpinst}}}c}")
+        << QByteArrayList{" a", "{\\shp{\\*\\shpinst\\shpleft0\\shpright900{\\sp{\\sn shapeType}{\\sv 202}}{\\shptxt r\\'e1m}}}",
+                          " b", "{\\*\\shpgrp{\\shp{\\*\\shpinst}}}", " c\\par"};
+    QTest::newRow("column break where it stood")
+        << QByteArray("{\\rtf1 a\\column b\\par}") << QByteArrayList{" a", "\\column ", "b\\par"};
+    QTest::newRow("languages of runs, each word once, the last stated")
+        << QByteArray("{\\rtf1\\lang1029\\langfe1041 a{\\lang1033\\langnp1033 b}c\\plain d}")
+        << QByteArrayList{"\\lang1029\\langfe1041 a", "\\langfe1041\\lang1033\\langnp1033 b",
+                          "\\lang1029\\langfe1041 c", "\\plain\\f0\\fs24 d\\par"};
+    QTest::newRow("underlines Qt draws as others go back as they came")
+        << QByteArray("{\\rtf1{\\uldb a}{\\ulthd b}{\\ulhwave c}{\\uld d}{\\uldb\\ulnone e}}")
+        << QByteArrayList{"\\uldb a", "\\ulthd b", "\\ulhwave c", "\\uld d", "\\fs24 e"};
+    QTest::newRow("positioned frame, until the paragraph's format is reset")
+        << QByteArray("{\\rtf1\\pard\\absw2000\\posx1000\\posy500\\phpg\\pvpara\\wrapdefault\\dxfrtext180 r\\par\\pard b}")
+        << QByteArrayList{"\\pard\\absw2000\\posx1000\\posy500\\phpg\\pvpara\\wrapdefault\\dxfrtext180", " r\\par",
+                          "\\pard\\plain", " b\\par"};
     // Found by fuzzing: it went into a row of its own after the table, one
     // more at each save.
     QTest::newRow("deleted text that is all a cell holds stays in the cell")

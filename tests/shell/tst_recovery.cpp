@@ -429,15 +429,15 @@ void TestRecovery::offerRestore()
 
 void TestRecovery::restoredDocumentStillAsksBeforeDropping()
 {
-    // A file with a comment (which saving cannot write back) and a page
+    // A file with an endnote (which saving cannot write back) and a page
     // setup (which it can): both must survive the recovery copy.
     const QString path = m_dir->filePath("poznamka.rtf");
-    TestFiles::write(path, "{\\rtf1\\ansi\\paperw11906\\paperh8391\\margl567 Text{\\*\\annotation Pozn\\'e1mka.} dal\\'9a\\'ed\\par}");
+    TestFiles::write(path, "{\\rtf1\\ansi\\paperw11906\\paperh8391\\margl567 Text{\\endnote Pozn\\'e1mka.} dal\\'9a\\'ed\\par}");
     ModalAnswer::answerFileDialog(path);
     m_main->itemOtevt1Click();
     TfrmDite *opened = m_main->aktivniDokument();
     const unsigned losses = RtfLoss::stored(*opened->reRichEdit1()->document());
-    QVERIFY(losses & RtfLoss::Comments);
+    QVERIFY(losses & RtfLoss::Notes);
     typeInto(opened, QStringLiteral("!"));
     autosaveRound();
     const QString session = m_store->sessionFolder();

@@ -1,0 +1,540 @@
+#include "archive/DocumentExtras.h"
+
+#include "rtf/RtfFormat.h"
+#include "rtf/RtfLoss.h"
+#include "rtf/RtfPicture.h"
+#include "rtf/RtfReader.h"
+
+#include "archive/PackageXml.h"
+#include "rtf/RtfDocumentBuilder.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextList>
+#include <QTextTable>
+#include <QVariant>
+#include <QXmlStreamWriter>
+
+namespace DocumentExtras {
+namespace {
+
+struct PageWord
+{
+    const char *word;
+    int PageSetup::*field;
+};
+
+constexpr PageWord kPageWords[] = {
+    {"paperw", &PageSetup::width}, {"paperh", &PageSetup::height}, {"margl", &PageSetup::left},
+    {"margr", &PageSetup::right},  {"margt", &PageSetup::top},     {"margb", &PageSetup::bottom},
+};
+
+constexpr const char *kInfoWords[InfoFieldCount] = {"title", "subject", "author", "keywords", "doccomm", "operator"};
+
+struct RegionWord
+{
+    RegionKind kind;
+    const char *word;
+};
+
+constexpr RegionWord kRegionWords[] = {
+    {RegionKind::Header, "header"},  {RegionKind::HeaderFirst, "headerf"}, {RegionKind::HeaderLeft, "headerl"},
+    {RegionKind::Footer, "footer"},  {RegionKind::FooterFirst, "footerf"}, {RegionKind::FooterLeft, "footerl"},
+};
+
+QByteArray paragraphsRtf(const QStringList &paragraphs)
+{
+    QByteArray out = "\\pard\\plain ";
+    for (qsizetype i = 0; i < paragraphs.size(); ++i) {
+        const QStringList pieces = paragraphs.at(i).split(QChar(PageNumberMark));
+        for (qsizetype piece = 0; piece < pieces.size(); ++piece) {
+            if (piece > 0)
+                out += pieces.at(piece).isEmpty() ? "\\chpgn" : "\\chpgn "; // the space ends the word
+            RtfFormat::appendEscaped(out, pieces.at(piece));
+        }
+        if (i + 1 < paragraphs.size())
+            out += "\\par ";
+    }
+    return out;
+}
+
+// The top-level groups of kept bytes, each with its destination word.
+QList<std::pair<QByteArray, QByteArray>> groupsOf(const QByteArray &bytes)
+{
+    QList<std::pair<QByteArray, QByteArray>> groups;
+    int depth = 0;
+    qsizetype start = -1;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes.at(i);
+        if (c == '\\') {
+            ++i;
+        } else if (c == '{') {
+            if (depth++ == 0)
+                start = i;
+        } else if (c == '}' && depth > 0 && --depth == 0) {
+            const QByteArray group = bytes.mid(start, i - start + 1);
+            static const QRegularExpression word(QStringLiteral("^\\{(?:\\\\\\*)?\\\\([a-z]+)"));
+            const auto match = word.match(QString::fromLatin1(group.left(40)));
+            groups.append({match.hasMatch() ? match.captured(1).toLatin1() : QByteArray(), group});
+        }
+    }
+    return groups;
+}
+
+// The paragraphs of a kept group, read by the RTF reader: everything after
+// the destination word is the group's text.
+QStringList paragraphsOf(const QByteArray &group, const QByteArray &word)
+{
+    qsizetype at = group.indexOf('\\' + word);
+    if (at < 0)
+        return {};
+    at += word.size() + 1;
+    QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1250\\deff0 " + group.mid(at, group.size() - at - 1) + '}';
+    QTextDocument document;
+    RtfReader::read(rtf, document);
+    QStringList paragraphs;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QString text;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.charFormat().hasProperty(RtfFormat::NoteMarkProperty))
+                continue;
+            if (fragment.charFormat().boolProperty(RtfFormat::PageNumberProperty))
+                text += QString(fragment.length(), QChar(PageNumberMark));
+            else
+                text += fragment.text();
+        }
+        text.remove(QChar(RtfFormat::KeptGroupChar));
+        if (RtfFormat::continuesParagraph(block) && !paragraphs.isEmpty())
+            paragraphs.last() += text;
+        else
+            paragraphs << text;
+    }
+    return paragraphs;
+}
+
+} // namespace
+
+PageSetup pageSetup(const QTextDocument &document)
+{
+    PageSetup setup;
+    const QString words = QString::fromLatin1(document.property(RtfFormat::PageSetupProperty).toByteArray());
+    static const QRegularExpression word(QStringLiteral("\\\\([a-z]+)(-?\\d+)?"));
+    for (auto it = word.globalMatch(words); it.hasNext();) {
+        const auto match = it.next();
+        const QString name = match.captured(1);
+        if (name == u"landscape")
+            setup.landscape = setup.stated = true;
+        for (const PageWord &entry : kPageWords) {
+            if (name == QLatin1String(entry.word) && match.captured(2).toInt() > 0) {
+                setup.*entry.field = match.captured(2).toInt();
+                setup.stated = true;
+            }
+        }
+    }
+    return setup;
+}
+
+void setPageSetup(QTextDocument &document, const PageSetup &setup)
+{
+    QByteArray words;
+    for (const PageWord &entry : kPageWords)
+        words += '\\' + QByteArray(entry.word) + QByteArray::number(setup.*entry.field);
+    if (setup.landscape)
+        words += "\\landscape";
+    document.setProperty(RtfFormat::PageSetupProperty, words);
+}
+
+Info info(const QTextDocument &document)
+{
+    Info result;
+    const QByteArray group = document.property(RtfFormat::InformationProperty).toByteArray();
+    for (const auto &[word, inner] : groupsOf(group.startsWith("{\\info") ? group.mid(6, group.size() - 7) : group)) {
+        for (int field = 0; field < InfoFieldCount; ++field) {
+            if (word == kInfoWords[field])
+                result[size_t(field)] = paragraphsOf(inner, word).join(u' ').trimmed();
+        }
+    }
+    return result;
+}
+
+void setInfo(QTextDocument &document, const Info &info)
+{
+    QByteArray group;
+    for (int field = 0; field < InfoFieldCount; ++field) {
+        if (info[size_t(field)].isEmpty())
+            continue;
+        group += "{\\" + QByteArray(kInfoWords[field]) + ' ';
+        RtfFormat::appendEscaped(group, info[size_t(field)]);
+        group += '}';
+    }
+    document.setProperty(RtfFormat::InformationProperty, group.isEmpty() ? QByteArray() : "{\\info" + group + '}');
+}
+
+QList<Region> regions(const QTextDocument &document)
+{
+    QList<Region> result;
+    for (const auto &[word, group] : groupsOf(document.property(RtfFormat::SectionGroupsProperty).toByteArray())) {
+        for (const RegionWord &entry : kRegionWords) {
+            if (word == entry.word)
+                result.append({entry.kind, paragraphsOf(group, word)});
+        }
+        if (word == "headerr" || word == "footerr")
+            result.append({word == "headerr" ? RegionKind::Header : RegionKind::Footer, paragraphsOf(group, word)});
+    }
+    return result;
+}
+
+void setRegions(QTextDocument &document, const QList<Region> &regions)
+{
+    QByteArray groups;
+    for (const Region &region : regions) {
+        for (const RegionWord &entry : kRegionWords) {
+            if (entry.kind == region.kind)
+                groups += "{\\" + QByteArray(entry.word) + paragraphsRtf(region.paragraphs) + "\\par}";
+        }
+    }
+    document.setProperty(RtfFormat::SectionGroupsProperty, groups);
+}
+
+QByteArray noteGroup(const QStringList &paragraphs, bool endnote)
+{
+    return QByteArray(endnote ? "{\\footnote\\ftnalt" : "{\\footnote") + paragraphsRtf(paragraphs) + '}';
+}
+
+QStringList noteParagraphs(const QByteArray &group, bool *endnote)
+{
+    if (!group.startsWith("{\\footnote") && !group.startsWith("{\\*\\footnote"))
+        return {};
+    if (endnote)
+        *endnote = group.contains("\\ftnalt");
+    return paragraphsOf(group, "footnote");
+}
+
+} // namespace DocumentExtras
+
+namespace DocumentExtras {
+
+QByteArray Picture::mimeType() const
+{
+    if (kind == "png" || kind == "jpeg")
+        return "image/" + kind;
+    if (kind == "emf")
+        return "image/x-emf";
+    return "image/x-wmf";
+}
+
+QByteArray pictureKind(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\x89PNG"))
+        return "png";
+    if (bytes.startsWith("\xFF\xD8"))
+        return "jpeg";
+    if (bytes.size() > 44 && bytes.mid(40, 4) == " EMF")
+        return "emf";
+    if (bytes.startsWith("\xD7\xCD\xC6\x9A") || bytes.startsWith(QByteArray("\x01\x00\x09\x00", 4)))
+        return "wmf";
+    return {};
+}
+
+Picture pictureOf(const QTextDocument &document, const QTextImageFormat &format)
+{
+    QTextImageFormat picture = format;
+    if (!RtfPicture::adopt(document, picture))
+        return {};
+    Picture result{picture.property(RtfFormat::PictureDataProperty).toByteArray(), {}};
+    result.kind = pictureKind(result.bytes);
+    if (result.kind.isEmpty())
+        return {};
+    return result;
+}
+
+} // namespace DocumentExtras
+
+namespace DocumentExtras {
+
+namespace {
+
+struct KeptWord
+{
+    const char *word;
+    unsigned loss;
+};
+
+constexpr KeptWord kKeptWords[] = {
+    {"bkmk", RtfLoss::Bookmarks}, {"atn", RtfLoss::Comments}, {"annotation", RtfLoss::Comments},
+    {"field", RtfLoss::Fields},   {"fld", RtfLoss::Fields},   {"shp", RtfLoss::Objects},
+    {"object", RtfLoss::Objects}, {"do", RtfLoss::Objects},
+};
+
+// Whether a header's, footer's or note's group states more than the text
+// the package formats keep of it: any word but those of our own groups.
+bool isFormatted(const QByteArray &group)
+{
+    static const QRegularExpression word(QStringLiteral("\\\\([a-z]+)"));
+    static const QSet<QString> plain = {"header", "headerf", "headerl", "headerr", "footer", "footerf", "footerl",
+                                        "footerr", "footnote", "ftnalt", "pard", "plain", "par", "tab", "line", "u",
+                                        "chpgn", "chftn", "super"};
+    for (auto it = word.globalMatch(QString::fromLatin1(group)); it.hasNext();) {
+        if (!plain.contains(it.next().captured(1)))
+            return true;
+    }
+    return false;
+}
+
+unsigned lossOfGroup(const QByteArray &group)
+{
+    for (const auto &[word, inner] : groupsOf(group)) {
+        Q_UNUSED(inner);
+        for (const KeptWord &entry : kKeptWords) {
+            if (word.startsWith(entry.word))
+                return entry.loss;
+        }
+    }
+    return RtfLoss::Other;
+}
+
+} // namespace
+
+unsigned unwritable(const QTextDocument &document, bool fields)
+{
+    unsigned losses = 0;
+    if (!document.property(RtfFormat::HeaderGroupsProperty).toByteArray().isEmpty())
+        losses |= RtfLoss::Revisions;
+    for (const auto &entry : groupsOf(document.property(RtfFormat::SectionGroupsProperty).toByteArray())) {
+        const QByteArray &word = entry.first;
+        const bool region = std::any_of(std::begin(kRegionWords), std::end(kRegionWords),
+                                        [&](const RegionWord &r) { return word == r.word; })
+                            || word == "headerr" || word == "footerr";
+        if (!region)
+            losses |= RtfLoss::Other;
+        else if (isFormatted(entry.second))
+            losses |= RtfLoss::HeadersFooters;
+    }
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (format.hasProperty(RtfFormat::RevisionProperty))
+                losses |= RtfLoss::Revisions;
+            if ((format.hasProperty(RtfFormat::FieldProperty) && !fields) || format.hasProperty(RtfFormat::PageNumberProperty))
+                losses |= RtfLoss::Fields;
+            if (format.hasProperty(RtfFormat::KeptGroupProperty)) {
+                const QByteArray group = format.property(RtfFormat::KeptGroupProperty).toByteArray();
+                if (!group.startsWith("{\\footnote") && !bookmarkOf(group))
+                    losses |= lossOfGroup(group);
+                else if (group.startsWith("{\\footnote") && isFormatted(group))
+                    losses |= RtfLoss::Notes;
+            }
+            if (format.isImageFormat() && pictureOf(document, format.toImageFormat()).bytes.isEmpty())
+                losses |= RtfLoss::Pictures;
+        }
+    }
+    return losses;
+}
+
+} // namespace DocumentExtras
+
+namespace DocumentExtras {
+
+void insertNote(RtfDocumentBuilder &builder, int &marks, const QStringList &paragraphs, bool endnote,
+                const QTextCharFormat &look, const QTextBlockFormat &block, int depth)
+{
+    const QString mark = QString::number(++marks);
+    QTextCharFormat markFormat = look;
+    markFormat.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    markFormat.setProperty(RtfFormat::NoteMarkProperty, mark);
+    builder.insertText(mark, markFormat, block, depth);
+    QTextCharFormat kept = look;
+    kept.clearProperty(QTextFormat::TextVerticalAlignment); // the note is no superscript of the text
+    kept.setProperty(RtfFormat::KeptGroupProperty, noteGroup(paragraphs, endnote));
+    builder.insertText(QString(QChar(RtfFormat::KeptGroupChar)), kept, block, depth);
+}
+
+bool insertPicture(RtfDocumentBuilder &builder, QByteArray bytes, int width, int height, const QTextCharFormat &look,
+                   const QTextBlockFormat &block, int depth)
+{
+    QByteArray kind = pictureKind(bytes);
+    QImage image;
+    if (kind.isEmpty() || kind == "png" || kind == "jpeg")
+        image.loadFromData(bytes);
+    if (kind.isEmpty()) {
+        if (image.isNull())
+            return false;
+        bytes.clear();
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        kind = "png";
+    }
+    static constexpr std::pair<const char *, const char *> kBlips[] = {
+        {"png", "pngblip"}, {"jpeg", "jpegblip"}, {"emf", "emfblip"}, {"wmf", "wmetafile"}};
+    const char *blip = "pngblip";
+    for (const auto &[name, word] : kBlips) {
+        if (kind == name)
+            blip = word;
+    }
+    width = std::clamp(width, 0, 31680);
+    height = std::clamp(height, 0, 31680);
+    RtfPicture picture;
+    picture.addWord(blip, kind == "wmf", 8);
+    // A metafile's own size is in hundredths of a millimetre.
+    picture.addWord("picw", true, image.isNull() ? width * 127 / 72 : image.width());
+    picture.addWord("pich", true, image.isNull() ? height * 127 / 72 : image.height());
+    if (width > 0 && height > 0) {
+        picture.addWord("picwgoal", true, width);
+        picture.addWord("pichgoal", true, height);
+    }
+    picture.addBytes(bytes);
+    const QTextImageFormat format = picture.insertInto(builder.document(), look);
+    builder.insertText(QString(QChar::ObjectReplacementCharacter), format, block, depth);
+    return true;
+}
+
+} // namespace DocumentExtras
+
+namespace DocumentExtras {
+
+std::pair<QString, qreal> baseLook(const QTextDocument &document)
+{
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            const QStringList families = format.fontFamilies().toStringList();
+            if (!families.isEmpty() && !families.first().isEmpty() && format.fontPointSize() > 0)
+                return {families.first(), format.fontPointSize()};
+        }
+    }
+    return {QStringLiteral("Liberation Serif"), 12};
+}
+
+} // namespace DocumentExtras
+
+namespace DocumentExtras {
+
+QTextCharFormat shownLook(QTextCharFormat format, const QString &link)
+{
+    if (format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().style() == Qt::NoBrush)
+        format.clearForeground();
+    if (format.hasProperty(QTextFormat::BackgroundBrush) && format.background().style() == Qt::NoBrush)
+        format.clearBackground();
+    if (format.fontWeight() == QFont::Normal)
+        format.clearProperty(QTextFormat::FontWeight);
+    if (format.hasProperty(RtfFormat::RaiseProperty)) {
+        const int raise = format.intProperty(RtfFormat::RaiseProperty);
+        if (raise == 0)
+            format.clearProperty(RtfFormat::RaiseProperty);
+        else
+            format.setBaselineOffset(raise * 100.0 / std::max(2.0, format.fontPointSize() * 2));
+    }
+    if (format.boolProperty(RtfFormat::HiddenProperty))
+        RtfFormat::markHidden(format);
+    else
+        format.clearProperty(RtfFormat::HiddenProperty);
+    if (!link.isEmpty()) {
+        format.setAnchor(true);
+        format.setAnchorHref(link);
+    }
+    return format;
+}
+
+void readInfo(PackageXml &xml, QTextDocument &document, const InfoElements &elements)
+{
+    Info info;
+    while (xml.next()) {
+        if (!xml.isStart())
+            continue;
+        for (size_t field = 0; field < elements.size(); ++field) {
+            if (xml.is(elements[field].first, elements[field].second)) {
+                const QString text = xml.elementText().trimmed();
+                info[field] = info[field].isEmpty() ? text : info[field] + QStringLiteral(", ") + text;
+                break;
+            }
+        }
+    }
+    if (std::any_of(info.begin(), info.end(), [](const QString &s) { return !s.isEmpty(); }))
+        setInfo(document, info);
+}
+
+void writeInfo(QXmlStreamWriter &xml, const QTextDocument &document, const InfoElements &elements)
+{
+    const Info stated = info(document);
+    for (size_t field = 0; field < elements.size(); ++field) {
+        if (!stated[field].isEmpty())
+            xml.writeTextElement(elements[field].first.toString(), elements[field].second.toString(), stated[field]);
+    }
+}
+
+} // namespace DocumentExtras
+
+namespace DocumentExtras {
+
+void insertBookmark(RtfDocumentBuilder &builder, const QString &name, bool end, const QTextCharFormat &look,
+                    const QTextBlockFormat &block, int depth)
+{
+    QByteArray group = end ? "{\\*\\bkmkend " : "{\\*\\bkmkstart ";
+    RtfFormat::appendEscaped(group, name);
+    group += '}';
+    QTextCharFormat kept = look;
+    kept.setProperty(RtfFormat::KeptGroupProperty, group);
+    builder.insertText(QString(QChar(RtfFormat::KeptGroupChar)), kept, block, depth);
+}
+
+std::optional<Bookmark> bookmarkOf(const QByteArray &group)
+{
+    for (const char *word : {"bkmkstart", "bkmkend"}) {
+        if (group.startsWith("{\\*\\" + QByteArray(word) + ' ') || group.startsWith("{\\" + QByteArray(word) + ' '))
+            return Bookmark{paragraphsOf(group, word).join(QString()).trimmed(), word == std::string_view("bkmkend")};
+    }
+    return std::nullopt;
+}
+
+} // namespace DocumentExtras
+
+namespace DocumentExtras {
+
+QByteArray fieldGroup(const QString &instruction)
+{
+    QByteArray group = "{\\*\\fldinst ";
+    RtfFormat::appendEscaped(group, instruction);
+    return group + '}';
+}
+
+QString fieldInstruction(const QByteArray &group)
+{
+    return paragraphsOf(group, "fldinst").join(u' ').trimmed();
+}
+
+} // namespace DocumentExtras
+
+namespace DocumentExtras {
+
+std::vector<int> columnWidths(const QTextDocument &document, const QTextTable &table)
+{
+    const PageSetup page = pageSetup(document);
+    const int textWidth = std::max(1440, page.width - page.left - page.right);
+    const QList<QTextLength> constraints = table.format().columnWidthConstraints();
+    std::vector<int> widths;
+    for (int column = 0; column < table.columns(); ++column) {
+        const QTextLength length = constraints.value(column);
+        if (length.type() == QTextLength::FixedLength)
+            widths.push_back(std::max(1, RtfFormat::twipsOfPixels(length.rawValue())));
+        else if (length.type() == QTextLength::PercentageLength)
+            widths.push_back(std::max(1, int(textWidth * length.rawValue() / 100)));
+        else
+            widths.push_back(textWidth / std::max(1, table.columns()));
+    }
+    return widths;
+}
+
+int listLevel(const QTextList &list)
+{
+    const QTextListFormat format = list.format();
+    return format.hasProperty(RtfFormat::ListLevelProperty) ? std::clamp(format.intProperty(RtfFormat::ListLevelProperty), 0, 8)
+                                                            : std::clamp(format.indent() - 1, 0, 8);
+}
+
+} // namespace DocumentExtras

@@ -1,0 +1,179 @@
+// What a document holds beside its text, in the form the RTF reader leaves
+// it on the QTextDocument (RTF words and groups, see RtfFormat.h), taken
+// apart and put together for the package formats: the page's size and
+// margins, the document information, headers and footers, notes. So a
+// document read from any format is saved to any other with these, and the
+// editor and printing see them as they see an RTF file's.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <vector>
+#include <optional>
+
+class QTextDocument;
+
+namespace DocumentExtras {
+
+// Lengths in twips.
+struct PageSetup
+{
+    int width = 11906, height = 16838; // A4
+    int left = 1134, right = 1134, top = 1134, bottom = 1134;
+    bool landscape = false;
+    bool stated = false; // false: the document said nothing of its page
+};
+
+PageSetup pageSetup(const QTextDocument &document);
+void setPageSetup(QTextDocument &document, const PageSetup &setup);
+
+// The document information the package formats and RTF share.
+enum InfoField { Title, Subject, Author, Keywords, Comment, LastAuthor, InfoFieldCount };
+using Info = std::array<QString, InfoFieldCount>;
+
+Info info(const QTextDocument &document);
+void setInfo(QTextDocument &document, const Info &info);
+
+// In a header's or footer's paragraphs: the current page's number.
+constexpr char16_t PageNumberMark = u'\ue000';
+
+// A header or footer: which one, and its paragraphs' text.
+enum class RegionKind { Header, HeaderFirst, HeaderLeft, Footer, FooterFirst, FooterLeft };
+struct Region
+{
+    RegionKind kind;
+    QStringList paragraphs;
+};
+
+QList<Region> regions(const QTextDocument &document);
+void setRegions(QTextDocument &document, const QList<Region> &regions);
+
+// A note's group as the RTF reader keeps it on the character after its mark
+// (RtfFormat::KeptGroupProperty), and back.
+QByteArray noteGroup(const QStringList &paragraphs, bool endnote);
+// Empty when the group is no note.
+QStringList noteParagraphs(const QByteArray &group, bool *endnote = nullptr);
+
+} // namespace DocumentExtras
+
+class QTextImageFormat;
+
+namespace DocumentExtras {
+
+// A picture's bytes as the package formats store them, with their kind:
+// "png", "jpeg", "emf" or "wmf"; empty when the image holds none that can
+// be written.
+struct Picture
+{
+    QByteArray bytes;
+    QByteArray kind;
+    QByteArray mimeType() const;
+};
+
+Picture pictureOf(const QTextDocument &document, const QTextImageFormat &format);
+
+// The kind of picture bytes, or empty.
+QByteArray pictureKind(const QByteArray &bytes);
+
+} // namespace DocumentExtras
+
+namespace DocumentExtras {
+
+// What of the document neither package format is written with, as RtfLoss
+// kinds: what only RTF holds (groups kept as RTF, tracked changes and
+// fields stated in RTF words) and pictures with nothing to write.
+// `fields`: whether the format states fields of other kinds than links.
+unsigned unwritable(const QTextDocument &document, bool fields);
+
+} // namespace DocumentExtras
+
+class RtfDocumentBuilder;
+class QTextBlockFormat;
+class QTextCharFormat;
+
+namespace DocumentExtras {
+
+// Puts a note where it is referred to, as the RTF reader does: its number
+// as a mark, then an invisible character carrying the note.
+void insertNote(RtfDocumentBuilder &builder, int &marks, const QStringList &paragraphs, bool endnote,
+                const QTextCharFormat &look, const QTextBlockFormat &block, int depth);
+
+// Puts a picture of a package into the document: PNG, JPEG and metafiles as
+// they are, other images Qt reads as PNG. Sizes in twips, 0 for the
+// picture's own. False when the bytes are no picture.
+bool insertPicture(RtfDocumentBuilder &builder, QByteArray bytes, int width, int height, const QTextCharFormat &look,
+                   const QTextBlockFormat &block, int depth);
+
+} // namespace DocumentExtras
+
+namespace DocumentExtras {
+
+// The font and size (points) of the document's first text, for what the
+// package formats write without a look of its own (defaults, headers,
+// notes): they look like the text. Liberation Serif 12 pt for none.
+std::pair<QString, qreal> baseLook(const QTextDocument &document);
+
+} // namespace DocumentExtras
+
+class PackageXml;
+class QXmlStreamWriter;
+
+namespace DocumentExtras {
+
+// How a reader's run looks in the editor: automatic colour and no
+// highlight as no brush at all, a raise shown as a baseline offset, hidden
+// text marked, a link's address on it (none when empty).
+QTextCharFormat shownLook(QTextCharFormat format, const QString &link);
+
+// The document information as a package's part states it: the element of
+// each field, by namespace and name, in the order of InfoField.
+using InfoElements = std::array<std::pair<QStringView, QStringView>, InfoFieldCount>;
+void readInfo(PackageXml &xml, QTextDocument &document, const InfoElements &elements);
+void writeInfo(QXmlStreamWriter &xml, const QTextDocument &document, const InfoElements &elements);
+
+} // namespace DocumentExtras
+
+namespace DocumentExtras {
+
+// A bookmark's start or end where it stands, as the RTF reader keeps one:
+// an invisible character carrying its group.
+void insertBookmark(RtfDocumentBuilder &builder, const QString &name, bool end, const QTextCharFormat &look,
+                    const QTextBlockFormat &block, int depth);
+
+struct Bookmark
+{
+    QString name;
+    bool end = false;
+};
+// The bookmark a kept group is, if it is one.
+std::optional<Bookmark> bookmarkOf(const QByteArray &group);
+
+} // namespace DocumentExtras
+
+namespace DocumentExtras {
+
+// A field's instruction ("PAGE", "DATE \\@ ...") as the RTF reader keeps it
+// on the field's result (RtfFormat::FieldProperty), and back.
+QByteArray fieldGroup(const QString &instruction);
+QString fieldInstruction(const QByteArray &group);
+
+} // namespace DocumentExtras
+
+class QTextList;
+class QTextTable;
+
+namespace DocumentExtras {
+
+// A table's column widths in twips, as the package formats state them:
+// fixed widths as they are, shares of the text's width from the page setup.
+std::vector<int> columnWidths(const QTextDocument &document, const QTextTable &table);
+
+// A list's level (0 for the outermost): as its file said, or for a list made
+// here from Qt's indent.
+int listLevel(const QTextList &list);
+
+} // namespace DocumentExtras

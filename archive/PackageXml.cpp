@@ -1,0 +1,79 @@
+#include "archive/PackageXml.h"
+
+#include "platform/AppError.h"
+
+
+PackageXml::PackageXml(const QByteArray &xml, const QString &part)
+    : m_reader(xml)
+    , m_part(part)
+{
+}
+
+bool PackageXml::next()
+{
+    if (m_reader.tokenType() == QXmlStreamReader::EndElement)
+        --m_depth;
+    const QXmlStreamReader::TokenType token = m_reader.readNext();
+    switch (token) {
+    case QXmlStreamReader::DTD:
+    case QXmlStreamReader::EntityReference:
+        throw AppError(QStringLiteral("Část „%1“ dokumentu obsahuje deklaraci typu dokumentu (DTD) či entity, "
+                                      "jaké dokumenty nepotřebují; dokument nebyl otevřen.")
+                           .arg(m_part));
+    case QXmlStreamReader::StartElement:
+        if (++m_depth > MaxDepth)
+            throw AppError(QStringLiteral("Část „%1“ dokumentu je vnořena příliš hluboko; dokument nebyl otevřen.")
+                               .arg(m_part));
+        m_attributes = m_reader.attributes();
+        return true;
+    case QXmlStreamReader::EndDocument:
+        return false;
+    case QXmlStreamReader::Invalid:
+        throw AppError(QStringLiteral("Část „%1“ dokumentu není platné XML (řádek %2: %3).")
+                           .arg(m_part)
+                           .arg(m_reader.lineNumber())
+                           .arg(m_reader.errorString()));
+    default:
+        return true;
+    }
+}
+
+QStringView PackageXml::attribute(QStringView ns, QStringView name) const
+{
+    for (const QXmlStreamAttribute &attribute : m_attributes) {
+        if (attribute.name() == name && attribute.namespaceUri() == ns)
+            return attribute.value();
+    }
+    return {};
+}
+
+bool PackageXml::hasAttribute(QStringView ns, QStringView name) const
+{
+    for (const QXmlStreamAttribute &attribute : m_attributes) {
+        if (attribute.name() == name && attribute.namespaceUri() == ns)
+            return true;
+    }
+    return false;
+}
+
+void PackageXml::skipElement()
+{
+    const int depth = m_depth;
+    while (next()) {
+        if (isEnd() && m_depth == depth)
+            return;
+    }
+}
+
+QString PackageXml::elementText()
+{
+    QString text;
+    const int depth = m_depth;
+    while (next()) {
+        if (isEnd() && m_depth == depth)
+            break;
+        if (isText())
+            text += m_reader.text();
+    }
+    return text;
+}

@@ -1,0 +1,1327 @@
+#include "docx/DocxReader.h"
+
+#include "archive/DocumentExtras.h"
+#include "archive/PackageXml.h"
+#include "docx/DocxNames.h"
+#include "platform/AppError.h"
+#include "rtf/RtfFormat.h"
+#include "rtf/RtfLoss.h"
+#include "rtf/RtfPicture.h"
+
+#include <QColor>
+#include <QBuffer>
+#include <QImage>
+#include <QTextDocument>
+
+using namespace DocxNames;
+
+namespace {
+
+int number(QStringView text, int fallback = 0)
+{
+    bool ok = false;
+    const double value = text.toDouble(&ok); // some writers give fractions
+    return ok && std::abs(value) < 1e8 ? int(value) : fallback;
+}
+
+// A toggle (<w:b/>, <w:b w:val="false"/>).
+bool isOn(const PackageXml &xml)
+{
+    const QStringView value = xml.attribute(W, u"val");
+    return value.isEmpty() || !(value == u"0" || value == u"false" || value == u"off" || value == u"none");
+}
+
+struct Named
+{
+    const char16_t *name;
+    int value;
+};
+
+constexpr Named kUnderlines[] = {
+    {u"none", QTextCharFormat::NoUnderline},
+    {u"single", QTextCharFormat::SingleUnderline},
+    {u"dash", QTextCharFormat::DashUnderline},
+    {u"dashLong", QTextCharFormat::DashUnderline},
+    {u"dotted", QTextCharFormat::DotLine},
+    {u"dotDash", QTextCharFormat::DashDotLine},
+    {u"dotDotDash", QTextCharFormat::DashDotDotLine},
+    {u"wave", QTextCharFormat::WaveUnderline},
+};
+
+constexpr Named kHighlights[] = {
+    {u"black", 0x000000},     {u"blue", 0x0000ff},      {u"cyan", 0x00ffff},        {u"green", 0x00ff00},
+    {u"magenta", 0xff00ff},   {u"red", 0xff0000},       {u"yellow", 0xffff00},      {u"white", 0xffffff},
+    {u"darkBlue", 0x000080},  {u"darkCyan", 0x008080},  {u"darkGreen", 0x008000},   {u"darkMagenta", 0x800080},
+    {u"darkRed", 0x800000},   {u"darkYellow", 0x808000}, {u"darkGray", 0x808080},   {u"lightGray", 0xc0c0c0},
+};
+
+constexpr Named kAlignments[] = {
+    {u"left", Qt::AlignLeft},     {u"start", Qt::AlignLeft},     {u"center", Qt::AlignHCenter},
+    {u"right", Qt::AlignRight},   {u"end", Qt::AlignRight},      {u"both", Qt::AlignJustify},
+    {u"distribute", Qt::AlignJustify},
+};
+
+constexpr Named kTabKinds[] = {
+    {u"left", QTextOption::LeftTab},   {u"start", QTextOption::LeftTab},   {u"center", QTextOption::CenterTab},
+    {u"right", QTextOption::RightTab}, {u"end", QTextOption::RightTab},    {u"decimal", QTextOption::DelimiterTab},
+};
+
+// In the order of RtfFormat::kTabLeaders.
+constexpr const char16_t *kTabLeaders[] = {u"dot", u"hyphen", u"underscore", u"heavy", u"middleDot"};
+
+constexpr Named kBorderStyles[] = {
+    {u"single", QTextFrameFormat::BorderStyle_Solid},   {u"thick", QTextFrameFormat::BorderStyle_Solid},
+    {u"double", QTextFrameFormat::BorderStyle_Double},  {u"dotted", QTextFrameFormat::BorderStyle_Dotted},
+    {u"dashed", QTextFrameFormat::BorderStyle_Dashed},  {u"dotDash", QTextFrameFormat::BorderStyle_DotDash},
+    {u"dotDotDash", QTextFrameFormat::BorderStyle_DotDotDash},
+};
+
+template <size_t N>
+std::optional<int> lookUp(const Named (&table)[N], QStringView name)
+{
+    for (const Named &entry : table) {
+        if (name == entry.name)
+            return entry.value;
+    }
+    return std::nullopt;
+}
+
+std::optional<QColor> colourOf(QStringView hex)
+{
+    if (hex.size() != 6 || hex == u"auto")
+        return std::nullopt;
+    bool ok = false;
+    const uint rgb = hex.toUInt(&ok, 16);
+    return ok ? std::optional<QColor>(QColor::fromRgb(QRgb(0xff000000u | rgb))) : std::nullopt;
+}
+
+constexpr int kSideProperties[] = {QTextFormat::TableCellTopBorder, QTextFormat::TableCellBottomBorder,
+                                   QTextFormat::TableCellLeftBorder, QTextFormat::TableCellRightBorder};
+constexpr const char16_t *kSideNames[][2] = {{u"top", u"top"}, {u"bottom", u"bottom"}, {u"left", u"start"},
+                                             {u"right", u"end"}};
+
+// A border element (<w:top w:val="single" w:sz="4" w:color="000000"/>) into
+// a cell format's side.
+void readBorder(const PackageXml &xml, QTextTableCellFormat &cell, int side)
+{
+    const int offset = kSideProperties[side] - QTextFormat::TableCellTopBorder;
+    const auto style = lookUp(kBorderStyles, xml.attribute(W, u"val"));
+    if (!style) {
+        cell.setProperty(QTextFormat::TableCellTopBorder + offset, 0.0);
+        cell.setProperty(QTextFormat::TableCellTopBorderStyle + offset, QTextFrameFormat::BorderStyle_None);
+        return;
+    }
+    // Eighths of a point.
+    cell.setProperty(QTextFormat::TableCellTopBorder + offset,
+                     std::max(1, number(xml.attribute(W, u"sz"), 4)) / 6.0);
+    cell.setProperty(QTextFormat::TableCellTopBorderStyle + offset, *style);
+    cell.setProperty(QTextFormat::TableCellTopBorderBrush + offset,
+                     QBrush(colourOf(xml.attribute(W, u"color")).value_or(QColor(Qt::black))));
+}
+
+int sideOf(QStringView name)
+{
+    for (int side = 0; side < 4; ++side) {
+        if (name == kSideNames[side][0] || name == kSideNames[side][1])
+            return side;
+    }
+    return -1;
+}
+
+const DocumentExtras::InfoElements kInfoElements = {{
+    {DC, u"title"}, {DC, u"subject"}, {DC, u"creator"}, {CP, u"keywords"}, {DC, u"description"}, {CP, u"lastModifiedBy"},
+}};
+
+AppError circular(const QString &what)
+{
+    return AppError(QStringLiteral("Dokument odkazuje kruhem sám na sebe (%1); nebyl otevřen.").arg(what));
+}
+
+} // namespace
+
+void DocxReader::read(QByteArrayView bytes, QTextDocument &document)
+{
+    try {
+        DocxReader reader(bytes, document);
+        reader.run();
+    } catch (...) {
+        document.clear();
+        throw;
+    }
+}
+
+DocxReader::DocxReader(QByteArrayView bytes, QTextDocument &document)
+    : m_zip(bytes)
+    , m_document(document)
+{
+}
+
+QHash<QString, DocxReader::Relationship> DocxReader::readRelationships(const QString &part)
+{
+    const qsizetype slash = part.lastIndexOf(u'/');
+    const QString folder = part.left(slash + 1);
+    const QString name = folder + QStringLiteral("_rels/") + part.mid(slash + 1) + QStringLiteral(".rels");
+    QHash<QString, Relationship> relationships;
+    if (!m_zip.contains(name))
+        return relationships;
+    PackageXml xml(m_zip.read(name), name);
+    while (xml.next()) {
+        if (!xml.isStart() || !xml.is(PR, u"Relationship"))
+            continue;
+        Relationship relationship;
+        relationship.type = xml.attribute({}, u"Type").split(u'/').last().toString();
+        relationship.external = xml.attribute({}, u"TargetMode") == u"External";
+        const QString target = xml.attribute({}, u"Target").toString();
+        relationship.target = relationship.external ? target : ZipReader::resolve(part.isEmpty() ? QString() : part, target);
+        if (!relationship.external && (relationship.target == part || relationship.target.contains(u"_rels/")))
+            throw circular(QStringLiteral("vztah „%1“ části „%2“").arg(xml.attribute({}, u"Id").toString(), part));
+        relationships.insert(xml.attribute({}, u"Id").toString(), relationship);
+    }
+    return relationships;
+}
+
+void DocxReader::run()
+{
+    // The package's own relationships name the main part.
+    const QHash<QString, Relationship> package = readRelationships(QString());
+    QString core;
+    for (const Relationship &relationship : package) {
+        if (relationship.type == OfficeDocument && !relationship.external)
+            m_main = relationship.target;
+        else if (relationship.type == CoreProperties && !relationship.external)
+            core = relationship.target;
+    }
+    if (m_main.isEmpty())
+        throw AppError(QStringLiteral("Dokument je neúplný: balík neříká, kde je jeho text (chybí vztah officeDocument)."));
+    if (!m_zip.contains(m_main))
+        throw AppError(QStringLiteral("Dokument je neúplný: chybí v něm jeho text, část „%1“.").arg(m_main));
+    m_relationships = readRelationships(m_main);
+    for (const Relationship &relationship : std::as_const(m_relationships)) {
+        if (relationship.external)
+            continue;
+        if (relationship.type == Styles)
+            readStyles(relationship.target);
+        else if (relationship.type == Comments)
+            m_losses |= RtfLoss::Comments;
+    }
+    for (const Relationship &relationship : std::as_const(m_relationships)) {
+        if (relationship.external)
+            continue;
+        if (relationship.type == Numbering)
+            readNumbering(relationship.target);
+        else if (relationship.type == Footnotes || relationship.type == Endnotes)
+            readNotes(relationship.target, relationship.type == Endnotes);
+    }
+    const QByteArray body = m_zip.read(m_main);
+    m_builder.emplace(m_document);
+    PackageXml xml(body, m_main);
+    readBody(xml);
+    flushPending(0);
+    m_builder->finish(m_defaultBlock);
+    m_builder.reset();
+    if (!core.isEmpty() && m_zip.contains(core))
+        readInfo(core);
+    RtfLoss::store(m_document, m_losses);
+    m_document.setModified(false);
+}
+
+void DocxReader::readStyles(const QString &part)
+{
+    PackageXml xml(m_zip.read(part), part);
+    while (xml.next()) {
+        if (!xml.isStart())
+            continue;
+        if (xml.is(W, u"rPrDefault")) {
+            while (xml.next() && !(xml.isEnd() && xml.is(W, u"rPrDefault"))) {
+                if (xml.isStart() && xml.is(W, u"rPr"))
+                    readCharProperties(xml, m_defaultChars);
+            }
+        } else if (xml.is(W, u"pPrDefault")) {
+            while (xml.next() && !(xml.isEnd() && xml.is(W, u"pPrDefault"))) {
+                if (xml.isStart() && xml.is(W, u"pPr"))
+                    readBlockProperties(xml, m_defaultBlock, nullptr, nullptr, nullptr, nullptr);
+            }
+        } else if (xml.is(W, u"style")) {
+            const QString id = xml.attribute(W, u"styleId").toString();
+            const bool paragraph = xml.attribute(W, u"type") == u"paragraph";
+            if (paragraph && isOn(xml) && xml.attribute(W, u"default") == u"1")
+                m_defaultParagraphStyle = id;
+            Style style;
+            const int depth = xml.depth();
+            while (xml.next() && !(xml.isEnd() && xml.depth() == depth)) {
+                if (!xml.isStart())
+                    continue;
+                if (xml.is(W, u"basedOn"))
+                    style.basedOn = xml.attribute(W, u"val").toString();
+                else if (xml.is(W, u"rPr"))
+                    readCharProperties(xml, style.chars);
+                else if (xml.is(W, u"pPr"))
+                    readBlockProperties(xml, style.block, nullptr, nullptr, &style.numId, &style.level);
+                else if (xml.is(W, u"tblPr") || xml.is(W, u"tblStylePr") || xml.is(W, u"tcPr") || xml.is(W, u"trPr"))
+                    xml.skipElement();
+            }
+            m_styles.insert(id, style);
+        }
+    }
+    // A chain of styles each based on the next must end.
+    for (auto it = m_styles.constBegin(); it != m_styles.constEnd(); ++it) {
+        QSet<QString> seen{it.key()};
+        for (QString parent = it->basedOn; !parent.isEmpty(); parent = m_styles.value(parent).basedOn) {
+            if (seen.contains(parent))
+                throw circular(QStringLiteral("styl „%1“ vychází sám ze sebe").arg(it.key()));
+            seen.insert(parent);
+        }
+    }
+}
+
+const DocxReader::Style *DocxReader::style(const QString &id) const
+{
+    const auto it = m_styles.constFind(id);
+    return it == m_styles.constEnd() ? nullptr : &*it;
+}
+
+// The run formats a style gives, its ancestors' first, over the defaults.
+QTextCharFormat DocxReader::styleChars(const QString &id)
+{
+    const auto cached = m_resolvedChars.constFind(id);
+    if (cached != m_resolvedChars.constEnd())
+        return *cached;
+    QTextCharFormat format;
+    const Style *s = style(id);
+    if (!s)
+        format = m_defaultChars;
+    else
+        format = s->basedOn.isEmpty() ? m_defaultChars : styleChars(s->basedOn);
+    if (s)
+        format.merge(s->chars);
+    m_resolvedChars.insert(id, format);
+    return format;
+}
+
+QTextBlockFormat DocxReader::styleBlock(const QString &id, int *numId, int *level)
+{
+    std::vector<const Style *> chain;
+    for (const Style *s = style(id); s && chain.size() < 64; s = style(s->basedOn))
+        chain.push_back(s);
+    QTextBlockFormat format = m_defaultBlock;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        format.merge((*it)->block);
+        if ((*it)->numId >= 0)
+            *numId = (*it)->numId;
+        if ((*it)->level >= 0)
+            *level = (*it)->level;
+    }
+    return format;
+}
+
+void DocxReader::readCharProperties(PackageXml &xml, QTextCharFormat &format, QString *style)
+{
+    const int depth = xml.depth();
+    while (xml.next() && !(xml.isEnd() && xml.depth() == depth)) {
+        if (!xml.isStart() || xml.namespaceUri() != W)
+            continue;
+        const QStringView name = xml.name();
+        if (name == u"rFonts") {
+            // The text's font, and the one for East Asian scripts after it,
+            // where Qt looks when the first has no glyph.
+            QString family = xml.attribute(W, u"ascii").toString();
+            if (family.isEmpty())
+                family = xml.attribute(W, u"hAnsi").toString();
+            const QString asian = xml.attribute(W, u"eastAsia").toString();
+            QStringList families = format.fontFamilies().toStringList();
+            if (!family.isEmpty())
+                families = QStringList{family, families.value(1)};
+            if (!asian.isEmpty())
+                families = QStringList{families.value(0, asian), asian};
+            if (families.size() == 2 && (families.at(1).isEmpty() || families.at(1) == families.at(0)))
+                families.removeLast();
+            if (!families.isEmpty())
+                format.setFontFamilies(families);
+        } else if (name == u"b") {
+            format.setFontWeight(isOn(xml) ? QFont::Bold : QFont::Normal);
+        } else if (name == u"i") {
+            format.setFontItalic(isOn(xml));
+        } else if (name == u"strike" || name == u"dstrike") {
+            format.setFontStrikeOut(isOn(xml));
+        } else if (name == u"caps") {
+            format.setFontCapitalization(isOn(xml) ? QFont::AllUppercase : QFont::MixedCase);
+        } else if (name == u"smallCaps") {
+            format.setFontCapitalization(isOn(xml) ? QFont::SmallCaps : QFont::MixedCase);
+        } else if (name == u"vanish") {
+            format.setProperty(RtfFormat::HiddenProperty, isOn(xml));
+        } else if (name == u"u") {
+            const auto style = lookUp(kUnderlines, xml.attribute(W, u"val"));
+            if (!style)
+                m_losses |= RtfLoss::CharFormatting; // double, thick...: single, as Qt draws no other
+            format.setUnderlineStyle(QTextCharFormat::UnderlineStyle(style.value_or(QTextCharFormat::SingleUnderline)));
+        } else if (name == u"vertAlign") {
+            const QStringView value = xml.attribute(W, u"val");
+            format.setVerticalAlignment(value == u"superscript" ? QTextCharFormat::AlignSuperScript
+                                        : value == u"subscript" ? QTextCharFormat::AlignSubScript
+                                                                : QTextCharFormat::AlignNormal);
+        } else if (name == u"position") {
+            format.setProperty(RtfFormat::RaiseProperty, number(xml.attribute(W, u"val")));
+        } else if (name == u"sz") {
+            const int halfPoints = number(xml.attribute(W, u"val"));
+            if (halfPoints > 0 && halfPoints < 3277)
+                format.setFontPointSize(halfPoints / 2.0);
+        } else if (name == u"color") {
+            const auto colour = colourOf(xml.attribute(W, u"val"));
+            format.setForeground(colour ? QBrush(*colour) : QBrush());
+        } else if (name == u"highlight") {
+            const auto rgb = lookUp(kHighlights, xml.attribute(W, u"val"));
+            format.setBackground(rgb ? QBrush(QColor::fromRgb(QRgb(0xff000000u | uint(*rgb)))) : QBrush());
+        } else if (name == u"shd") {
+            if (const auto colour = colourOf(xml.attribute(W, u"fill")))
+                format.setBackground(*colour);
+        } else if (name == u"rStyle") {
+            if (style)
+                *style = xml.attribute(W, u"val").toString();
+        } else if (name == u"spacing" || name == u"w" || name == u"effect" || name == u"outline"
+                   || name == u"shadow" || name == u"emboss" || name == u"imprint" || name == u"bdr") {
+            m_losses |= RtfLoss::CharFormatting;
+        }
+    }
+}
+
+void DocxReader::readBlockProperties(PackageXml &xml, QTextBlockFormat &format, QTextCharFormat *mark, QString *style,
+                                     int *numId, int *level)
+{
+    const int depth = xml.depth();
+    while (xml.next() && !(xml.isEnd() && xml.depth() == depth)) {
+        if (!xml.isStart() || xml.namespaceUri() != W)
+            continue;
+        const QStringView name = xml.name();
+        if (name == u"pStyle") {
+            if (style)
+                *style = xml.attribute(W, u"val").toString();
+        } else if (name == u"jc") {
+            if (const auto alignment = lookUp(kAlignments, xml.attribute(W, u"val")))
+                format.setAlignment(Qt::Alignment(*alignment));
+        } else if (name == u"ind") {
+            for (const char16_t *key : {u"left", u"start"}) {
+                if (xml.hasAttribute(W, key))
+                    format.setLeftMargin(RtfFormat::pixelsOfTwips(number(xml.attribute(W, key))));
+            }
+            for (const char16_t *key : {u"right", u"end"}) {
+                if (xml.hasAttribute(W, key))
+                    format.setRightMargin(RtfFormat::pixelsOfTwips(number(xml.attribute(W, key))));
+            }
+            if (xml.hasAttribute(W, u"firstLine"))
+                format.setTextIndent(RtfFormat::pixelsOfTwips(number(xml.attribute(W, u"firstLine"))));
+            if (xml.hasAttribute(W, u"hanging"))
+                format.setTextIndent(-RtfFormat::pixelsOfTwips(number(xml.attribute(W, u"hanging"))));
+        } else if (name == u"spacing") {
+            if (xml.hasAttribute(W, u"before"))
+                format.setTopMargin(RtfFormat::pixelsOfTwips(number(xml.attribute(W, u"before"))));
+            if (xml.hasAttribute(W, u"after"))
+                format.setBottomMargin(RtfFormat::pixelsOfTwips(number(xml.attribute(W, u"after"))));
+            if (xml.hasAttribute(W, u"line")) {
+                const int line = number(xml.attribute(W, u"line"));
+                const QStringView rule = xml.attribute(W, u"lineRule");
+                if (rule == u"exact")
+                    format.setLineHeight(RtfFormat::pixelsOfTwips(std::abs(line)), QTextBlockFormat::FixedHeight);
+                else if (rule == u"atLeast")
+                    format.setLineHeight(RtfFormat::pixelsOfTwips(line), QTextBlockFormat::MinimumHeight);
+                else if (line == 240)
+                    format.clearProperty(QTextFormat::LineHeight), format.clearProperty(QTextFormat::LineHeightType);
+                else if (line > 0)
+                    format.setLineHeight(line * 100.0 / 240, QTextBlockFormat::ProportionalHeight);
+            }
+        } else if (name == u"keepNext") {
+            format.setProperty(RtfFormat::KeepWithNextProperty, isOn(xml));
+        } else if (name == u"keepLines") {
+            format.setNonBreakableLines(isOn(xml));
+        } else if (name == u"pageBreakBefore") {
+            format.setPageBreakPolicy(isOn(xml) ? QTextFormat::PageBreak_AlwaysBefore : QTextFormat::PageBreak_Auto);
+        } else if (name == u"tabs") {
+            QList<QTextOption::Tab> tabs;
+            QString leaders;
+            const int tabsDepth = xml.depth();
+            while (xml.next() && !(xml.isEnd() && xml.depth() == tabsDepth)) {
+                if (!xml.isStart() || !xml.is(W, u"tab"))
+                    continue;
+                const auto kind = lookUp(kTabKinds, xml.attribute(W, u"val"));
+                if (!kind)
+                    continue; // clear, bar, num
+                const auto type = QTextOption::TabType(*kind);
+                tabs.append(QTextOption::Tab(RtfFormat::pixelsOfTwips(number(xml.attribute(W, u"pos"))), type,
+                                             type == QTextOption::DelimiterTab ? QChar(u',') : QChar()));
+                QChar leader = u'0';
+                for (size_t i = 0; i < std::size(kTabLeaders); ++i) {
+                    if (xml.attribute(W, u"leader") == kTabLeaders[i])
+                        leader = QChar(char16_t(u'1' + i));
+                }
+                leaders += leader;
+            }
+            format.setTabPositions(tabs);
+            if (leaders.count(u'0') != leaders.size())
+                format.setProperty(RtfFormat::TabLeadersProperty, leaders);
+            else
+                format.clearProperty(RtfFormat::TabLeadersProperty);
+        } else if (name == u"numPr") {
+            const int numDepth = xml.depth();
+            while (xml.next() && !(xml.isEnd() && xml.depth() == numDepth)) {
+                if (xml.isStart() && xml.is(W, u"numId") && numId)
+                    *numId = number(xml.attribute(W, u"val"));
+                else if (xml.isStart() && xml.is(W, u"ilvl") && level)
+                    *level = std::clamp(number(xml.attribute(W, u"val")), 0, 8);
+            }
+        } else if (name == u"rPr") {
+            if (mark)
+                readCharProperties(xml, *mark);
+            else
+                xml.skipElement();
+        } else if (name == u"sectPr") {
+            m_losses |= RtfLoss::PageSetup; // a section before the last: there is one page setup
+            xml.skipElement();
+        } else if (name == u"pBdr" || name == u"shd" || name == u"framePr") {
+            m_losses |= RtfLoss::ParagraphFormatting;
+            xml.skipElement();
+        }
+    }
+}
+
+void DocxReader::readNumbering(const QString &part)
+{
+    PackageXml xml(m_zip.read(part), part);
+    QString abstractId;
+    std::vector<Level> *levels = nullptr;
+    int levelIndex = -1;
+    int numId = -1;
+    while (xml.next()) {
+        if (xml.isEnd() && xml.is(W, u"abstractNum")) {
+            levels = nullptr;
+            continue;
+        }
+        if (!xml.isStart() || xml.namespaceUri() != W)
+            continue;
+        const QStringView name = xml.name();
+        if (name == u"abstractNum") {
+            abstractId = xml.attribute(W, u"abstractNumId").toString();
+            levels = &m_abstract[abstractId];
+            levels->assign(9, Level());
+        } else if (name == u"lvl" && levels) {
+            levelIndex = std::clamp(number(xml.attribute(W, u"ilvl")), 0, 8);
+        } else if (levels && levelIndex >= 0 && name == u"numFmt") {
+            (*levels)[size_t(levelIndex)].format = xml.attribute(W, u"val").toString();
+        } else if (levels && levelIndex >= 0 && name == u"lvlText") {
+            (*levels)[size_t(levelIndex)].text = xml.attribute(W, u"val").toString();
+        } else if (levels && levelIndex >= 0 && name == u"start") {
+            (*levels)[size_t(levelIndex)].start = number(xml.attribute(W, u"val"), 1);
+        } else if (levels && levelIndex >= 0 && name == u"pPr") {
+            readBlockProperties(xml, (*levels)[size_t(levelIndex)].block, nullptr, nullptr, nullptr, nullptr);
+        } else if (levels && levelIndex >= 0 && name == u"rPr") {
+            xml.skipElement();
+        } else if (name == u"num") {
+            numId = number(xml.attribute(W, u"numId"), -1);
+        } else if (name == u"abstractNumId" && numId >= 0) {
+            m_nums.insert(numId, xml.attribute(W, u"val").toString());
+        } else if (name == u"lvlOverride" && numId >= 0) {
+            levelIndex = std::clamp(number(xml.attribute(W, u"ilvl")), 0, 8);
+        } else if (name == u"startOverride" && numId >= 0) {
+            m_startOverrides[numId].insert(levelIndex, number(xml.attribute(W, u"val"), 1));
+        }
+    }
+}
+
+// The builder's list for a numbering level, and the level's indents under
+// the paragraph's own.
+int DocxReader::listOf(int numId, int level, QTextBlockFormat &block)
+{
+    const auto abstract = m_abstract.constFind(m_nums.value(numId));
+    if (numId <= 0 || abstract == m_abstract.constEnd())
+        return -1;
+    const Level &definition = abstract->at(size_t(level));
+    QTextBlockFormat indented = definition.block;
+    indented.merge(block);
+    block = indented;
+    const qint64 key = (qint64(numId) << 8) | level;
+    if (const auto it = m_lists.constFind(key); it != m_lists.constEnd())
+        return *it;
+
+    static constexpr std::pair<const char16_t *, QTextListFormat::Style> kStyles[] = {
+        {u"decimal", QTextListFormat::ListDecimal},        {u"upperRoman", QTextListFormat::ListUpperRoman},
+        {u"lowerRoman", QTextListFormat::ListLowerRoman},  {u"upperLetter", QTextListFormat::ListUpperAlpha},
+        {u"lowerLetter", QTextListFormat::ListLowerAlpha}, {u"bullet", QTextListFormat::ListDisc},
+    };
+    QTextListFormat format;
+    format.setIndent(0);
+    format.setProperty(RtfFormat::ListLevelProperty, level);
+    const auto style = std::find_if(std::begin(kStyles), std::end(kStyles),
+                                    [&](const auto &s) { return definition.format == s.first; });
+    if (style == std::end(kStyles))
+        m_losses |= RtfLoss::Lists;
+    format.setStyle(style == std::end(kStyles) ? QTextListFormat::ListDecimal : style->second);
+    if (format.style() == QTextListFormat::ListDisc) {
+        const QString bullet = definition.text.trimmed().left(1);
+        format.setStyle(RtfFormat::bulletStyle(bullet));
+        if (!bullet.isEmpty())
+            format.setProperty(RtfFormat::ListBulletProperty, bullet);
+    } else {
+        // "%2.%3)": the text around this level's own number.
+        const QString own = QStringLiteral("%%1").arg(level + 1);
+        const qsizetype at = definition.text.indexOf(own);
+        if (at >= 0) {
+            const qsizetype previous = definition.text.lastIndexOf(u'%', at - 1);
+            format.setNumberPrefix(previous < 0 ? definition.text.left(at) : QString());
+            const QString after = definition.text.mid(at + own.size());
+            format.setNumberSuffix(after.left(after.indexOf(u'%')));
+        }
+    }
+    const int start = m_startOverrides.value(numId).value(level, definition.start);
+    if (start != 1)
+        format.setProperty(RtfFormat::ListStartProperty, start);
+    const int list = m_builder->addList(format);
+    m_lists.insert(key, list);
+    return list;
+}
+
+// The paragraphs of notes, headers and footers, as text.
+namespace {
+
+bool isPageField(QStringView instruction)
+{
+    return instruction.trimmed().split(u' ').first() == u"PAGE";
+}
+
+// `formatted`: set when the text is formatted beyond its font and size, or a
+// paragraph is aligned, which only the text is kept of.
+QStringList paragraphsOf(PackageXml &xml, bool &formatted)
+{
+    static constexpr const char16_t *kFormats[] = {u"b", u"i", u"u", u"color", u"highlight", u"strike",
+                                                   u"dstrike", u"vertAlign", u"shd", u"caps", u"smallCaps"};
+    QStringList paragraphs;
+    const int depth = xml.depth();
+    bool inDeleted = false;
+    // Fields: the page number's stands as the mark, the shown result of others as text.
+    struct Field
+    {
+        QString instruction;
+        bool inResult = false;
+    };
+    std::vector<Field> fields;
+    int pageField = 0; // depth of the fldSimple giving the page number, 0 when none
+    const auto shown = [&] {
+        return pageField == 0
+               && std::all_of(fields.begin(), fields.end(),
+                              [](const Field &f) { return f.inResult && !isPageField(f.instruction); });
+    };
+    while (xml.next() && !(xml.isEnd() && xml.depth() == depth)) {
+        if (xml.isEnd() && xml.is(W, u"del"))
+            inDeleted = false;
+        if (xml.isEnd() && xml.depth() == pageField)
+            pageField = 0;
+        if (!xml.isStart() || xml.namespaceUri() != W)
+            continue;
+        const QStringView name = xml.name();
+        if (std::any_of(std::begin(kFormats), std::end(kFormats), [&](const char16_t *f) { return name == f; }) && isOn(xml))
+            formatted = true;
+        else if (name == u"jc" && xml.attribute(W, u"val") != u"left" && xml.attribute(W, u"val") != u"start")
+            formatted = true;
+        if (name == u"p") {
+            paragraphs << QString();
+        } else if (paragraphs.isEmpty()) {
+            continue;
+        } else if (name == u"fldSimple" && isPageField(xml.attribute(W, u"instr"))) {
+            paragraphs.last() += QChar(DocumentExtras::PageNumberMark);
+            pageField = xml.depth();
+        } else if (name == u"fldChar") {
+            const QStringView type = xml.attribute(W, u"fldCharType");
+            if (type == u"begin") {
+                fields.push_back(Field());
+            } else if (type == u"separate" && !fields.empty()) {
+                fields.back().inResult = true;
+                if (isPageField(fields.back().instruction))
+                    paragraphs.last() += QChar(DocumentExtras::PageNumberMark);
+            } else if (type == u"end" && !fields.empty()) {
+                fields.pop_back();
+            }
+        } else if (name == u"instrText") {
+            const QString instruction = xml.elementText();
+            if (!fields.empty())
+                fields.back().instruction += instruction;
+        } else if (!shown()) {
+            continue;
+        } else if (name == u"t") {
+            paragraphs.last() += xml.elementText();
+        } else if (name == u"tab") {
+            paragraphs.last() += u'\t';
+        } else if (name == u"br" || name == u"cr") {
+            paragraphs.last() += QChar::LineSeparator;
+        } else if (name == u"del") {
+            inDeleted = true;
+        } else if (name == u"delText" || inDeleted) {
+            xml.skipElement();
+        }
+    }
+    return paragraphs;
+}
+
+} // namespace
+
+void DocxReader::readNotes(const QString &part, bool endnotes)
+{
+    PackageXml xml(m_zip.read(part), part);
+    while (xml.next()) {
+        if (xml.isStart() && (xml.is(W, u"footnote") || xml.is(W, u"endnote"))) {
+            const QString id = xml.attribute(W, u"id").toString();
+            const QStringView type = xml.attribute(W, u"type");
+            if (!type.isEmpty() && type != u"normal") {
+                xml.skipElement();
+                continue;
+            }
+            bool formatted = false;
+            QStringList paragraphs = paragraphsOf(xml, formatted);
+            if (formatted)
+                m_losses |= RtfLoss::Notes;
+            if (!paragraphs.isEmpty())
+                paragraphs.first() = paragraphs.first().trimmed(); // the space after the mark
+            (endnotes ? m_endnotes : m_footnotes).insert(id, paragraphs);
+        }
+    }
+}
+
+QStringList DocxReader::readRegion(const QString &part)
+{
+    PackageXml xml(m_zip.read(part), part);
+    while (xml.next()) {
+        if (xml.isStart() && (xml.is(W, u"hdr") || xml.is(W, u"ftr")))
+        {
+            bool formatted = false;
+            const QStringList paragraphs = paragraphsOf(xml, formatted);
+            if (formatted)
+                m_losses |= RtfLoss::HeadersFooters;
+            return paragraphs;
+        }
+    }
+    return {};
+}
+
+void DocxReader::readInfo(const QString &part)
+{
+    PackageXml xml(m_zip.read(part), part);
+    DocumentExtras::readInfo(xml, m_document, kInfoElements);
+}
+
+void DocxReader::readBody(PackageXml &xml)
+{
+    while (xml.next()) {
+        if (xml.isStart() && xml.is(W, u"body")) {
+            readBlocks(xml, 0);
+            return;
+        }
+    }
+    throw AppError(QStringLiteral("Dokument je poškozený: část „%1“ nemá tělo textu.").arg(m_main));
+}
+
+void DocxReader::flushPending(int tableDepth)
+{
+    if (!m_pending)
+        return;
+    m_builder->endParagraph(m_pending->block, m_pending->mark, tableDepth, m_pending->list);
+    m_pending.reset();
+}
+
+void DocxReader::readBlocks(PackageXml &xml, int tableDepth)
+{
+    const int depth = xml.depth();
+    while (xml.next() && !(xml.isEnd() && xml.depth() == depth)) {
+        if (!xml.isStart())
+            continue;
+        if (xml.namespaceUri() == MC && xml.name() == u"Fallback") {
+            xml.skipElement();
+            continue;
+        }
+        if (xml.namespaceUri() != W)
+            continue;
+        const QStringView name = xml.name();
+        if (name == u"p") {
+            flushPending(tableDepth);
+            readParagraph(xml, tableDepth);
+        } else if (name == u"tbl") {
+            flushPending(tableDepth);
+            readTable(xml, tableDepth + 1);
+        } else if (name == u"sectPr") {
+            readSection(xml);
+        } else if (name == u"bookmarkStart") {
+            m_losses |= RtfLoss::Bookmarks;
+        } else if (name == u"del" || name == u"moveFrom") {
+            m_losses |= RtfLoss::Revisions;
+            xml.skipElement();
+        } else if (name == u"ins" || name == u"moveTo") {
+            m_losses |= RtfLoss::Revisions;
+        } else if (name == u"sdtPr" || name == u"sdtEndPr" || name == u"tblPr" || name == u"tblGrid"
+                   || name == u"trPr" || name == u"tcPr") {
+            xml.skipElement();
+        } else if (name != u"sdt" && name != u"sdtContent" && name != u"customXml" && name != u"bookmarkEnd"
+                   && name != u"tr" && name != u"tc"
+                   && name != u"proofErr" && name != u"permStart" && name != u"permEnd") {
+            m_losses |= RtfLoss::Other;
+            xml.skipElement();
+        }
+    }
+}
+
+void DocxReader::insertText(const QString &text, const QTextCharFormat &format, const QTextBlockFormat &block,
+                            int depth)
+{
+    if (std::any_of(m_fields.begin(), m_fields.end(), [](const Field &f) { return !f.inResult; }))
+        return; // a field's instruction
+    if (m_pageBreakSeen) {
+        if (m_paragraphHasText)
+            m_builder->endParagraph(block, format, depth, -1);
+        m_breakInParagraph = true;
+        m_pageBreakSeen = false;
+    }
+    m_builder->insertText(text, format, block, depth);
+    m_paragraphHasText = true;
+}
+
+void DocxReader::readParagraph(PackageXml &xml, int tableDepth)
+{
+    const int depth = xml.depth();
+    QString styleId = m_defaultParagraphStyle;
+    QTextBlockFormat direct;
+    QTextCharFormat markDirect;
+    int numId = -1, level = -1;
+    std::optional<QTextBlockFormat> block;
+    QTextCharFormat chars;
+    int list = -1;
+    const auto settle = [&] {
+        if (block)
+            return;
+        if (!styleId.isEmpty() && styleId != m_defaultParagraphStyle)
+            m_losses |= RtfLoss::Styles;
+        int styleNum = -1, styleLevel = -1;
+        QTextBlockFormat format = styleBlock(styleId, &styleNum, &styleLevel);
+        format.merge(direct);
+        if (numId < 0)
+            numId = styleNum;
+        if (level < 0)
+            level = std::max(styleLevel, 0);
+        if (numId > 0) {
+            list = listOf(numId, level, format);
+            // The paragraph's own indents win over its list level's.
+            if (direct.hasProperty(QTextFormat::BlockLeftMargin))
+                format.setLeftMargin(direct.leftMargin());
+            if (direct.hasProperty(QTextFormat::TextIndent))
+                format.setTextIndent(direct.textIndent());
+        }
+        if (m_breakBefore)
+            format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        m_breakBefore = false;
+        block = format;
+        chars = styleChars(styleId);
+    };
+    while (xml.next() && !(xml.isEnd() && xml.depth() == depth)) {
+        if (!xml.isStart())
+            continue;
+        if (!block && xml.is(W, u"pPr")) {
+            readBlockProperties(xml, direct, &markDirect, &styleId, &numId, &level);
+            continue;
+        }
+        settle();
+        readInline(xml, tableDepth, *block, chars);
+    }
+    settle();
+    QTextCharFormat mark = chars;
+    mark.merge(markDirect);
+    m_pending = PendingParagraph{*block, finalChars(mark), list};
+    if (m_breakInParagraph)
+        m_pending->block.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    m_breakInParagraph = false;
+    m_paragraphHasText = false;
+    m_breakBefore = m_pageBreakSeen;
+    m_pageBreakSeen = false;
+}
+
+void DocxReader::readInlineChildren(PackageXml &xml, int tableDepth, const QTextBlockFormat &block,
+                                    const QTextCharFormat &paragraphChars)
+{
+    const int depth = xml.depth();
+    while (xml.next() && !(xml.isEnd() && xml.depth() == depth)) {
+        if (xml.isStart())
+            readInline(xml, tableDepth, block, paragraphChars);
+    }
+}
+
+void DocxReader::readInline(PackageXml &xml, int tableDepth, const QTextBlockFormat &block,
+                            const QTextCharFormat &paragraphChars)
+{
+    if (xml.namespaceUri() == MC) {
+        if (xml.name() == u"Fallback")
+            xml.skipElement();
+        else
+            readInlineChildren(xml, tableDepth, block, paragraphChars);
+        return;
+    }
+    if (xml.namespaceUri() != W) {
+        if (xml.name() == u"oMath" || xml.name() == u"oMathPara")
+            m_losses |= RtfLoss::Objects;
+        xml.skipElement();
+        return;
+    }
+    const QStringView name = xml.name();
+    if (name == u"r") {
+        readRun(xml, tableDepth, block, paragraphChars);
+    } else if (name == u"hyperlink") {
+        QString href;
+        if (const auto it = m_relationships.constFind(xml.attribute(R, u"id").toString());
+            it != m_relationships.constEnd())
+            href = it->target;
+        if (xml.hasAttribute(W, u"anchor"))
+            href += u'#' + xml.attribute(W, u"anchor").toString();
+        const QString outer = m_link;
+        m_link = href;
+        readInlineChildren(xml, tableDepth, block, paragraphChars);
+        m_link = outer;
+    } else if (name == u"fldSimple") {
+        const QString instruction = xml.attribute(W, u"instr").trimmed().toString();
+        const QString outer = m_link;
+        Field field;
+        field.inResult = true;
+        if (instruction.startsWith(u"HYPERLINK")) {
+            m_link = instruction.section(u'"', 1, 1);
+        } else {
+            field.group = DocumentExtras::fieldGroup(instruction);
+            field.id = m_fieldCount++;
+        }
+        m_fields.push_back(field);
+        readInlineChildren(xml, tableDepth, block, paragraphChars);
+        m_fields.pop_back();
+        m_link = outer;
+    } else if (name == u"del" || name == u"moveFrom") {
+        m_losses |= RtfLoss::Revisions;
+        xml.skipElement();
+    } else if (name == u"ins" || name == u"moveTo") {
+        m_losses |= RtfLoss::Revisions;
+        readInlineChildren(xml, tableDepth, block, paragraphChars);
+    } else if (name == u"smartTag" || name == u"sdt" || name == u"sdtContent" || name == u"customXml"
+               || name == u"dir" || name == u"bdo") {
+        readInlineChildren(xml, tableDepth, block, paragraphChars);
+    } else if (name == u"bookmarkStart" || name == u"bookmarkEnd") {
+        const QString id = xml.attribute(W, u"id").toString();
+        const bool end = name == u"bookmarkEnd";
+        const QString bookmark = end ? m_bookmarks.take(id) : xml.attribute(W, u"name").toString();
+        if (!end)
+            m_bookmarks.insert(id, bookmark);
+        if (!bookmark.isEmpty() && std::all_of(m_fields.begin(), m_fields.end(), [](const Field &f) { return f.inResult; })) {
+            DocumentExtras::insertBookmark(*m_builder, bookmark, end, finalChars(paragraphChars), block, tableDepth);
+            m_paragraphHasText = true;
+        }
+    } else if (name == u"commentRangeStart" || name == u"commentReference") {
+        m_losses |= RtfLoss::Comments;
+    } else if (name == u"commentRangeEnd" || name == u"proofErr" || name == u"sdtPr"
+               || name == u"sdtEndPr" || name == u"rPr" || name == u"permStart" || name == u"permEnd") {
+        xml.skipElement();
+    } else {
+        m_losses |= RtfLoss::Other;
+        xml.skipElement();
+    }
+}
+
+QTextCharFormat DocxReader::finalChars(QTextCharFormat format) const
+{
+    // The result of the innermost field that is no link carries the field.
+    for (auto field = m_fields.rbegin(); field != m_fields.rend(); ++field) {
+        if (field->id >= 0) {
+            format.setProperty(RtfFormat::FieldProperty, field->group);
+            format.setProperty(RtfFormat::FieldIdProperty, field->id);
+            break;
+        }
+    }
+    return DocumentExtras::shownLook(std::move(format), m_link);
+}
+
+void DocxReader::readRun(PackageXml &xml, int tableDepth, const QTextBlockFormat &block,
+                         const QTextCharFormat &paragraphChars)
+{
+    const int depth = xml.depth();
+    QTextCharFormat direct;
+    QString styleId;
+    std::optional<QTextCharFormat> look;
+    QString text;
+    const auto settle = [&] {
+        if (look)
+            return;
+        QTextCharFormat format = paragraphChars;
+        if (!styleId.isEmpty()) {
+            format.merge(style(styleId) ? styleChars(styleId) : QTextCharFormat());
+            // A character style carries only its own and its ancestors'
+            // properties over the paragraph's.
+            if (const Style *s = style(styleId)) {
+                std::vector<const Style *> chain;
+                for (const Style *c = s; c && chain.size() < 64; c = style(c->basedOn))
+                    chain.push_back(c);
+                format = paragraphChars;
+                for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+                    format.merge((*it)->chars);
+            }
+        }
+        format.merge(direct);
+        look = finalChars(format);
+    };
+    const auto flush = [&] {
+        if (!text.isEmpty()) {
+            settle();
+            insertText(text, *look, block, tableDepth);
+            text.clear();
+        }
+    };
+    while (xml.next() && !(xml.isEnd() && xml.depth() == depth)) {
+        if (!xml.isStart())
+            continue;
+        if (xml.namespaceUri() == MC) {
+            if (xml.name() == u"Fallback")
+                xml.skipElement();
+            continue;
+        }
+        if (xml.namespaceUri() != W) {
+            xml.skipElement();
+            continue;
+        }
+        const QStringView name = xml.name();
+        if (name == u"rPr" && !look) {
+            readCharProperties(xml, direct, &styleId);
+            if (!styleId.isEmpty())
+                m_losses |= RtfLoss::Styles;
+        } else if (name == u"t") {
+            text += xml.elementText();
+        } else if (name == u"tab" || name == u"ptab") {
+            text += u'\t';
+        } else if (name == u"br") {
+            if (xml.attribute(W, u"type") == u"page") {
+                // What follows starts a page: in a paragraph of its own
+                // when text came before, the next paragraph when none follows.
+                flush();
+                m_pageBreakSeen = true;
+            } else if (xml.attribute(W, u"type") == u"column") {
+                m_losses |= RtfLoss::PageSetup;
+            } else {
+                text += QChar::LineSeparator;
+            }
+        } else if (name == u"cr") {
+            text += QChar::LineSeparator;
+        } else if (name == u"noBreakHyphen") {
+            text += QChar(0x2011);
+        } else if (name == u"softHyphen") {
+            text += QChar(0x00ad);
+        } else if (name == u"sym") {
+            const uint code = xml.attribute(W, u"char").toUInt(nullptr, 16);
+            if (code > 0 && code < 0x10000)
+                text += QChar(char16_t(code >= 0xf000 ? code - 0xf000 : code));
+        } else if (name == u"drawing") {
+            flush();
+            settle();
+            readDrawing(xml, tableDepth, block, *look);
+        } else if (name == u"pict" || name == u"object") {
+            m_losses |= RtfLoss::Objects;
+            xml.skipElement();
+        } else if (name == u"footnoteReference" || name == u"endnoteReference") {
+            flush();
+            settle();
+            insertNote(xml.attribute(W, u"id").toString(), name == u"endnoteReference", tableDepth, block, *look);
+        } else if (name == u"fldChar") {
+            flush();
+            const QStringView type = xml.attribute(W, u"fldCharType");
+            if (type == u"begin") {
+                m_fields.push_back(Field());
+            } else if (type == u"separate" && !m_fields.empty()) {
+                m_fields.back().inResult = true;
+                const QString instruction = m_fields.back().instruction.trimmed();
+                if (instruction.startsWith(u"HYPERLINK")) {
+                    m_fields.back().outerLink = m_link;
+                    m_fields.back().link = true;
+                    m_link = instruction.section(u'"', 1, 1);
+                    look.reset();
+                } else {
+                    m_fields.back().group = DocumentExtras::fieldGroup(instruction);
+                    m_fields.back().id = m_fieldCount++;
+                    look.reset();
+                }
+            } else if (type == u"end" && !m_fields.empty()) {
+                if (m_fields.back().link)
+                    m_link = m_fields.back().outerLink;
+                look.reset();
+                m_fields.pop_back();
+            }
+        } else if (name == u"instrText") {
+            const QString instruction = xml.elementText();
+            if (!m_fields.empty())
+                m_fields.back().instruction += instruction;
+        } else if (name == u"delText" || name == u"lastRenderedPageBreak" || name == u"annotationRef"
+                   || name == u"footnoteRef" || name == u"endnoteRef" || name == u"separator"
+                   || name == u"continuationSeparator") {
+            xml.skipElement();
+        } else if (name == u"commentReference") {
+            m_losses |= RtfLoss::Comments;
+        } else {
+            m_losses |= RtfLoss::Other;
+            xml.skipElement();
+        }
+    }
+    flush();
+}
+
+void DocxReader::readDrawing(PackageXml &xml, int tableDepth, const QTextBlockFormat &block,
+                             const QTextCharFormat &look)
+{
+    const int depth = xml.depth();
+    qint64 cx = 0, cy = 0;
+    QString embed;
+    bool linked = false;
+    while (xml.next() && !(xml.isEnd() && xml.depth() == depth)) {
+        if (!xml.isStart())
+            continue;
+        if (xml.is(WP, u"anchor")) {
+            m_losses |= RtfLoss::FloatingPictures;
+        } else if (xml.is(WP, u"extent")) {
+            cx = xml.attribute({}, u"cx").toLongLong();
+            cy = xml.attribute({}, u"cy").toLongLong();
+        } else if (xml.is(A, u"blip")) {
+            embed = xml.attribute(R, u"embed").toString();
+            linked = xml.hasAttribute(R, u"link");
+        }
+    }
+    if (embed.isEmpty()) {
+        m_losses |= linked ? RtfLoss::Pictures : RtfLoss::Objects;
+        return;
+    }
+    const auto relationship = m_relationships.constFind(embed);
+    if (relationship == m_relationships.constEnd() || relationship->external)
+        throw AppError(QStringLiteral("Dokument je neúplný: obrázek odkazuje na vztah „%1“, který v něm není.").arg(embed));
+    // Sizes in EMU, 635 to a twip.
+    if (!DocumentExtras::insertPicture(*m_builder, m_zip.read(relationship->target), int(std::min<qint64>(cx / 635, 31680)),
+                                       int(std::min<qint64>(cy / 635, 31680)), look, block, tableDepth))
+        m_losses |= RtfLoss::Pictures;
+}
+
+void DocxReader::insertNote(const QString &id, bool endnote, int tableDepth, const QTextBlockFormat &block,
+                            const QTextCharFormat &look)
+{
+    const auto &notes = endnote ? m_endnotes : m_footnotes;
+    const auto note = notes.constFind(id);
+    if (note == notes.constEnd())
+        throw AppError(QStringLiteral("Dokument je neúplný: odkazuje na poznámku „%1“, která v něm není.").arg(id));
+    if (std::any_of(m_fields.begin(), m_fields.end(), [](const Field &f) { return !f.inResult; }))
+        return;
+    DocumentExtras::insertNote(*m_builder, m_noteMarks, *note, endnote, look, block, tableDepth);
+    m_paragraphHasText = true;
+}
+
+namespace {
+
+// Copies one side's border from a format that states it.
+void copySide(const QTextTableCellFormat &from, int fromSide, QTextTableCellFormat &to, int toSide)
+{
+    if (!from.hasProperty(QTextFormat::TableCellTopBorder + fromSide))
+        return;
+    for (int base : {int(QTextFormat::TableCellTopBorder), int(QTextFormat::TableCellTopBorderStyle),
+                     int(QTextFormat::TableCellTopBorderBrush)}) {
+        if (from.hasProperty(base + fromSide))
+            to.setProperty(base + toSide, from.property(base + fromSide));
+    }
+}
+
+void readBorders(PackageXml &xml, QTextTableCellFormat &edges, QTextTableCellFormat *inside)
+{
+    const int depth = xml.depth();
+    while (xml.next() && !(xml.isEnd() && xml.depth() == depth)) {
+        if (!xml.isStart())
+            continue;
+        if (const int side = sideOf(xml.name()); side >= 0)
+            readBorder(xml, edges, side);
+        else if (inside && xml.name() == u"insideH")
+            readBorder(xml, *inside, 0);
+        else if (inside && xml.name() == u"insideV")
+            readBorder(xml, *inside, 2);
+    }
+}
+
+} // namespace
+
+void DocxReader::readTable(PackageXml &xml, int tableDepth)
+{
+    if (tableDepth > RtfDocumentBuilder::MaxTableDepth) {
+        readBlocks(xml, tableDepth - 1); // deeper still: text of the deepest table's cell
+        return;
+    }
+    const int depth = xml.depth();
+    std::vector<int> grid;
+    QTextTableCellFormat edges, inside;
+    int indent = 0, gap = -1;
+    Qt::Alignment alignment = Qt::AlignLeft;
+    int rowIndex = 0;
+    while (xml.next() && !(xml.isEnd() && xml.depth() == depth)) {
+        if (!xml.isStart() || xml.namespaceUri() != W)
+            continue;
+        const QStringView name = xml.name();
+        if (name == u"tblPr") {
+            const int prDepth = xml.depth();
+            while (xml.next() && !(xml.isEnd() && xml.depth() == prDepth)) {
+                if (!xml.isStart())
+                    continue;
+                if (xml.is(W, u"jc"))
+                    alignment = Qt::Alignment(lookUp(kAlignments, xml.attribute(W, u"val")).value_or(Qt::AlignLeft));
+                else if (xml.is(W, u"tblInd"))
+                    indent = number(xml.attribute(W, u"w"));
+                else if (xml.is(W, u"tblBorders"))
+                    readBorders(xml, edges, &inside);
+                else if (xml.is(W, u"left") || xml.is(W, u"start"))
+                    gap = number(xml.attribute(W, u"w"), -1); // the cell margin, in tblCellMar
+                else if (xml.is(W, u"tblStyle"))
+                    m_losses |= RtfLoss::Styles;
+            }
+        } else if (name == u"gridCol") {
+            grid.push_back(std::clamp(number(xml.attribute(W, u"w")), 1, 31680));
+        } else if (name == u"tr") {
+            RtfDocumentBuilder::RowDefinition row;
+            row.left = indent;
+            row.gap = gap;
+            row.alignment = alignment;
+            size_t column = 0;
+            const int rowDepth = xml.depth();
+            while (xml.next() && !(xml.isEnd() && xml.depth() == rowDepth)) {
+                if (!xml.isStart())
+                    continue;
+                if (xml.is(W, u"gridBefore")) {
+                    column += size_t(std::clamp(number(xml.attribute(W, u"val")), 0, 64));
+                } else if (xml.is(W, u"tc")) {
+                    RtfDocumentBuilder::CellDefinition cell;
+                    int span = 1, width = 0;
+                    QTextTableCellFormat own;
+                    const int cellDepth = xml.depth();
+                    bool inContent = false;
+                    while (xml.next() && !(xml.isEnd() && xml.depth() == cellDepth)) {
+                        if (!xml.isStart())
+                            continue;
+                        if (!inContent && xml.is(W, u"tcPr")) {
+                            const int prDepth = xml.depth();
+                            while (xml.next() && !(xml.isEnd() && xml.depth() == prDepth)) {
+                                if (!xml.isStart())
+                                    continue;
+                                if (xml.is(W, u"gridSpan")) {
+                                    span = std::clamp(number(xml.attribute(W, u"val"), 1), 1, 64);
+                                } else if (xml.is(W, u"vMerge")) {
+                                    if (xml.attribute(W, u"val") == u"restart")
+                                        cell.spanFirst = true;
+                                    else
+                                        cell.spanned = true;
+                                } else if (xml.is(W, u"tcW")) {
+                                    if (xml.attribute(W, u"type") == u"dxa")
+                                        width = number(xml.attribute(W, u"w"));
+                                } else if (xml.is(W, u"shd")) {
+                                    if (const auto colour = colourOf(xml.attribute(W, u"fill")))
+                                        own.setBackground(*colour);
+                                } else if (xml.is(W, u"tcBorders")) {
+                                    QTextTableCellFormat stated;
+                                    readBorders(xml, stated, nullptr);
+                                    for (int side = 0; side < 4; ++side)
+                                        copySide(stated, side, own, side);
+                                } else if (xml.is(W, u"vAlign")) {
+                                    const QStringView value = xml.attribute(W, u"val");
+                                    if (value == u"center")
+                                        own.setVerticalAlignment(QTextCharFormat::AlignMiddle);
+                                    else if (value == u"bottom")
+                                        own.setVerticalAlignment(QTextCharFormat::AlignBottom);
+                                }
+                            }
+                            continue;
+                        }
+                        inContent = true;
+                        if (xml.is(W, u"p")) {
+                            flushPending(tableDepth);
+                            readParagraph(xml, tableDepth);
+                        } else if (xml.is(W, u"tbl")) {
+                            flushPending(tableDepth);
+                            readTable(xml, tableDepth + 1);
+                        } else if (xml.is(W, u"sdt") || xml.is(W, u"sdtContent") || xml.is(W, u"customXml")) {
+                            continue;
+                        } else if (xml.namespaceUri() == W && xml.name() != u"bookmarkStart"
+                                   && xml.name() != u"bookmarkEnd") {
+                            xml.skipElement();
+                        }
+                    }
+                    // Borders: the table's where the cell states none.
+                    QTextTableCellFormat format;
+                    copySide(rowIndex == 0 ? edges : inside, 0, format, 0);
+                    if (!format.hasProperty(QTextFormat::TableCellTopBorder))
+                        copySide(edges, 0, format, 0);
+                    copySide(inside.hasProperty(QTextFormat::TableCellTopBorder) ? inside : edges, 0, format, 1);
+                    copySide(edges, 1, format, 1);
+                    copySide(column == 0 ? edges : inside, column == 0 ? 2 : 2, format, 2);
+                    copySide(column + size_t(span) >= grid.size() ? edges : inside, column + size_t(span) >= grid.size() ? 3 : 2,
+                             format, 3);
+                    format.merge(own);
+                    cell.format = format;
+                    int right = indent;
+                    for (size_t c = 0; c < column + size_t(span); ++c)
+                        right += c < grid.size() ? grid[c] : (width > 0 ? width / span : 1440);
+                    column += size_t(span);
+                    cell.right = right;
+                    row.cells.push_back(cell);
+                    if (m_pending) {
+                        m_builder->endCell(m_pending->block, m_pending->mark, tableDepth, m_pending->list);
+                        m_pending.reset();
+                    } else {
+                        m_builder->endCell(m_defaultBlock, finalChars(styleChars(m_defaultParagraphStyle)), tableDepth);
+                    }
+                } else if (xml.is(W, u"trPr") || xml.is(W, u"tblPrEx")) {
+                    xml.skipElement();
+                }
+            }
+            if (!row.cells.empty())
+                m_builder->endRow(tableDepth, row);
+            ++rowIndex;
+        } else if (name == u"tblGrid" || name == u"sdt" || name == u"sdtContent" || name == u"customXml") {
+            continue;
+        } else {
+            xml.skipElement();
+        }
+    }
+}
+
+void DocxReader::readSection(PackageXml &xml)
+{
+    DocumentExtras::PageSetup setup;
+    QList<DocumentExtras::Region> regions;
+    const int depth = xml.depth();
+    while (xml.next() && !(xml.isEnd() && xml.depth() == depth)) {
+        if (!xml.isStart() || xml.namespaceUri() != W)
+            continue;
+        const QStringView name = xml.name();
+        if (name == u"pgSz") {
+            setup.width = std::clamp(number(xml.attribute(W, u"w"), setup.width), 1440, 31680 * 2);
+            setup.height = std::clamp(number(xml.attribute(W, u"h"), setup.height), 1440, 31680 * 2);
+            setup.landscape = xml.attribute(W, u"orient") == u"landscape";
+            setup.stated = true;
+        } else if (name == u"pgMar") {
+            setup.left = std::clamp(number(xml.attribute(W, u"left"), setup.left), 0, 31680);
+            setup.right = std::clamp(number(xml.attribute(W, u"right"), setup.right), 0, 31680);
+            setup.top = std::clamp(std::abs(number(xml.attribute(W, u"top"), setup.top)), 0, 31680);
+            setup.bottom = std::clamp(std::abs(number(xml.attribute(W, u"bottom"), setup.bottom)), 0, 31680);
+            setup.stated = true;
+        } else if (name == u"headerReference" || name == u"footerReference") {
+            const QString id = xml.attribute(R, u"id").toString();
+            const auto relationship = m_relationships.constFind(id);
+            if (relationship == m_relationships.constEnd() || relationship->external)
+                throw AppError(QStringLiteral("Dokument je neúplný: záhlaví či zápatí odkazuje na vztah „%1“, "
+                                              "který v něm není.")
+                                   .arg(id));
+            const QStringView type = xml.attribute(W, u"type");
+            const bool header = name == u"headerReference";
+            using DocumentExtras::RegionKind;
+            const RegionKind kind = type == u"first" ? (header ? RegionKind::HeaderFirst : RegionKind::FooterFirst)
+                                    : type == u"even" ? (header ? RegionKind::HeaderLeft : RegionKind::FooterLeft)
+                                                      : (header ? RegionKind::Header : RegionKind::Footer);
+            regions.append({kind, readRegion(relationship->target)});
+        } else if (name == u"cols" && number(xml.attribute(W, u"num"), 1) > 1) {
+            m_losses |= RtfLoss::PageSetup;
+        }
+    }
+    if (setup.stated)
+        DocumentExtras::setPageSetup(m_document, setup);
+    if (!regions.isEmpty())
+        DocumentExtras::setRegions(m_document, regions);
+}

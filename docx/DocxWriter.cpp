@@ -1,0 +1,1081 @@
+#include "docx/DocxWriter.h"
+
+#include "archive/DocumentExtras.h"
+#include "archive/ZipWriter.h"
+#include "docx/DocxNames.h"
+#include "rtf/RtfFormat.h"
+#include "rtf/RtfLoss.h"
+
+#include <QHash>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextList>
+#include <QTextTable>
+#include <QXmlStreamWriter>
+
+#include <cmath>
+#include <numeric>
+#include <optional>
+
+using namespace DocxNames;
+
+namespace {
+
+constexpr std::pair<int, const char *> kUnderlines[] = {
+    {QTextCharFormat::SingleUnderline, "single"}, {QTextCharFormat::DashUnderline, "dash"},
+    {QTextCharFormat::DotLine, "dotted"},         {QTextCharFormat::DashDotLine, "dotDash"},
+    {QTextCharFormat::DashDotDotLine, "dotDotDash"}, {QTextCharFormat::WaveUnderline, "wave"},
+};
+
+constexpr std::pair<QRgb, const char *> kHighlights[] = {
+    {0x000000, "black"},    {0x0000ff, "blue"},      {0x00ffff, "cyan"},      {0x00ff00, "green"},
+    {0xff00ff, "magenta"},  {0xff0000, "red"},       {0xffff00, "yellow"},    {0xffffff, "white"},
+    {0x000080, "darkBlue"}, {0x008080, "darkCyan"},  {0x008000, "darkGreen"}, {0x800080, "darkMagenta"},
+    {0x800000, "darkRed"},  {0x808000, "darkYellow"}, {0x808080, "darkGray"}, {0xc0c0c0, "lightGray"},
+};
+
+constexpr std::pair<QTextFrameFormat::BorderStyle, const char *> kBorderStyles[] = {
+    {QTextFrameFormat::BorderStyle_Solid, "single"},   {QTextFrameFormat::BorderStyle_Double, "double"},
+    {QTextFrameFormat::BorderStyle_Dotted, "dotted"},  {QTextFrameFormat::BorderStyle_Dashed, "dashed"},
+    {QTextFrameFormat::BorderStyle_DotDash, "dotDash"}, {QTextFrameFormat::BorderStyle_DotDotDash, "dotDotDash"},
+    {QTextFrameFormat::BorderStyle_Inset, "inset"},    {QTextFrameFormat::BorderStyle_Outset, "outset"},
+    {QTextFrameFormat::BorderStyle_Groove, "threeDEngrave"}, {QTextFrameFormat::BorderStyle_Ridge, "threeDEmboss"},
+};
+
+constexpr std::pair<int, const char *> kTabKinds[] = {
+    {QTextOption::LeftTab, "left"}, {QTextOption::CenterTab, "center"}, {QTextOption::RightTab, "right"},
+    {QTextOption::DelimiterTab, "decimal"},
+};
+constexpr const char *kTabLeaders[] = {"dot", "hyphen", "underscore", "heavy", "middleDot"};
+
+constexpr std::pair<QTextListFormat::Style, const char *> kListFormats[] = {
+    {QTextListFormat::ListDecimal, "decimal"},        {QTextListFormat::ListLowerAlpha, "lowerLetter"},
+    {QTextListFormat::ListUpperAlpha, "upperLetter"}, {QTextListFormat::ListLowerRoman, "lowerRoman"},
+    {QTextListFormat::ListUpperRoman, "upperRoman"},
+};
+
+template <typename Key, size_t N>
+const char *nameOf(const std::pair<Key, const char *> (&table)[N], Key key, const char *fallback)
+{
+    for (const auto &entry : table) {
+        if (entry.first == key)
+            return entry.second;
+    }
+    return fallback;
+}
+
+QString hex(const QColor &colour)
+{
+    return QString::asprintf("%02X%02X%02X", colour.red(), colour.green(), colour.blue());
+}
+
+QString num(qint64 value)
+{
+    return QString::number(value);
+}
+
+int twips(qreal pixels)
+{
+    return RtfFormat::twipsOfPixels(pixels);
+}
+
+// The qualified names the writer uses, built once.
+const QString kW = W.toString();
+const QString kR = R.toString();
+
+class Writer
+{
+public:
+    explicit Writer(const QTextDocument &document)
+        : m_document(document)
+    {
+    }
+
+    QByteArray run();
+
+private:
+    struct Numbering
+    {
+        int numId;
+        QList<QTextListFormat> levels; // 9, the lists' formats by level
+        // Where each level puts its text and number (twips: left, first
+        // line), taken from its first paragraph, so that paragraphs placed
+        // so need no indent of their own.
+        QList<std::optional<std::pair<int, int>>> placement = QList<std::optional<std::pair<int, int>>>(9);
+    };
+
+    void start(QXmlStreamWriter &xml, const char *root);
+    void writeFrame(QXmlStreamWriter &xml, QTextFrame *frame);
+    void writeBlock(QXmlStreamWriter &xml, const QTextBlock &block);
+    void writeParagraphProperties(QXmlStreamWriter &xml, const QTextBlock &block);
+    void writeRunProperties(QXmlStreamWriter &xml, const QTextCharFormat &format, bool mark = false);
+    void writeText(QXmlStreamWriter &xml, QStringView text, const QTextCharFormat &format, int formatIndex = -1);
+    // `formatIndex`: the document's index of the format, whose properties
+    // are then written once and copied for every further run in the body.
+    void writeRun(QXmlStreamWriter &xml, const QTextCharFormat &format, QStringView text, int formatIndex = -1);
+    void writePicture(QXmlStreamWriter &xml, const QTextImageFormat &format);
+    void writeTable(QXmlStreamWriter &xml, QTextTable *table);
+    void writeBorders(QXmlStreamWriter &xml, const QTextTableCellFormat &cell, const QTextTableFormat &table);
+    void writeSection(QXmlStreamWriter &xml);
+    void writeSimpleParagraphs(QXmlStreamWriter &xml, const QStringList &paragraphs, const QString &style = QString());
+    void setLink(QXmlStreamWriter &xml, const QString &href);
+    void setField(QXmlStreamWriter &xml, int id, const QByteArray &group);
+    QString addRelationship(const QString &type, const QString &target, bool external = false);
+    int numberingOf(const QTextList *list);
+
+    QByteArray stylesXml();
+    QByteArray numberingXml();
+    QByteArray notesXml(bool endnotes);
+    QByteArray coreXml();
+    QByteArray contentTypesXml();
+    QByteArray relationshipsXml();
+
+    const QTextDocument &m_document;
+    ZipWriter m_zip;
+    QStringList m_relationships; // the main part's, as XML elements' attributes
+    QStringList m_overrides;     // content types of parts
+    int m_nextRelationship = 1;
+    QString m_link;
+    int m_field = -1; // the field whose result is being written
+    const QXmlStreamWriter *m_bodyWriter = nullptr;
+    QString *m_body = nullptr; // what m_bodyWriter writes into
+    QHash<int, QString> m_runProperties; // format index -> its rPr element
+    bool m_inParagraph = false;
+    QHash<const QTextList *, int> m_numIds;
+    QList<Numbering> m_numberings;
+    int m_lastNumbering = -1; // index in m_numberings of the list item written last
+    QList<std::pair<bool, QStringList>> m_notes; // endnote?, paragraphs
+    int m_footnoteCount = 0, m_endnoteCount = 0;
+    int m_pictures = 0;
+    int m_drawingId = 1;
+    QHash<QString, QString> m_media; // bytes' key -> part name
+    QHash<QString, int> m_bookmarkIds;
+};
+
+void Writer::start(QXmlStreamWriter &xml, const char *root)
+{
+    xml.writeStartDocument(QStringLiteral("1.0"), true);
+    xml.writeNamespace(kW, QStringLiteral("w"));
+    xml.writeNamespace(kR, QStringLiteral("r"));
+    xml.writeStartElement(kW, QString::fromLatin1(root));
+}
+
+QString Writer::addRelationship(const QString &type, const QString &target, bool external)
+{
+    const QString id = QStringLiteral("rId%1").arg(m_nextRelationship++);
+    QString element = QStringLiteral("<Relationship Id=\"%1\" Type=\"%2%3\" Target=\"%4\"%5/>")
+                          .arg(id, RelationshipPrefix, type, target.toHtmlEscaped(),
+                               external ? QStringLiteral(" TargetMode=\"External\"") : QString());
+    m_relationships << element;
+    return id;
+}
+
+QByteArray Writer::run()
+{
+    // Written as text and encoded once: many small writes to a byte buffer
+    // cost more than the XML itself.
+    QString body;
+    {
+        QXmlStreamWriter xml(&body);
+        m_bodyWriter = &xml;
+        m_body = &body;
+        xml.writeStartDocument(QStringLiteral("1.0"), true);
+        xml.writeNamespace(kW, QStringLiteral("w"));
+        xml.writeNamespace(kR, QStringLiteral("r"));
+        xml.writeNamespace(WP.toString(), QStringLiteral("wp"));
+        xml.writeNamespace(A.toString(), QStringLiteral("a"));
+        xml.writeNamespace(PIC.toString(), QStringLiteral("pic"));
+        xml.writeStartElement(kW, QStringLiteral("document"));
+        xml.writeStartElement(kW, QStringLiteral("body"));
+        writeFrame(xml, m_document.rootFrame());
+        writeSection(xml);
+        xml.writeEndElement();
+        xml.writeEndElement();
+        xml.writeEndDocument();
+        m_bodyWriter = nullptr;
+    }
+    addRelationship(Styles.toString(), QStringLiteral("styles.xml"));
+    m_overrides << QStringLiteral("/word/styles.xml|application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml");
+    m_zip.add(QStringLiteral("word/styles.xml"), stylesXml());
+    if (!m_numberings.isEmpty()) {
+        addRelationship(DocxNames::Numbering.toString(), QStringLiteral("numbering.xml"));
+        m_overrides << QStringLiteral("/word/numbering.xml|application/vnd.openxmlformats-officedocument.wordprocessingml.numbering+xml");
+        m_zip.add(QStringLiteral("word/numbering.xml"), numberingXml());
+    }
+    if (m_footnoteCount) {
+        addRelationship(Footnotes.toString(), QStringLiteral("footnotes.xml"));
+        m_overrides << QStringLiteral("/word/footnotes.xml|application/vnd.openxmlformats-officedocument.wordprocessingml.footnotes+xml");
+        m_zip.add(QStringLiteral("word/footnotes.xml"), notesXml(false));
+    }
+    if (m_endnoteCount) {
+        addRelationship(Endnotes.toString(), QStringLiteral("endnotes.xml"));
+        m_overrides << QStringLiteral("/word/endnotes.xml|application/vnd.openxmlformats-officedocument.wordprocessingml.endnotes+xml");
+        m_zip.add(QStringLiteral("word/endnotes.xml"), notesXml(true));
+    }
+    m_zip.add(QStringLiteral("word/document.xml"), body.toUtf8());
+    m_zip.add(QStringLiteral("word/_rels/document.xml.rels"), relationshipsXml());
+    m_zip.add(QStringLiteral("docProps/core.xml"), coreXml());
+    m_zip.add(QStringLiteral("_rels/.rels"),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+              "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+              "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" Target=\"word/document.xml\"/>"
+              "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties\" Target=\"docProps/core.xml\"/>"
+              "</Relationships>");
+    m_zip.add(QStringLiteral("[Content_Types].xml"), contentTypesXml());
+    return m_zip.finish();
+}
+
+void Writer::writeFrame(QXmlStreamWriter &xml, QTextFrame *frame)
+{
+    for (auto it = frame->begin(); !it.atEnd(); ++it) {
+        if (QTextFrame *child = it.currentFrame()) {
+            if (auto *table = qobject_cast<QTextTable *>(child))
+                writeTable(xml, table);
+            else
+                writeFrame(xml, child);
+        } else {
+            writeBlock(xml, it.currentBlock());
+        }
+    }
+}
+
+int Writer::numberingOf(const QTextList *list)
+{
+    if (const auto it = m_numIds.constFind(list); it != m_numIds.constEnd())
+        return *it;
+    const QTextListFormat format = list->format();
+    const int level = DocumentExtras::listLevel(*list);
+    // A deeper list right inside a shallower one numbers as its sub-level.
+    if (m_lastNumbering < 0 || level == 0 || m_numberings[m_lastNumbering].levels[level].propertyCount() > 0) {
+        m_numberings.append(Numbering{int(m_numberings.size()) + 1, QList<QTextListFormat>(9)});
+        m_lastNumbering = int(m_numberings.size()) - 1;
+    }
+    Numbering *numbering = &m_numberings[m_lastNumbering];
+    numbering->levels[level] = format;
+    m_numIds.insert(list, numbering->numId);
+    return numbering->numId;
+}
+
+void Writer::writeParagraphProperties(QXmlStreamWriter &xml, const QTextBlock &block)
+{
+    const QTextBlockFormat format = block.blockFormat();
+    xml.writeStartElement(kW, QStringLiteral("pPr"));
+    const auto flag = [&](const char *name) { xml.writeEmptyElement(kW, QString::fromLatin1(name)); };
+    if (format.boolProperty(RtfFormat::KeepWithNextProperty))
+        flag("keepNext");
+    if (format.nonBreakableLines())
+        flag("keepLines");
+    if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+        flag("pageBreakBefore");
+    const QTextList *list = block.textList();
+    int level = 0;
+    if (list) {
+        const int numId = numberingOf(list);
+        level = DocumentExtras::listLevel(*list);
+        m_lastNumbering = numId - 1;
+        xml.writeStartElement(kW, QStringLiteral("numPr"));
+        xml.writeEmptyElement(kW, QStringLiteral("ilvl"));
+        xml.writeAttribute(kW, QStringLiteral("val"), num(level));
+        xml.writeEmptyElement(kW, QStringLiteral("numId"));
+        xml.writeAttribute(kW, QStringLiteral("val"), num(numId));
+        xml.writeEndElement();
+    }
+    const QList<QTextOption::Tab> tabs = format.tabPositions();
+    if (!tabs.isEmpty()) {
+        const QString leaders = format.stringProperty(RtfFormat::TabLeadersProperty);
+        xml.writeStartElement(kW, QStringLiteral("tabs"));
+        for (qsizetype i = 0; i < tabs.size(); ++i) {
+            xml.writeEmptyElement(kW, QStringLiteral("tab"));
+            xml.writeAttribute(kW, QStringLiteral("val"), QString::fromLatin1(nameOf(kTabKinds, int(tabs[i].type), "left")));
+            const int leader = leaders.size() > i ? leaders.at(i).unicode() - u'1' : -1;
+            if (leader >= 0 && leader < int(std::size(kTabLeaders)))
+                xml.writeAttribute(kW, QStringLiteral("leader"), QString::fromLatin1(kTabLeaders[leader]));
+            xml.writeAttribute(kW, QStringLiteral("pos"), num(twips(tabs[i].position)));
+        }
+        xml.writeEndElement();
+    }
+    if (format.hasProperty(QTextFormat::BlockTopMargin) || format.hasProperty(QTextFormat::BlockBottomMargin)
+        || format.hasProperty(QTextFormat::LineHeightType)) {
+        xml.writeEmptyElement(kW, QStringLiteral("spacing"));
+        xml.writeAttribute(kW, QStringLiteral("before"), num(twips(format.topMargin())));
+        xml.writeAttribute(kW, QStringLiteral("after"), num(twips(format.bottomMargin())));
+        switch (format.lineHeightType()) {
+        case QTextBlockFormat::ProportionalHeight:
+            xml.writeAttribute(kW, QStringLiteral("line"), num(qRound(format.lineHeight() * 240 / 100)));
+            xml.writeAttribute(kW, QStringLiteral("lineRule"), QStringLiteral("auto"));
+            break;
+        case QTextBlockFormat::FixedHeight:
+            xml.writeAttribute(kW, QStringLiteral("line"), num(twips(format.lineHeight())));
+            xml.writeAttribute(kW, QStringLiteral("lineRule"), QStringLiteral("exact"));
+            break;
+        case QTextBlockFormat::MinimumHeight:
+            xml.writeAttribute(kW, QStringLiteral("line"), num(twips(format.lineHeight())));
+            xml.writeAttribute(kW, QStringLiteral("lineRule"), QStringLiteral("atLeast"));
+            break;
+        default:
+            xml.writeAttribute(kW, QStringLiteral("line"), QStringLiteral("240"));
+            xml.writeAttribute(kW, QStringLiteral("lineRule"), QStringLiteral("auto"));
+        }
+    }
+    // A list made here has Qt's indent only: the same room for its number.
+    qreal left = format.leftMargin(), first = format.textIndent();
+    if (list && list->format().indent() > 0 && !format.hasProperty(QTextFormat::TextIndent)) {
+        left += list->format().indent() * m_document.indentWidth();
+        first = -qMin<qreal>(m_document.indentWidth(), left);
+    }
+    bool placedByList = false;
+    if (list) {
+        auto &placement = m_numberings[m_lastNumbering].placement[level];
+        const std::pair<int, int> own{twips(left), twips(first)};
+        if (!placement)
+            placement = own;
+        placedByList = *placement == own && format.rightMargin() == 0;
+    }
+    if ((left != 0 || first != 0 || format.rightMargin() != 0) && !placedByList) {
+        xml.writeEmptyElement(kW, QStringLiteral("ind"));
+        xml.writeAttribute(kW, QStringLiteral("left"), num(twips(left)));
+        xml.writeAttribute(kW, QStringLiteral("right"), num(twips(format.rightMargin())));
+        if (first < 0)
+            xml.writeAttribute(kW, QStringLiteral("hanging"), num(twips(-first)));
+        else
+            xml.writeAttribute(kW, QStringLiteral("firstLine"), num(twips(first)));
+    }
+    if (format.hasProperty(QTextFormat::BlockAlignment)) {
+        const Qt::Alignment alignment = format.alignment() & Qt::AlignHorizontal_Mask;
+        const char *jc = alignment & Qt::AlignHCenter ? "center"
+                         : alignment & Qt::AlignJustify ? "both"
+                         : alignment & Qt::AlignRight   ? "right"
+                                                        : "left";
+        xml.writeEmptyElement(kW, QStringLiteral("jc"));
+        xml.writeAttribute(kW, QStringLiteral("val"), QString::fromLatin1(jc));
+    }
+    writeRunProperties(xml, block.charFormat(), true);
+    xml.writeEndElement();
+}
+
+void Writer::writeRunProperties(QXmlStreamWriter &xml, const QTextCharFormat &format, bool mark)
+{
+    if (mark && format.propertyCount() == 0)
+        return;
+    xml.writeStartElement(kW, QStringLiteral("rPr"));
+    const auto val = [&](const char *name, const QString &value) {
+        xml.writeEmptyElement(kW, QString::fromLatin1(name));
+        xml.writeAttribute(kW, QStringLiteral("val"), value);
+    };
+    const auto flag = [&](const char *name, bool on) {
+        xml.writeEmptyElement(kW, QString::fromLatin1(name));
+        if (!on)
+            xml.writeAttribute(kW, QStringLiteral("val"), QStringLiteral("0"));
+    };
+    const QStringList families = format.fontFamilies().toStringList();
+    if (!families.isEmpty() && !families.first().isEmpty()) {
+        xml.writeEmptyElement(kW, QStringLiteral("rFonts"));
+        xml.writeAttribute(kW, QStringLiteral("ascii"), families.first());
+        xml.writeAttribute(kW, QStringLiteral("hAnsi"), families.first());
+        xml.writeAttribute(kW, QStringLiteral("cs"), families.first());
+        if (families.size() > 1)
+            xml.writeAttribute(kW, QStringLiteral("eastAsia"), families.at(1));
+    }
+    if (format.hasProperty(QTextFormat::FontWeight))
+        flag("b", format.fontWeight() >= QFont::DemiBold);
+    if (format.hasProperty(QTextFormat::FontItalic))
+        flag("i", format.fontItalic());
+    if (format.fontCapitalization() == QFont::AllUppercase)
+        flag("caps", true);
+    else if (format.fontCapitalization() == QFont::SmallCaps)
+        flag("smallCaps", true);
+    if (format.hasProperty(QTextFormat::FontStrikeOut))
+        flag("strike", format.fontStrikeOut());
+    if (format.boolProperty(RtfFormat::HiddenProperty))
+        flag("vanish", true);
+    if (format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().style() != Qt::NoBrush)
+        val("color", hex(format.foreground().color()));
+    if (format.hasProperty(RtfFormat::RaiseProperty))
+        val("position", num(format.intProperty(RtfFormat::RaiseProperty)));
+    if (format.hasProperty(QTextFormat::FontPointSize) && format.fontPointSize() > 0) {
+        val("sz", num(qRound(format.fontPointSize() * 2)));
+        val("szCs", num(qRound(format.fontPointSize() * 2)));
+    }
+    const QBrush background = format.background();
+    const char *highlight = nullptr;
+    if (background.style() != Qt::NoBrush)
+        highlight = nameOf(kHighlights, QRgb(background.color().rgb() & 0xffffff), nullptr);
+    if (highlight)
+        val("highlight", QString::fromLatin1(highlight));
+    if (format.hasProperty(QTextFormat::TextUnderlineStyle) && !RtfFormat::underlineIsHiddenMark(format))
+        val("u", QString::fromLatin1(nameOf(kUnderlines, int(format.underlineStyle()), "none")));
+    if (background.style() != Qt::NoBrush && !highlight) {
+        xml.writeEmptyElement(kW, QStringLiteral("shd"));
+        xml.writeAttribute(kW, QStringLiteral("val"), QStringLiteral("clear"));
+        xml.writeAttribute(kW, QStringLiteral("color"), QStringLiteral("auto"));
+        xml.writeAttribute(kW, QStringLiteral("fill"), hex(background.color()));
+    }
+    if (format.verticalAlignment() == QTextCharFormat::AlignSuperScript)
+        val("vertAlign", QStringLiteral("superscript"));
+    else if (format.verticalAlignment() == QTextCharFormat::AlignSubScript)
+        val("vertAlign", QStringLiteral("subscript"));
+    xml.writeEndElement();
+}
+
+// A field other than a link, around the runs of its result.
+void Writer::setField(QXmlStreamWriter &xml, int id, const QByteArray &group)
+{
+    if (id == m_field)
+        return;
+    if (m_field >= 0)
+        xml.writeEndElement();
+    m_field = id;
+    if (id < 0)
+        return;
+    xml.writeStartElement(kW, QStringLiteral("fldSimple"));
+    xml.writeAttribute(kW, QStringLiteral("instr"), u' ' + DocumentExtras::fieldInstruction(group) + u' ');
+}
+
+void Writer::setLink(QXmlStreamWriter &xml, const QString &href)
+{
+    if (href == m_link)
+        return;
+    if (!m_link.isEmpty())
+        xml.writeEndElement();
+    m_link = href;
+    if (href.isEmpty())
+        return;
+    xml.writeStartElement(kW, QStringLiteral("hyperlink"));
+    if (href.startsWith(u'#')) {
+        xml.writeAttribute(kW, QStringLiteral("anchor"), href.mid(1));
+    } else {
+        xml.writeAttribute(kR, QStringLiteral("id"), addRelationship(Hyperlink.toString(), href, true));
+    }
+}
+
+void Writer::writeRun(QXmlStreamWriter &xml, const QTextCharFormat &format, QStringView text, int formatIndex)
+{
+    xml.writeStartElement(kW, QStringLiteral("r"));
+    if (formatIndex >= 0 && &xml == m_bodyWriter) {
+        auto cached = m_runProperties.constFind(formatIndex);
+        if (cached == m_runProperties.constEnd()) {
+            // Written under a stand-in root that declares the prefix, which is cut off.
+            QString properties;
+            QXmlStreamWriter scratch(&properties);
+            scratch.writeNamespace(kW, QStringLiteral("w"));
+            scratch.writeStartElement(kW, QStringLiteral("r"));
+            scratch.writeCharacters(QString());
+            const qsizetype start = properties.size();
+            writeRunProperties(scratch, format);
+            cached = m_runProperties.insert(formatIndex, properties.mid(start));
+        }
+        xml.writeCharacters(QString()); // ends the run's start tag
+        m_body->append(*cached);
+    } else {
+        writeRunProperties(xml, format);
+    }
+    // Tabs and line breaks are elements of their own between pieces of text.
+    qsizetype start = 0;
+    const auto flushText = [&](qsizetype end) {
+        if (end > start) {
+            xml.writeStartElement(kW, QStringLiteral("t"));
+            xml.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
+            xml.writeCharacters(text.sliced(start, end - start).toString());
+            xml.writeEndElement();
+        }
+        start = end + 1;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u'\t') {
+            flushText(i);
+            xml.writeEmptyElement(kW, QStringLiteral("tab"));
+        } else if (c == QChar::LineSeparator || c == u'\n' || c == 0x0b) {
+            flushText(i);
+            xml.writeEmptyElement(kW, QStringLiteral("br"));
+        } else if (c == RtfFormat::KeptGroupChar || (c < 0x20 && c != u'\t')) {
+            flushText(i); // not XML, or what only RTF reads
+        }
+    }
+    flushText(text.size());
+    xml.writeEndElement();
+}
+
+void Writer::writeText(QXmlStreamWriter &xml, QStringView text, const QTextCharFormat &format, int formatIndex)
+{
+    if (format.hasProperty(RtfFormat::NoteMarkProperty))
+        return; // Word numbers its notes itself
+    if (format.hasProperty(RtfFormat::KeptGroupProperty)) {
+        if (const auto bookmark = DocumentExtras::bookmarkOf(format.property(RtfFormat::KeptGroupProperty).toByteArray())) {
+            auto id = m_bookmarkIds.find(bookmark->name);
+            if (id == m_bookmarkIds.end())
+                id = m_bookmarkIds.insert(bookmark->name, int(m_bookmarkIds.size()));
+            xml.writeEmptyElement(kW, bookmark->end ? QStringLiteral("bookmarkEnd") : QStringLiteral("bookmarkStart"));
+            xml.writeAttribute(kW, QStringLiteral("id"), num(*id));
+            if (!bookmark->end)
+                xml.writeAttribute(kW, QStringLiteral("name"), bookmark->name);
+            return;
+        }
+        bool endnote = false;
+        const QStringList paragraphs =
+            DocumentExtras::noteParagraphs(format.property(RtfFormat::KeptGroupProperty).toByteArray(), &endnote);
+        if (paragraphs.isEmpty() && !format.property(RtfFormat::KeptGroupProperty).toByteArray().startsWith("{\\footnote"))
+            return; // a kept RTF group: only RTF can hold it
+        m_notes.append({endnote, paragraphs});
+        const int id = endnote ? ++m_endnoteCount : ++m_footnoteCount;
+        xml.writeStartElement(kW, QStringLiteral("r"));
+        QTextCharFormat mark = format;
+        mark.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+        mark.clearProperty(RtfFormat::KeptGroupProperty);
+        writeRunProperties(xml, mark);
+        xml.writeEmptyElement(kW, endnote ? QStringLiteral("endnoteReference") : QStringLiteral("footnoteReference"));
+        xml.writeAttribute(kW, QStringLiteral("id"), num(id + 1)); // 0 and 1 are the separators
+        xml.writeEndElement();
+        return;
+    }
+    writeRun(xml, format, text, formatIndex);
+}
+
+void Writer::writeBlock(QXmlStreamWriter &xml, const QTextBlock &block)
+{
+    // A paragraph held as several blocks is one paragraph again.
+    if (!(m_inParagraph && RtfFormat::continuesParagraph(block))) {
+        if (m_inParagraph)
+            xml.writeEndElement();
+        xml.writeStartElement(kW, QStringLiteral("p"));
+        writeParagraphProperties(xml, block);
+        m_inParagraph = true;
+    }
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const QTextCharFormat format = fragment.charFormat();
+        const QString link = format.isAnchor() ? format.anchorHref() : QString();
+        const int field = format.hasProperty(RtfFormat::FieldProperty) ? format.intProperty(RtfFormat::FieldIdProperty) : -1;
+        if (link != m_link || field != m_field) {
+            setField(xml, -1, {});
+            setLink(xml, link);
+            setField(xml, field, format.property(RtfFormat::FieldProperty).toByteArray());
+        }
+        if (format.isImageFormat()) {
+            const QString text = fragment.text();
+            for (qsizetype i = 0; i < text.size(); ++i)
+                writePicture(xml, format.toImageFormat());
+            continue;
+        }
+        const QString text = fragment.text();
+        if (format.hasProperty(RtfFormat::KeptGroupProperty)) {
+            for (qsizetype i = 0; i < text.size(); ++i)
+                writeText(xml, QStringView(text).sliced(i, 1), format);
+        } else {
+            writeText(xml, text, format, fragment.charFormatIndex());
+        }
+    }
+    setField(xml, -1, {});
+    setLink(xml, QString());
+    const QTextBlock next = block.next();
+    if (!(next.isValid() && RtfFormat::continuesParagraph(next))) {
+        if (block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysAfter) {
+            xml.writeStartElement(kW, QStringLiteral("r"));
+            xml.writeEmptyElement(kW, QStringLiteral("br"));
+            xml.writeAttribute(kW, QStringLiteral("type"), QStringLiteral("page"));
+            xml.writeEndElement();
+        }
+        xml.writeEndElement();
+        m_inParagraph = false;
+    }
+}
+
+void Writer::writePicture(QXmlStreamWriter &xml, const QTextImageFormat &format)
+{
+    const DocumentExtras::Picture picture = DocumentExtras::pictureOf(m_document, format);
+    if (picture.bytes.isEmpty())
+        return;
+    const QString key = QString::fromLatin1(picture.bytes.left(64).toHex()) + num(picture.bytes.size())
+                        + num(qHash(picture.bytes));
+    QString id = m_media.value(key);
+    if (id.isEmpty()) {
+        const QString name = QStringLiteral("media/image%1.%2").arg(++m_pictures).arg(QString::fromLatin1(picture.kind));
+        m_zip.add(QStringLiteral("word/") + name, picture.bytes, picture.kind == "png" || picture.kind == "jpeg");
+        id = addRelationship(Image.toString(), name);
+        m_media.insert(key, id);
+    }
+    // Pixels of 96 to the inch: 9525 EMU each.
+    const qint64 cx = qRound64(std::max<qreal>(format.width(), 1) * 9525);
+    const qint64 cy = qRound64(std::max<qreal>(format.height(), 1) * 9525);
+    const QString a = A.toString(), wp = WP.toString(), pic = PIC.toString();
+    xml.writeStartElement(kW, QStringLiteral("r"));
+    xml.writeStartElement(kW, QStringLiteral("drawing"));
+    xml.writeStartElement(wp, QStringLiteral("inline"));
+    xml.writeEmptyElement(wp, QStringLiteral("extent"));
+    xml.writeAttribute(QStringLiteral("cx"), num(cx));
+    xml.writeAttribute(QStringLiteral("cy"), num(cy));
+    xml.writeEmptyElement(wp, QStringLiteral("docPr"));
+    const int drawing = m_drawingId++;
+    xml.writeAttribute(QStringLiteral("id"), num(drawing));
+    xml.writeAttribute(QStringLiteral("name"), QStringLiteral("Obrázek %1").arg(drawing));
+    xml.writeStartElement(a, QStringLiteral("graphic"));
+    xml.writeStartElement(a, QStringLiteral("graphicData"));
+    xml.writeAttribute(QStringLiteral("uri"), pic);
+    xml.writeStartElement(pic, QStringLiteral("pic"));
+    xml.writeStartElement(pic, QStringLiteral("nvPicPr"));
+    xml.writeEmptyElement(pic, QStringLiteral("cNvPr"));
+    xml.writeAttribute(QStringLiteral("id"), num(drawing));
+    xml.writeAttribute(QStringLiteral("name"), QStringLiteral("Obrázek %1").arg(drawing));
+    xml.writeEmptyElement(pic, QStringLiteral("cNvPicPr"));
+    xml.writeEndElement();
+    xml.writeStartElement(pic, QStringLiteral("blipFill"));
+    xml.writeEmptyElement(a, QStringLiteral("blip"));
+    xml.writeAttribute(kR, QStringLiteral("embed"), id);
+    xml.writeStartElement(a, QStringLiteral("stretch"));
+    xml.writeEmptyElement(a, QStringLiteral("fillRect"));
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeStartElement(pic, QStringLiteral("spPr"));
+    xml.writeStartElement(a, QStringLiteral("xfrm"));
+    xml.writeEmptyElement(a, QStringLiteral("off"));
+    xml.writeAttribute(QStringLiteral("x"), QStringLiteral("0"));
+    xml.writeAttribute(QStringLiteral("y"), QStringLiteral("0"));
+    xml.writeEmptyElement(a, QStringLiteral("ext"));
+    xml.writeAttribute(QStringLiteral("cx"), num(cx));
+    xml.writeAttribute(QStringLiteral("cy"), num(cy));
+    xml.writeEndElement();
+    xml.writeStartElement(a, QStringLiteral("prstGeom"));
+    xml.writeAttribute(QStringLiteral("prst"), QStringLiteral("rect"));
+    xml.writeEndElement();
+    xml.writeEndElement(); // spPr
+    xml.writeEndElement(); // pic
+    xml.writeEndElement(); // graphicData
+    xml.writeEndElement(); // graphic
+    xml.writeEndElement(); // inline
+    xml.writeEndElement(); // drawing
+    xml.writeEndElement(); // r
+}
+
+void Writer::writeBorders(QXmlStreamWriter &xml, const QTextTableCellFormat &cell, const QTextTableFormat &table)
+{
+    static constexpr const char *kSides[] = {"top", "bottom", "left", "right"};
+    xml.writeStartElement(kW, QStringLiteral("tcBorders"));
+    for (int side : {0, 2, 1, 3}) { // the order the schema wants
+        const int width = QTextFormat::TableCellTopBorder + side, style = QTextFormat::TableCellTopBorderStyle + side,
+                  brush = QTextFormat::TableCellTopBorderBrush + side;
+        const qreal w = cell.hasProperty(width) ? cell.doubleProperty(width) : table.border();
+        const auto s = cell.hasProperty(style) ? QTextFrameFormat::BorderStyle(cell.intProperty(style)) : table.borderStyle();
+        xml.writeEmptyElement(kW, QString::fromLatin1(kSides[side]));
+        if (w <= 0 || s == QTextFrameFormat::BorderStyle_None) {
+            xml.writeAttribute(kW, QStringLiteral("val"), QStringLiteral("nil"));
+            continue;
+        }
+        xml.writeAttribute(kW, QStringLiteral("val"), QString::fromLatin1(nameOf(kBorderStyles, s, "single")));
+        xml.writeAttribute(kW, QStringLiteral("sz"), num(std::clamp(qRound(w * 6), 2, 96)));
+        xml.writeAttribute(kW, QStringLiteral("space"), QStringLiteral("0"));
+        const QBrush b = cell.hasProperty(brush) ? cell.brushProperty(brush) : table.borderBrush();
+        xml.writeAttribute(kW, QStringLiteral("color"), b.style() == Qt::NoBrush ? QStringLiteral("auto") : hex(b.color()));
+    }
+    xml.writeEndElement();
+}
+
+void Writer::writeTable(QXmlStreamWriter &xml, QTextTable *table)
+{
+    if (m_inParagraph) {
+        xml.writeEndElement();
+        m_inParagraph = false;
+    }
+    const QTextTableFormat format = table->format();
+    const std::vector<int> grid = DocumentExtras::columnWidths(m_document, *table);
+    xml.writeStartElement(kW, QStringLiteral("tbl"));
+    xml.writeStartElement(kW, QStringLiteral("tblPr"));
+    xml.writeEmptyElement(kW, QStringLiteral("tblW"));
+    xml.writeAttribute(kW, QStringLiteral("w"), num(std::accumulate(grid.begin(), grid.end(), 0)));
+    xml.writeAttribute(kW, QStringLiteral("type"), QStringLiteral("dxa"));
+    if (format.alignment() & (Qt::AlignHCenter | Qt::AlignRight)) {
+        xml.writeEmptyElement(kW, QStringLiteral("jc"));
+        xml.writeAttribute(kW, QStringLiteral("val"), format.alignment() & Qt::AlignHCenter ? QStringLiteral("center")
+                                                                                           : QStringLiteral("right"));
+    }
+    xml.writeEmptyElement(kW, QStringLiteral("tblLayout"));
+    xml.writeAttribute(kW, QStringLiteral("type"), QStringLiteral("fixed"));
+    xml.writeStartElement(kW, QStringLiteral("tblCellMar"));
+    for (const char *side : {"left", "right"}) {
+        xml.writeEmptyElement(kW, QString::fromLatin1(side));
+        xml.writeAttribute(kW, QStringLiteral("w"), num(twips(format.cellPadding())));
+        xml.writeAttribute(kW, QStringLiteral("type"), QStringLiteral("dxa"));
+    }
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeStartElement(kW, QStringLiteral("tblGrid"));
+    for (int width : grid) {
+        xml.writeEmptyElement(kW, QStringLiteral("gridCol"));
+        xml.writeAttribute(kW, QStringLiteral("w"), num(width));
+    }
+    xml.writeEndElement();
+    for (int row = 0; row < table->rows(); ++row) {
+        xml.writeStartElement(kW, QStringLiteral("tr"));
+        for (int column = 0; column < table->columns();) {
+            const QTextTableCell cell = table->cellAt(row, column);
+            const int span = std::max(1, cell.columnSpan());
+            const QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
+            xml.writeStartElement(kW, QStringLiteral("tc"));
+            xml.writeStartElement(kW, QStringLiteral("tcPr"));
+            int width = 0;
+            for (int c = column; c < column + span && c < int(grid.size()); ++c)
+                width += grid[size_t(c)];
+            xml.writeEmptyElement(kW, QStringLiteral("tcW"));
+            xml.writeAttribute(kW, QStringLiteral("w"), num(width));
+            xml.writeAttribute(kW, QStringLiteral("type"), QStringLiteral("dxa"));
+            if (span > 1) {
+                xml.writeEmptyElement(kW, QStringLiteral("gridSpan"));
+                xml.writeAttribute(kW, QStringLiteral("val"), num(span));
+            }
+            if (cell.row() != row) {
+                xml.writeEmptyElement(kW, QStringLiteral("vMerge"));
+            } else if (cell.rowSpan() > 1) {
+                xml.writeEmptyElement(kW, QStringLiteral("vMerge"));
+                xml.writeAttribute(kW, QStringLiteral("val"), QStringLiteral("restart"));
+            }
+            writeBorders(xml, cellFormat, format);
+            if (cellFormat.background().style() != Qt::NoBrush) {
+                xml.writeEmptyElement(kW, QStringLiteral("shd"));
+                xml.writeAttribute(kW, QStringLiteral("val"), QStringLiteral("clear"));
+                xml.writeAttribute(kW, QStringLiteral("color"), QStringLiteral("auto"));
+                xml.writeAttribute(kW, QStringLiteral("fill"), hex(cellFormat.background().color()));
+            }
+            if (cellFormat.verticalAlignment() == QTextCharFormat::AlignMiddle
+                || cellFormat.verticalAlignment() == QTextCharFormat::AlignBottom) {
+                xml.writeEmptyElement(kW, QStringLiteral("vAlign"));
+                xml.writeAttribute(kW, QStringLiteral("val"), cellFormat.verticalAlignment() == QTextCharFormat::AlignMiddle
+                                                                  ? QStringLiteral("center")
+                                                                  : QStringLiteral("bottom"));
+            }
+            xml.writeEndElement(); // tcPr
+            bool endsWithParagraph = false;
+            if (cell.row() == row) {
+                for (auto it = cell.begin(); !it.atEnd(); ++it) {
+                    if (auto *nested = qobject_cast<QTextTable *>(it.currentFrame())) {
+                        writeTable(xml, nested);
+                        endsWithParagraph = false;
+                    } else if (!it.currentFrame()) {
+                        writeBlock(xml, it.currentBlock());
+                        endsWithParagraph = true;
+                    }
+                }
+            }
+            if (m_inParagraph) {
+                xml.writeEndElement();
+                m_inParagraph = false;
+            }
+            if (!endsWithParagraph)
+                xml.writeEmptyElement(kW, QStringLiteral("p"));
+            xml.writeEndElement(); // tc
+            column += span;
+        }
+        xml.writeEndElement(); // tr
+    }
+    xml.writeEndElement(); // tbl
+}
+
+void Writer::writeSimpleParagraphs(QXmlStreamWriter &xml, const QStringList &paragraphs, const QString &style)
+{
+    for (const QString &paragraph : paragraphs) {
+        xml.writeStartElement(kW, QStringLiteral("p"));
+        if (!style.isEmpty()) {
+            xml.writeStartElement(kW, QStringLiteral("pPr"));
+            xml.writeEmptyElement(kW, QStringLiteral("pStyle"));
+            xml.writeAttribute(kW, QStringLiteral("val"), style);
+            xml.writeEndElement();
+        }
+        const QStringList pieces = paragraph.split(QChar(DocumentExtras::PageNumberMark));
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            if (i > 0) {
+                xml.writeStartElement(kW, QStringLiteral("fldSimple"));
+                xml.writeAttribute(kW, QStringLiteral("instr"), QStringLiteral(" PAGE "));
+                writeRun(xml, QTextCharFormat(), u"1");
+                xml.writeEndElement();
+            }
+            if (!pieces.at(i).isEmpty())
+                writeRun(xml, QTextCharFormat(), pieces.at(i));
+        }
+        xml.writeEndElement();
+    }
+}
+
+void Writer::writeSection(QXmlStreamWriter &xml)
+{
+    if (m_inParagraph) {
+        xml.writeEndElement();
+        m_inParagraph = false;
+    }
+    xml.writeStartElement(kW, QStringLiteral("sectPr"));
+    bool titlePage = false;
+    int count = 0;
+    using DocumentExtras::RegionKind;
+    for (const DocumentExtras::Region &region : DocumentExtras::regions(m_document)) {
+        const bool header = region.kind == RegionKind::Header || region.kind == RegionKind::HeaderFirst
+                            || region.kind == RegionKind::HeaderLeft;
+        const QString part = QStringLiteral("%1%2.xml").arg(header ? u"header" : u"footer").arg(++count);
+        QByteArray bytes;
+        {
+            QXmlStreamWriter out(&bytes);
+            start(out, header ? "hdr" : "ftr");
+            writeSimpleParagraphs(out, region.paragraphs.isEmpty() ? QStringList{QString()} : region.paragraphs,
+                                  header ? QStringLiteral("Header") : QStringLiteral("Footer"));
+            out.writeEndDocument();
+        }
+        m_zip.add(QStringLiteral("word/") + part, bytes);
+        m_overrides << QStringLiteral("/word/%1|application/vnd.openxmlformats-officedocument.wordprocessingml.%2+xml")
+                           .arg(part, header ? u"header" : u"footer");
+        const QString id = addRelationship(header ? Header.toString() : Footer.toString(), part);
+        xml.writeEmptyElement(kW, header ? QStringLiteral("headerReference") : QStringLiteral("footerReference"));
+        const bool first = region.kind == RegionKind::HeaderFirst || region.kind == RegionKind::FooterFirst;
+        const bool even = region.kind == RegionKind::HeaderLeft || region.kind == RegionKind::FooterLeft;
+        titlePage |= first;
+        xml.writeAttribute(kW, QStringLiteral("type"), first ? QStringLiteral("first") : even ? QStringLiteral("even") : QStringLiteral("default"));
+        xml.writeAttribute(kR, QStringLiteral("id"), id);
+    }
+    const DocumentExtras::PageSetup page = DocumentExtras::pageSetup(m_document);
+    if (!page.stated) {
+        if (titlePage)
+            xml.writeEmptyElement(kW, QStringLiteral("titlePg"));
+        xml.writeEndElement();
+        return;
+    }
+    xml.writeEmptyElement(kW, QStringLiteral("pgSz"));
+    xml.writeAttribute(kW, QStringLiteral("w"), num(page.width));
+    xml.writeAttribute(kW, QStringLiteral("h"), num(page.height));
+    if (page.landscape)
+        xml.writeAttribute(kW, QStringLiteral("orient"), QStringLiteral("landscape"));
+    xml.writeEmptyElement(kW, QStringLiteral("pgMar"));
+    xml.writeAttribute(kW, QStringLiteral("top"), num(page.top));
+    xml.writeAttribute(kW, QStringLiteral("right"), num(page.right));
+    xml.writeAttribute(kW, QStringLiteral("bottom"), num(page.bottom));
+    xml.writeAttribute(kW, QStringLiteral("left"), num(page.left));
+    xml.writeAttribute(kW, QStringLiteral("header"), QStringLiteral("720"));
+    xml.writeAttribute(kW, QStringLiteral("footer"), QStringLiteral("720"));
+    xml.writeAttribute(kW, QStringLiteral("gutter"), QStringLiteral("0"));
+    if (titlePage)
+        xml.writeEmptyElement(kW, QStringLiteral("titlePg"));
+    xml.writeEndElement();
+}
+
+QByteArray Writer::stylesXml()
+{
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    start(xml, "styles");
+    xml.writeStartElement(kW, QStringLiteral("docDefaults"));
+    xml.writeStartElement(kW, QStringLiteral("rPrDefault"));
+    xml.writeStartElement(kW, QStringLiteral("rPr"));
+    const auto [family, size] = DocumentExtras::baseLook(m_document);
+    xml.writeEmptyElement(kW, QStringLiteral("rFonts"));
+    for (const char *slot : {"ascii", "hAnsi", "cs"})
+        xml.writeAttribute(kW, QString::fromLatin1(slot), family);
+    const int halfPoints = qRound(size * 2);
+    xml.writeEmptyElement(kW, QStringLiteral("sz"));
+    xml.writeAttribute(kW, QStringLiteral("val"), num(halfPoints));
+    xml.writeEmptyElement(kW, QStringLiteral("szCs"));
+    xml.writeAttribute(kW, QStringLiteral("val"), num(halfPoints));
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeStartElement(kW, QStringLiteral("pPrDefault"));
+    xml.writeEmptyElement(kW, QStringLiteral("pPr"));
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeStartElement(kW, QStringLiteral("style"));
+    xml.writeAttribute(kW, QStringLiteral("type"), QStringLiteral("paragraph"));
+    xml.writeAttribute(kW, QStringLiteral("default"), QStringLiteral("1"));
+    xml.writeAttribute(kW, QStringLiteral("styleId"), QStringLiteral("Normal"));
+    xml.writeEmptyElement(kW, QStringLiteral("name"));
+    xml.writeAttribute(kW, QStringLiteral("val"), QStringLiteral("Normal"));
+    xml.writeEndElement();
+    // Headers and footers, with the stops word processors give them: the
+    // middle and the right edge of the text.
+    const DocumentExtras::PageSetup page = DocumentExtras::pageSetup(m_document);
+    const int textWidth = std::max(1440, page.width - page.left - page.right);
+    for (const char *name : {"Header", "Footer"}) {
+        xml.writeStartElement(kW, QStringLiteral("style"));
+        xml.writeAttribute(kW, QStringLiteral("type"), QStringLiteral("paragraph"));
+        xml.writeAttribute(kW, QStringLiteral("styleId"), QString::fromLatin1(name));
+        xml.writeEmptyElement(kW, QStringLiteral("name"));
+        xml.writeAttribute(kW, QStringLiteral("val"), QString::fromLatin1(name).toLower());
+        xml.writeEmptyElement(kW, QStringLiteral("basedOn"));
+        xml.writeAttribute(kW, QStringLiteral("val"), QStringLiteral("Normal"));
+        xml.writeStartElement(kW, QStringLiteral("pPr"));
+        xml.writeStartElement(kW, QStringLiteral("tabs"));
+        for (const auto &[kind, position] : {std::pair{"center", textWidth / 2}, std::pair{"right", textWidth}}) {
+            xml.writeEmptyElement(kW, QStringLiteral("tab"));
+            xml.writeAttribute(kW, QStringLiteral("val"), QString::fromLatin1(kind));
+            xml.writeAttribute(kW, QStringLiteral("pos"), num(position));
+        }
+        xml.writeEndElement();
+        xml.writeEndElement();
+        xml.writeEndElement();
+    }
+    xml.writeEndDocument();
+    return bytes;
+}
+
+QByteArray Writer::numberingXml()
+{
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    start(xml, "numbering");
+    for (const Numbering &numbering : std::as_const(m_numberings)) {
+        xml.writeStartElement(kW, QStringLiteral("abstractNum"));
+        xml.writeAttribute(kW, QStringLiteral("abstractNumId"), num(numbering.numId));
+        for (int level = 0; level < 9; ++level) {
+            const QTextListFormat &format = numbering.levels[level];
+            const bool bullet = format.propertyCount() > 0 && format.style() >= QTextListFormat::ListSquare
+                                && format.style() <= QTextListFormat::ListDisc;
+            xml.writeStartElement(kW, QStringLiteral("lvl"));
+            xml.writeAttribute(kW, QStringLiteral("ilvl"), num(level));
+            xml.writeEmptyElement(kW, QStringLiteral("start"));
+            xml.writeAttribute(kW, QStringLiteral("val"),
+                               num(format.hasProperty(RtfFormat::ListStartProperty) ? format.intProperty(RtfFormat::ListStartProperty) : 1));
+            xml.writeEmptyElement(kW, QStringLiteral("numFmt"));
+            xml.writeAttribute(kW, QStringLiteral("val"), bullet ? QStringLiteral("bullet")
+                                                                 : QString::fromLatin1(nameOf(kListFormats, format.style(), "decimal")));
+            QString text;
+            if (bullet) {
+                text = format.stringProperty(RtfFormat::ListBulletProperty);
+                if (text.isEmpty())
+                    text = format.style() == QTextListFormat::ListCircle   ? QStringLiteral("◦")
+                           : format.style() == QTextListFormat::ListSquare ? QStringLiteral("▪")
+                                                                           : QStringLiteral("•");
+            } else {
+                const bool stated = format.propertyCount() > 0;
+                text = (stated ? format.numberPrefix() : QString()) + QStringLiteral("%%1").arg(level + 1)
+                       + (stated ? format.numberSuffix() : QStringLiteral("."));
+            }
+            xml.writeEmptyElement(kW, QStringLiteral("lvlText"));
+            xml.writeAttribute(kW, QStringLiteral("val"), text);
+            xml.writeEmptyElement(kW, QStringLiteral("lvlJc"));
+            xml.writeAttribute(kW, QStringLiteral("val"), QStringLiteral("left"));
+            xml.writeStartElement(kW, QStringLiteral("pPr"));
+            const auto placement = numbering.placement[level].value_or(std::pair<int, int>{720 * (level + 1), -360});
+            xml.writeEmptyElement(kW, QStringLiteral("ind"));
+            xml.writeAttribute(kW, QStringLiteral("left"), num(placement.first));
+            if (placement.second < 0)
+                xml.writeAttribute(kW, QStringLiteral("hanging"), num(-placement.second));
+            else
+                xml.writeAttribute(kW, QStringLiteral("firstLine"), num(placement.second));
+            xml.writeEndElement();
+            xml.writeEndElement();
+        }
+        xml.writeEndElement();
+    }
+    for (const Numbering &numbering : std::as_const(m_numberings)) {
+        xml.writeStartElement(kW, QStringLiteral("num"));
+        xml.writeAttribute(kW, QStringLiteral("numId"), num(numbering.numId));
+        xml.writeEmptyElement(kW, QStringLiteral("abstractNumId"));
+        xml.writeAttribute(kW, QStringLiteral("val"), num(numbering.numId));
+        xml.writeEndElement();
+    }
+    xml.writeEndDocument();
+    return bytes;
+}
+
+QByteArray Writer::notesXml(bool endnotes)
+{
+    const QString element = endnotes ? QStringLiteral("endnote") : QStringLiteral("footnote");
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    start(xml, endnotes ? "endnotes" : "footnotes");
+    for (const char *type : {"separator", "continuationSeparator"}) {
+        xml.writeStartElement(kW, element);
+        xml.writeAttribute(kW, QStringLiteral("type"), QString::fromLatin1(type));
+        xml.writeAttribute(kW, QStringLiteral("id"), type == std::string_view("separator") ? QStringLiteral("0") : QStringLiteral("1"));
+        xml.writeStartElement(kW, QStringLiteral("p"));
+        xml.writeStartElement(kW, QStringLiteral("r"));
+        xml.writeEmptyElement(kW, QString::fromLatin1(type));
+        xml.writeEndElement();
+        xml.writeEndElement();
+        xml.writeEndElement();
+    }
+    int id = 1;
+    for (const auto &[endnote, paragraphs] : std::as_const(m_notes)) {
+        if (endnote != endnotes)
+            continue;
+        xml.writeStartElement(kW, element);
+        xml.writeAttribute(kW, QStringLiteral("id"), num(++id));
+        const QStringList texts = paragraphs.isEmpty() ? QStringList{QString()} : paragraphs;
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            xml.writeStartElement(kW, QStringLiteral("p"));
+            if (i == 0) {
+                xml.writeStartElement(kW, QStringLiteral("r"));
+                xml.writeStartElement(kW, QStringLiteral("rPr"));
+                xml.writeEmptyElement(kW, QStringLiteral("vertAlign"));
+                xml.writeAttribute(kW, QStringLiteral("val"), QStringLiteral("superscript"));
+                xml.writeEndElement();
+                xml.writeEmptyElement(kW, endnotes ? QStringLiteral("endnoteRef") : QStringLiteral("footnoteRef"));
+                xml.writeEndElement();
+            }
+            if (!texts.at(i).isEmpty())
+                writeRun(xml, QTextCharFormat(), texts.at(i));
+            xml.writeEndElement();
+        }
+        xml.writeEndElement();
+    }
+    xml.writeEndDocument();
+    return bytes;
+}
+
+QByteArray Writer::coreXml()
+{
+    static const DocumentExtras::InfoElements kElements = {{
+        {DC, u"title"}, {DC, u"subject"}, {DC, u"creator"}, {CP, u"keywords"}, {DC, u"description"}, {CP, u"lastModifiedBy"},
+    }};
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    xml.writeStartDocument(QStringLiteral("1.0"), true);
+    xml.writeNamespace(CP.toString(), QStringLiteral("cp"));
+    xml.writeNamespace(DC.toString(), QStringLiteral("dc"));
+    xml.writeNamespace(DCTERMS.toString(), QStringLiteral("dcterms"));
+    xml.writeStartElement(CP.toString(), QStringLiteral("coreProperties"));
+    DocumentExtras::writeInfo(xml, m_document, kElements);
+    xml.writeEndDocument();
+    return bytes;
+}
+
+QByteArray Writer::contentTypesXml()
+{
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    xml.writeStartDocument(QStringLiteral("1.0"), true);
+    xml.writeDefaultNamespace(CT.toString());
+    xml.writeStartElement(CT.toString(), QStringLiteral("Types"));
+    static constexpr std::pair<const char *, const char *> kDefaults[] = {
+        {"rels", "application/vnd.openxmlformats-package.relationships+xml"}, {"xml", "application/xml"},
+        {"png", "image/png"}, {"jpeg", "image/jpeg"}, {"emf", "image/x-emf"}, {"wmf", "image/x-wmf"},
+    };
+    for (const auto &[extension, type] : kDefaults) {
+        xml.writeEmptyElement(CT.toString(), QStringLiteral("Default"));
+        xml.writeAttribute(QStringLiteral("Extension"), QString::fromLatin1(extension));
+        xml.writeAttribute(QStringLiteral("ContentType"), QString::fromLatin1(type));
+    }
+    QStringList overrides = m_overrides;
+    overrides << QStringLiteral("/word/document.xml|application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml")
+              << QStringLiteral("/docProps/core.xml|application/vnd.openxmlformats-package.core-properties+xml");
+    for (const QString &entry : std::as_const(overrides)) {
+        xml.writeEmptyElement(CT.toString(), QStringLiteral("Override"));
+        xml.writeAttribute(QStringLiteral("PartName"), entry.section(u'|', 0, 0));
+        xml.writeAttribute(QStringLiteral("ContentType"), entry.section(u'|', 1));
+    }
+    xml.writeEndDocument();
+    return bytes;
+}
+
+QByteArray Writer::relationshipsXml()
+{
+    QByteArray bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                       "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    for (const QString &element : std::as_const(m_relationships))
+        bytes += element.toUtf8();
+    return bytes + "</Relationships>";
+}
+
+} // namespace
+
+QByteArray DocxWriter::write(const QTextDocument &document)
+{
+    return Writer(document).run();
+}
+
+unsigned DocxWriter::unwritable(const QTextDocument &document)
+{
+    return DocumentExtras::unwritable(document, true);
+}

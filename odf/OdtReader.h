@@ -1,0 +1,97 @@
+// Reads an OpenDocument text into a QTextDocument through the RTF reader's
+// document builder, styles resolved into the formats they give; what has no
+// place in the model is recorded as lost (RtfLoss) so that saving asks first.
+#pragma once
+
+#include "archive/ZipReader.h"
+#include "rtf/RtfDocumentBuilder.h"
+
+#include <QHash>
+#include <QString>
+#include <QTextCharFormat>
+#include <QTextListFormat>
+
+#include <optional>
+#include <vector>
+
+class PackageXml;
+
+class OdtReader
+{
+public:
+    static void read(QByteArrayView bytes, QTextDocument &document);
+
+private:
+    struct Style
+    {
+        QString parent;
+        QTextCharFormat chars;
+        QTextBlockFormat block;
+        QTextTableCellFormat cell;
+        QString listStyle;
+        int columnWidth = 0; // twips, of a table column
+        bool named = false; // one of the document's own styles, not an automatic one
+    };
+
+    struct ListLevel
+    {
+        QTextListFormat format;
+        int left = 0, indent = 0; // twips: where the paragraph's text and its number go
+        bool placed = false;
+    };
+
+    OdtReader(QByteArrayView bytes, QTextDocument &document);
+    void run();
+    void readStyles(PackageXml &xml, bool automatic);
+    void readStyle(PackageXml &xml, const QString &family, const QString &name, bool named);
+    // Records the loss of a style's name where the text uses one of its own.
+    void noteStyleUsed(const QString &family, const QString &name);
+    void readListStyle(PackageXml &xml);
+    void readMasterPage(PackageXml &xml);
+    void readPageLayout(PackageXml &xml);
+    void readMeta(const QString &part);
+    void readText(PackageXml &xml, int tableDepth);
+    void readParagraph(PackageXml &xml, int tableDepth, bool endsCell);
+    void readInline(PackageXml &xml, int tableDepth, const QTextBlockFormat &block, const QTextCharFormat &chars);
+    void readFrame(PackageXml &xml, int tableDepth, const QTextBlockFormat &block, const QTextCharFormat &chars);
+    void readNote(PackageXml &xml, int tableDepth, const QTextBlockFormat &block, const QTextCharFormat &chars);
+    void readTable(PackageXml &xml, int tableDepth);
+    void readCharProperties(PackageXml &xml, QTextCharFormat &format);
+    void readBlockProperties(PackageXml &xml, QTextBlockFormat &format);
+    void flushPending(int tableDepth);
+
+    QTextCharFormat chars(const QString &family, const QString &name);
+    QTextBlockFormat block(const QString &name);
+    QTextCharFormat finalChars(QTextCharFormat format) const;
+    const Style *style(const QString &family, const QString &name) const;
+
+    ZipReader m_zip;
+    QTextDocument &m_document;
+    std::optional<RtfDocumentBuilder> m_builder;
+    QHash<QString, QString> m_fonts;
+    QHash<QString, Style> m_styles; // "family/name"
+    QHash<QString, std::vector<ListLevel>> m_listStyles;
+    QHash<QString, std::array<int, 6>> m_pageLayouts; // width, height, left, right, top, bottom
+    QString m_masterLayout;
+    QList<std::pair<int, QStringList>> m_regions; // DocumentExtras::RegionKind, paragraphs
+    // The lists open around the current paragraph: their style, and the
+    // builder's list for each level used.
+    struct OpenList
+    {
+        QString style;
+        bool continued = false;
+    };
+    std::vector<OpenList> m_openLists;
+    QHash<QString, std::vector<int>> m_listInstances; // list style -> builder list by level
+    bool m_listItemStarted = false;
+    struct Pending
+    {
+        QTextBlockFormat block;
+        QTextCharFormat mark;
+        int list = -1;
+    };
+    std::optional<Pending> m_pending;
+    QString m_link;
+    int m_noteMarks = 0;
+    unsigned m_losses = 0;
+};

@@ -1,0 +1,966 @@
+#include "odf/OdtWriter.h"
+
+#include "archive/DocumentExtras.h"
+#include "archive/ZipWriter.h"
+#include "odf/OdfNames.h"
+#include "rtf/RtfFormat.h"
+
+#include <QHash>
+#include <QSet>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextList>
+#include <QTextTable>
+#include <QXmlStreamWriter>
+
+#include <map>
+#include <numeric>
+#include <optional>
+#include <tuple>
+
+using namespace OdfNames;
+
+namespace {
+
+const QString kOffice = OFFICE.toString(), kStyle = STYLE.toString(), kText = TEXT.toString(),
+              kTable = TABLE.toString(), kDraw = DRAW.toString(), kFo = FO.toString(), kSvg = SVG.toString(),
+              kXlink = XLINK.toString(), kDc = DC.toString(), kMeta = META.toString(),
+              kManifest = MANIFEST.toString();
+
+constexpr std::pair<int, const char *> kUnderlines[] = {
+    {QTextCharFormat::SingleUnderline, "solid"},     {QTextCharFormat::DashUnderline, "dash"},
+    {QTextCharFormat::DotLine, "dotted"},            {QTextCharFormat::DashDotLine, "dot-dash"},
+    {QTextCharFormat::DashDotDotLine, "dot-dot-dash"}, {QTextCharFormat::WaveUnderline, "wave"},
+};
+
+constexpr std::pair<int, const char *> kBorderStyles[] = {
+    {QTextFrameFormat::BorderStyle_Solid, "solid"},   {QTextFrameFormat::BorderStyle_Double, "double"},
+    {QTextFrameFormat::BorderStyle_Dotted, "dotted"}, {QTextFrameFormat::BorderStyle_Dashed, "dashed"},
+    {QTextFrameFormat::BorderStyle_Groove, "groove"}, {QTextFrameFormat::BorderStyle_Ridge, "ridge"},
+    {QTextFrameFormat::BorderStyle_Inset, "inset"},   {QTextFrameFormat::BorderStyle_Outset, "outset"},
+};
+
+constexpr std::pair<int, const char *> kTabKinds[] = {
+    {QTextOption::LeftTab, "left"}, {QTextOption::CenterTab, "center"}, {QTextOption::RightTab, "right"},
+    {QTextOption::DelimiterTab, "char"},
+};
+
+// The leaders in the order of RtfFormat::kTabLeaders: style and text.
+constexpr std::pair<const char *, const char *> kTabLeaders[] = {
+    {"dotted", "."}, {"solid", "-"}, {"solid", "_"}, {"solid", "_"}, {"solid", "="}, {"dotted", "·"}};
+
+template <size_t N>
+const char *nameOf(const std::pair<int, const char *> (&table)[N], int key, const char *fallback)
+{
+    for (const auto &entry : table) {
+        if (entry.first == key)
+            return entry.second;
+    }
+    return fallback;
+}
+
+// In points: twips are twentieths of them, so lengths go and come back exact.
+QString lengthOfTwips(int twips)
+{
+    return QString::number(twips / 20.0, 'f', 2) + QStringLiteral("pt");
+}
+
+QString length(qreal pixels)
+{
+    return lengthOfTwips(RtfFormat::twipsOfPixels(pixels));
+}
+
+QString points(qreal value)
+{
+    return QString::number(value, 'g', 6) + QStringLiteral("pt");
+}
+
+// An automatic style: its family, and its properties as written.
+struct AutoStyle
+{
+    QString name;
+    QString family;
+    QString parent;
+    QXmlStreamAttributes text, paragraph, cell, column, table, graphic;
+    QList<QXmlStreamAttributes> tabs;
+};
+
+QString keyOf(const AutoStyle &style)
+{
+    QString key = style.family + u'|' + style.parent;
+    for (const QXmlStreamAttributes *group : {&style.text, &style.paragraph, &style.cell, &style.column, &style.table, &style.graphic}) {
+        key += u'|';
+        for (const QXmlStreamAttribute &a : *group)
+            key += a.name().toString() + QLatin1Char('=') + a.value().toString() + QLatin1Char(';');
+    }
+    for (const QXmlStreamAttributes &tab : style.tabs) {
+        key += u'/';
+        for (const QXmlStreamAttribute &a : tab)
+            key += a.name().toString() + QLatin1Char('=') + a.value().toString() + QLatin1Char(';');
+    }
+    return key;
+}
+
+class Writer
+{
+public:
+    explicit Writer(const QTextDocument &document)
+        : m_document(document)
+    {
+    }
+
+    QByteArray run();
+
+private:
+    struct ListGroup
+    {
+        QString style;
+        QList<QTextListFormat> levels{10};
+        // Where each level puts its text and number (twips), taken from its
+        // first paragraph, so that paragraphs placed so need no indent of
+        // their own.
+        QList<std::optional<std::pair<int, int>>> placement{10};
+        bool opened = false;
+    };
+
+    QString styleName(AutoStyle style, const char *prefix);
+    QXmlStreamAttributes textProperties(const QTextCharFormat &format);
+    QString paragraphStyle(const QTextBlock &block);
+    QString textStyle(const QTextCharFormat &format);
+    void writeFrame(QXmlStreamWriter &xml, QTextFrame *frame);
+    void writeBlock(QXmlStreamWriter &xml, const QTextBlock &block);
+    void writeFragments(QXmlStreamWriter &xml, const QTextBlock &block);
+    void writeText(QXmlStreamWriter &xml, QStringView text);
+    void writePicture(QXmlStreamWriter &xml, const QTextImageFormat &format);
+    void writeTable(QXmlStreamWriter &xml, QTextTable *table);
+    void placeInList(QXmlStreamWriter &xml, const QTextBlock &block);
+    void closeLists(QXmlStreamWriter &xml, int depth = 0);
+    void setLink(QXmlStreamWriter &xml, const QString &href);
+    int groupOf(const QTextList *list);
+    void writeAutomaticStyles(QXmlStreamWriter &xml);
+    void writeFontFaces(QXmlStreamWriter &xml);
+    QByteArray contentXml(const QByteArray &body);
+    QByteArray stylesXml();
+    QByteArray metaXml();
+    QByteArray manifestXml();
+    void declareNamespaces(QXmlStreamWriter &xml);
+
+    const QTextDocument &m_document;
+    ZipWriter m_zip;
+    QHash<QString, int> m_styleIndex; // key -> index in m_styles
+    QHash<int, QString> m_textStyles; // the document's char format index -> style
+    std::map<std::tuple<int, const QTextList *, int>, QString> m_paragraphStyles;
+    QList<AutoStyle> m_styles;
+    QHash<QString, int> m_prefixCounts;
+    QSet<QString> m_fonts;
+    QHash<const QTextList *, int> m_groupOf;
+    QList<ListGroup> m_groups;
+    int m_lastGroup = -1;
+    // The lists open around the paragraph being written, and whether each
+    // has an item open.
+    int m_openGroup = -1;
+    std::vector<bool> m_itemOpen;
+    QString m_link;
+    bool m_inParagraph = false;
+    int m_notes = 0;
+    int m_pictures = 0;
+    int m_frames = 0;
+    int m_tables = 0;
+    QHash<QString, QString> m_media; // bytes' key -> part
+    QStringList m_manifest; // path|type
+};
+
+void Writer::declareNamespaces(QXmlStreamWriter &xml)
+{
+    xml.writeNamespace(kOffice, QStringLiteral("office"));
+    xml.writeNamespace(kStyle, QStringLiteral("style"));
+    xml.writeNamespace(kText, QStringLiteral("text"));
+    xml.writeNamespace(kTable, QStringLiteral("table"));
+    xml.writeNamespace(kDraw, QStringLiteral("draw"));
+    xml.writeNamespace(kFo, QStringLiteral("fo"));
+    xml.writeNamespace(kXlink, QStringLiteral("xlink"));
+    xml.writeNamespace(kSvg, QStringLiteral("svg"));
+    xml.writeNamespace(kDc, QStringLiteral("dc"));
+    xml.writeNamespace(kMeta, QStringLiteral("meta"));
+}
+
+QString Writer::styleName(AutoStyle style, const char *prefix)
+{
+    const QString key = keyOf(style);
+    if (const auto it = m_styleIndex.constFind(key); it != m_styleIndex.constEnd())
+        return m_styles.at(*it).name;
+    style.name = QString::fromLatin1(prefix) + QString::number(++m_prefixCounts[QString::fromLatin1(prefix)]);
+    m_styleIndex.insert(key, int(m_styles.size()));
+    m_styles.append(style);
+    return style.name;
+}
+
+QXmlStreamAttributes Writer::textProperties(const QTextCharFormat &format)
+{
+    QXmlStreamAttributes a;
+    const QStringList families = format.fontFamilies().toStringList();
+    if (!families.isEmpty() && !families.first().isEmpty()) {
+        m_fonts.insert(families.first());
+        a.append(kStyle, QStringLiteral("font-name"), families.first());
+        if (families.size() > 1 && !families.at(1).isEmpty()) {
+            m_fonts.insert(families.at(1));
+            a.append(kStyle, QStringLiteral("font-name-asian"), families.at(1));
+        }
+    }
+    if (format.hasProperty(QTextFormat::FontPointSize) && format.fontPointSize() > 0) {
+        a.append(kFo, QStringLiteral("font-size"), points(format.fontPointSize()));
+        a.append(kStyle, QStringLiteral("font-size-asian"), points(format.fontPointSize()));
+        a.append(kStyle, QStringLiteral("font-size-complex"), points(format.fontPointSize()));
+    }
+    if (format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().style() != Qt::NoBrush)
+        a.append(kFo, QStringLiteral("color"), format.foreground().color().name());
+    if (format.hasProperty(QTextFormat::FontWeight)) {
+        const QString weight = format.fontWeight() >= QFont::DemiBold ? QStringLiteral("bold") : QStringLiteral("normal");
+        a.append(kFo, QStringLiteral("font-weight"), weight);
+        a.append(kStyle, QStringLiteral("font-weight-asian"), weight);
+    }
+    if (format.hasProperty(QTextFormat::FontItalic)) {
+        const QString style = format.fontItalic() ? QStringLiteral("italic") : QStringLiteral("normal");
+        a.append(kFo, QStringLiteral("font-style"), style);
+        a.append(kStyle, QStringLiteral("font-style-asian"), style);
+    }
+    if (format.hasProperty(QTextFormat::TextUnderlineStyle) && !RtfFormat::underlineIsHiddenMark(format)) {
+        const char *style = nameOf(kUnderlines, format.underlineStyle(), "none");
+        a.append(kStyle, QStringLiteral("text-underline-style"), QString::fromLatin1(style));
+        if (format.underlineStyle() != QTextCharFormat::NoUnderline) {
+            a.append(kStyle, QStringLiteral("text-underline-width"), QStringLiteral("auto"));
+            a.append(kStyle, QStringLiteral("text-underline-color"), QStringLiteral("font-color"));
+        }
+    }
+    if (format.hasProperty(QTextFormat::FontStrikeOut))
+        a.append(kStyle, QStringLiteral("text-line-through-style"), format.fontStrikeOut() ? QStringLiteral("solid") : QStringLiteral("none"));
+    if (format.hasProperty(RtfFormat::RaiseProperty) && format.fontPointSize() > 0) {
+        const int percent = qRound(format.intProperty(RtfFormat::RaiseProperty) * 50 / format.fontPointSize());
+        a.append(kStyle, QStringLiteral("text-position"), QStringLiteral("%1% 100%").arg(percent));
+    } else if (format.verticalAlignment() == QTextCharFormat::AlignSuperScript) {
+        a.append(kStyle, QStringLiteral("text-position"), QStringLiteral("super 58%"));
+    } else if (format.verticalAlignment() == QTextCharFormat::AlignSubScript) {
+        a.append(kStyle, QStringLiteral("text-position"), QStringLiteral("sub 58%"));
+    }
+    if (format.background().style() != Qt::NoBrush)
+        a.append(kFo, QStringLiteral("background-color"), format.background().color().name());
+    if (format.boolProperty(RtfFormat::HiddenProperty))
+        a.append(kText, QStringLiteral("display"), QStringLiteral("none"));
+    if (format.fontCapitalization() == QFont::SmallCaps)
+        a.append(kFo, QStringLiteral("font-variant"), QStringLiteral("small-caps"));
+    else if (format.fontCapitalization() == QFont::AllUppercase)
+        a.append(kFo, QStringLiteral("text-transform"), QStringLiteral("uppercase"));
+    return a;
+}
+
+QString Writer::textStyle(const QTextCharFormat &format)
+{
+    AutoStyle style;
+    style.family = QStringLiteral("text");
+    style.text = textProperties(format);
+    if (style.text.isEmpty())
+        return {};
+    return styleName(style, "T");
+}
+
+QString Writer::paragraphStyle(const QTextBlock &block)
+{
+    const QTextBlockFormat format = block.blockFormat();
+    AutoStyle style;
+    style.family = QStringLiteral("paragraph");
+    style.parent = QStringLiteral("Standard");
+    QXmlStreamAttributes &p = style.paragraph;
+    if (format.hasProperty(QTextFormat::BlockAlignment)) {
+        const Qt::Alignment alignment = format.alignment() & Qt::AlignHorizontal_Mask;
+        p.append(kFo, QStringLiteral("text-align"), alignment & Qt::AlignHCenter ? QStringLiteral("center")
+                                                    : alignment & Qt::AlignJustify ? QStringLiteral("justify")
+                                                    : alignment & Qt::AlignRight   ? QStringLiteral("end")
+                                                                                   : QStringLiteral("start"));
+    }
+    qreal left = format.leftMargin(), first = format.textIndent();
+    const QTextList *list = block.textList();
+    if (list && list->format().indent() > 0 && !format.hasProperty(QTextFormat::TextIndent)) {
+        left += list->format().indent() * m_document.indentWidth();
+        first = -qMin<qreal>(m_document.indentWidth(), left);
+    }
+    bool placedByList = false;
+    if (list) {
+        ListGroup &group = m_groups[groupOf(list)];
+        auto &placement = group.placement[DocumentExtras::listLevel(*list)];
+        const std::pair<int, int> own{RtfFormat::twipsOfPixels(left), RtfFormat::twipsOfPixels(first)};
+        if (!placement)
+            placement = own;
+        placedByList = *placement == own;
+    }
+    if (left != 0 && !placedByList)
+        p.append(kFo, QStringLiteral("margin-left"), length(left));
+    if (format.rightMargin() != 0)
+        p.append(kFo, QStringLiteral("margin-right"), length(format.rightMargin()));
+    if (first != 0 && !placedByList)
+        p.append(kFo, QStringLiteral("text-indent"), length(first));
+    if (format.hasProperty(QTextFormat::BlockTopMargin))
+        p.append(kFo, QStringLiteral("margin-top"), length(format.topMargin()));
+    if (format.hasProperty(QTextFormat::BlockBottomMargin))
+        p.append(kFo, QStringLiteral("margin-bottom"), length(format.bottomMargin()));
+    switch (format.lineHeightType()) {
+    case QTextBlockFormat::ProportionalHeight:
+        p.append(kFo, QStringLiteral("line-height"), QString::number(qRound(format.lineHeight())) + u'%');
+        break;
+    case QTextBlockFormat::FixedHeight:
+        p.append(kFo, QStringLiteral("line-height"), length(format.lineHeight()));
+        break;
+    case QTextBlockFormat::MinimumHeight:
+        p.append(kStyle, QStringLiteral("line-height-at-least"), length(format.lineHeight()));
+        break;
+    default:
+        break;
+    }
+    if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+        p.append(kFo, QStringLiteral("break-before"), QStringLiteral("page"));
+    if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysAfter)
+        p.append(kFo, QStringLiteral("break-after"), QStringLiteral("page"));
+    if (format.nonBreakableLines())
+        p.append(kFo, QStringLiteral("keep-together"), QStringLiteral("always"));
+    if (format.boolProperty(RtfFormat::KeepWithNextProperty))
+        p.append(kFo, QStringLiteral("keep-with-next"), QStringLiteral("always"));
+    const QString leaders = format.stringProperty(RtfFormat::TabLeadersProperty);
+    const QList<QTextOption::Tab> tabs = format.tabPositions();
+    for (qsizetype i = 0; i < tabs.size(); ++i) {
+        QXmlStreamAttributes tab;
+        tab.append(kStyle, QStringLiteral("position"), length(tabs[i].position));
+        tab.append(kStyle, QStringLiteral("type"), QString::fromLatin1(nameOf(kTabKinds, tabs[i].type, "left")));
+        if (tabs[i].type == QTextOption::DelimiterTab)
+            tab.append(kStyle, QStringLiteral("char"), tabs[i].delimiter.isNull() ? QStringLiteral(",") : QString(tabs[i].delimiter));
+        const int leader = leaders.size() > i ? leaders.at(i).unicode() - u'1' : -1;
+        if (leader >= 0 && leader < int(std::size(kTabLeaders))) {
+            tab.append(kStyle, QStringLiteral("leader-style"), QString::fromLatin1(kTabLeaders[leader].first));
+            tab.append(kStyle, QStringLiteral("leader-text"), QString::fromUtf8(kTabLeaders[leader].second));
+        }
+        style.tabs.append(tab);
+    }
+    // The look of an empty paragraph; a cell's first one carries the cell's
+    // background, which is no text's.
+    if (block.length() <= 1) {
+        QTextCharFormat mark = block.charFormat();
+        mark.clearBackground();
+        style.text = textProperties(mark);
+    }
+    return styleName(style, "P");
+}
+
+// Lists nested in the one before number as its deeper levels.
+int Writer::groupOf(const QTextList *list)
+{
+    if (const auto it = m_groupOf.constFind(list); it != m_groupOf.constEnd())
+        return *it;
+    const int level = DocumentExtras::listLevel(*list);
+    if (m_lastGroup < 0 || level == 0 || m_groups[m_lastGroup].levels[level].propertyCount() > 0) {
+        m_groups.append(ListGroup{QStringLiteral("L%1").arg(m_groups.size() + 1)});
+        m_lastGroup = int(m_groups.size()) - 1;
+    }
+    m_groups[m_lastGroup].levels[level] = list->format();
+    m_groupOf.insert(list, m_lastGroup);
+    return m_lastGroup;
+}
+
+void Writer::closeLists(QXmlStreamWriter &xml, int depth)
+{
+    while (int(m_itemOpen.size()) > depth) {
+        if (m_itemOpen.back())
+            xml.writeEndElement(); // list-item
+        xml.writeEndElement(); // list
+        m_itemOpen.pop_back();
+    }
+    if (depth == 0)
+        m_openGroup = -1;
+}
+
+void Writer::placeInList(QXmlStreamWriter &xml, const QTextBlock &block)
+{
+    const QTextList *list = block.textList();
+    if (!list) {
+        closeLists(xml);
+        return;
+    }
+    const int group = groupOf(list);
+    const int depth = DocumentExtras::listLevel(*list) + 1;
+    if (group != m_openGroup)
+        closeLists(xml);
+    closeLists(xml, depth);
+    if (int(m_itemOpen.size()) == depth && m_itemOpen.back()) {
+        xml.writeEndElement();
+        m_itemOpen.back() = false;
+    }
+    while (int(m_itemOpen.size()) < depth) {
+        if (!m_itemOpen.empty() && !m_itemOpen.back()) {
+            xml.writeStartElement(kText, QStringLiteral("list-item"));
+            m_itemOpen.back() = true;
+        }
+        xml.writeStartElement(kText, QStringLiteral("list"));
+        if (m_itemOpen.empty()) {
+            xml.writeAttribute(kText, QStringLiteral("style-name"), m_groups[group].style);
+            if (m_groups[group].opened)
+                xml.writeAttribute(kText, QStringLiteral("continue-numbering"), QStringLiteral("true"));
+            m_groups[group].opened = true;
+        }
+        m_itemOpen.push_back(false);
+    }
+    xml.writeStartElement(kText, QStringLiteral("list-item"));
+    m_itemOpen.back() = true;
+    m_openGroup = group;
+}
+
+void Writer::writeFrame(QXmlStreamWriter &xml, QTextFrame *frame)
+{
+    for (auto it = frame->begin(); !it.atEnd(); ++it) {
+        if (QTextFrame *child = it.currentFrame()) {
+            if (auto *table = qobject_cast<QTextTable *>(child))
+                writeTable(xml, table);
+            else
+                writeFrame(xml, child);
+        } else {
+            writeBlock(xml, it.currentBlock());
+        }
+    }
+}
+
+void Writer::setLink(QXmlStreamWriter &xml, const QString &href)
+{
+    if (href == m_link)
+        return;
+    if (!m_link.isEmpty())
+        xml.writeEndElement();
+    m_link = href;
+    if (href.isEmpty())
+        return;
+    xml.writeStartElement(kText, QStringLiteral("a"));
+    xml.writeAttribute(kXlink, QStringLiteral("type"), QStringLiteral("simple"));
+    xml.writeAttribute(kXlink, QStringLiteral("href"), href);
+}
+
+// Text with its spaces, tabs and line breaks as elements where XML would
+// collapse or lose them.
+void Writer::writeText(QXmlStreamWriter &xml, QStringView text)
+{
+    qsizetype start = 0;
+    const auto flush = [&](qsizetype end) {
+        if (end > start)
+            xml.writeCharacters(text.sliced(start, end - start).toString());
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u' ' && (i == 0 || text[i - 1] == u' ' || i + 1 == text.size())) {
+            flush(i);
+            qsizetype run = 1;
+            while (i + run < text.size() && text[i + run] == u' ')
+                ++run;
+            xml.writeEmptyElement(kText, QStringLiteral("s"));
+            if (run > 1)
+                xml.writeAttribute(kText, QStringLiteral("c"), QString::number(run));
+            i += run - 1;
+            start = i + 1;
+        } else if (c == u'\t' || c == QChar::LineSeparator || c == u'\n' || c == RtfFormat::KeptGroupChar || c < 0x20) {
+            flush(i);
+            if (c == u'\t')
+                xml.writeEmptyElement(kText, QStringLiteral("tab"));
+            else if (c == QChar::LineSeparator || c == u'\n')
+                xml.writeEmptyElement(kText, QStringLiteral("line-break"));
+            start = i + 1;
+        }
+    }
+    flush(text.size());
+}
+
+void Writer::writeFragments(QXmlStreamWriter &xml, const QTextBlock &block)
+{
+    const QTextCharFormat paragraphLook = block.charFormat();
+    QString pendingMark; // a note's number, shown by the note itself
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const QTextCharFormat format = fragment.charFormat();
+        setLink(xml, format.isAnchor() ? format.anchorHref() : QString());
+        if (format.isImageFormat()) {
+            for (qsizetype i = 0; i < fragment.length(); ++i)
+                writePicture(xml, format.toImageFormat());
+            continue;
+        }
+        if (format.hasProperty(RtfFormat::NoteMarkProperty)) {
+            pendingMark = fragment.text();
+            continue;
+        }
+        const QString text = fragment.text();
+        if (format.hasProperty(RtfFormat::KeptGroupProperty)) {
+            if (const auto bookmark = DocumentExtras::bookmarkOf(format.property(RtfFormat::KeptGroupProperty).toByteArray())) {
+                for (qsizetype i = 0; i < text.size(); ++i) {
+                    xml.writeEmptyElement(kText, bookmark->end ? QStringLiteral("bookmark-end") : QStringLiteral("bookmark-start"));
+                    xml.writeAttribute(kText, QStringLiteral("name"), bookmark->name);
+                }
+                continue;
+            }
+            bool endnote = false;
+            const QStringList paragraphs =
+                DocumentExtras::noteParagraphs(format.property(RtfFormat::KeptGroupProperty).toByteArray(), &endnote);
+            if (!format.property(RtfFormat::KeptGroupProperty).toByteArray().startsWith("{\\footnote"))
+                continue; // what only RTF holds
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                ++m_notes;
+                xml.writeStartElement(kText, QStringLiteral("note"));
+                xml.writeAttribute(kText, QStringLiteral("id"), QStringLiteral("ftn%1").arg(m_notes));
+                xml.writeAttribute(kText, QStringLiteral("note-class"), endnote ? QStringLiteral("endnote") : QStringLiteral("footnote"));
+                xml.writeTextElement(kText, QStringLiteral("note-citation"), pendingMark.isEmpty() ? QString::number(m_notes) : pendingMark);
+                xml.writeStartElement(kText, QStringLiteral("note-body"));
+                for (const QString &paragraph : paragraphs.isEmpty() ? QStringList{QString()} : paragraphs) {
+                    xml.writeStartElement(kText, QStringLiteral("p"));
+                    writeText(xml, paragraph);
+                    xml.writeEndElement();
+                }
+                xml.writeEndElement();
+                xml.writeEndElement();
+                pendingMark.clear();
+            }
+            continue;
+        }
+        QString style;
+        if (!(block.length() <= 1 && format == paragraphLook)) {
+            // A document has few formats and many runs: each named once.
+            const auto cached = m_textStyles.constFind(fragment.charFormatIndex());
+            style = cached != m_textStyles.constEnd() ? *cached
+                                                      : *m_textStyles.insert(fragment.charFormatIndex(), textStyle(format));
+        }
+        if (style.isEmpty()) {
+            writeText(xml, text);
+        } else {
+            xml.writeStartElement(kText, QStringLiteral("span"));
+            xml.writeAttribute(kText, QStringLiteral("style-name"), style);
+            writeText(xml, text);
+            xml.writeEndElement();
+        }
+    }
+    setLink(xml, QString());
+}
+
+void Writer::writeBlock(QXmlStreamWriter &xml, const QTextBlock &block)
+{
+    if (!(m_inParagraph && RtfFormat::continuesParagraph(block))) {
+        if (m_inParagraph)
+            xml.writeEndElement();
+        placeInList(xml, block);
+        xml.writeStartElement(kText, QStringLiteral("p"));
+        const auto key = std::tuple{block.blockFormatIndex(), block.textList(), block.length() <= 1 ? block.charFormatIndex() : -1};
+        auto cached = m_paragraphStyles.find(key);
+        if (cached == m_paragraphStyles.end())
+            cached = m_paragraphStyles.emplace(key, paragraphStyle(block)).first;
+        xml.writeAttribute(kText, QStringLiteral("style-name"), cached->second);
+        m_inParagraph = true;
+    }
+    writeFragments(xml, block);
+    const QTextBlock next = block.next();
+    if (!(next.isValid() && RtfFormat::continuesParagraph(next))) {
+        xml.writeEndElement();
+        m_inParagraph = false;
+    }
+}
+
+void Writer::writePicture(QXmlStreamWriter &xml, const QTextImageFormat &format)
+{
+    const DocumentExtras::Picture picture = DocumentExtras::pictureOf(m_document, format);
+    if (picture.bytes.isEmpty())
+        return;
+    const QString key = QString::number(qHash(picture.bytes)) + u'/' + QString::number(picture.bytes.size());
+    QString part = m_media.value(key);
+    if (part.isEmpty()) {
+        part = QStringLiteral("Pictures/image%1.%2").arg(++m_pictures).arg(QString::fromLatin1(picture.kind));
+        m_zip.add(part, picture.bytes, picture.kind == "png" || picture.kind == "jpeg");
+        m_manifest << part + u'|' + QString::fromLatin1(picture.mimeType());
+        m_media.insert(key, part);
+    }
+    AutoStyle graphic;
+    graphic.family = QStringLiteral("graphic");
+    graphic.parent = QStringLiteral("Graphics"); // a picture's frame, not a drawing
+    graphic.graphic.append(kStyle, QStringLiteral("vertical-pos"), QStringLiteral("top"));
+    graphic.graphic.append(kStyle, QStringLiteral("vertical-rel"), QStringLiteral("baseline"));
+    xml.writeStartElement(kDraw, QStringLiteral("frame"));
+    xml.writeAttribute(kDraw, QStringLiteral("style-name"), styleName(graphic, "fr"));
+    xml.writeAttribute(kDraw, QStringLiteral("name"), QStringLiteral("Obrázek %1").arg(++m_frames));
+    xml.writeAttribute(kText, QStringLiteral("anchor-type"), QStringLiteral("as-char"));
+    xml.writeAttribute(kSvg, QStringLiteral("width"), length(std::max<qreal>(format.width(), 1)));
+    xml.writeAttribute(kSvg, QStringLiteral("height"), length(std::max<qreal>(format.height(), 1)));
+    xml.writeAttribute(kDraw, QStringLiteral("z-index"), QStringLiteral("0"));
+    xml.writeEmptyElement(kDraw, QStringLiteral("image"));
+    xml.writeAttribute(kXlink, QStringLiteral("href"), part);
+    xml.writeAttribute(kXlink, QStringLiteral("type"), QStringLiteral("simple"));
+    xml.writeAttribute(kXlink, QStringLiteral("show"), QStringLiteral("embed"));
+    xml.writeAttribute(kXlink, QStringLiteral("actuate"), QStringLiteral("onLoad"));
+    xml.writeAttribute(kDraw, QStringLiteral("mime-type"), QString::fromLatin1(picture.mimeType()));
+    xml.writeEndElement();
+}
+
+void Writer::writeTable(QXmlStreamWriter &xml, QTextTable *table)
+{
+    if (m_inParagraph) {
+        xml.writeEndElement();
+        m_inParagraph = false;
+    }
+    closeLists(xml);
+    const QTextTableFormat format = table->format();
+    const std::vector<int> widths = DocumentExtras::columnWidths(m_document, *table);
+    const int total = std::accumulate(widths.begin(), widths.end(), 0);
+    const int number = ++m_tables;
+    AutoStyle tableStyle;
+    tableStyle.family = QStringLiteral("table");
+    tableStyle.table.append(kStyle, QStringLiteral("width"), lengthOfTwips(total));
+    tableStyle.table.append(kTable, QStringLiteral("align"), format.alignment() & Qt::AlignHCenter ? QStringLiteral("center")
+                                                              : format.alignment() & Qt::AlignRight ? QStringLiteral("right")
+                                                                                                    : QStringLiteral("left"));
+    tableStyle.table.append(kTable, QStringLiteral("border-model"), QStringLiteral("collapsing"));
+    xml.writeStartElement(kTable, QStringLiteral("table"));
+    xml.writeAttribute(kTable, QStringLiteral("name"), QStringLiteral("Tabulka%1").arg(number));
+    xml.writeAttribute(kTable, QStringLiteral("style-name"), styleName(tableStyle, "Tab"));
+    for (int width : widths) {
+        AutoStyle column;
+        column.family = QStringLiteral("table-column");
+        column.column.append(kStyle, QStringLiteral("column-width"), lengthOfTwips(width));
+        xml.writeEmptyElement(kTable, QStringLiteral("table-column"));
+        xml.writeAttribute(kTable, QStringLiteral("style-name"), styleName(column, "Col"));
+    }
+    for (int row = 0; row < table->rows(); ++row) {
+        xml.writeStartElement(kTable, QStringLiteral("table-row"));
+        for (int column = 0; column < table->columns(); ++column) {
+            const QTextTableCell cell = table->cellAt(row, column);
+            if (cell.row() != row || cell.column() != column) {
+                xml.writeEmptyElement(kTable, QStringLiteral("covered-table-cell"));
+                continue;
+            }
+            const QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
+            AutoStyle style;
+            style.family = QStringLiteral("table-cell");
+            static constexpr const char *kSides[] = {"border-top", "border-bottom", "border-left", "border-right"};
+            for (int side = 0; side < 4; ++side) {
+                const int w = QTextFormat::TableCellTopBorder + side, s = QTextFormat::TableCellTopBorderStyle + side,
+                          b = QTextFormat::TableCellTopBorderBrush + side;
+                const qreal width = cellFormat.hasProperty(w) ? cellFormat.doubleProperty(w) : format.border();
+                const int kind = cellFormat.hasProperty(s) ? cellFormat.intProperty(s) : format.borderStyle();
+                const QBrush brush = cellFormat.hasProperty(b) ? cellFormat.brushProperty(b) : format.borderBrush();
+                QString value = QStringLiteral("none");
+                if (width > 0 && kind != QTextFrameFormat::BorderStyle_None)
+                    value = QStringLiteral("%1 %2 %3")
+                                .arg(points(std::max(0.05, width * 0.75)), QString::fromLatin1(nameOf(kBorderStyles, kind, "solid")),
+                                     brush.style() == Qt::NoBrush ? QStringLiteral("#000000") : brush.color().name());
+                style.cell.append(kFo, QString::fromLatin1(kSides[side]), value);
+            }
+            if (cellFormat.background().style() != Qt::NoBrush)
+                style.cell.append(kFo, QStringLiteral("background-color"), cellFormat.background().color().name());
+            if (cellFormat.verticalAlignment() == QTextCharFormat::AlignMiddle)
+                style.cell.append(kStyle, QStringLiteral("vertical-align"), QStringLiteral("middle"));
+            else if (cellFormat.verticalAlignment() == QTextCharFormat::AlignBottom)
+                style.cell.append(kStyle, QStringLiteral("vertical-align"), QStringLiteral("bottom"));
+            style.cell.append(kFo, QStringLiteral("padding"), length(format.cellPadding()));
+            xml.writeStartElement(kTable, QStringLiteral("table-cell"));
+            xml.writeAttribute(kTable, QStringLiteral("style-name"), styleName(style, "Cell"));
+            if (cell.columnSpan() > 1)
+                xml.writeAttribute(kTable, QStringLiteral("number-columns-spanned"), QString::number(cell.columnSpan()));
+            if (cell.rowSpan() > 1)
+                xml.writeAttribute(kTable, QStringLiteral("number-rows-spanned"), QString::number(cell.rowSpan()));
+            xml.writeAttribute(kOffice, QStringLiteral("value-type"), QStringLiteral("string"));
+            for (auto it = cell.begin(); !it.atEnd(); ++it) {
+                if (auto *nested = qobject_cast<QTextTable *>(it.currentFrame()))
+                    writeTable(xml, nested);
+                else if (!it.currentFrame())
+                    writeBlock(xml, it.currentBlock());
+            }
+            if (m_inParagraph) {
+                xml.writeEndElement();
+                m_inParagraph = false;
+            }
+            closeLists(xml);
+            xml.writeEndElement();
+        }
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
+}
+
+void Writer::writeFontFaces(QXmlStreamWriter &xml)
+{
+    xml.writeStartElement(kOffice, QStringLiteral("font-face-decls"));
+    QStringList fonts(m_fonts.begin(), m_fonts.end());
+    fonts.sort();
+    for (const QString &font : std::as_const(fonts)) {
+        xml.writeEmptyElement(kStyle, QStringLiteral("font-face"));
+        xml.writeAttribute(kStyle, QStringLiteral("name"), font);
+        xml.writeAttribute(kSvg, QStringLiteral("font-family"), u'\'' + font + u'\'');
+    }
+    xml.writeEndElement();
+}
+
+void Writer::writeAutomaticStyles(QXmlStreamWriter &xml)
+{
+    xml.writeStartElement(kOffice, QStringLiteral("automatic-styles"));
+    for (const AutoStyle &style : std::as_const(m_styles)) {
+        xml.writeStartElement(kStyle, QStringLiteral("style"));
+        xml.writeAttribute(kStyle, QStringLiteral("name"), style.name);
+        xml.writeAttribute(kStyle, QStringLiteral("family"), style.family);
+        if (!style.parent.isEmpty())
+            xml.writeAttribute(kStyle, QStringLiteral("parent-style-name"), style.parent);
+        const auto group = [&](const char *name, const QXmlStreamAttributes &attributes) {
+            if (attributes.isEmpty())
+                return;
+            xml.writeEmptyElement(kStyle, QString::fromLatin1(name));
+            xml.writeAttributes(attributes);
+        };
+        group("table-properties", style.table);
+        group("table-column-properties", style.column);
+        group("table-cell-properties", style.cell);
+        group("graphic-properties", style.graphic);
+        if (!style.paragraph.isEmpty() || !style.tabs.isEmpty()) {
+            xml.writeStartElement(kStyle, QStringLiteral("paragraph-properties"));
+            xml.writeAttributes(style.paragraph);
+            if (!style.tabs.isEmpty()) {
+                xml.writeStartElement(kStyle, QStringLiteral("tab-stops"));
+                for (const QXmlStreamAttributes &tab : style.tabs) {
+                    xml.writeEmptyElement(kStyle, QStringLiteral("tab-stop"));
+                    xml.writeAttributes(tab);
+                }
+                xml.writeEndElement();
+            }
+            xml.writeEndElement();
+        }
+        group("text-properties", style.text);
+        xml.writeEndElement();
+    }
+    static constexpr std::pair<QTextListFormat::Style, const char *> kNumbers[] = {
+        {QTextListFormat::ListDecimal, "1"},    {QTextListFormat::ListLowerAlpha, "a"}, {QTextListFormat::ListUpperAlpha, "A"},
+        {QTextListFormat::ListLowerRoman, "i"}, {QTextListFormat::ListUpperRoman, "I"},
+    };
+    for (const ListGroup &group : std::as_const(m_groups)) {
+        xml.writeStartElement(kText, QStringLiteral("list-style"));
+        xml.writeAttribute(kStyle, QStringLiteral("name"), group.style);
+        for (int level = 0; level < 10; ++level) {
+            const QTextListFormat &format = group.levels[level];
+            const bool bullet = format.propertyCount() > 0 && format.style() >= QTextListFormat::ListSquare
+                                && format.style() <= QTextListFormat::ListDisc;
+            const char *number = nullptr;
+            for (const auto &[style, text] : kNumbers) {
+                if (style == format.style())
+                    number = text;
+            }
+            if (bullet) {
+                xml.writeStartElement(kText, QStringLiteral("list-level-style-bullet"));
+                xml.writeAttribute(kText, QStringLiteral("level"), QString::number(level + 1));
+                QString text = format.stringProperty(RtfFormat::ListBulletProperty);
+                if (text.isEmpty())
+                    text = format.style() == QTextListFormat::ListCircle   ? QStringLiteral("◦")
+                           : format.style() == QTextListFormat::ListSquare ? QStringLiteral("▪")
+                                                                           : QStringLiteral("•");
+                xml.writeAttribute(kText, QStringLiteral("bullet-char"), text);
+            } else {
+                const bool stated = format.propertyCount() > 0;
+                xml.writeStartElement(kText, QStringLiteral("list-level-style-number"));
+                xml.writeAttribute(kText, QStringLiteral("level"), QString::number(level + 1));
+                if (stated && !format.numberPrefix().isEmpty())
+                    xml.writeAttribute(kStyle, QStringLiteral("num-prefix"), format.numberPrefix());
+                const QString suffix = stated ? format.numberSuffix() : QStringLiteral(".");
+                if (!suffix.isEmpty())
+                    xml.writeAttribute(kStyle, QStringLiteral("num-suffix"), suffix);
+                xml.writeAttribute(kStyle, QStringLiteral("num-format"), QString::fromLatin1(number ? number : "1"));
+                if (format.hasProperty(RtfFormat::ListStartProperty))
+                    xml.writeAttribute(kText, QStringLiteral("start-value"), QString::number(format.intProperty(RtfFormat::ListStartProperty)));
+            }
+            xml.writeStartElement(kStyle, QStringLiteral("list-level-properties"));
+            xml.writeAttribute(kText, QStringLiteral("list-level-position-and-space-mode"), QStringLiteral("label-alignment"));
+            xml.writeEmptyElement(kStyle, QStringLiteral("list-level-label-alignment"));
+            xml.writeAttribute(kText, QStringLiteral("label-followed-by"), QStringLiteral("listtab"));
+            const auto placement = group.placement[level].value_or(std::pair<int, int>{720 * (level + 1), -360});
+            xml.writeAttribute(kFo, QStringLiteral("margin-left"), lengthOfTwips(placement.first));
+            xml.writeAttribute(kFo, QStringLiteral("text-indent"), lengthOfTwips(placement.second));
+            xml.writeEndElement();
+            xml.writeEndElement();
+        }
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
+}
+
+QByteArray Writer::contentXml(const QByteArray &body)
+{
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    xml.writeStartDocument();
+    declareNamespaces(xml);
+    xml.writeStartElement(kOffice, QStringLiteral("document-content"));
+    xml.writeAttribute(kOffice, QStringLiteral("version"), QStringLiteral("1.3"));
+    writeFontFaces(xml);
+    writeAutomaticStyles(xml);
+    xml.writeStartElement(kOffice, QStringLiteral("body"));
+    xml.writeStartElement(kOffice, QStringLiteral("text"));
+    xml.writeCharacters(QString()); // closes the start tag, for the body after it
+    bytes += body;
+    bytes += "</office:text></office:body></office:document-content>";
+    return bytes;
+}
+
+QByteArray Writer::stylesXml()
+{
+    const DocumentExtras::PageSetup page = DocumentExtras::pageSetup(m_document);
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    xml.writeStartDocument();
+    declareNamespaces(xml);
+    xml.writeStartElement(kOffice, QStringLiteral("document-styles"));
+    xml.writeAttribute(kOffice, QStringLiteral("version"), QStringLiteral("1.3"));
+    const auto [family, size] = DocumentExtras::baseLook(m_document);
+    xml.writeStartElement(kOffice, QStringLiteral("font-face-decls"));
+    xml.writeEmptyElement(kStyle, QStringLiteral("font-face"));
+    xml.writeAttribute(kStyle, QStringLiteral("name"), family);
+    xml.writeAttribute(kSvg, QStringLiteral("font-family"), u'\'' + family + u'\'');
+    xml.writeEndElement();
+    xml.writeStartElement(kOffice, QStringLiteral("styles"));
+    xml.writeStartElement(kStyle, QStringLiteral("default-style"));
+    xml.writeAttribute(kStyle, QStringLiteral("family"), QStringLiteral("paragraph"));
+    xml.writeEmptyElement(kStyle, QStringLiteral("text-properties"));
+    xml.writeAttribute(kStyle, QStringLiteral("use-window-font-color"), QStringLiteral("true"));
+    xml.writeAttribute(kStyle, QStringLiteral("font-name"), family);
+    xml.writeAttribute(kFo, QStringLiteral("font-size"), points(size));
+    xml.writeAttribute(kStyle, QStringLiteral("font-size-asian"), points(size));
+    xml.writeAttribute(kStyle, QStringLiteral("font-size-complex"), points(size));
+    xml.writeEndElement();
+    xml.writeStartElement(kStyle, QStringLiteral("style"));
+    xml.writeAttribute(kStyle, QStringLiteral("name"), QStringLiteral("Standard"));
+    xml.writeAttribute(kStyle, QStringLiteral("family"), QStringLiteral("paragraph"));
+    xml.writeEndElement();
+    xml.writeStartElement(kStyle, QStringLiteral("style"));
+    xml.writeAttribute(kStyle, QStringLiteral("name"), QStringLiteral("Graphics"));
+    xml.writeAttribute(kStyle, QStringLiteral("family"), QStringLiteral("graphic"));
+    xml.writeEmptyElement(kStyle, QStringLiteral("graphic-properties"));
+    xml.writeAttribute(kText, QStringLiteral("anchor-type"), QStringLiteral("as-char"));
+    xml.writeAttribute(kStyle, QStringLiteral("vertical-pos"), QStringLiteral("top"));
+    xml.writeAttribute(kStyle, QStringLiteral("vertical-rel"), QStringLiteral("baseline"));
+    xml.writeEndElement();
+    xml.writeEndElement(); // styles
+    xml.writeStartElement(kOffice, QStringLiteral("automatic-styles"));
+    xml.writeStartElement(kStyle, QStringLiteral("page-layout"));
+    xml.writeAttribute(kStyle, QStringLiteral("name"), QStringLiteral("pm1"));
+    xml.writeEmptyElement(kStyle, QStringLiteral("page-layout-properties"));
+    if (page.stated) {
+        xml.writeAttribute(kFo, QStringLiteral("page-width"), lengthOfTwips(page.width));
+        xml.writeAttribute(kFo, QStringLiteral("page-height"), lengthOfTwips(page.height));
+        xml.writeAttribute(kStyle, QStringLiteral("print-orientation"), page.landscape ? QStringLiteral("landscape") : QStringLiteral("portrait"));
+        xml.writeAttribute(kFo, QStringLiteral("margin-top"), lengthOfTwips(page.top));
+        xml.writeAttribute(kFo, QStringLiteral("margin-bottom"), lengthOfTwips(page.bottom));
+        xml.writeAttribute(kFo, QStringLiteral("margin-left"), lengthOfTwips(page.left));
+        xml.writeAttribute(kFo, QStringLiteral("margin-right"), lengthOfTwips(page.right));
+    }
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeStartElement(kOffice, QStringLiteral("master-styles"));
+    xml.writeStartElement(kStyle, QStringLiteral("master-page"));
+    xml.writeAttribute(kStyle, QStringLiteral("name"), QStringLiteral("Standard"));
+    xml.writeAttribute(kStyle, QStringLiteral("page-layout-name"), QStringLiteral("pm1"));
+    using DocumentExtras::RegionKind;
+    static constexpr std::pair<RegionKind, const char *> kRegions[] = {
+        {RegionKind::Header, "header"},           {RegionKind::HeaderLeft, "header-left"},
+        {RegionKind::HeaderFirst, "header-first"}, {RegionKind::Footer, "footer"},
+        {RegionKind::FooterLeft, "footer-left"},   {RegionKind::FooterFirst, "footer-first"},
+    };
+    const QList<DocumentExtras::Region> regions = DocumentExtras::regions(m_document);
+    for (const auto &[kind, name] : kRegions) {
+        for (const DocumentExtras::Region &region : regions) {
+            if (region.kind != kind)
+                continue;
+            xml.writeStartElement(kStyle, QString::fromLatin1(name));
+            for (const QString &paragraph : region.paragraphs.isEmpty() ? QStringList{QString()} : region.paragraphs) {
+                xml.writeStartElement(kText, QStringLiteral("p"));
+                const QStringList pieces = paragraph.split(QChar(DocumentExtras::PageNumberMark));
+                for (qsizetype i = 0; i < pieces.size(); ++i) {
+                    if (i > 0) {
+                        xml.writeStartElement(kText, QStringLiteral("page-number"));
+                        xml.writeAttribute(kText, QStringLiteral("select-page"), QStringLiteral("current"));
+                        xml.writeCharacters(QStringLiteral("1"));
+                        xml.writeEndElement();
+                    }
+                    writeText(xml, pieces.at(i));
+                }
+                xml.writeEndElement();
+            }
+            xml.writeEndElement();
+            break;
+        }
+    }
+    xml.writeEndDocument();
+    return bytes;
+}
+
+QByteArray Writer::metaXml()
+{
+    static const DocumentExtras::InfoElements kElements = {{
+        {DC, u"title"}, {DC, u"subject"}, {META, u"initial-creator"}, {META, u"keyword"}, {DC, u"description"}, {DC, u"creator"},
+    }};
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    xml.writeStartDocument();
+    declareNamespaces(xml);
+    xml.writeStartElement(kOffice, QStringLiteral("document-meta"));
+    xml.writeAttribute(kOffice, QStringLiteral("version"), QStringLiteral("1.3"));
+    xml.writeStartElement(kOffice, QStringLiteral("meta"));
+    xml.writeTextElement(kMeta, QStringLiteral("generator"), QStringLiteral("Skribolo"));
+    DocumentExtras::writeInfo(xml, m_document, kElements);
+    xml.writeEndDocument();
+    return bytes;
+}
+
+QByteArray Writer::manifestXml()
+{
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    xml.writeStartDocument();
+    xml.writeNamespace(kManifest, QStringLiteral("manifest"));
+    xml.writeStartElement(kManifest, QStringLiteral("manifest"));
+    xml.writeAttribute(kManifest, QStringLiteral("version"), QStringLiteral("1.3"));
+    QStringList entries{QStringLiteral("/|") + QString::fromLatin1(MimeType), QStringLiteral("content.xml|text/xml"),
+                        QStringLiteral("styles.xml|text/xml"), QStringLiteral("meta.xml|text/xml")};
+    entries += m_manifest;
+    for (const QString &entry : std::as_const(entries)) {
+        xml.writeEmptyElement(kManifest, QStringLiteral("file-entry"));
+        xml.writeAttribute(kManifest, QStringLiteral("full-path"), entry.section(u'|', 0, 0));
+        if (entry.startsWith(u'/'))
+            xml.writeAttribute(kManifest, QStringLiteral("version"), QStringLiteral("1.3"));
+        xml.writeAttribute(kManifest, QStringLiteral("media-type"), entry.section(u'|', 1));
+    }
+    xml.writeEndDocument();
+    return bytes;
+}
+
+QByteArray Writer::run()
+{
+    m_zip.add(QStringLiteral("mimetype"), MimeType, true);
+    // The body first, to learn the styles it needs; written under a
+    // stand-in root declaring the prefixes, which is cut off again.
+    // Written as text and encoded once: many small writes to a byte buffer
+    // cost more than the XML itself.
+    QString body;
+    {
+        QXmlStreamWriter xml(&body);
+        xml.writeStartElement(kOffice, QStringLiteral("text"));
+        declareNamespaces(xml);
+        xml.writeCharacters(QString());
+        const qsizetype start = body.size();
+        writeFrame(xml, m_document.rootFrame());
+        if (m_inParagraph)
+            xml.writeEndElement();
+        closeLists(xml);
+        body.remove(0, start);
+    }
+    m_zip.add(QStringLiteral("content.xml"), contentXml(body.toUtf8()));
+    m_zip.add(QStringLiteral("styles.xml"), stylesXml());
+    m_zip.add(QStringLiteral("meta.xml"), metaXml());
+    m_zip.add(QStringLiteral("META-INF/manifest.xml"), manifestXml());
+    return m_zip.finish();
+}
+
+} // namespace
+
+QByteArray OdtWriter::write(const QTextDocument &document)
+{
+    return Writer(document).run();
+}

@@ -1,0 +1,98 @@
+#include "rtf/RtfStyleReader.h"
+
+#include <QRegularExpression>
+
+using RtfReading::CharState;
+using RtfReading::GroupState;
+using RtfReading::ParaState;
+
+namespace {
+
+// Each property the group has not stated, from the style.
+void fillIn(CharState &chars, const CharState &style)
+{
+    const CharState none;
+    if (chars.font == none.font) chars.font = style.font;
+    if (chars.halfPoints == none.halfPoints) chars.halfPoints = style.halfPoints;
+    if (chars.colour == none.colour) chars.colour = style.colour;
+    if (chars.background == none.background) chars.background = style.background;
+    chars.flags |= style.flags;
+    if (chars.underline == none.underline) {
+        chars.underline = style.underline;
+        chars.underlineWord = style.underlineWord;
+    }
+    if (chars.vertical == none.vertical) chars.vertical = style.vertical;
+    if (chars.raise == none.raise) chars.raise = style.raise;
+    if (chars.words == none.words) chars.words = style.words;
+}
+
+void fillIn(ParaState &para, const ParaState &style)
+{
+    const ParaState none;
+    if (para.alignment == none.alignment) para.alignment = style.alignment;
+    if (para.left == none.left) para.left = style.left;
+    if (para.right == none.right) para.right = style.right;
+    if (para.first == none.first) para.first = style.first;
+    if (para.before == none.before) para.before = style.before;
+    if (para.after == none.after) para.after = style.after;
+    if (para.lineSpacing == none.lineSpacing) {
+        para.lineSpacing = style.lineSpacing;
+        para.lineMultiple = style.lineMultiple;
+    }
+    para.keep |= style.keep;
+    para.keepNext |= style.keepNext;
+    para.pageBreakBefore |= style.pageBreakBefore;
+    if (para.tabs.isEmpty()) para.tabs = style.tabs;
+}
+
+} // namespace
+
+void RtfStyleReader::closeEntry(const GroupState &entry)
+{
+    QString name = std::exchange(m_name, QString()).trimmed();
+    if (name.endsWith(QLatin1Char(';')))
+        name.chop(1);
+    if (entry.chars.style >= 0) {
+        CharState chars = entry.chars;
+        chars.style = -1;
+        m_characterStyles.insert(entry.chars.style, chars);
+        return;
+    }
+    Style style{entry.para, entry.chars};
+    // Older files name their headings only.
+    static const QRegularExpression heading(QStringLiteral("^heading ([1-9])$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    if (const auto match = heading.match(name); match.hasMatch() && style.para.outline < 0)
+        style.para.outline = match.captured(1).toInt() - 1;
+    m_paragraphStyles.insert(std::max(entry.para.style, 0), style);
+}
+
+void RtfStyleReader::applyParagraphStyle(GroupState &group, int number) const
+{
+    group.para.style = number;
+    const auto style = m_paragraphStyles.constFind(number);
+    if (style == m_paragraphStyles.constEnd())
+        return;
+    fillIn(group.para, style->para);
+    fillIn(group.chars, style->chars);
+}
+
+void RtfStyleReader::applyCharacterStyle(CharState &chars, int number) const
+{
+    chars.style = number;
+    const auto style = m_characterStyles.constFind(number);
+    if (style != m_characterStyles.constEnd())
+        fillIn(chars, *style);
+}
+
+int RtfStyleReader::headingOf(const ParaState &para) const
+{
+    int outline = para.outline;
+    if (outline < 0 && para.style >= 0) {
+        const auto style = m_paragraphStyles.constFind(para.style);
+        if (style != m_paragraphStyles.constEnd())
+            outline = style->para.outline;
+    }
+    // Level 9 is body text; Qt shows six heading levels.
+    return outline >= 0 && outline < 6 ? outline + 1 : 0;
+}

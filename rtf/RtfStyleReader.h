@@ -1,0 +1,37 @@
+// The stylesheet of an RTF file: each paragraph style's (\s) and character
+// style's (\cs) formatting, and the heading level a paragraph style gives
+// (its \outlinelevel, or a name such as "heading 2"). A style applies where
+// the paragraph or run does not state the property itself; the stylesheet
+// and the style numbers go back as the file had them.
+#pragma once
+
+#include "rtf/RtfReaderState.h"
+
+#include <QHash>
+#include <QString>
+
+class RtfStyleReader
+{
+public:
+    // An entry of the stylesheet closes: `entry` is the state its words made.
+    void closeEntry(const RtfReading::GroupState &entry);
+    void appendName(QByteArrayView bytes) { m_name += QString::fromLatin1(bytes); }
+
+    // \s, \cs in the text: the style's properties where the group has none.
+    void applyParagraphStyle(RtfReading::GroupState &group, int number) const;
+    void applyCharacterStyle(RtfReading::CharState &chars, int number) const;
+
+    // The heading level a paragraph shows (1 for the outermost), 0: none.
+    int headingOf(const RtfReading::ParaState &para) const;
+
+private:
+    struct Style
+    {
+        RtfReading::ParaState para;
+        RtfReading::CharState chars;
+    };
+
+    QHash<int, Style> m_paragraphStyles;
+    QHash<int, RtfReading::CharState> m_characterStyles;
+    QString m_name;
+};

@@ -1,0 +1,122 @@
+#include "rtf/RtfTableReader.h"
+
+#include "rtf/RtfFormat.h"
+#include "rtf/RtfLoss.h"
+
+#include <QBrush>
+
+#include <algorithm>
+
+using RtfControl::Action;
+using RtfReading::Destination;
+using RtfReading::GroupState;
+
+RtfTableReader::RtfTableReader()
+{
+    m_rows.resize(RtfDocumentBuilder::MaxTableDepth + 1);
+}
+
+// The row definition \trowd... describes: a nested table's rows are stated
+// in \nesttableprops, after their cells.
+int RtfTableReader::rowTarget(const GroupState &group) const
+{
+    if (group.destination != Destination::NestedTableProperties)
+        return 1;
+    return std::clamp(group.para.depth(), 2, RtfDocumentBuilder::MaxTableDepth);
+}
+
+const RtfDocumentBuilder::RowDefinition &RtfTableReader::row(int depth) const
+{
+    return m_rows[size_t(std::clamp(depth, 0, RtfDocumentBuilder::MaxTableDepth))];
+}
+
+void RtfTableReader::handle(const RtfControl::Entry &entry, int value, GroupState &group,
+                            const QList<std::optional<QColor>> &colours, unsigned &losses)
+{
+    using namespace RtfControl;
+    RtfDocumentBuilder::CellDefinition &cell = m_cellEntry;
+    switch (entry.action) {
+    case Action::InTable:
+        group.para.inTable = true;
+        break;
+    case Action::Nesting:
+        if (value > RtfDocumentBuilder::MaxTableDepth)
+            losses |= RtfLoss::Tables; // the deeper tables' text goes into the deepest kept
+        group.para.nesting = std::min(value, RtfDocumentBuilder::MaxTableDepth + 1);
+        break;
+    case Action::NestedTableProperties:
+        group.destination = Destination::NestedTableProperties;
+        break;
+    case Action::RowDefaults:
+        m_rows[size_t(rowTarget(group))] = {};
+        m_cellEntry = {};
+        m_borderSide = -1;
+        break;
+    case Action::RowValue: {
+        RtfDocumentBuilder::RowDefinition &row = m_rows[size_t(rowTarget(group))];
+        if (entry.argument == RowGap)
+            row.gap = value;
+        else if (entry.argument == RowLeft)
+            row.left = value;
+        else
+            row.alignment = value ? Qt::Alignment(value) : Qt::AlignLeft;
+        break;
+    }
+    case Action::CellEdge: {
+        auto &cells = m_rows[size_t(rowTarget(group))].cells;
+        // Qt lays out every column of a table: a row of thousands is no table.
+        if (cells.size() < 1024) {
+            cell.right = value;
+            cells.push_back(cell);
+        }
+        m_cellEntry = {};
+        m_borderSide = -1;
+        break;
+    }
+    case Action::CellFlag:
+        switch (CellField(entry.argument)) {
+        case MergeFirst: cell.mergeFirst = true; break;
+        case Merged: cell.merged = true; break;
+        case SpanFirst: cell.spanFirst = true; break;
+        case Spanned: cell.spanned = true; break;
+        case VerticalTop: cell.format.setVerticalAlignment(QTextCharFormat::AlignTop); break;
+        case VerticalCentre: cell.format.setVerticalAlignment(QTextCharFormat::AlignMiddle); break;
+        case VerticalBottom: cell.format.setVerticalAlignment(QTextCharFormat::AlignBottom); break;
+        }
+        break;
+    case Action::CellBackground:
+        if (value < colours.size() && colours.at(value))
+            cell.format.setBackground(*colours.at(value));
+        break;
+    case Action::CellBorder:
+        m_borderSide = entry.argument;
+        if (m_borderSide >= 0) {
+            cell.format.setProperty(QTextFormat::TableCellTopBorder + m_borderSide, 1.0);
+            cell.format.setProperty(QTextFormat::TableCellTopBorderStyle + m_borderSide,
+                                    int(QTextFrameFormat::BorderStyle_Solid));
+            // Automatic: black, where Qt would draw grey.
+            cell.format.setProperty(QTextFormat::TableCellTopBorderBrush + m_borderSide, QBrush(Qt::black));
+        }
+        break;
+    case Action::BorderStyle:
+        if (m_borderSide >= 0) {
+            if (entry.argument < 0)
+                cell.format.setProperty(QTextFormat::TableCellTopBorder + m_borderSide, 0.0);
+            cell.format.setProperty(QTextFormat::TableCellTopBorderStyle + m_borderSide,
+                                    entry.argument < 0 ? int(QTextFrameFormat::BorderStyle_None) : entry.argument);
+        }
+        break;
+    case Action::BorderWidth:
+        if (m_borderSide >= 0
+            && cell.format.intProperty(QTextFormat::TableCellTopBorderStyle + m_borderSide)
+                   != QTextFrameFormat::BorderStyle_None)
+            cell.format.setProperty(QTextFormat::TableCellTopBorder + m_borderSide, RtfFormat::pixelsOfTwips(value));
+        break;
+    case Action::BorderColour:
+        if (m_borderSide >= 0 && value < colours.size() && colours.at(value))
+            cell.format.setProperty(QTextFormat::TableCellTopBorderBrush + m_borderSide, QBrush(*colours.at(value)));
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,350 @@
+// Word and OpenDocument packages that must be refused, not obeyed (ZIP
+// bombs, parts too large, entity expansion, paths out of the package,
+// missing or circular references), and documents that must come back from
+// our own files as they went in.
+#include "archive/ZipWriter.h"
+#include "docx/DocxFile.h"
+#include "odf/OdtFile.h"
+#include "platform/AppError.h"
+#include "rtf/RtfFile.h"
+
+#include <QRegularExpression>
+#include <QTest>
+#include <QTextDocument>
+#include <QtEndian>
+
+#include <functional>
+
+namespace {
+
+const QByteArray kW = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+                      "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
+
+QByteArray body(const QByteArray &paragraphs)
+{
+    return "<?xml version=\"1.0\"?><w:document " + kW + "><w:body>" + paragraphs + "</w:body></w:document>";
+}
+
+const QByteArray kPackageRels =
+    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+    "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+    "Target=\"word/document.xml\"/></Relationships>";
+
+QByteArray relationships(const QByteArray &entries)
+{
+    return "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" + entries
+           + "</Relationships>";
+}
+
+QByteArray relationship(const char *id, const char *type, const QByteArray &target)
+{
+    return QByteArray("<Relationship Id=\"") + id + "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+           + type + "\" Target=\"" + target + "\"/>";
+}
+
+using Parts = QList<std::pair<QString, QByteArray>>;
+
+QByteArray zip(const Parts &parts)
+{
+    ZipWriter writer;
+    for (const auto &[name, bytes] : parts)
+        writer.add(name, bytes, name == u"mimetype");
+    return writer.finish();
+}
+
+QByteArray docx(const QByteArray &document, const QByteArray &documentRels = relationships({}), Parts more = {},
+                const QByteArray &packageRels = kPackageRels)
+{
+    Parts parts{{"[Content_Types].xml", "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
+                {"_rels/.rels", packageRels},
+                {"word/document.xml", document},
+                {"word/_rels/document.xml.rels", documentRels}};
+    return zip(parts + more);
+}
+
+QByteArray odt(const QByteArray &content, Parts more = {})
+{
+    Parts parts{{"mimetype", "application/vnd.oasis.opendocument.text"}, {"content.xml", content}};
+    return zip(parts + more);
+}
+
+QByteArray odtContent(const QByteArray &styles, const QByteArray &text)
+{
+    return "<?xml version=\"1.0\"?><office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+           "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+           "xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\" xmlns:xlink=\"http://www.w3.org/1999/xlink\">"
+           "<office:automatic-styles>" + styles + "</office:automatic-styles><office:body><office:text>" + text
+           + "</office:text></office:body></office:document-content>";
+}
+
+// States another size for a part in both of the package's headers of it,
+// the way a crafted package lies about what a part inflates to.
+QByteArray withDeclaredSize(QByteArray package, const QByteArray &name, quint32 size, bool compressed = false)
+{
+    for (auto [signature, nameLength, nameAt, sizeAt] :
+         {std::tuple{QByteArray("PK\x03\x04"), 26, 30, 22}, std::tuple{QByteArray("PK\x01\x02"), 28, 46, 24}}) {
+        if (compressed)
+            sizeAt -= 4;
+        for (qsizetype at = package.indexOf(signature); at >= 0; at = package.indexOf(signature, at + 4)) {
+            const quint16 length = qFromLittleEndian<quint16>(package.constData() + at + nameLength);
+            if (package.mid(at + nameAt, length) == name)
+                qToLittleEndian<quint32>(size, package.data() + at + sizeAt);
+        }
+    }
+    return package;
+}
+
+QByteArray paragraph(const QByteArray &text)
+{
+    return "<w:p><w:r><w:t>" + text + "</w:t></w:r></w:p>";
+}
+
+QByteArray laughs(const QByteArray &root)
+{
+    QByteArray dtd = "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY a \"hahahahahahahahahaha\">";
+    QByteArray previous = "a";
+    for (char level = 'b'; level <= 'k'; ++level) {
+        dtd += QByteArray("<!ENTITY ") + level + " \"" + QByteArray("&" + previous + ";").repeated(10) + "\">";
+        previous = QByteArray(1, level);
+    }
+    return dtd + "]>" + root;
+}
+
+} // namespace
+
+class TestPackageFiles : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void hostilePackagesAreRefused_data();
+    void hostilePackagesAreRefused();
+    void detection_data();
+    void detection();
+    void oursComeBackAsTheyWent_data();
+    void oursComeBackAsTheyWent();
+    void formattingOfHeadersIsAskedAbout();
+};
+
+void TestPackageFiles::hostilePackagesAreRefused_data()
+{
+    QTest::addColumn<bool>("isOdt");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    const QByteArray plain = docx(body(paragraph("text")));
+    QTest::newRow("zip bomb") << false << withDeclaredSize(docx(body(paragraph(QByteArray(4096, 'a')))), "word/document.xml", 1u << 30)
+                              << "zipová bomba";
+    QTest::newRow("part over 2 GiB") << false << withDeclaredSize(plain, "word/document.xml", 0xfffffff0u) << "přes 2 GiB";
+    QTest::newRow("compressed beyond the package")
+        << false << withDeclaredSize(withDeclaredSize(plain, "word/document.xml", 1u << 30), "word/document.xml", 1u << 28, true)
+        << "poškozený";
+    QTest::newRow("part longer than declared") << false << withDeclaredSize(plain, "word/document.xml", 20) << "poškozený";
+    QTest::newRow("entity expansion") << false << docx(laughs(body(paragraph("&k;")))) << "DTD";
+    QTest::newRow("entity expansion in .odt") << true << odt(laughs(odtContent({}, "<text:p>&k;</text:p>"))) << "DTD";
+    QTest::newRow("path outside the package")
+        << false << docx(body(paragraph("text")), relationships({}), {{"../../evil.txt", "x"}}) << "mimo balík";
+    QTest::newRow("reference outside the package")
+        << false
+        << docx(body("<w:p><w:r><w:drawing><a:blip xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" r:embed=\"rId5\"/></w:drawing></w:r></w:p>"),
+                relationships(relationship("rId5", "image", "../../../etc/passwd")))
+        << "mimo svůj balík";
+    QTest::newRow("no main part named")
+        << false << docx(body(paragraph("text")), relationships({}), {}, relationships({})) << "officeDocument";
+    QTest::newRow("main part missing")
+        << false << docx(body(paragraph("text")), relationships({}), {},
+                         relationships("<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" Target=\"word/jiny.xml\"/>"))
+        << "word/jiny.xml";
+    QTest::newRow("picture relationship missing")
+        << false
+        << docx(body("<w:p><w:r><w:drawing><a:blip xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" r:embed=\"rId99\"/></w:drawing></w:r></w:p>"))
+        << "rId99";
+    QTest::newRow("picture part missing")
+        << false
+        << docx(body("<w:p><w:r><w:drawing><a:blip xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" r:embed=\"rId5\"/></w:drawing></w:r></w:p>"),
+                relationships(relationship("rId5", "image", "media/none.png")))
+        << "word/media/none.png";
+    QTest::newRow("note missing") << false << docx(body("<w:p><w:r><w:footnoteReference w:id=\"7\"/></w:r></w:p>")) << "poznámku";
+    QTest::newRow("header relationship missing")
+        << false << docx(body("<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rId8\"/></w:sectPr>")) << "rId8";
+    QTest::newRow("part related to itself")
+        << false << docx(body(paragraph("text")), relationships(relationship("rId3", "styles", "document.xml"))) << "kruhem";
+    QTest::newRow("styles based on each other")
+        << false
+        << docx(body(paragraph("text")), relationships(relationship("rId3", "styles", "styles.xml")),
+                {{"word/styles.xml", "<w:styles " + kW + "><w:style w:type=\"paragraph\" w:styleId=\"A\"><w:basedOn w:val=\"B\"/></w:style>"
+                                     "<w:style w:type=\"paragraph\" w:styleId=\"B\"><w:basedOn w:val=\"A\"/></w:style></w:styles>"}})
+        << "kruhem";
+    QTest::newRow("styles of .odt based on each other")
+        << true
+        << odt(odtContent("<style:style style:name=\"A\" style:family=\"paragraph\" style:parent-style-name=\"B\"/>"
+                          "<style:style style:name=\"B\" style:family=\"paragraph\" style:parent-style-name=\"A\"/>",
+                          "<text:p text:style-name=\"A\">text</text:p>"))
+        << "kruhem";
+    QTest::newRow("picture of .odt missing")
+        << true << odt(odtContent({}, "<text:p><draw:frame><draw:image xlink:href=\"Pictures/none.png\"/></draw:frame></text:p>"))
+        << "Pictures/none.png";
+    QTest::newRow(".odt without its text") << true << odt({}, {{"styles.xml", "<x/>"}}) << "content.xml";
+    QTest::newRow("no ZIP behind the signature") << false << QByteArray("PK\x03\x04 nothing of a package") << "není platný balík";
+    QTest::newRow("cut short") << false << plain.left(plain.size() / 2) << "není platný balík";
+    QTest::newRow("nested beyond any document")
+        << false << docx(body(QByteArray("<w:sdt><w:sdtContent>").repeated(1000))) << "příliš hluboko";
+    QTest::newRow("malformed XML") << false << docx(body("<w:p><w:r>")) << "není platné XML";
+}
+
+void TestPackageFiles::hostilePackagesAreRefused()
+{
+    QFETCH(bool, isOdt);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    QTextDocument document;
+    document.setPlainText(QStringLiteral("dřívější obsah"));
+    try {
+        if (isOdt)
+            OdtFile::load(bytes, document);
+        else
+            DocxFile::load(bytes, document);
+        QFAIL("the package was read");
+    } catch (const AppError &e) {
+        QVERIFY2(e.message().contains(message), qPrintable(e.message()));
+    }
+    QVERIFY(document.isEmpty());
+}
+
+void TestPackageFiles::detection_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("docx");
+    QTest::addColumn<bool>("odt");
+    QTextDocument document;
+    document.setPlainText(QStringLiteral("text"));
+    QTest::newRow("ours .docx") << DocxFile::save(document) << true << false;
+    QTest::newRow("ours .odt") << OdtFile::save(document) << false << true;
+    QTest::newRow("RTF") << RtfFile::save(document) << false << false;
+    QTest::newRow("another ZIP") << zip({{"a.txt", "a"}}) << false << false;
+    QTest::newRow("refused .docx") << withDeclaredSize(docx(body(paragraph("t"))), "word/document.xml", 0xfffffff0u) << true << false;
+}
+
+void TestPackageFiles::detection()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, docx);
+    QFETCH(bool, odt);
+    QCOMPARE(DocxFile::isDocx(bytes), docx);
+    QCOMPARE(OdtFile::isOdt(bytes), odt);
+}
+
+// Read from RTF, saved in a package format and read back: the RTF written
+// from both documents is the same, so the package kept all of it. Which
+// fonts the font table lists besides those used depends on the formats of
+// empty cells, so fonts are compared by name where the text uses them.
+namespace {
+
+QByteArray comparable(QTextDocument &document)
+{
+    QString rtf = QString::fromLatin1(RtfFile::save(document));
+    static const QRegularExpression table(QStringLiteral("\\{\\\\fonttbl(\\{[^}]*\\})*\\}"));
+    static const QRegularExpression font(QStringLiteral("\\\\f(\\d+)"));
+    QHash<QString, QString> names;
+    static const QRegularExpression entry(QStringLiteral("\\{\\\\f(\\d+)[^ ]* ([^;]*);\\}"));
+    for (auto it = entry.globalMatch(rtf); it.hasNext();) {
+        const auto match = it.next();
+        names.insert(match.captured(1), match.captured(2));
+    }
+    rtf.remove(table);
+    QString out;
+    qsizetype last = 0;
+    for (auto it = font.globalMatch(rtf); it.hasNext();) {
+        const auto match = it.next();
+        out += rtf.mid(last, match.capturedStart() - last) + QStringLiteral("[font ") + names.value(match.captured(1)) + u']';
+        last = match.capturedEnd();
+    }
+    return (out + rtf.mid(last)).toLatin1();
+}
+
+} // namespace
+
+void TestPackageFiles::oursComeBackAsTheyWent_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    // What an .odt cannot hold of the row, which saving it must name instead.
+    QTest::addColumn<QString>("odtLoses");
+    // ASCII text: the rows are about formats, not encodings.
+    const QByteArray head = "{\\rtf1\\ansi\\ansicpg1250\\deff0{\\fonttbl{\\f0\\fnil\\fcharset238 Liberation Serif;}}";
+    QTest::newRow("character formats")
+        << head + "{\\colortbl;\\red255\\green0\\blue0;\\red255\\green255\\blue0;}\\pard\\f0\\fs24 a {\\b bold} {\\i italic} "
+                  "{\\ul under}{\\uldash dashes} {\\strike struck} {\\super up}{\\sub down} {\\cf1 red} {\\highlight2 marked} "
+                  "{\\v hidden} {\\fs36 large}\\par}" << QString();
+    QTest::newRow("paragraph formats")
+        << head + "\\pard\\qc\\li720\\ri360\\fi-360\\sb120\\sa240\\sl360\\slmult1\\keepn\\f0\\fs24 centre\\par"
+                  "\\pard\\qj\\tx1440\\tqr\\tldot\\tx5000 block\\tab tab\\par\\pard\\pagebb\\f0\\fs24 new page\\par}" << QString();
+    QTest::newRow("page and information")
+        << head + "{\\info{\\title Title}{\\subject Subject}{\\author Author}}\\paperw12240\\paperh15840\\margl1000\\margr1100\\margt900\\margb800"
+                  "\\pard\\f0\\fs24 text\\par}" << QString();
+    QTest::newRow("header, footer and note")
+        << head + "{\\header\\pard\\plain Header, page \\chpgn\\par}{\\footer\\pard\\plain Footer\\par}\\pard\\f0\\fs24 Claim{\\super\\chftn}"
+                  "{\\footnote\\pard\\plain Source.}\\par}" << QString();
+    QTest::newRow("bookmarks")
+        << head + "\\pard\\f0\\fs24 Chapter {\\*\\bkmkstart chapter}one{\\*\\bkmkend chapter} and a point{\\*\\bkmkstart here}{\\*\\bkmkend here}.\\par}" << QString();
+    QTest::newRow("fields")
+        << head + "\\pard\\f0\\fs24 Today {\\field{\\*\\fldinst DATE \\\\@ \"d. M. yyyy\"}{\\fldrslt 1. 1. 2027}} and "
+                  "{\\field{\\*\\fldinst AUTHOR}{\\fldrslt Someone}}.\\par}" << QStringLiteral("pole");
+    QTest::newRow("lists")
+        << head + "{\\*\\listtable{\\list\\listid1{\\listlevel\\levelnfc4\\levelstartat3{\\leveltext\\'02\\'00);}{\\levelnumbers\\'01;}\\fi-360\\li720}}}"
+                  "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}\\pard\\ls1\\fi-360\\li720\\f0\\fs24 one\\par\\pard\\ls1\\fi-360\\li720 two\\par}" << QString();
+    QTest::newRow("table with merges")
+        << head + "\\trowd\\cellx2000\\clmgf\\cellx4000\\clmrg\\cellx6000\\pard\\intbl\\f0\\fs24 a\\cell b\\cell\\cell\\row"
+                  "\\trowd\\clvmgf\\clcbpat0\\cellx2000\\cellx4000\\cellx6000\\pard\\intbl x\\cell y\\cell z\\cell\\row\\pard after\\par}" << QString();
+}
+
+void TestPackageFiles::oursComeBackAsTheyWent()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, odtLoses);
+    QTextDocument original;
+    RtfFile::load(rtf, original);
+    const QByteArray expected = comparable(original);
+    for (const auto &[name, save, load] :
+         {std::tuple{"docx", &DocxFile::save, &DocxFile::load}, std::tuple{"odt", &OdtFile::save, &OdtFile::load}}) {
+        if (name == std::string_view("odt") && !odtLoses.isEmpty()) {
+            QVERIFY2(OdtFile::lossesOnSave(original).join(u' ').contains(odtLoses),
+                     qPrintable(OdtFile::lossesOnSave(original).join(u' ')));
+            continue;
+        }
+        QTextDocument back;
+        load(save(original), back);
+        const QByteArray ours = comparable(back);
+        QVERIFY2(ours == expected, qPrintable(QStringLiteral("%1:\n%2\ninstead of\n%3").arg(name, QString::fromLatin1(ours), QString::fromLatin1(expected))));
+    }
+}
+
+// Headers, footers and notes keep their text only: where they held more,
+// saving names them first, whichever format they came from.
+void TestPackageFiles::formattingOfHeadersIsAskedAbout()
+{
+    const QString headers = QStringLiteral("záhlaví a zápatí");
+    QTextDocument fromRtf;
+    RtfFile::load(QByteArray("{\\rtf1\\ansi{\\footer\\pard\\plain\\qc{\\b Footer}\\par}\\pard text\\par}"), fromRtf);
+    QVERIFY(DocxFile::lossesOnSave(fromRtf).contains(headers));
+    QVERIFY(OdtFile::lossesOnSave(fromRtf).contains(headers));
+
+    QTextDocument fromDocx;
+    DocxFile::load(docx(body("<w:sectPr><w:footerReference w:type=\"default\" r:id=\"rId4\"/></w:sectPr>"),
+                        relationships(relationship("rId4", "footer", "footer1.xml")),
+                        {{"word/footer1.xml", "<w:ftr " + kW + "><w:p><w:r><w:rPr><w:b/></w:rPr><w:t>Footer</w:t></w:r></w:p></w:ftr>"}}),
+                   fromDocx);
+    QVERIFY(DocxFile::lossesOnSave(fromDocx).contains(headers));
+
+    // Plain text in them asks nothing, and comes back.
+    QTextDocument plain;
+    DocxFile::load(docx(body("<w:sectPr><w:footerReference w:type=\"default\" r:id=\"rId4\"/></w:sectPr>"),
+                        relationships(relationship("rId4", "footer", "footer1.xml")),
+                        {{"word/footer1.xml", "<w:ftr " + kW + "><w:p><w:r><w:rPr><w:sz w:val=\"20\"/></w:rPr><w:t>Footer</w:t></w:r></w:p></w:ftr>"}}),
+                   plain);
+    QVERIFY2(DocxFile::lossesOnSave(plain).isEmpty(), qPrintable(DocxFile::lossesOnSave(plain).join(u", ")));
+    QTextDocument back;
+    OdtFile::load(OdtFile::save(plain), back);
+    QVERIFY(OdtFile::lossesOnSave(back).isEmpty());
+    QVERIFY(DocxFile::save(back).size() > 0);
+}
+
+QTEST_MAIN(TestPackageFiles)
+#include "tst_packagefiles.moc"
