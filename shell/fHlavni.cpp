@@ -749,9 +749,8 @@ void TfrmHlavni::SloucitMenu(QMdiSubWindow *okno)
         okno = m_mdiArea->currentSubWindow();
     if (okno && !m_mdiArea->subWindowList().contains(okno))
         okno = nullptr;
-    QMenu *upravy = nullptr;
-    if (okno && okno->widget())
-        upravy = okno->widget()->findChild<QMenu *>(QStringLiteral("itemUpravy"), Qt::FindDirectChildrenOnly);
+    auto *dite = okno ? qobject_cast<TfrmDite *>(okno->widget()) : nullptr;
+    QMenu *upravy = dite ? dite->mmHlavniMenu2() : nullptr;
     if (upravy != m_sloucene) {
         if (m_sloucene)
             menuBar()->removeAction(m_sloucene->menuAction());
@@ -764,7 +763,6 @@ void TfrmHlavni::SloucitMenu(QMdiSubWindow *okno)
     if (!okno)
         return;
     NastavTitulek(okno->windowTitle());
-    auto *dite = qobject_cast<TfrmDite *>(okno->widget());
     if (!aktivovano)
         return;
     if (m_aktivni && m_aktivni != dite)

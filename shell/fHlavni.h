@@ -66,9 +66,6 @@ public:
     void NastavDialogy(QDialog *frmAboutBox, QDialog *frmSifra);
 
     // --- What the document windows use ---
-    QMdiArea *mdiArea() const { return m_mdiArea; }
-    QComboBox *cbDruhPisma() const { return m_cbDruhPisma; }
-    QComboBox *cbVelikostPisma() const { return m_cbVelikostPisma; }
     const ImageList &listSeznamObrazku() const { return m_listSeznamObrazku; }
     // Spell checking, shared by every document of the run.
     SpellChecker &pravopis() const { return *m_pravopis; }
@@ -206,6 +203,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The frame's own controls: the document windows and the rest of the
+    // program reach them only through the named calls above.
+    QMdiArea *mdiArea() const { return m_mdiArea; }
+    QComboBox *cbDruhPisma() const { return m_cbDruhPisma; }
+    QComboBox *cbVelikostPisma() const { return m_cbVelikostPisma; }
+
     // The frame as the command units see it.
     QWidget *frameWindow() override { return this; }
     TfrmDite *activeDocument() const override { return aktivniDokument(); }

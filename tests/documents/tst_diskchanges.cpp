@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QTextEdit>
 
+using MainWindowTest::documentArea;
+
 namespace {
 
 enum class Change { Rewritten, ReplacedByRename, Removed, ReplacedByFolder };
@@ -171,14 +173,14 @@ void TestDiskChanges::toldOnlyOnceTheUserComesBack()
 
     makeChange(Change::Rewritten, m_path);
     const auto box = ModalAnswer::answerBox(QMessageBox::No);
-    m_main->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(first->parentWidget()));
+    documentArea(*m_main)->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(first->parentWidget()));
     QTRY_VERIFY(box->shown);
     QCOMPARE(first->reRichEdit1()->toPlainText(), QStringLiteral("Můj text."));
 
     // Away and back: told already, so nothing asks (the next box would be
     // Save's own, below, which a second question would take instead).
-    m_main->mdiArea()->activateNextSubWindow();
-    m_main->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(first->parentWidget()));
+    documentArea(*m_main)->activateNextSubWindow();
+    documentArea(*m_main)->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(first->parentWidget()));
     type(first, QStringLiteral("x"));
     const auto save = ModalAnswer::answerBox(QMessageBox::No);
     m_main->itemUlozit1Click();
@@ -233,7 +235,7 @@ void TestDiskChanges::ownSaveIsNoChange()
     // Even once the watcher has had its say about our writes, nothing asks:
     // a box would be answered No and leave the document changed.
     const auto box = ModalAnswer::answerBox(QMessageBox::No);
-    m_main->mdiArea()->activateNextSubWindow();
+    documentArea(*m_main)->activateNextSubWindow();
     dite->FormActivate();
     type(dite, QStringLiteral("z"));
     m_main->itemUlozit1Click();

@@ -44,6 +44,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+using MainWindowTest::documentArea;
+using MainWindowTest::fontNameBox;
+
 namespace {
 
 using TestFiles::contents;
@@ -231,7 +234,7 @@ void TestDocumentWindow::caretLineCountsWrappedParagraphs()
     first.insertText(wrapped);
     expected = caretAtTarget();
     QCOMPARE(caretLine(), expected);
-    m_main->mdiArea()->currentSubWindow()->resize(400, 300);
+    documentArea(*m_main)->currentSubWindow()->resize(400, 300);
     const int narrower = caretAtTarget();
     QVERIFY(narrower > expected);
     QCOMPARE(caretLine(), narrower);
@@ -359,7 +362,7 @@ void TestDocumentWindow::open()
     QVERIFY(m_main->FMaSoubor);
     QCOMPARE(m_main->windowTitle(), QStringLiteral("Skribolo - vstup.rtf"));
     if (!font.isEmpty())
-        QCOMPARE(m_main->cbDruhPisma()->currentText(), font);
+        QCOMPARE(fontNameBox(*m_main)->currentText(), font);
     QVERIFY(m_reports.isEmpty());
 }
 
@@ -385,7 +388,7 @@ void TestDocumentWindow::openMissingFile()
     QVERIFY2(m_reports.first().contains(path), qPrintable(m_reports.first()));
     QVERIFY(m_reports.first().startsWith("Omlouváme se, v aplikaci nastala tato chyba: "));
     // The window stays, empty; the rest of Open did not run.
-    QCOMPARE(m_main->mdiArea()->subWindowList().size(), 1);
+    QCOMPARE(documentArea(*m_main)->subWindowList().size(), 1);
     QCOMPARE(active()->caption(), caption);
     QVERIFY(!m_main->FMaSoubor);
     QVERIFY(!m_main->findChild<QAction *>("itemUlozitJako1")->isEnabled());
@@ -688,9 +691,9 @@ void TestDocumentWindow::numberingReusesCount()
 {
     m_main->itemNovy1Click();
     m_main->itemNovy1Click();
-    m_main->mdiArea()->setActiveSubWindow(m_main->mdiArea()->subWindowList().constFirst());
+    documentArea(*m_main)->setActiveSubWindow(documentArea(*m_main)->subWindowList().constFirst());
     m_main->itemZavritClick();
-    QTRY_COMPARE(m_main->mdiArea()->subWindowList().size(), 1);
+    QTRY_COMPARE(documentArea(*m_main)->subWindowList().size(), 1);
     m_main->itemNovy1Click();
     QCOMPARE(active()->caption(), QStringLiteral("Dokument 2"));
 }
@@ -714,7 +717,7 @@ void TestDocumentWindow::closeQuestion()
 
     m_main->itemNovy1Click();
     type(QStringLiteral("text"));
-    const QPointer<QMdiSubWindow> window = m_main->mdiArea()->currentSubWindow();
+    const QPointer<QMdiSubWindow> window = documentArea(*m_main)->currentSubWindow();
     const QString path = m_dir->filePath("ulozeno.rtf");
     auto seen = ModalAnswer::answerBox(QMessageBox::StandardButton(answer));
     if (answer == QMessageBox::Yes) {
@@ -726,14 +729,14 @@ void TestDocumentWindow::closeQuestion()
     QCOMPARE(seen->text, QStringLiteral("V dokumentu byly provedeny změny, chcete je uložit?"));
     QCOMPARE(seen->caption, QStringLiteral("Confirm"));
     if (closed) {
-        QTRY_VERIFY(m_main->mdiArea()->subWindowList().isEmpty());
+        QTRY_VERIFY(documentArea(*m_main)->subWindowList().isEmpty());
         QCOMPARE(m_main->windowTitle(), QStringLiteral("Skribolo"));
         QVERIFY(!m_main->findChild<QAction *>("itemZavrit")->isEnabled());
     } else {
         // A window that closes is hidden by the command itself.
         QVERIFY(window && window->isVisible());
         QVERIFY(QueuedWork::run());
-        QCOMPARE(m_main->mdiArea()->subWindowList().size(), 1);
+        QCOMPARE(documentArea(*m_main)->subWindowList().size(), 1);
         QCOMPARE(panel(0), QStringLiteral("Změněn"));
         QCOMPARE(active()->reRichEdit1()->toPlainText(), QStringLiteral("text"));
     }
@@ -1069,7 +1072,7 @@ void TestDocumentWindow::ctrlWAsksAndCloses()
     QTest::keyClick(active()->reRichEdit1(), Qt::Key_W, Qt::ControlModifier);
     QVERIFY(seen->shown);
     QCOMPARE(seen->text, QStringLiteral("V dokumentu byly provedeny změny, chcete je uložit?"));
-    QTRY_COMPARE(m_main->mdiArea()->subWindowList().size(), closed ? 1 : 2);
+    QTRY_COMPARE(documentArea(*m_main)->subWindowList().size(), closed ? 1 : 2);
     QCOMPARE(active()->caption(), closed ? QStringLiteral("Dokument 1") : QStringLiteral("Dokument 2"));
 }
 

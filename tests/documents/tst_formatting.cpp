@@ -24,6 +24,10 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+using MainWindowTest::documentArea;
+using MainWindowTest::fontNameBox;
+using MainWindowTest::fontSizeBox;
+
 namespace {
 
 const char *const styleButtons[] = {"btnTucne", "btnKurziva", "btnPodtrzene", "btnPreskrtnute"};
@@ -275,7 +279,7 @@ void TestFormatting::sizeBox()
     QFETCH(double, size);
     select(0, 5);
     const QString before = describe(editor()->document()->firstBlock());
-    QComboBox *box = m_main->cbVelikostPisma();
+    QComboBox *box = fontSizeBox(*m_main);
     box->setFocus();
     QCOMPARE(QApplication::focusWidget(), box);
 
@@ -480,7 +484,7 @@ void TestFormatting::fontDialog()
         chosen = dialog->currentFont();
         confirm ? dialog->accept() : dialog->reject();
     });
-    m_main->cbDruhPisma()->setFocus();
+    fontNameBox(*m_main)->setFocus();
     m_main->findChild<QAction *>("itemPsmo1")->trigger();
 
     QCOMPARE(shown.pointSize(), 14);
@@ -493,13 +497,13 @@ void TestFormatting::fontDialog()
         const QString family = Formatting::plainFamily(chosen.family());
         QCOMPARE(describe(run), family + QStringLiteral(" 20pt auto bold underline strikeout"));
         QCOMPARE(pressed(), QStringLiteral("btnTucne btnPodtrzene btnPreskrtnute"));
-        QCOMPARE(m_main->cbDruhPisma()->currentText(), family);
-        QCOMPARE(m_main->cbVelikostPisma()->currentText(), QStringLiteral("20"));
+        QCOMPARE(fontNameBox(*m_main)->currentText(), family);
+        QCOMPARE(fontSizeBox(*m_main)->currentText(), QStringLiteral("20"));
     } else {
         QCOMPARE(describe(run), QStringLiteral("Times New Roman 14pt auto italic"));
         QCOMPARE(pressed(), QStringLiteral("btnKurziva"));
-        QCOMPARE(m_main->cbDruhPisma()->currentText(), QStringLiteral("Times New Roman"));
-        QCOMPARE(m_main->cbVelikostPisma()->currentText(), QStringLiteral("14"));
+        QCOMPARE(fontNameBox(*m_main)->currentText(), QStringLiteral("Times New Roman"));
+        QCOMPARE(fontSizeBox(*m_main)->currentText(), QStringLiteral("14"));
     }
 }
 
@@ -557,8 +561,8 @@ void TestFormatting::fontDialogUnchanged()
     QCOMPARE(shown.underline(), flags.contains("underline"));
     QCOMPARE(shown.strikeOut(), flags.contains("strikeout"));
     QCOMPARE(describe(editor()->document()->firstBlock()), before);
-    QCOMPARE(m_main->cbDruhPisma()->currentText(), family);
-    QCOMPARE(m_main->cbVelikostPisma()->currentText(), QString::number(size));
+    QCOMPARE(fontNameBox(*m_main)->currentText(), family);
+    QCOMPARE(fontSizeBox(*m_main)->currentText(), QString::number(size));
 }
 
 void TestFormatting::fontList_data()
@@ -576,12 +580,12 @@ void TestFormatting::fontList()
     QFETCH(int, families);
     QFETCH(QString, selected);
     // Start-up fills the box from the installed families.
-    QComboBox *box = m_main->cbDruhPisma();
+    QComboBox *box = fontNameBox(*m_main);
     const QStringList installed = QFontDatabase::families() << QStringLiteral("Default");
     for (const QString &family : installed)
         QVERIFY2(box->findText(Formatting::plainFamily(family), Qt::MatchFixedString) >= 0, qPrintable(family));
     QCOMPARE(box->currentIndex(), box->count() > 62 ? 62 : -1);
-    QCOMPARE(m_main->cbVelikostPisma()->currentText(), QStringLiteral("12"));
+    QCOMPARE(fontSizeBox(*m_main)->currentText(), QStringLiteral("12"));
 
     QStringList names;
     for (int i = 0; i < families; ++i)
@@ -623,7 +627,7 @@ void TestFormatting::formattedDocumentSurvivesSaveAndOpen()
     selectParagraph(3);
     button("btnPreskrtnute")->click();
     selectParagraph(4);
-    pick(m_main->cbVelikostPisma(), QStringLiteral("20"));
+    pick(fontSizeBox(*m_main), QStringLiteral("20"));
     selectParagraph(5);
     ModalAnswer::onNext<QColorDialog>([](QColorDialog *dialog) {
         dialog->setCurrentColor(QColor(255, 0, 0));
@@ -631,7 +635,7 @@ void TestFormatting::formattedDocumentSurvivesSaveAndOpen()
     });
     button("btnVyberBarvy")->click();
     selectParagraph(6);
-    pick(m_main->cbDruhPisma(), QStringLiteral("Courier New"));
+    pick(fontNameBox(*m_main), QStringLiteral("Courier New"));
 
     const QString plain = QStringLiteral("Times New Roman 12pt auto");
     const QStringList expected = {
@@ -659,10 +663,10 @@ void TestFormatting::formattedDocumentSurvivesSaveAndOpen()
     QCOMPARE(m_main->aktivniDokument()->caption(), QStringLiteral("formát.rtf"));
 
     m_main->itemZavritClick();
-    QTRY_VERIFY(m_main->mdiArea()->subWindowList().isEmpty());
+    QTRY_VERIFY(documentArea(*m_main)->subWindowList().isEmpty());
     ModalAnswer::answerFileDialog(path);
     m_main->itemOtevt1Click();
-    QCOMPARE(m_main->mdiArea()->subWindowList().size(), 1);
+    QCOMPARE(documentArea(*m_main)->subWindowList().size(), 1);
     QCOMPARE(paragraphs(), expected);
     QVERIFY(m_reports.isEmpty());
 }

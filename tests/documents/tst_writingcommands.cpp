@@ -33,6 +33,8 @@
 #include <QTextList>
 #include <QTextTable>
 
+using MainWindowTest::documentArea;
+
 class TestWritingCommands : public QObject
 {
     Q_OBJECT
@@ -117,7 +119,7 @@ void TestWritingCommands::menusAndButtons()
 
     m_main->aktivniDokument()->FZmenen = false;
     m_main->itemZavritClick();
-    QTRY_COMPARE(m_main->mdiArea()->subWindowList().size(), 0);
+    QTRY_COMPARE(documentArea(*m_main)->subWindowList().size(), 0);
     for (const char *name : items)
         QVERIFY2(!action(name)->isEnabled(), name);
     for (const char *name : buttons)

@@ -24,6 +24,8 @@
 #include <QTextEdit>
 #include <QUrl>
 
+using MainWindowTest::documentArea;
+
 class TestDesktopFiles : public QObject
 {
     Q_OBJECT
@@ -75,7 +77,7 @@ void TestDesktopFiles::cleanup()
 QStringList TestDesktopFiles::captions() const
 {
     QStringList list;
-    for (QMdiSubWindow *w : m_main->mdiArea()->subWindowList(QMdiArea::CreationOrder))
+    for (QMdiSubWindow *w : documentArea(*m_main)->subWindowList(QMdiArea::CreationOrder))
         list << w->widget()->windowTitle();
     return list;
 }
@@ -100,16 +102,16 @@ void TestDesktopFiles::openFromOutside()
     QCOMPARE(m_main->windowTitle(), QStringLiteral("Skribolo - poznamka.txt"));
     QVERIFY(m_main->FMaSoubor);
     QVERIFY(m_main->findChild<QAction *>("itemUlozitJako1")->isEnabled());
-    auto *first = qobject_cast<TfrmDite *>(m_main->mdiArea()->subWindowList(QMdiArea::CreationOrder).at(0)->widget());
+    auto *first = qobject_cast<TfrmDite *>(documentArea(*m_main)->subWindowList(QMdiArea::CreationOrder).at(0)->widget());
     QCOMPARE(first->reRichEdit1()->toPlainText(), QStringLiteral("Vážený pane"));
 
     // Alone, too: no window is left, and the caption follows the documents.
     m_main->OtevritSoubory({missing});
     QCOMPARE(captions(), QStringList({"dopis.rtf", "poznamka.txt"}));
     QCOMPARE(m_reports.size(), 2);
-    qDeleteAll(m_main->mdiArea()->subWindowList());
+    qDeleteAll(documentArea(*m_main)->subWindowList());
     m_main->OtevritSoubory({missing});
-    QVERIFY(m_main->mdiArea()->subWindowList().isEmpty());
+    QVERIFY(documentArea(*m_main)->subWindowList().isEmpty());
     QCOMPARE(m_main->windowTitle(), QStringLiteral("Skribolo"));
 }
 
@@ -184,10 +186,10 @@ void TestDesktopFiles::drop()
     m_main->itemNovy1Click();
     TfrmDite *document = m_main->aktivniDokument();
     write("upustit.rtf", "{\\rtf1 upusteno\\par}");
-    QWidget *widget = target == "area"     ? m_main->mdiArea()->viewport()
+    QWidget *widget = target == "area"     ? documentArea(*m_main)->viewport()
                       : target == "status" ? static_cast<QWidget *>(document->sbLista())
                                            : document->reRichEdit1()->viewport();
-    m_main->mdiArea()->subWindowList().constFirst()->resize(200, 150);
+    documentArea(*m_main)->subWindowList().constFirst()->resize(200, 150);
 
     QMimeData data;
     const QUrl url = QUrl::fromLocalFile(m_dir->filePath("upustit.rtf"));

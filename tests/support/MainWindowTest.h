@@ -1,13 +1,33 @@
-// Taking a main window down at the end of a test.
+// Reaching a main window's own controls from a test, and taking the window
+// down at the end of one.
 #pragma once
 
 #include "documents/fDite.h"
+#include "platform/RequiredChild.h"
 #include "shell/fHlavni.h"
 
+#include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
 namespace MainWindowTest {
+
+// The frame's controls, by the names the window gives them: the program
+// itself reaches them only through the window's named calls.
+inline QMdiArea *documentArea(const TfrmHlavni &main)
+{
+    return requiredChild<QMdiArea>(main, "mdiArea");
+}
+
+inline QComboBox *fontNameBox(const TfrmHlavni &main)
+{
+    return requiredChild<QComboBox>(main, "cbDruhPisma");
+}
+
+inline QComboBox *fontSizeBox(const TfrmHlavni &main)
+{
+    return requiredChild<QComboBox>(main, "cbVelikostPisma");
+}
 
 // Marks every document unchanged, so that taking the window down closes
 // them without their question, as the program's exit does.
@@ -15,9 +35,8 @@ inline void discardChanges(TfrmHlavni *main)
 {
     if (!main)
         return;
-    for (QMdiSubWindow *w : main->mdiArea()->subWindowList())
-        if (auto *d = qobject_cast<TfrmDite *>(w->widget()))
-            d->FZmenen = false;
+    for (TfrmDite *d : main->dokumenty())
+        d->FZmenen = false;
 }
 
 } // namespace MainWindowTest
