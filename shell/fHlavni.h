@@ -8,6 +8,7 @@
 #include "shell/DocumentFrame.h"
 #include "shell/RecentFiles.h"
 #include "shell/ImageList.h"
+#include "shell/MainWindowTables.h"
 
 #include <QDateTime>
 #include <QMainWindow>
@@ -15,8 +16,6 @@
 
 #include <functional>
 #include <memory>
-#include <utility>
-#include <vector>
 
 class HelpViewer;
 class MenuHelp;
@@ -44,11 +43,7 @@ class QPageSetupDialog;
 class QPrintDialog;
 class QTimer;
 class TfrmDite;
-class QToolBar;
 class SpellChecker;
-
-// What enabling or disabling the document commands does to one control.
-enum class KrokSkupinyPrikazu { Zapni, Vypni, Stiskni, VypniAUvolni };
 
 class TfrmHlavni : public QMainWindow, private DocumentFrame
 {
@@ -238,7 +233,6 @@ private:
     ZdrojCasu m_hodiny;
     ImageList m_listSeznamObrazku;
     QMdiArea *m_mdiArea;
-    QToolBar *m_tbLista = nullptr;
     QComboBox *m_cbDruhPisma = nullptr;
     QComboBox *m_cbVelikostPisma = nullptr;
     QLabel *m_pnlUkazCas = nullptr;
@@ -250,7 +244,7 @@ private:
     QPointer<QMenu> m_sloucene;
     QPointer<TfrmDite> m_aktivni; // the document whose activation ran last
     QMenu *m_itemSoubor = nullptr;
-    std::vector<std::pair<QObject *, KrokSkupinyPrikazu>> m_aktivace, m_deaktivace;
+    MainWindowTables::Group m_aktivace, m_deaktivace;
     QAction *m_itemUlozit1 = nullptr;
     QPointer<QAction> m_predAlt; // the bar's item open or highlighted when Alt went down
     Qt::Orientation m_rezimDlazdic = Qt::Horizontal;
