@@ -49,7 +49,7 @@ void makeChange(Change change, const QString &path)
 
 Q_DECLARE_METATYPE(Change)
 
-class TestDiskChanges : public QObject
+class TestDiskChanges : public QObject, private MainWindowTest::Fixture
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -80,29 +80,21 @@ private:
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<TfrmHlavni> m_main;
     QString m_path;
     QList<TfrmDite *> m_docs;
-    QStringList m_reports;
 };
 
 void TestDiskChanges::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     m_path = m_dir->filePath(QStringLiteral("dopis.txt"));
-    m_main = std::make_unique<TfrmHlavni>(0);
-    m_main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+    QVERIFY(openMainWindow());
     m_docs.clear();
-    m_reports.clear();
-    ErrorReport::setPresenter([this](const QString &text) { m_reports << text; });
 }
 
 void TestDiskChanges::cleanup()
 {
-    MainWindowTest::discardChanges(m_main.get());
-    m_main.reset();
-    ErrorReport::setPresenter({});
+    closeMainWindow();
 }
 
 void TestDiskChanges::toldWhenChanged_data()

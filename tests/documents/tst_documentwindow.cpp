@@ -55,7 +55,7 @@ using ModalAnswer::answerFileDialog;
 
 } // namespace
 
-class TestDocumentWindow : public QObject
+class TestDocumentWindow : public QObject, private MainWindowTest::Fixture
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -120,9 +120,7 @@ private:
             QTest::sendKeyEvent(QTest::Click, active()->reRichEdit1(), Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
 
-    std::unique_ptr<TfrmHlavni> m_main;
     std::unique_ptr<QTemporaryDir> m_dir;
-    QStringList m_reports;
 };
 
 void TestDocumentWindow::initTestCase()
@@ -133,18 +131,12 @@ void TestDocumentWindow::initTestCase()
 void TestDocumentWindow::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
-    m_main = std::make_unique<TfrmHlavni>(0);
-    m_main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
-    m_reports.clear();
-    ErrorReport::setPresenter([this](const QString &text) { m_reports << text; });
+    QVERIFY(openMainWindow());
 }
 
 void TestDocumentWindow::cleanup()
 {
-    MainWindowTest::discardChanges(m_main.get());
-    m_main.reset();
-    ErrorReport::setPresenter({});
+    closeMainWindow();
 }
 
 void TestDocumentWindow::newTypeSave()

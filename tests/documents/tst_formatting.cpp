@@ -79,7 +79,7 @@ QFont familyWithBold()
 
 } // namespace
 
-class TestFormatting : public QObject
+class TestFormatting : public QObject, private MainWindowTest::Fixture
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -150,9 +150,6 @@ private:
         QTest::keyClick(box, Qt::Key_Backspace);
         QTest::keyClicks(box, text);
     }
-
-    std::unique_ptr<TfrmHlavni> m_main;
-    QStringList m_reports;
 };
 
 // As the program runs: the dialogs' own texts, and with them the style
@@ -164,21 +161,14 @@ void TestFormatting::initTestCase()
 
 void TestFormatting::init()
 {
-    m_main = std::make_unique<TfrmHlavni>(0);
-    m_main->show();
-    m_main->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
-    m_reports.clear();
-    ErrorReport::setPresenter([this](const QString &text) { m_reports << text; });
+    QVERIFY(openMainWindow(Wait::Active));
     m_main->itemNovy1Click();
     editor()->setPlainText(QStringLiteral("první odstavec\ndruhý odstavec\ntřetí odstavec"));
 }
 
 void TestFormatting::cleanup()
 {
-    MainWindowTest::discardChanges(m_main.get());
-    m_main.reset();
-    ErrorReport::setPresenter({});
+    closeMainWindow();
 }
 
 void TestFormatting::styleToggle_data()

@@ -23,7 +23,7 @@
 #include <QTest>
 #include <QTextEdit>
 
-class TestSpellUnderline : public QObject
+class TestSpellUnderline : public QObject, private MainWindowTest::Fixture
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -96,8 +96,6 @@ private:
     }
 
     QTemporaryDir m_home;
-    std::unique_ptr<TfrmHlavni> m_main;
-    QStringList m_reports;
 };
 
 void TestSpellUnderline::initTestCase()
@@ -116,18 +114,12 @@ void TestSpellUnderline::init()
 {
     QSettings(QSettings::NativeFormat, QSettings::UserScope, "skribolo", "skribolo").remove("Pravopis");
     QDir(m_home.filePath(QStringLiteral("data"))).removeRecursively();
-    m_main = std::make_unique<TfrmHlavni>(0);
-    m_main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
-    m_reports.clear();
-    ErrorReport::setPresenter([this](const QString &text) { m_reports << text; });
+    QVERIFY(openMainWindow());
 }
 
 void TestSpellUnderline::cleanup()
 {
-    MainWindowTest::discardChanges(m_main.get());
-    m_main.reset();
-    ErrorReport::setPresenter({});
+    closeMainWindow();
     QVERIFY2(m_reports.isEmpty(), qPrintable(m_reports.join('\n')));
 }
 

@@ -26,7 +26,7 @@
 
 using MainWindowTest::documentArea;
 
-class TestDesktopFiles : public QObject
+class TestDesktopFiles : public QObject, private MainWindowTest::Fixture
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -52,26 +52,18 @@ private:
     QStringList captions() const;
     void write(const QString &name, const QByteArray &bytes) { TestFiles::write(m_dir->filePath(name), bytes); }
 
-    std::unique_ptr<TfrmHlavni> m_main;
     std::unique_ptr<QTemporaryDir> m_dir;
-    QStringList m_reports;
 };
 
 void TestDesktopFiles::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
-    m_main = std::make_unique<TfrmHlavni>(0);
-    m_main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
-    m_reports.clear();
-    ErrorReport::setPresenter([this](const QString &text) { m_reports << text; });
+    QVERIFY(openMainWindow());
 }
 
 void TestDesktopFiles::cleanup()
 {
-    MainWindowTest::discardChanges(m_main.get());
-    m_main.reset();
-    ErrorReport::setPresenter({});
+    closeMainWindow();
 }
 
 QStringList TestDesktopFiles::captions() const
