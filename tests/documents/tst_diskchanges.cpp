@@ -79,16 +79,14 @@ private:
             QTest::sendKeyEvent(QTest::Click, dite->reRichEdit1(), Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
     QString m_path;
     QList<TfrmDite *> m_docs;
 };
 
 void TestDiskChanges::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_path = m_dir->filePath(QStringLiteral("dopis.txt"));
     QVERIFY(openMainWindow());
+    m_path = m_dir->filePath(QStringLiteral("dopis.txt"));
     m_docs.clear();
 }
 

@@ -654,8 +654,7 @@ void TestFormatting::formattedDocumentSurvivesSaveAndOpen()
 
     m_main->itemZavritClick();
     QTRY_VERIFY(documentArea(*m_main)->subWindowList().isEmpty());
-    ModalAnswer::answerFileDialog(path);
-    m_main->itemOtevt1Click();
+    openFile(path);
     QCOMPARE(documentArea(*m_main)->subWindowList().size(), 1);
     QCOMPARE(paragraphs(), expected);
     QVERIFY(m_reports.isEmpty());

@@ -162,8 +162,7 @@ void TestSpellUnderline::underlineLeavesDocumentAlone()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("chyby.rtf"));
     TestFiles::write(path, "{\\rtf1\\ansi\\ansicpg1250 K\\'f9n slovo {\\b xyzzy}\\par}");
-    ModalAnswer::answerFileDialog(path);
-    m_main->itemOtevt1Click();
+    openFile(path);
     QSignalSpy changes(editor(), &QTextEdit::textChanged);
     settle();
     QTRY_COMPARE(marks(), QStringList({"Kůn", "xyzzy"}));
@@ -193,8 +192,7 @@ void TestSpellUnderline::openedDocumentUnderlinedWithoutAnEdit()
     for (int i = 0; i < 2000; ++i)
         rtf += "slovo slovo slovo slovo slovo slovo slovo xyzzy\\par ";
     TestFiles::write(path, rtf + "}");
-    ModalAnswer::answerFileDialog(path);
-    m_main->itemOtevt1Click();
+    openFile(path);
     settle();
     QTRY_VERIFY(!active()->pravopis()->marks().isEmpty());
     QCOMPARE(active()->pravopis()->marks().constFirst().selectionStart(), 0);

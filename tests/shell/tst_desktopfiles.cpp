@@ -51,13 +51,10 @@ private Q_SLOTS:
 private:
     QStringList captions() const;
     void write(const QString &name, const QByteArray &bytes) { TestFiles::write(m_dir->filePath(name), bytes); }
-
-    std::unique_ptr<QTemporaryDir> m_dir;
 };
 
 void TestDesktopFiles::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(openMainWindow());
 }
 

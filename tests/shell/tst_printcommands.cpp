@@ -48,8 +48,6 @@ private:
     TfrmDite *active() const { return m_main->aktivniDokument(); }
     QTextDocument &document() const { return *active()->reRichEdit1()->document(); }
     QString zoomShown() const { return active()->sbLista()->findChild<QLabel *>("sbListaZvetseni")->text(); }
-
-    std::unique_ptr<QTemporaryDir> m_dir;
 };
 
 void TestPrintCommands::initTestCase()
@@ -59,7 +57,6 @@ void TestPrintCommands::initTestCase()
 
 void TestPrintCommands::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(openMainWindow());
 }
 

@@ -6,11 +6,13 @@
 #include "platform/ErrorReport.h"
 #include "platform/RequiredChild.h"
 #include "shell/fHlavni.h"
+#include "support/ModalAnswer.h"
 
 #include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -45,10 +47,10 @@ inline void discardChanges(TfrmHlavni *main)
         d->FZmenen = false;
 }
 
-// A suite's main window: built and shown for each test function by
-// openMainWindow() (in its init()), the error reports it would show
-// collected in m_reports instead, and taken down by closeMainWindow() (in
-// its cleanup()) as the program's exit does.
+// A suite's main window and a scratch folder: made for each test function
+// by openMainWindow() (in its init()), the error reports the window would
+// show collected in m_reports instead, and taken down by closeMainWindow()
+// (in its cleanup()) as the program's exit does.
 class Fixture
 {
 public:
@@ -58,6 +60,7 @@ protected:
     // False when the window never shows (or, with Active, never takes the keys).
     [[nodiscard]] bool openMainWindow(Wait wait = Wait::Exposed, TfrmHlavni::ZdrojCasu hodiny = {})
     {
+        m_dir = std::make_unique<QTemporaryDir>();
         m_main = std::make_unique<TfrmHlavni>(0, std::move(hodiny));
         m_main->show();
         if (wait == Wait::Active) {
@@ -77,8 +80,27 @@ protected:
         discardChanges(m_main.get());
         m_main.reset();
         ErrorReport::setPresenter({});
+        m_dir.reset();
     }
 
+    // "Otevřít", its file dialog answered with `path`.
+    void openFile(const QString &path)
+    {
+        ModalAnswer::answerFileDialog(path);
+        m_main->itemOtevt1Click();
+    }
+    TfrmDite *active() const { return m_main->aktivniDokument(); }
+    // The text of a status bar panel of the active document.
+    QString panel(int i) const { return active()->panelText(i); }
+    // Types into the active document's editor.
+    void type(const QString &text)
+    {
+        // Key events carry the text, so Czech letters type like ASCII ones.
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, active()->reRichEdit1(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<TfrmHlavni> m_main;
     QStringList m_reports;
 };
