@@ -363,7 +363,7 @@ int benchGiant(const QString &sample, const QTemporaryDir &dir, const QStringLis
                 "once laid out: median %.2f ms\n\n",
                 sampleMs, sampleRate, sampleLongest, sampleTyping);
     main.aktivniDokument()->FZmenen = false;
-    main.mdiArea()->closeAllSubWindows();
+    main.findChild<QMdiArea *>(QStringLiteral("mdiArea"))->closeAllSubWindows();
     QApplication::processEvents();
     const double frame = 1000.0 / 60;
 
@@ -390,7 +390,7 @@ int benchGiant(const QString &sample, const QTemporaryDir &dir, const QStringLis
                         giant.name, mb, ms, mb / (ms / 1000), reported.isEmpty() ? "NO" : "yes",
                         main.aktivniDokument() ? "YES" : "no");
             std::fflush(stdout);
-            main.mdiArea()->closeAllSubWindows();
+            main.findChild<QMdiArea *>(QStringLiteral("mdiArea"))->closeAllSubWindows();
             QApplication::processEvents();
             continue;
         }
@@ -446,7 +446,7 @@ int benchGiant(const QString &sample, const QTemporaryDir &dir, const QStringLis
         std::printf("  peak memory of the process so far: %lld MiB\n", peakResidentKiB() / 1024);
         std::fflush(stdout);
         document->FZmenen = false;
-        main.mdiArea()->closeAllSubWindows();
+        main.findChild<QMdiArea *>(QStringLiteral("mdiArea"))->closeAllSubWindows();
         QApplication::processEvents();
     }
     return 0;

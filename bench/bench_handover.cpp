@@ -55,7 +55,7 @@ int main(int argc, char *argv[])
         loop.quit();
     });
     const auto closeAll = [&] {
-        for (QMdiSubWindow *w : main.mdiArea()->subWindowList())
+        for (QMdiSubWindow *w : main.findChild<QMdiArea *>(QStringLiteral("mdiArea"))->subWindowList())
             delete w;
         QApplication::processEvents();
     };

@@ -5,6 +5,7 @@
 #include "documents/ParagraphDialog.h"
 #include "documents/ParagraphFormat.h"
 #include "documents/fDite.h"
+#include "platform/RequiredChild.h"
 #include "shell/DocumentFrame.h"
 #include "shell/FormatCommands.h"
 
@@ -28,6 +29,10 @@ const struct
 ParagraphCommands::ParagraphCommands(DocumentFrame &frame, FormatCommands &format)
     : m_frame(frame), m_format(format)
 {
+    for (const char *jmeno : {"btnOdrazky", "btnCislovani"})
+        m_buttons.insert(jmeno, requiredChild<QAbstractButton>(*frame.frameWindow(), jmeno));
+    for (const auto &b : positionButtons)
+        m_buttons.insert(b.button, requiredChild<QAbstractButton>(*frame.frameWindow(), b.button));
 }
 
 QTextEdit *ParagraphCommands::editor() const
@@ -38,8 +43,7 @@ QTextEdit *ParagraphCommands::editor() const
 
 void ParagraphCommands::setChecked(const char *button, bool checked)
 {
-    if (auto *b = m_frame.frameWindow()->findChild<QAbstractButton *>(QLatin1String(button)))
-        b->setChecked(checked);
+    m_buttons.value(button)->setChecked(checked);
 }
 
 void ParagraphCommands::showLists(QTextEdit *editor)

@@ -7,12 +7,15 @@
 
 #include "documents/ListEditing.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QTextCharFormat>
 
 class DocumentFrame;
 class FormatCommands;
 class ListDialog;
 class ParagraphDialog;
+class QAbstractButton;
 class QTextEdit;
 
 class ParagraphCommands
@@ -42,4 +45,6 @@ private:
     FormatCommands &m_format;
     ParagraphDialog *m_paragraphDialog = nullptr;
     ListDialog *m_listDialog = nullptr;
+    // The list and position buttons, found once the toolbar stands.
+    QHash<QByteArray, QAbstractButton *> m_buttons;
 };

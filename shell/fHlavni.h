@@ -8,6 +8,7 @@
 #include "shell/DocumentFrame.h"
 #include "shell/RecentFiles.h"
 #include "shell/ImageList.h"
+#include "shell/MainWindowTables.h"
 
 #include <QDateTime>
 #include <QMainWindow>
@@ -15,8 +16,6 @@
 
 #include <functional>
 #include <memory>
-#include <utility>
-#include <vector>
 
 class HelpViewer;
 class MenuHelp;
@@ -45,11 +44,7 @@ class QPageSetupDialog;
 class QPrintDialog;
 class QTimer;
 class TfrmDite;
-class QToolBar;
 class SpellChecker;
-
-// What enabling or disabling the document commands does to one control.
-enum class KrokSkupinyPrikazu { Zapni, Vypni, Stiskni, VypniAUvolni };
 
 class TfrmHlavni : public QMainWindow, private DocumentFrame
 {
@@ -67,9 +62,6 @@ public:
     void NastavDialogy(QDialog *frmAboutBox, QDialog *frmSifra);
 
     // --- What the document windows use ---
-    QMdiArea *mdiArea() const { return m_mdiArea; }
-    QComboBox *cbDruhPisma() const { return m_cbDruhPisma; }
-    QComboBox *cbVelikostPisma() const { return m_cbVelikostPisma; }
     const ImageList &listSeznamObrazku() const { return m_listSeznamObrazku; }
     // Spell checking, shared by every document of the run.
     SpellChecker &pravopis() const { return *m_pravopis; }
@@ -209,6 +201,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The frame's own controls: the document windows and the rest of the
+    // program reach them only through the named calls above.
+    QMdiArea *mdiArea() const { return m_mdiArea; }
+    QComboBox *cbDruhPisma() const { return m_cbDruhPisma; }
+    QComboBox *cbVelikostPisma() const { return m_cbVelikostPisma; }
+
     // The frame as the command units see it.
     QWidget *frameWindow() override { return this; }
     TfrmDite *activeDocument() const override { return aktivniDokument(); }
@@ -238,7 +236,6 @@ private:
     ZdrojCasu m_hodiny;
     ImageList m_listSeznamObrazku;
     QMdiArea *m_mdiArea;
-    QToolBar *m_tbLista = nullptr;
     QComboBox *m_cbDruhPisma = nullptr;
     QComboBox *m_cbVelikostPisma = nullptr;
     QLabel *m_pnlUkazCas = nullptr;
@@ -250,7 +247,7 @@ private:
     QPointer<QMenu> m_sloucene;
     QPointer<TfrmDite> m_aktivni; // the document whose activation ran last
     QMenu *m_itemSoubor = nullptr;
-    std::vector<std::pair<QObject *, KrokSkupinyPrikazu>> m_aktivace, m_deaktivace;
+    MainWindowTables::Group m_aktivace, m_deaktivace;
     QAction *m_itemUlozit1 = nullptr;
     QPointer<QAction> m_predAlt; // the bar's item open or highlighted when Alt went down
     Qt::Orientation m_rezimDlazdic = Qt::Horizontal;

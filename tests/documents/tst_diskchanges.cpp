@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QTextEdit>
 
+using MainWindowTest::documentArea;
+
 namespace {
 
 enum class Change { Rewritten, ReplacedByRename, Removed, ReplacedByFolder };
@@ -47,7 +49,7 @@ void makeChange(Change change, const QString &path)
 
 Q_DECLARE_METATYPE(Change)
 
-class TestDiskChanges : public QObject
+class TestDiskChanges : public QObject, private MainWindowTest::Fixture
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -77,30 +79,20 @@ private:
             QTest::sendKeyEvent(QTest::Click, dite->reRichEdit1(), Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<TfrmHlavni> m_main;
     QString m_path;
     QList<TfrmDite *> m_docs;
-    QStringList m_reports;
 };
 
 void TestDiskChanges::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(openMainWindow());
     m_path = m_dir->filePath(QStringLiteral("dopis.txt"));
-    m_main = std::make_unique<TfrmHlavni>(0);
-    m_main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
     m_docs.clear();
-    m_reports.clear();
-    ErrorReport::setPresenter([this](const QString &text) { m_reports << text; });
 }
 
 void TestDiskChanges::cleanup()
 {
-    MainWindowTest::discardChanges(m_main.get());
-    m_main.reset();
-    ErrorReport::setPresenter({});
+    closeMainWindow();
 }
 
 void TestDiskChanges::toldWhenChanged_data()
@@ -171,14 +163,14 @@ void TestDiskChanges::toldOnlyOnceTheUserComesBack()
 
     makeChange(Change::Rewritten, m_path);
     const auto box = ModalAnswer::answerBox(QMessageBox::No);
-    m_main->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(first->parentWidget()));
+    documentArea(*m_main)->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(first->parentWidget()));
     QTRY_VERIFY(box->shown);
     QCOMPARE(first->reRichEdit1()->toPlainText(), QStringLiteral("Můj text."));
 
     // Away and back: told already, so nothing asks (the next box would be
     // Save's own, below, which a second question would take instead).
-    m_main->mdiArea()->activateNextSubWindow();
-    m_main->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(first->parentWidget()));
+    documentArea(*m_main)->activateNextSubWindow();
+    documentArea(*m_main)->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(first->parentWidget()));
     type(first, QStringLiteral("x"));
     const auto save = ModalAnswer::answerBox(QMessageBox::No);
     m_main->itemUlozit1Click();
@@ -233,7 +225,7 @@ void TestDiskChanges::ownSaveIsNoChange()
     // Even once the watcher has had its say about our writes, nothing asks:
     // a box would be answered No and leave the document changed.
     const auto box = ModalAnswer::answerBox(QMessageBox::No);
-    m_main->mdiArea()->activateNextSubWindow();
+    documentArea(*m_main)->activateNextSubWindow();
     dite->FormActivate();
     type(dite, QStringLiteral("z"));
     m_main->itemUlozit1Click();

@@ -1,5 +1,6 @@
 // Document windows and the file commands, used as a person would: through the
-// main window's commands, real file dialogs and real message boxes.
+// main window's commands, real file dialogs and real message boxes. Opening
+// files, and what saving them back keeps, are tst_openfiles'.
 #include "documents/DocumentFile.h"
 #include "documents/fDite.h"
 #include "platform/AppError.h"
@@ -44,6 +45,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+using MainWindowTest::documentArea;
+
 namespace {
 
 using TestFiles::contents;
@@ -52,7 +55,7 @@ using ModalAnswer::answerFileDialog;
 
 } // namespace
 
-class TestDocumentWindow : public QObject
+class TestDocumentWindow : public QObject, private MainWindowTest::Fixture
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -68,25 +71,6 @@ private Q_SLOTS:
     void saveAsTypeFollowsFilter();
     void anotherTypeRenamesTheOffer();
     void saveWritesOnlyItsOwnFile();
-    void open_data();
-    void open();
-    void openMissingFile_data();
-    void openMissingFile();
-    void openUtf8WithBadBytes();
-    void openNotADocument_data();
-    void openNotADocument();
-    void plainTextIsSavedAsItWas();
-    void plainTextSaveThatWouldLoseFormatting_data();
-    void plainTextSaveThatWouldLoseFormatting();
-    void plainTextCharacterOutsideItsEncoding_data();
-    void plainTextCharacterOutsideItsEncoding();
-    void openNonRegularFile_data();
-    void openNonRegularFile();
-    void openTypedNameWithoutExtension_data();
-    void openTypedNameWithoutExtension();
-    void typedNameCompletionLeavesWithTheDialog();
-    void openTooLargeForMemory();
-    void giantParagraphOpensAndSavesUnchanged();
     void numberingReusesCount();
     void closeQuestion_data();
     void closeQuestion();
@@ -100,26 +84,10 @@ private Q_SLOTS:
     void printFileStartsAtTheDocument();
     void printSetupAppliesToEveryPrint();
     void editCommands();
-    void saveAsksBeforeLosingContent_data();
-    void saveAsksBeforeLosingContent();
     void pasteOfNothingDoesNothing_data();
     void pasteOfNothingDoesNothing();
     void ctrlWAsksAndCloses_data();
     void ctrlWAsksAndCloses();
-
-private:
-    TfrmDite *active() const { return m_main->aktivniDokument(); }
-    QString panel(int i) const { return active()->panelText(i); }
-    void type(const QString &text)
-    {
-        // Key events carry the text, so Czech letters type like ASCII ones.
-        for (const QChar c : text)
-            QTest::sendKeyEvent(QTest::Click, active()->reRichEdit1(), Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-
-    std::unique_ptr<TfrmHlavni> m_main;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QStringList m_reports;
 };
 
 void TestDocumentWindow::initTestCase()
@@ -129,19 +97,12 @@ void TestDocumentWindow::initTestCase()
 
 void TestDocumentWindow::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_main = std::make_unique<TfrmHlavni>(0);
-    m_main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
-    m_reports.clear();
-    ErrorReport::setPresenter([this](const QString &text) { m_reports << text; });
+    QVERIFY(openMainWindow());
 }
 
 void TestDocumentWindow::cleanup()
 {
-    MainWindowTest::discardChanges(m_main.get());
-    m_main.reset();
-    ErrorReport::setPresenter({});
+    closeMainWindow();
 }
 
 void TestDocumentWindow::newTypeSave()
@@ -231,7 +192,7 @@ void TestDocumentWindow::caretLineCountsWrappedParagraphs()
     first.insertText(wrapped);
     expected = caretAtTarget();
     QCOMPARE(caretLine(), expected);
-    m_main->mdiArea()->currentSubWindow()->resize(400, 300);
+    documentArea(*m_main)->currentSubWindow()->resize(400, 300);
     const int narrower = caretAtTarget();
     QVERIFY(narrower > expected);
     QCOMPARE(caretLine(), narrower);
@@ -294,8 +255,7 @@ void TestDocumentWindow::anotherTypeRenamesTheOffer()
 {
     const QString path = m_dir->filePath("kratky.txt");
     write(path, "ahoj\n");
-    answerFileDialog(path);
-    m_main->itemOtevt1Click();
+    openFile(path);
     QString offered, renamed;
     ModalAnswer::onNext<QFileDialog>([&](QFileDialog *dialog) {
         auto *name = dialog->findChild<QLineEdit *>("fileNameEdit");
@@ -317,8 +277,7 @@ void TestDocumentWindow::saveWritesOnlyItsOwnFile()
     // never write under its caption.
     const QString opened = m_dir->filePath("a.rtf");
     write(opened, "{\\rtf1 A\\par}");
-    answerFileDialog(opened);
-    m_main->itemOtevt1Click();
+    openFile(opened);
     m_main->itemNovy1Click();
     QVERIFY(!m_main->FMaSoubor);
     type(QStringLiteral("nový"));
@@ -328,369 +287,13 @@ void TestDocumentWindow::saveWritesOnlyItsOwnFile()
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{"a.rtf"});
 }
 
-void TestDocumentWindow::open_data()
-{
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("font"); // the font box after Open; empty: not checked
-    QTest::newRow("rtf") << QByteArray("{\\rtf1\\ansi\\ansicpg1250 {\\b \\'8erout} ok\\par}") << "Žrout ok" << "";
-    QTest::newRow("rtf in a font of its own")
-        << QByteArray("{\\rtf1{\\fonttbl{\\f0 Courier New;}{\\f1 Arial;}}\\f0 text\\f1 jinak\\par}") << "textjinak"
-        << "Courier New";
-    QTest::newRow("utf-8 text") << QByteArray("Žluťoučký\r\nkůň") << "Žluťoučký\nkůň" << "";
-    QTest::newRow("windows-1250 text") << QByteArray("\x8elu\x9dou\xe8k\xfd") << "Žluťoučký" << "";
-    QTest::newRow("empty") << QByteArray() << "" << "";
-}
-
-void TestDocumentWindow::open()
-{
-    QFETCH(QByteArray, bytes);
-    QFETCH(QString, text);
-    QFETCH(QString, font);
-    const QString path = m_dir->filePath("vstup.rtf");
-    write(path, bytes);
-    answerFileDialog(path);
-    m_main->itemOtevt1Click();
-    QVERIFY(active());
-    QCOMPARE(active()->reRichEdit1()->toPlainText(), text);
-    QCOMPARE(active()->caption(), QStringLiteral("vstup.rtf"));
-    QCOMPARE(panel(0), QStringLiteral("Nezměněn"));
-    QVERIFY(!active()->FZmenen);
-    QVERIFY(m_main->FMaSoubor);
-    QCOMPARE(m_main->windowTitle(), QStringLiteral("Skribolo - vstup.rtf"));
-    if (!font.isEmpty())
-        QCOMPARE(m_main->cbDruhPisma()->currentText(), font);
-    QVERIFY(m_reports.isEmpty());
-}
-
-void TestDocumentWindow::openMissingFile_data()
-{
-    QTest::addColumn<bool>("toolbar");
-    QTest::addColumn<QString>("caption");
-    QTest::newRow("menu") << false << "Dokument 1";
-    QTest::newRow("toolbar") << true << "chybi.rtf";
-}
-
-void TestDocumentWindow::openMissingFile()
-{
-    QFETCH(bool, toolbar);
-    QFETCH(QString, caption);
-    const QString path = m_dir->filePath("chybi.rtf");
-    answerFileDialog(path);
-    if (toolbar)
-        m_main->findChild<QToolButton *>("btnOtevrit")->click();
-    else
-        m_main->findChild<QAction *>("itemOtevt1")->trigger();
-    QCOMPARE(m_reports.size(), 1);
-    QVERIFY2(m_reports.first().contains(path), qPrintable(m_reports.first()));
-    QVERIFY(m_reports.first().startsWith("Omlouváme se, v aplikaci nastala tato chyba: "));
-    // The window stays, empty; the rest of Open did not run.
-    QCOMPARE(m_main->mdiArea()->subWindowList().size(), 1);
-    QCOMPARE(active()->caption(), caption);
-    QVERIFY(!m_main->FMaSoubor);
-    QVERIFY(!m_main->findChild<QAction *>("itemUlozitJako1")->isEnabled());
-}
-
-void TestDocumentWindow::openUtf8WithBadBytes()
-{
-    const QString path = m_dir->filePath("poskozeny.txt");
-    write(path, "Žluťoučký\nkůň\xff úpěl");
-    auto seen = ModalAnswer::answerBox(QMessageBox::Ok);
-    answerFileDialog(path);
-    m_main->itemOtevt1Click();
-    QCOMPARE(active()->reRichEdit1()->toPlainText(), QStringLiteral("Žluťoučký\nkůň\uFFFD úpěl"));
-    QVERIFY(seen->shown);
-    QCOMPARE(seen->caption, QStringLiteral("Information"));
-    QVERIFY2(seen->text.contains("poskozeny.txt") && seen->text.contains("řádek 2 (bajt 0xFF)"),
-             qPrintable(seen->text));
-    QVERIFY(!active()->FZmenen);
-}
-
-void TestDocumentWindow::openNotADocument_data()
-{
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("a picture named .txt") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 20);
-    QTest::newRow("NUL bytes") << QByteArray(100'000, '\0');
-}
-
-// Refused as a folder is, and nothing is open that Save could write over it.
-void TestDocumentWindow::openNotADocument()
-{
-    QFETCH(QByteArray, bytes);
-    const QString path = m_dir->filePath("obrazek.txt");
-    write(path, bytes);
-    answerFileDialog(path);
-    m_main->findChild<QAction *>("itemOtevt1")->trigger();
-    QCOMPARE(m_reports.size(), 1);
-    QVERIFY2(m_reports.first().contains(path) && m_reports.first().contains(QStringLiteral("Není to dokument")),
-             qPrintable(m_reports.first()));
-    QVERIFY(!m_main->FMaSoubor);
-    type(QStringLiteral("x"));
-    const auto dialog = answerFileDialog(QString());
-    m_main->itemUlozit1Click();
-    QVERIFY(dialog->shown);
-    QCOMPARE(contents(path), bytes);
-}
-
-// Plain text read is written back as plain text in its own encoding and
-// line ends, with no question: it was written as RTF under its .txt name.
-void TestDocumentWindow::plainTextIsSavedAsItWas()
-{
-    const QString path = m_dir->filePath("dopis.txt");
-    write(path, "V\xe1\x9e" "en\xfd pane,\r\nd\xeckuji.\r\n");
-    answerFileDialog(path);
-    m_main->itemOtevt1Click();
-    type(QStringLiteral("Ó "));
-    auto seen = ModalAnswer::answerBox(QMessageBox::Cancel);
-    m_main->itemUlozit1Click();
-    QCOMPARE(contents(path), QByteArray("\xd3 V\xe1\x9e" "en\xfd pane,\r\nd\xeckuji.\r\n"));
-    // A question would have come inside the command, or from what it queued.
-    QVERIFY(QueuedWork::run());
-    QVERIFY(!seen->shown);
-    QCOMPARE(panel(0), QStringLiteral("Nezměněn"));
-}
-
-void TestDocumentWindow::plainTextSaveThatWouldLoseFormatting_data()
-{
-    QTest::addColumn<int>("answer");
-    QTest::newRow("Yes: plain text, the formatting lost") << int(QMessageBox::Yes);
-    QTest::newRow("No: Save As, named .rtf") << int(QMessageBox::No);
-}
-
-void TestDocumentWindow::plainTextSaveThatWouldLoseFormatting()
-{
-    QFETCH(int, answer);
-    const QString path = m_dir->filePath("dopis.txt");
-    write(path, "tu\xc4\x8dn\xc4\x9b\n");
-    answerFileDialog(path);
-    m_main->itemOtevt1Click();
-    QTextCursor cursor(active()->reRichEdit1()->document());
-    cursor.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
-    QTextCharFormat bold;
-    bold.setFontWeight(QFont::Bold);
-    cursor.mergeCharFormat(bold);
-    QVERIFY(active()->FZmenen);
-
-    auto seen = ModalAnswer::answerBox(QMessageBox::StandardButton(answer));
-    const QString rtf = m_dir->filePath("dopis.rtf");
-    const auto dialog = answerFileDialog(rtf);
-    m_main->itemUlozit1Click();
-    QVERIFY(seen->shown);
-    QCOMPARE(seen->caption, QStringLiteral("Confirm"));
-    QCOMPARE(seen->defaultButton, QMessageBox::No);
-    QVERIFY2(seen->text.contains(QStringLiteral("formátování znaků")), qPrintable(seen->text));
-    QCOMPARE(panel(0), QStringLiteral("Nezměněn"));
-    if (answer == QMessageBox::Yes) {
-        QCOMPARE(contents(path), QByteArray("tu\xc4\x8dn\xc4\x9b\n"));
-        QVERIFY(!QFile::exists(rtf));
-        return;
-    }
-    QVERIFY(dialog->shown);
-    QCOMPARE(dialog->fileName, QStringLiteral("dopis.rtf"));
-    QCOMPARE(dialog->filter, QStringLiteral("Formát RTF (*.rtf)"));
-    QCOMPARE(contents(path), QByteArray("tu\xc4\x8dn\xc4\x9b\n"));
-    QTextDocument back;
-    RtfFile::load(contents(rtf), back);
-    QCOMPARE(back.begin().begin().fragment().charFormat().fontWeight(), int(QFont::Bold));
-    QCOMPARE(active()->caption(), QStringLiteral("dopis.rtf"));
-}
-
-void TestDocumentWindow::plainTextCharacterOutsideItsEncoding_data()
-{
-    QTest::addColumn<int>("answer");
-    QTest::newRow("Yes: UTF-8") << int(QMessageBox::Yes);
-    QTest::newRow("No: nothing written") << int(QMessageBox::No);
-}
-
-void TestDocumentWindow::plainTextCharacterOutsideItsEncoding()
-{
-    QFETCH(int, answer);
-    const QString path = m_dir->filePath("seznam.txt");
-    const QByteArray original("\x9elu\x9d\r\n");
-    write(path, original);
-    answerFileDialog(path);
-    m_main->itemOtevt1Click();
-    type(QStringLiteral("Søren "));
-    auto seen = ModalAnswer::answerBox(QMessageBox::StandardButton(answer));
-    m_main->itemUlozit1Click();
-    QVERIFY(seen->shown);
-    QVERIFY2(seen->text.contains(QStringLiteral("Windows-1250")) && seen->text.contains(QStringLiteral("„ø“"))
-                 && seen->text.contains(QStringLiteral("UTF-8")),
-             qPrintable(seen->text));
-    if (answer == QMessageBox::Yes) {
-        QCOMPARE(contents(path), QStringLiteral("Søren žluť\r\n").toUtf8());
-        QVERIFY(!active()->FZmenen);
-    } else {
-        QCOMPARE(contents(path), original);
-        QVERIFY(active()->FZmenen);
-    }
-}
-
-void TestDocumentWindow::openNonRegularFile_data()
-{
-    QTest::addColumn<bool>("fifo");
-    QTest::newRow("FIFO without a writer") << true;
-    QTest::newRow("link to an endless device") << false;
-}
-
-void TestDocumentWindow::openNonRegularFile()
-{
-    // Either would hang the program: a FIFO in open(), /dev/zero in read().
-    QFETCH(bool, fifo);
-    const QString path = m_dir->filePath("zvlastni.rtf");
-    if (fifo)
-        QVERIFY(mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
-    else
-        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
-    answerFileDialog(path);
-    m_main->findChild<QAction *>("itemOtevt1")->trigger();
-    QCOMPARE(m_reports.size(), 1);
-    QVERIFY2(m_reports.first().contains(path) && m_reports.first().contains("Není to obyčejný soubor"),
-             qPrintable(m_reports.first()));
-    QCOMPARE(active()->reRichEdit1()->toPlainText(), QString());
-    QVERIFY(!m_main->FMaSoubor);
-}
-
-void TestDocumentWindow::openTypedNameWithoutExtension_data()
-{
-    QTest::addColumn<QStringList>("files");
-    QTest::addColumn<QString>("opened"); // empty: none, the error names dopis.rtf
-    QTest::newRow("the name as typed") << QStringList{"dopis", "dopis.rtf"} << "dopis";
-    QTest::newRow("else with .rtf") << QStringList{"dopis.rtf"} << "dopis.rtf";
-    QTest::newRow("neither") << QStringList{} << "";
-}
-
-void TestDocumentWindow::openTypedNameWithoutExtension()
-{
-    QFETCH(QStringList, files);
-    QFETCH(QString, opened);
-    for (const QString &file : files)
-        write(m_dir->filePath(file), file.toUtf8());
-    answerFileDialog(m_dir->filePath("dopis"));
-    m_main->findChild<QAction *>("itemOtevt1")->trigger();
-    if (opened.isEmpty()) {
-        QCOMPARE(m_reports.size(), 1);
-        QVERIFY2(m_reports.first().contains(m_dir->filePath("dopis.rtf")), qPrintable(m_reports.first()));
-        return;
-    }
-    QVERIFY(m_reports.isEmpty());
-    QCOMPARE(active()->caption(), opened);
-    QCOMPARE(active()->reRichEdit1()->toPlainText(), opened);
-}
-
-// Enter pressed while the name's completion list is up opens the file; the
-// list must go with the dialog, or it stays over the document and takes every
-// key and click.
-void TestDocumentWindow::typedNameCompletionLeavesWithTheDialog()
-{
-    write(m_dir->filePath("dopis.rtf"), "{\\rtf1 dopis}");
-    write(m_dir->filePath("dopis2.rtf"), "{\\rtf1 druhy}");
-    QPointer<QWidget> list;
-    ModalAnswer::onNext<QFileDialog>([&](QFileDialog *dialog) {
-        dialog->setDirectory(m_dir->path());
-        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        QCompleter *completer = name ? name->completer() : nullptr;
-        if (completer) {
-            name->setText(m_dir->filePath("dopis"));
-            completer->setCompletionPrefix(name->text());
-            completer->complete();
-            (void)QTest::qWaitFor([&] { return completer->popup()->isVisible(); });
-            if (completer->popup()->isVisible())
-                list = completer->popup();
-        }
-        ModalAnswer::chooseFile(dialog, m_dir->filePath("dopis.rtf"));
-    });
-    m_main->findChild<QAction *>("itemOtevt1")->trigger();
-    QVERIFY2(list, "the completion list never showed");
-    QCOMPARE(active()->reRichEdit1()->toPlainText(), QStringLiteral("dopis"));
-    QCoreApplication::processEvents();
-    QVERIFY(!list->isVisible());
-    QCOMPARE(QApplication::activePopupWidget(), nullptr);
-}
-
-void TestDocumentWindow::openTooLargeForMemory()
-{
-    // A file whose document would not fit in what the process may still take
-    // is refused before it is read, with the reason, and the program goes on.
-    const QString path = m_dir->filePath("obrovsky.txt");
-    {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(file.resize(qint64(1) << 30)); // sparse: no disk, no time
-    }
-    QFile status(QStringLiteral("/proc/self/status"));
-    QVERIFY(status.open(QIODevice::ReadOnly));
-    qint64 used = 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmSize:"))
-            used = line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    QVERIFY(used > 0);
-    rlimit saved{};
-    QVERIFY(getrlimit(RLIMIT_AS, &saved) == 0);
-    rlimit lowered = saved;
-    lowered.rlim_cur = rlim_t(used + (qint64(2) << 30));
-    QVERIFY(setrlimit(RLIMIT_AS, &lowered) == 0);
-    const qint64 available = AvailableMemory::bytes();
-    answerFileDialog(path);
-    m_main->findChild<QAction *>("itemOtevt1")->trigger();
-    QVERIFY(setrlimit(RLIMIT_AS, &saved) == 0);
-
-    QVERIFY(available <= qint64(2) << 30);
-    QCOMPARE(m_reports.size(), 1);
-    QVERIFY2(m_reports.first().contains(path) && m_reports.first().contains("není dost paměti"),
-             qPrintable(m_reports.first()));
-    QCOMPARE(active()->reRichEdit1()->toPlainText(), QString());
-    QVERIFY(!m_main->FMaSoubor);
-}
-
-void TestDocumentWindow::giantParagraphOpensAndSavesUnchanged()
-{
-    // One paragraph of alternating bold and italic runs, several blocks long
-    // in the editor, which lays out only the blocks it shows.
-    QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1250 \\pard\\qj ";
-    for (int i = 0; i < 3000; ++i)
-        rtf += i % 2 ? "{\\i kurz\\'edva }" : "{\\b tu\\'e8n\\'e9 }";
-    rtf += "\\par}";
-    const QString path = m_dir->filePath("odstavec.rtf");
-    write(path, rtf);
-    answerFileDialog(path);
-    m_main->itemOtevt1Click();
-    QVERIFY(m_reports.isEmpty());
-    QTextEdit *editor = active()->reRichEdit1();
-    QTextDocument *document = editor->document();
-    QVERIFY(document->blockCount() > 2);
-    QTRY_VERIFY(document->documentLayout()->blockBoundingRect(document->begin()).height() > 0);
-
-    // Saved with no edits, it reads as the original did, one paragraph.
-    const QString copy = m_dir->filePath("kopie.rtf");
-    answerFileDialog(copy);
-    m_main->itemUlozitJako1Click();
-    QTextDocument original, reread;
-    original.setDefaultFont(document->defaultFont());
-    reread.setDefaultFont(document->defaultFont());
-    RtfFile::load(rtf, original);
-    RtfFile::load(contents(copy), reread);
-    QCOMPARE(RtfFile::save(reread), RtfFile::save(original));
-    QCOMPARE(contents(copy).count("\\par\r\n"), 1);
-    QVERIFY(reread.toPlainText().startsWith(QStringLiteral("tučné kurzíva tučné")));
-
-    // Enter inside the second block is the user's paragraph break, and is saved.
-    QTextCursor cursor(document->begin().next());
-    cursor.movePosition(QTextCursor::NextWord);
-    editor->setTextCursor(cursor);
-    QTest::keyClick(editor, Qt::Key_Return);
-    m_main->itemUlozit1Click();
-    QCOMPARE(contents(copy).count("\\par\r\n"), 2);
-}
-
 void TestDocumentWindow::numberingReusesCount()
 {
     m_main->itemNovy1Click();
     m_main->itemNovy1Click();
-    m_main->mdiArea()->setActiveSubWindow(m_main->mdiArea()->subWindowList().constFirst());
+    documentArea(*m_main)->setActiveSubWindow(documentArea(*m_main)->subWindowList().constFirst());
     m_main->itemZavritClick();
-    QTRY_COMPARE(m_main->mdiArea()->subWindowList().size(), 1);
+    QTRY_COMPARE(documentArea(*m_main)->subWindowList().size(), 1);
     m_main->itemNovy1Click();
     QCOMPARE(active()->caption(), QStringLiteral("Dokument 2"));
 }
@@ -714,7 +317,7 @@ void TestDocumentWindow::closeQuestion()
 
     m_main->itemNovy1Click();
     type(QStringLiteral("text"));
-    const QPointer<QMdiSubWindow> window = m_main->mdiArea()->currentSubWindow();
+    const QPointer<QMdiSubWindow> window = documentArea(*m_main)->currentSubWindow();
     const QString path = m_dir->filePath("ulozeno.rtf");
     auto seen = ModalAnswer::answerBox(QMessageBox::StandardButton(answer));
     if (answer == QMessageBox::Yes) {
@@ -726,14 +329,14 @@ void TestDocumentWindow::closeQuestion()
     QCOMPARE(seen->text, QStringLiteral("V dokumentu byly provedeny změny, chcete je uložit?"));
     QCOMPARE(seen->caption, QStringLiteral("Confirm"));
     if (closed) {
-        QTRY_VERIFY(m_main->mdiArea()->subWindowList().isEmpty());
+        QTRY_VERIFY(documentArea(*m_main)->subWindowList().isEmpty());
         QCOMPARE(m_main->windowTitle(), QStringLiteral("Skribolo"));
         QVERIFY(!m_main->findChild<QAction *>("itemZavrit")->isEnabled());
     } else {
         // A window that closes is hidden by the command itself.
         QVERIFY(window && window->isVisible());
         QVERIFY(QueuedWork::run());
-        QCOMPARE(m_main->mdiArea()->subWindowList().size(), 1);
+        QCOMPARE(documentArea(*m_main)->subWindowList().size(), 1);
         QCOMPARE(panel(0), QStringLiteral("Změněn"));
         QCOMPARE(active()->reRichEdit1()->toPlainText(), QStringLiteral("text"));
     }
@@ -967,47 +570,6 @@ void TestDocumentWindow::editCommands()
     QCOMPARE(panel(0), QStringLiteral("Změněn"));
 }
 
-void TestDocumentWindow::saveAsksBeforeLosingContent_data()
-{
-    QTest::addColumn<int>("answer");
-    QTest::newRow("No keeps the file") << int(QMessageBox::No);
-    QTest::newRow("Yes writes it") << int(QMessageBox::Yes);
-}
-
-void TestDocumentWindow::saveAsksBeforeLosingContent()
-{
-    QFETCH(int, answer);
-    const QString path = m_dir->filePath("zahlavi.rtf");
-    // A later section's header and a destination amid another group are
-    // what saving cannot write back.
-    const QByteArray original = "{\\rtf1 Text\\sect{\\header Hlava}{\\b\\*\\neznamy x}}";
-    write(path, original);
-    answerFileDialog(path);
-    m_main->itemOtevt1Click();
-    QCOMPARE(active()->reRichEdit1()->toPlainText(), QStringLiteral("Text"));
-    type(QStringLiteral("!"));
-
-    auto seen = ModalAnswer::answerBox(QMessageBox::StandardButton(answer));
-    m_main->itemUlozit1Click();
-    QVERIFY(seen->shown);
-    QCOMPARE(seen->caption, QStringLiteral("Confirm"));
-    QCOMPARE(seen->defaultButton, QMessageBox::No);
-    QVERIFY2(seen->text.contains("záhlaví a zápatí") && seen->text.contains("další části dokumentu"),
-             qPrintable(seen->text));
-    const bool saved = answer == QMessageBox::Yes;
-    QCOMPARE(contents(path) == original, !saved);
-    QCOMPARE(active()->FZmenen, !saved);
-    if (!saved)
-        return;
-    // What was lost is lost: the next save has nothing to ask about.
-    type(QStringLiteral("?"));
-    auto again = ModalAnswer::answerBox(QMessageBox::No);
-    m_main->itemUlozit1Click();
-    QVERIFY(!active()->FZmenen);
-    QVERIFY(!again->shown);
-    QVERIFY(m_reports.isEmpty());
-}
-
 void TestDocumentWindow::pasteOfNothingDoesNothing_data()
 {
     QTest::addColumn<QString>("clipboard"); // "cleared", "empty" or a format
@@ -1069,7 +631,7 @@ void TestDocumentWindow::ctrlWAsksAndCloses()
     QTest::keyClick(active()->reRichEdit1(), Qt::Key_W, Qt::ControlModifier);
     QVERIFY(seen->shown);
     QCOMPARE(seen->text, QStringLiteral("V dokumentu byly provedeny změny, chcete je uložit?"));
-    QTRY_COMPARE(m_main->mdiArea()->subWindowList().size(), closed ? 1 : 2);
+    QTRY_COMPARE(documentArea(*m_main)->subWindowList().size(), closed ? 1 : 2);
     QCOMPARE(active()->caption(), closed ? QStringLiteral("Dokument 1") : QStringLiteral("Dokument 2"));
 }
 

@@ -4,6 +4,7 @@
 #include "documents/fDite.h"
 #include "platform/ErrorReport.h"
 #include "shell/fHlavni.h"
+#include "support/MainWindowTest.h"
 #include "support/ModalAnswer.h"
 
 #include <QApplication>
@@ -14,6 +15,8 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextEdit>
+
+using MainWindowTest::documentArea;
 
 class TestFindReplace : public QObject
 {
@@ -287,7 +290,7 @@ void TestFindReplace::dialogsFollowTheirDocument()
         return replacing ? document->dlgNahradit() : document->dlgNajit();
     };
     const auto activate = [this](TfrmDite *document) {
-        m_main->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(document->parentWidget()));
+        documentArea(*m_main)->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(document->parentWidget()));
     };
     TfrmDite *first = m_doc;
     FindReplaceDialog *firstDialog = open(first);

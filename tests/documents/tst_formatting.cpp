@@ -24,6 +24,10 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+using MainWindowTest::documentArea;
+using MainWindowTest::fontNameBox;
+using MainWindowTest::fontSizeBox;
+
 namespace {
 
 const char *const styleButtons[] = {"btnTucne", "btnKurziva", "btnPodtrzene", "btnPreskrtnute"};
@@ -75,7 +79,7 @@ QFont familyWithBold()
 
 } // namespace
 
-class TestFormatting : public QObject
+class TestFormatting : public QObject, private MainWindowTest::Fixture
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -146,9 +150,6 @@ private:
         QTest::keyClick(box, Qt::Key_Backspace);
         QTest::keyClicks(box, text);
     }
-
-    std::unique_ptr<TfrmHlavni> m_main;
-    QStringList m_reports;
 };
 
 // As the program runs: the dialogs' own texts, and with them the style
@@ -160,21 +161,14 @@ void TestFormatting::initTestCase()
 
 void TestFormatting::init()
 {
-    m_main = std::make_unique<TfrmHlavni>(0);
-    m_main->show();
-    m_main->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
-    m_reports.clear();
-    ErrorReport::setPresenter([this](const QString &text) { m_reports << text; });
+    QVERIFY(openMainWindow(Wait::Active));
     m_main->itemNovy1Click();
     editor()->setPlainText(QStringLiteral("první odstavec\ndruhý odstavec\ntřetí odstavec"));
 }
 
 void TestFormatting::cleanup()
 {
-    MainWindowTest::discardChanges(m_main.get());
-    m_main.reset();
-    ErrorReport::setPresenter({});
+    closeMainWindow();
 }
 
 void TestFormatting::styleToggle_data()
@@ -275,7 +269,7 @@ void TestFormatting::sizeBox()
     QFETCH(double, size);
     select(0, 5);
     const QString before = describe(editor()->document()->firstBlock());
-    QComboBox *box = m_main->cbVelikostPisma();
+    QComboBox *box = fontSizeBox(*m_main);
     box->setFocus();
     QCOMPARE(QApplication::focusWidget(), box);
 
@@ -480,7 +474,7 @@ void TestFormatting::fontDialog()
         chosen = dialog->currentFont();
         confirm ? dialog->accept() : dialog->reject();
     });
-    m_main->cbDruhPisma()->setFocus();
+    fontNameBox(*m_main)->setFocus();
     m_main->findChild<QAction *>("itemPsmo1")->trigger();
 
     QCOMPARE(shown.pointSize(), 14);
@@ -493,13 +487,13 @@ void TestFormatting::fontDialog()
         const QString family = Formatting::plainFamily(chosen.family());
         QCOMPARE(describe(run), family + QStringLiteral(" 20pt auto bold underline strikeout"));
         QCOMPARE(pressed(), QStringLiteral("btnTucne btnPodtrzene btnPreskrtnute"));
-        QCOMPARE(m_main->cbDruhPisma()->currentText(), family);
-        QCOMPARE(m_main->cbVelikostPisma()->currentText(), QStringLiteral("20"));
+        QCOMPARE(fontNameBox(*m_main)->currentText(), family);
+        QCOMPARE(fontSizeBox(*m_main)->currentText(), QStringLiteral("20"));
     } else {
         QCOMPARE(describe(run), QStringLiteral("Times New Roman 14pt auto italic"));
         QCOMPARE(pressed(), QStringLiteral("btnKurziva"));
-        QCOMPARE(m_main->cbDruhPisma()->currentText(), QStringLiteral("Times New Roman"));
-        QCOMPARE(m_main->cbVelikostPisma()->currentText(), QStringLiteral("14"));
+        QCOMPARE(fontNameBox(*m_main)->currentText(), QStringLiteral("Times New Roman"));
+        QCOMPARE(fontSizeBox(*m_main)->currentText(), QStringLiteral("14"));
     }
 }
 
@@ -557,8 +551,8 @@ void TestFormatting::fontDialogUnchanged()
     QCOMPARE(shown.underline(), flags.contains("underline"));
     QCOMPARE(shown.strikeOut(), flags.contains("strikeout"));
     QCOMPARE(describe(editor()->document()->firstBlock()), before);
-    QCOMPARE(m_main->cbDruhPisma()->currentText(), family);
-    QCOMPARE(m_main->cbVelikostPisma()->currentText(), QString::number(size));
+    QCOMPARE(fontNameBox(*m_main)->currentText(), family);
+    QCOMPARE(fontSizeBox(*m_main)->currentText(), QString::number(size));
 }
 
 void TestFormatting::fontList_data()
@@ -576,12 +570,12 @@ void TestFormatting::fontList()
     QFETCH(int, families);
     QFETCH(QString, selected);
     // Start-up fills the box from the installed families.
-    QComboBox *box = m_main->cbDruhPisma();
+    QComboBox *box = fontNameBox(*m_main);
     const QStringList installed = QFontDatabase::families() << QStringLiteral("Default");
     for (const QString &family : installed)
         QVERIFY2(box->findText(Formatting::plainFamily(family), Qt::MatchFixedString) >= 0, qPrintable(family));
     QCOMPARE(box->currentIndex(), box->count() > 62 ? 62 : -1);
-    QCOMPARE(m_main->cbVelikostPisma()->currentText(), QStringLiteral("12"));
+    QCOMPARE(fontSizeBox(*m_main)->currentText(), QStringLiteral("12"));
 
     QStringList names;
     for (int i = 0; i < families; ++i)
@@ -623,7 +617,7 @@ void TestFormatting::formattedDocumentSurvivesSaveAndOpen()
     selectParagraph(3);
     button("btnPreskrtnute")->click();
     selectParagraph(4);
-    pick(m_main->cbVelikostPisma(), QStringLiteral("20"));
+    pick(fontSizeBox(*m_main), QStringLiteral("20"));
     selectParagraph(5);
     ModalAnswer::onNext<QColorDialog>([](QColorDialog *dialog) {
         dialog->setCurrentColor(QColor(255, 0, 0));
@@ -631,7 +625,7 @@ void TestFormatting::formattedDocumentSurvivesSaveAndOpen()
     });
     button("btnVyberBarvy")->click();
     selectParagraph(6);
-    pick(m_main->cbDruhPisma(), QStringLiteral("Courier New"));
+    pick(fontNameBox(*m_main), QStringLiteral("Courier New"));
 
     const QString plain = QStringLiteral("Times New Roman 12pt auto");
     const QStringList expected = {
@@ -659,10 +653,9 @@ void TestFormatting::formattedDocumentSurvivesSaveAndOpen()
     QCOMPARE(m_main->aktivniDokument()->caption(), QStringLiteral("formát.rtf"));
 
     m_main->itemZavritClick();
-    QTRY_VERIFY(m_main->mdiArea()->subWindowList().isEmpty());
-    ModalAnswer::answerFileDialog(path);
-    m_main->itemOtevt1Click();
-    QCOMPARE(m_main->mdiArea()->subWindowList().size(), 1);
+    QTRY_VERIFY(documentArea(*m_main)->subWindowList().isEmpty());
+    openFile(path);
+    QCOMPARE(documentArea(*m_main)->subWindowList().size(), 1);
     QCOMPARE(paragraphs(), expected);
     QVERIFY(m_reports.isEmpty());
 }

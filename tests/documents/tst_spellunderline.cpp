@@ -23,7 +23,7 @@
 #include <QTest>
 #include <QTextEdit>
 
-class TestSpellUnderline : public QObject
+class TestSpellUnderline : public QObject, private MainWindowTest::Fixture
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -96,8 +96,6 @@ private:
     }
 
     QTemporaryDir m_home;
-    std::unique_ptr<TfrmHlavni> m_main;
-    QStringList m_reports;
 };
 
 void TestSpellUnderline::initTestCase()
@@ -116,18 +114,12 @@ void TestSpellUnderline::init()
 {
     QSettings(QSettings::NativeFormat, QSettings::UserScope, "skribolo", "skribolo").remove("Pravopis");
     QDir(m_home.filePath(QStringLiteral("data"))).removeRecursively();
-    m_main = std::make_unique<TfrmHlavni>(0);
-    m_main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
-    m_reports.clear();
-    ErrorReport::setPresenter([this](const QString &text) { m_reports << text; });
+    QVERIFY(openMainWindow());
 }
 
 void TestSpellUnderline::cleanup()
 {
-    MainWindowTest::discardChanges(m_main.get());
-    m_main.reset();
-    ErrorReport::setPresenter({});
+    closeMainWindow();
     QVERIFY2(m_reports.isEmpty(), qPrintable(m_reports.join('\n')));
 }
 
@@ -170,8 +162,7 @@ void TestSpellUnderline::underlineLeavesDocumentAlone()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("chyby.rtf"));
     TestFiles::write(path, "{\\rtf1\\ansi\\ansicpg1250 K\\'f9n slovo {\\b xyzzy}\\par}");
-    ModalAnswer::answerFileDialog(path);
-    m_main->itemOtevt1Click();
+    openFile(path);
     QSignalSpy changes(editor(), &QTextEdit::textChanged);
     settle();
     QTRY_COMPARE(marks(), QStringList({"Kůn", "xyzzy"}));
@@ -201,8 +192,7 @@ void TestSpellUnderline::openedDocumentUnderlinedWithoutAnEdit()
     for (int i = 0; i < 2000; ++i)
         rtf += "slovo slovo slovo slovo slovo slovo slovo xyzzy\\par ";
     TestFiles::write(path, rtf + "}");
-    ModalAnswer::answerFileDialog(path);
-    m_main->itemOtevt1Click();
+    openFile(path);
     settle();
     QTRY_VERIFY(!active()->pravopis()->marks().isEmpty());
     QCOMPARE(active()->pravopis()->marks().constFirst().selectionStart(), 0);

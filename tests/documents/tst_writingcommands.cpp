@@ -33,7 +33,9 @@
 #include <QTextList>
 #include <QTextTable>
 
-class TestWritingCommands : public QObject
+using MainWindowTest::documentArea;
+
+class TestWritingCommands : public QObject, private MainWindowTest::Fixture
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -59,9 +61,6 @@ private:
     {
         return m_main->findChild<QAbstractButton *>(QLatin1String(name));
     }
-
-    std::unique_ptr<TfrmHlavni> m_main;
-    QStringList m_reports;
 };
 
 void TestWritingCommands::initTestCase()
@@ -71,12 +70,7 @@ void TestWritingCommands::initTestCase()
 
 void TestWritingCommands::init()
 {
-    m_main = std::make_unique<TfrmHlavni>(0, [] { return QDateTime(QDate(2027, 3, 8), QTime(14, 5)); });
-    m_main->show();
-    m_main->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
-    m_reports.clear();
-    ErrorReport::setPresenter([this](const QString &text) { m_reports << text; });
+    QVERIFY(openMainWindow(Wait::Active, [] { return QDateTime(QDate(2027, 3, 8), QTime(14, 5)); }));
     m_main->itemNovy1Click();
     editor()->setPlainText(QStringLiteral("první odstavec\ndruhý odstavec\ntřetí odstavec"));
 }
@@ -84,9 +78,7 @@ void TestWritingCommands::init()
 void TestWritingCommands::cleanup()
 {
     QVERIFY2(m_reports.isEmpty(), qPrintable(m_reports.join('\n')));
-    MainWindowTest::discardChanges(m_main.get());
-    m_main.reset();
-    ErrorReport::setPresenter({});
+    closeMainWindow();
 }
 
 // "&Vložit" follows "&Formát"; the new commands wait for a document, like
@@ -117,7 +109,7 @@ void TestWritingCommands::menusAndButtons()
 
     m_main->aktivniDokument()->FZmenen = false;
     m_main->itemZavritClick();
-    QTRY_COMPARE(m_main->mdiArea()->subWindowList().size(), 0);
+    QTRY_COMPARE(documentArea(*m_main)->subWindowList().size(), 0);
     for (const char *name : items)
         QVERIFY2(!action(name)->isEnabled(), name);
     for (const char *name : buttons)

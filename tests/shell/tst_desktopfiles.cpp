@@ -24,7 +24,9 @@
 #include <QTextEdit>
 #include <QUrl>
 
-class TestDesktopFiles : public QObject
+using MainWindowTest::documentArea;
+
+class TestDesktopFiles : public QObject, private MainWindowTest::Fixture
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -49,33 +51,22 @@ private Q_SLOTS:
 private:
     QStringList captions() const;
     void write(const QString &name, const QByteArray &bytes) { TestFiles::write(m_dir->filePath(name), bytes); }
-
-    std::unique_ptr<TfrmHlavni> m_main;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QStringList m_reports;
 };
 
 void TestDesktopFiles::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_main = std::make_unique<TfrmHlavni>(0);
-    m_main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
-    m_reports.clear();
-    ErrorReport::setPresenter([this](const QString &text) { m_reports << text; });
+    QVERIFY(openMainWindow());
 }
 
 void TestDesktopFiles::cleanup()
 {
-    MainWindowTest::discardChanges(m_main.get());
-    m_main.reset();
-    ErrorReport::setPresenter({});
+    closeMainWindow();
 }
 
 QStringList TestDesktopFiles::captions() const
 {
     QStringList list;
-    for (QMdiSubWindow *w : m_main->mdiArea()->subWindowList(QMdiArea::CreationOrder))
+    for (QMdiSubWindow *w : documentArea(*m_main)->subWindowList(QMdiArea::CreationOrder))
         list << w->widget()->windowTitle();
     return list;
 }
@@ -100,16 +91,16 @@ void TestDesktopFiles::openFromOutside()
     QCOMPARE(m_main->windowTitle(), QStringLiteral("Skribolo - poznamka.txt"));
     QVERIFY(m_main->FMaSoubor);
     QVERIFY(m_main->findChild<QAction *>("itemUlozitJako1")->isEnabled());
-    auto *first = qobject_cast<TfrmDite *>(m_main->mdiArea()->subWindowList(QMdiArea::CreationOrder).at(0)->widget());
+    auto *first = qobject_cast<TfrmDite *>(documentArea(*m_main)->subWindowList(QMdiArea::CreationOrder).at(0)->widget());
     QCOMPARE(first->reRichEdit1()->toPlainText(), QStringLiteral("Vážený pane"));
 
     // Alone, too: no window is left, and the caption follows the documents.
     m_main->OtevritSoubory({missing});
     QCOMPARE(captions(), QStringList({"dopis.rtf", "poznamka.txt"}));
     QCOMPARE(m_reports.size(), 2);
-    qDeleteAll(m_main->mdiArea()->subWindowList());
+    qDeleteAll(documentArea(*m_main)->subWindowList());
     m_main->OtevritSoubory({missing});
-    QVERIFY(m_main->mdiArea()->subWindowList().isEmpty());
+    QVERIFY(documentArea(*m_main)->subWindowList().isEmpty());
     QCOMPARE(m_main->windowTitle(), QStringLiteral("Skribolo"));
 }
 
@@ -184,10 +175,10 @@ void TestDesktopFiles::drop()
     m_main->itemNovy1Click();
     TfrmDite *document = m_main->aktivniDokument();
     write("upustit.rtf", "{\\rtf1 upusteno\\par}");
-    QWidget *widget = target == "area"     ? m_main->mdiArea()->viewport()
+    QWidget *widget = target == "area"     ? documentArea(*m_main)->viewport()
                       : target == "status" ? static_cast<QWidget *>(document->sbLista())
                                            : document->reRichEdit1()->viewport();
-    m_main->mdiArea()->subWindowList().constFirst()->resize(200, 150);
+    documentArea(*m_main)->subWindowList().constFirst()->resize(200, 150);
 
     QMimeData data;
     const QUrl url = QUrl::fromLocalFile(m_dir->filePath("upustit.rtf"));

@@ -6,6 +6,7 @@
 #include "documents/fDite.h"
 #include "shell/fHlavni.h"
 #include "shell/fO_aplikaci.h"
+#include "support/MainWindowTest.h"
 #include "support/TestFiles.h"
 
 #include <QApplication>
@@ -25,6 +26,10 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+
+using MainWindowTest::documentArea;
+using MainWindowTest::fontNameBox;
+using MainWindowTest::fontSizeBox;
 
 namespace {
 
@@ -49,20 +54,24 @@ bool down(const TfrmHlavni &w, const QString &name)
     return w.findChild<QToolButton *>(name)->isChecked();
 }
 
+// A stand-in document; with its edit menu, a document window whose menu
+// also has an item without a help context of its own.
 QWidget *addDocument(TfrmHlavni &w, const QString &caption, bool withEditMenu = false)
 {
-    auto *document = new QWidget;
-    document->setWindowTitle(caption);
+    QWidget *document = nullptr;
     if (withEditMenu) {
-        auto *menu = new QMenu(QStringLiteral("&Úpravy"), document);
-        menu->setObjectName(QStringLiteral("itemUpravy"));
+        auto *dite = new TfrmDite(w);
+        QMenu *menu = dite->mmHlavniMenu2();
         HelpViewer::setHelpContext(menu->menuAction(), 112);
-        HelpViewer::setHelpContext(menu->addAction(QStringLiteral("Zpět")), 109);
         menu->addAction(QStringLiteral("Bez čísla"));
+        document = dite;
+    } else {
+        document = new QWidget;
     }
-    QMdiSubWindow *sub = w.mdiArea()->addSubWindow(document);
+    document->setWindowTitle(caption);
+    QMdiSubWindow *sub = documentArea(w)->addSubWindow(document);
     sub->show();
-    w.mdiArea()->setActiveSubWindow(sub);
+    documentArea(w)->setActiveSubWindow(sub);
     return document;
 }
 
@@ -259,7 +268,7 @@ void TestMainWindow::toolbarLayout()
                                  "btnZarovnatVlevo", "btnZarovnatDoprostred", "btnZarovnatDoprava",
                                  "btnVyberBarvy", "pnlUkazCas", "pnlUkazDatum"}));
 
-    const QComboBox *size = w.cbVelikostPisma();
+    const QComboBox *size = fontSizeBox(w);
     QStringList items;
     for (int i = 0; i < size->count(); ++i)
         items << size->itemText(i);
@@ -268,12 +277,12 @@ void TestMainWindow::toolbarLayout()
     QCOMPARE(size->lineEdit()->maxLength(), 3);
     QCOMPARE(size->maxVisibleItems(), 12);
     QCOMPARE(size->width(), 44);
-    QCOMPARE(w.cbDruhPisma()->width(), 145);
+    QCOMPARE(fontNameBox(w)->width(), 145);
     QCOMPARE(w.findChild<QLabel *>("pnlUkazCas")->size(), QSize(65, 22));
     QCOMPARE(w.findChild<QLabel *>("pnlUkazDatum")->size(), QSize(76, 22));
     QCOMPARE(w.windowTitle(), QStringLiteral("Skribolo"));
     QCOMPARE(w.size(), QSize(800, 550));
-    QCOMPARE(w.mdiArea()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(documentArea(w)->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 }
 
 void TestMainWindow::shortcutsAreUnambiguous()
@@ -428,9 +437,9 @@ void TestMainWindow::commandGroup()
     // A bold selection: the group switch must leave or release it, as the rule says.
     w.findChild<QToolButton *>("btnTucne")->setChecked(true);
     if (check) {
-        w.mdiArea()->setActiveSubWindow(w.mdiArea()->subWindowList().constFirst());
+        documentArea(w)->setActiveSubWindow(documentArea(w)->subWindowList().constFirst());
         w.itemZavritClick();
-        QTRY_COMPARE(w.mdiArea()->subWindowList().size(), documents - 1);
+        QTRY_COMPARE(documentArea(w)->subWindowList().size(), documents - 1);
     }
 
     for (const QString &name : documentCommands)
@@ -452,7 +461,7 @@ void TestMainWindow::captionRule()
     addDocument(w, QStringLiteral("Dokument 1"));
     QWidget *second = addDocument(w, QStringLiteral("zprava.txt"));
     QCOMPARE(w.windowTitle(), QStringLiteral("Skribolo - zprava.txt"));
-    w.mdiArea()->activatePreviousSubWindow();
+    documentArea(w)->activatePreviousSubWindow();
     QCOMPARE(w.windowTitle(), QStringLiteral("Skribolo - Dokument 1"));
     w.NastavTitulek();
     QCOMPARE(w.windowTitle(), QStringLiteral("Skribolo"));
@@ -506,14 +515,14 @@ void TestMainWindow::editMenuMerging()
     QCOMPARE(barCaptions(w), with);
     // Only the active document's own menu stands in the bar.
     const QList<QAction *> bar = w.menuBar()->actions();
-    QCOMPARE(bar.at(1)->menu()->parent(), w.mdiArea()->activeSubWindow()->widget());
+    QCOMPARE(bar.at(1)->menu()->parent(), documentArea(w)->activeSubWindow()->widget());
     QWidget *plain = addDocument(w, "c");
     QCOMPARE(barCaptions(w), without);
-    w.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(first->parentWidget()));
+    documentArea(w)->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(first->parentWidget()));
     QCOMPARE(barCaptions(w), with);
     QCOMPARE(w.menuBar()->actions().at(1)->menu()->parent(), first);
 
-    for (QMdiSubWindow *sub : w.mdiArea()->subWindowList())
+    for (QMdiSubWindow *sub : documentArea(w)->subWindowList())
         if (sub->widget() != plain)
             delete sub;
     QCOMPARE(barCaptions(w), without);
@@ -539,11 +548,11 @@ void TestMainWindow::tiling()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     for (int i = 0; i < 3; ++i)
         addDocument(w, QString::number(i));
-    w.mdiArea()->subWindowList().at(1)->showMaximized();
+    documentArea(w)->subWindowList().at(1)->showMaximized();
     w.findChild<QAction *>(command)->trigger();
 
-    const QRect area = w.mdiArea()->viewport()->rect();
-    QList<QMdiSubWindow *> windows = w.mdiArea()->subWindowList(QMdiArea::CreationOrder);
+    const QRect area = documentArea(w)->viewport()->rect();
+    QList<QMdiSubWindow *> windows = documentArea(w)->subWindowList(QMdiArea::CreationOrder);
     int edge = 0;
     for (QMdiSubWindow *sub : windows) {
         QVERIFY(!sub->isMaximized());
@@ -570,11 +579,11 @@ void TestMainWindow::newWindowsInsideTheArea()
     TfrmHlavni w(0);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    const QRect area = w.mdiArea()->viewport()->rect();
+    const QRect area = documentArea(w)->viewport()->rect();
     QList<QRect> seen;
     for (int i = 0; i < 4; ++i) {
         w.itemNovy1Click();
-        const QRect g = w.mdiArea()->activeSubWindow()->geometry();
+        const QRect g = documentArea(w)->activeSubWindow()->geometry();
         QVERIFY2(area.contains(g), qPrintable(QStringLiteral("window %1 at %2,%3 %4x%5").arg(i + 1)
                                                    .arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())));
         if (!seen.isEmpty()) {
@@ -592,15 +601,15 @@ void TestMainWindow::cascadeKeepsWindowsLarge()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     for (int i = 0; i < 3; ++i)
         addDocument(w, QString::number(i))->parentWidget()->resize(200, 150);
-    QMdiSubWindow *active = w.mdiArea()->subWindowList().at(1);
-    w.mdiArea()->setActiveSubWindow(active);
+    QMdiSubWindow *active = documentArea(w)->subWindowList().at(1);
+    documentArea(w)->setActiveSubWindow(active);
     active->showMaximized();
     w.findChild<QAction *>("itemKaskada")->trigger();
 
-    const QRect area = w.mdiArea()->viewport()->rect();
-    QList<QMdiSubWindow *> windows = w.mdiArea()->subWindowList(QMdiArea::StackingOrder);
+    const QRect area = documentArea(w)->viewport()->rect();
+    QList<QMdiSubWindow *> windows = documentArea(w)->subWindowList(QMdiArea::StackingOrder);
     QCOMPARE(windows.last(), active);
-    QCOMPARE(w.mdiArea()->activeSubWindow(), active);
+    QCOMPARE(documentArea(w)->activeSubWindow(), active);
     for (qsizetype i = 0; i < windows.size(); ++i) {
         const QRect g = windows.at(i)->geometry();
         QVERIFY(!windows.at(i)->isMaximized());
@@ -649,16 +658,16 @@ void TestMainWindow::f1Help()
     if (!menu.isEmpty()) {
         QMenu *popup = w.menuBar()->findChild<QMenu *>(menu);
         if (!popup)
-            popup = w.mdiArea()->activeSubWindow()->widget()->findChild<QMenu *>(menu);
+            popup = documentArea(w)->activeSubWindow()->widget()->findChild<QMenu *>(menu);
         QVERIFY(popup);
         if (popup->menuAction()->associatedObjects().isEmpty())
-            popup->popup(w.mdiArea()->mapToGlobal(w.mdiArea()->rect().center()));
+            popup->popup(documentArea(w)->mapToGlobal(documentArea(w)->rect().center()));
         else
             w.menuBar()->setActiveAction(popup->menuAction());
         QTRY_VERIFY(popup->isVisible());
         QAction *target = nullptr;
         for (QAction *a : popup->actions())
-            if (a->objectName() == item || a->text() == item)
+            if (a->objectName() == item || a->text().remove(u'&') == item)
                 target = a;
         QVERIFY(target);
         popup->setActiveAction(target);
@@ -669,7 +678,7 @@ void TestMainWindow::f1Help()
         w.menuBar()->setActiveAction(w.findChild<QAction *>(item));
         QTest::keyClick(w.menuBar(), Qt::Key_F1);
     } else {
-        QTest::keyClick(w.mdiArea()->activeSubWindow()->widget(), Qt::Key_F1);
+        QTest::keyClick(documentArea(w)->activeSubWindow()->widget(), Qt::Key_F1);
     }
     QTRY_VERIFY(w.napoveda()->isVisible());
     QCOMPARE(w.napoveda()->currentAnchor(), anchor);

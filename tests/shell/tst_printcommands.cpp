@@ -32,7 +32,7 @@
 #include <QTextBlock>
 #include <QTextEdit>
 
-class TestPrintCommands : public QObject
+class TestPrintCommands : public QObject, private MainWindowTest::Fixture
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -48,10 +48,6 @@ private:
     TfrmDite *active() const { return m_main->aktivniDokument(); }
     QTextDocument &document() const { return *active()->reRichEdit1()->document(); }
     QString zoomShown() const { return active()->sbLista()->findChild<QLabel *>("sbListaZvetseni")->text(); }
-
-    std::unique_ptr<TfrmHlavni> m_main;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QStringList m_reports;
 };
 
 void TestPrintCommands::initTestCase()
@@ -61,19 +57,12 @@ void TestPrintCommands::initTestCase()
 
 void TestPrintCommands::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_main = std::make_unique<TfrmHlavni>(0);
-    m_main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
-    m_reports.clear();
-    ErrorReport::setPresenter([this](const QString &text) { m_reports << text; });
+    QVERIFY(openMainWindow());
 }
 
 void TestPrintCommands::cleanup()
 {
-    MainWindowTest::discardChanges(m_main.get());
-    m_main.reset();
-    ErrorReport::setPresenter({});
+    closeMainWindow();
 }
 
 // A new document starts on A4 with 2.5 cm margins; the page chosen in the

@@ -178,7 +178,7 @@ void TestProtection::cancelledPasswordLeavesNoWindow()
     QCOMPARE(toldWrong->size(), 1);
     answerPasswords({QString()});
     m_main->OtevritSoubory({path});
-    QCOMPARE(m_main->mdiArea()->subWindowList().size(), 0);
+    QCOMPARE(MainWindowTest::documentArea(*m_main)->subWindowList().size(), 0);
     QCOMPARE(m_main->windowTitle(), QStringLiteral("Skribolo"));
     QVERIFY2(m_reports.isEmpty(), qPrintable(m_reports.join('\n')));
 }
@@ -333,14 +333,14 @@ void TestProtection::restore()
     QCOMPARE(keepQuestion->contains(QStringLiteral("smlouva.rtf")), !restored);
 
     QStringList texts;
-    for (QMdiSubWindow *window : m_main->mdiArea()->subWindowList())
+    for (QMdiSubWindow *window : MainWindowTest::documentArea(*m_main)->subWindowList())
         texts << qobject_cast<TfrmDite *>(window->widget())->reRichEdit1()->toPlainText();
     texts.sort();
     QCOMPARE(texts, restored ? QStringList({QString::fromLatin1(slovo), QStringLiteral("veřejné")})
                              : QStringList({QStringLiteral("veřejné")}));
     if (restored) {
         const TfrmDite *dite = nullptr;
-        for (QMdiSubWindow *window : m_main->mdiArea()->subWindowList())
+        for (QMdiSubWindow *window : MainWindowTest::documentArea(*m_main)->subWindowList())
             if (auto *d = qobject_cast<TfrmDite *>(window->widget()); d->key())
                 dite = d;
         QVERIFY(dite);

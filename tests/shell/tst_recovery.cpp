@@ -34,6 +34,8 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+using MainWindowTest::documentArea;
+
 namespace {
 
 QStringList filesIn(const QString &folder)
@@ -274,7 +276,7 @@ void TestRecovery::changedDocumentsAreKept()
     QCOMPARE(kept.begin().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
 
     // Saved: its file goes. A changed one closed without saving: its goes too.
-    m_main->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(first->parentWidget()));
+    documentArea(*m_main)->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(first->parentWidget()));
     ModalAnswer::answerFileDialog(m_dir->filePath("kun.rtf"));
     m_main->itemUlozitJako1Click();
     autosaveRound();
@@ -284,7 +286,7 @@ void TestRecovery::changedDocumentsAreKept()
     QCOMPARE(filesIn(session).size(), 1);
     ModalAnswer::answerBox(QMessageBox::No);
     m_main->itemZavritClick();
-    QTRY_COMPARE(m_main->mdiArea()->subWindowList().size(), 1);
+    QTRY_COMPARE(documentArea(*m_main)->subWindowList().size(), 1);
     QTRY_COMPARE(filesIn(session), QStringList());
 
     QVERIFY(m_reports.isEmpty());
@@ -404,7 +406,7 @@ void TestRecovery::offerRestore()
              qPrintable(question));
     QVERIFY(QDir(live.sessionFolder()).exists());
 
-    QCOMPARE(m_main->mdiArea()->subWindowList().size(), restored ? 1 : 0);
+    QCOMPARE(documentArea(*m_main)->subWindowList().size(), restored ? 1 : 0);
     QCOMPARE(QDir(deadFolder).exists(), kept);
     if (restored) {
         TfrmDite *dite = m_main->aktivniDokument();

@@ -11,6 +11,9 @@
 #include <QTest>
 
 #include "support/BoxAnswerer.h"
+#include "support/MainWindowTest.h"
+
+using MainWindowTest::documentArea;
 
 using Answer = BoxAnswerer::Answer;
 Q_DECLARE_METATYPE(BoxAnswerer::Answer)
@@ -49,7 +52,7 @@ QList<StandIn *> TestStartup::addDocuments(TfrmHlavni &window, int count)
     QList<StandIn *> documents;
     for (int i = 0; i < count; ++i) {
         auto *document = new StandIn;
-        window.mdiArea()->addSubWindow(document)->show();
+        documentArea(window)->addSubWindow(document)->show();
         documents << document;
     }
     return documents;
@@ -127,7 +130,7 @@ void TestStartup::exit()
                                : QStringList{});
     QCOMPARE(window.isVisible(), !ends);
     QCOMPARE(window.napoveda()->isVisible(), !ends);
-    QCOMPARE(window.mdiArea()->subWindowList().size(), documents);
+    QCOMPARE(documentArea(window)->subWindowList().size(), documents);
     // Documents are never asked one by one, whatever the answer.
     for (const StandIn *document : open)
         QCOMPARE(document->closeRequests, 0);
