@@ -569,7 +569,13 @@ void TfrmDite::checkDiskChange()
         return;
     }
     m_askingAboutDisk = true;
-    const auto done = qScopeGuard([this] { m_askingAboutDisk = false; });
+    // The boxes (and the password a reload may ask for) take the focus; the
+    // user goes on typing in the document they came back to.
+    const auto done = qScopeGuard([this] {
+        m_askingAboutDisk = false;
+        if (m_hlavni.aktivniDokument() == this)
+            m_reRichEdit1->setFocus();
+    });
     const DiskWatch::State state = m_disk->state();
     m_disk->tellingDone();
     const QString name = QDir::toNativeSeparators(m_filePath);
