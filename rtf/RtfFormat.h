@@ -108,6 +108,10 @@ inline const char *underlineWord(int style)
 constexpr int ListLevelProperty = QTextFormat::UserProperty + 0x5270;
 constexpr int ListStartProperty = QTextFormat::UserProperty + 0x5271;
 constexpr int ListBulletProperty = QTextFormat::UserProperty + 0x5272;
+// Lists that are parts of one list of the file, split where other paragraphs
+// interrupt it (see RtfDocumentBuilder::joinList), carry the same number
+// here, so that they are written back as that one list.
+constexpr int ListChainProperty = QTextFormat::UserProperty + 0x5273;
 
 // QTextDocument dynamic properties (QByteArray) with what the document's file
 // said about the whole document, as RTF to be written back: the page's size,

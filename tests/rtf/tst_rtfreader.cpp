@@ -9,6 +9,7 @@
 #include "rtf/RtfReader.h"
 
 #include <QTest>
+#include <QTextList>
 
 using namespace RtfTest;
 
@@ -72,6 +73,8 @@ private Q_SLOTS:
     void raisedHiddenAndPageNumber();
     void lists_data();
     void lists() { structures(); }
+    void longInterruptedLists_data();
+    void longInterruptedLists();
     void tables_data();
     void tables() { structures(); }
     void deepNesting();
@@ -677,6 +680,45 @@ void TestRtfReader::lists_data()
     QTest::newRow("a label without a list it belongs to stays text")
         << QByteArray("{\\rtf1{\\listtext 1.\\tab}\\pard\\ls4 a\\par{\\pntext *\\tab}\\pard b\\par}")
         << QStringList{"\"1.\ta\"", "\"*\tb\""};
+}
+
+void TestRtfReader::longInterruptedLists_data()
+{
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<bool>("numbered");
+    QTest::newRow("numbered") << QByteArray("\\ls1") << true;
+    QTest::newRow("bulleted") << QByteArray("\\ls2") << false;
+}
+
+// A long list with other paragraphs between its items, as large documents
+// have: numbers go on across the interruptions, and saved it is still one
+// list of the file, however Qt holds it.
+void TestRtfReader::longInterruptedLists()
+{
+    QFETCH(QByteArray, list);
+    QFETCH(bool, numbered);
+    constexpr int Items = 300;
+    QByteArray rtf = kLists;
+    for (int i = 0; i < Items; ++i)
+        rtf += "\\pard" + list + " item\\par\\pard between\\par";
+    rtf += '}';
+    for (const QByteArray &source : {rtf, RtfFile::save(*load(rtf, this))}) {
+        const QTextDocument *document = load(source, this);
+        QList<QTextBlock> items;
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            if (block.textList())
+                items.append(block);
+        }
+        QCOMPARE(items.size(), Items);
+        const QTextBlock &last = items.constLast();
+        QCOMPARE(last.textList()->format().style(),
+                 numbered ? QTextListFormat::ListDecimal : QTextListFormat::ListDisc);
+        if (numbered)
+            QCOMPARE(last.textList()->itemText(last), QStringLiteral("%1.").arg(Items));
+        const QByteArray saved = RtfFile::save(*document);
+        QCOMPARE(saved.count("{\\listoverride\\"), 1);
+        QCOMPARE(saved.count("\\ls1"), Items + 1); // and once in the override
+    }
 }
 
 void TestRtfReader::tables_data()
