@@ -1,5 +1,6 @@
 #include "documents/fDite.h"
 
+#include "documents/BackgroundLoad.h"
 #include "documents/DiskWatch.h"
 #include "documents/DisplayedLines.h"
 #include "documents/DocumentFile.h"
@@ -11,6 +12,7 @@
 #include "platform/HelpViewer.h"
 #include "platform/MessageBoxes.h"
 #include "platform/SilentCancel.h"
+#include "shell/LongWork.h"
 #include "shell/fHlavni.h"
 #include "spelling/SpellChecker.h"
 
@@ -244,10 +246,18 @@ void TfrmDite::NactiSoubor(const QString &path)
 {
     // Built apart from the editor and then handed over: the editor lays a
     // new document out lazily, screen by screen, where loading into the shown
-    // one would lay out the whole text before the window could paint.
-    auto document = std::make_unique<QTextDocument>();
-    document->setDefaultFont(m_reRichEdit1->document()->defaultFont());
-    DocumentFile::load(path, *document);
+    // one would lay out the whole text before the window could paint. Read on
+    // a worker, so that a large file leaves the windows answering, and Esc
+    // gives it up (the window keeps what it had).
+    BackgroundLoad load(path, m_reRichEdit1->document()->defaultFont());
+    if (!load.waitFor(LongWork::ShowAfterMs / 5)) {
+        LongWork work(m_hlavni, QStringLiteral("Otevírání souboru %1…").arg(QFileInfo(path).fileName()), true,
+                      parentWidget());
+        load.whenFinished([&work] { work.finish(); });
+        if (!work.wait())
+            throw SilentCancel();
+    }
+    std::unique_ptr<QTextDocument> document = load.take();
     // The editor releases the document it made itself; one of ours goes here.
     const QPointer<QTextDocument> previous = m_reRichEdit1->document();
     document->setParent(m_reRichEdit1);
