@@ -5,6 +5,7 @@
 #include "documents/DisplayedLines.h"
 #include "documents/DocumentFile.h"
 #include "documents/FindReplaceDialog.h"
+#include "documents/LayoutAhead.h"
 #include "documents/SpellUnderline.h"
 #include "documents/RichEdit.h"
 #include "documents/TextSearch.h"
@@ -473,9 +474,32 @@ void TfrmDite::NajdiText(const QString &text, bool odZacatku)
 
 void TfrmDite::Nahradit(const QString &text, const QString &nahrada)
 {
-    const QTextCursor last = TextSearch::replaceAll(*m_reRichEdit1->document(), text, nahrada);
+    QTextDocument &document = *m_reRichEdit1->document();
+    const QTextCursor last = TextSearch::replaceAll(document, text, nahrada);
     if (last.isNull())
         return;
+    // Showing the last replacement lays the document out up to it, which in
+    // a large one takes a while: done in slices, shown in the status bar, and
+    // Esc undoes the replacing. The text cannot be edited meanwhile, so the
+    // undo takes back the replacing and nothing else.
+    LayoutAhead ahead(document, last.selectionStart());
+    if (!ahead.step(LongWork::ShowAfterMs / 5)) {
+        const bool readOnly = m_reRichEdit1->isReadOnly();
+        m_reRichEdit1->setReadOnly(true);
+        LongWork work(m_hlavni, QStringLiteral("Nahrazování…"), true, parentWidget());
+        QTimer slices;
+        connect(&slices, &QTimer::timeout, &work, [&] {
+            if (ahead.step(20))
+                work.finish();
+        });
+        slices.start(0);
+        const bool done = work.wait();
+        m_reRichEdit1->setReadOnly(readOnly);
+        if (!done) {
+            document.undo();
+            return;
+        }
+    }
     activateDocument();
     ukazNalez(last);
 }

@@ -1,6 +1,7 @@
-// Opening a large file in the main window: the status bar shows what is
-// being done while the windows go on answering, and Esc gives the opening
-// up, leaving no window of it.
+// Opening a large file and replacing all over a large document: the main
+// window's status bar shows what is being done while the windows go on
+// answering, and Esc gives the opening up, leaving no window of it, or takes
+// the replacing back.
 #include "documents/fDite.h"
 #include "platform/ErrorReport.h"
 #include "shell/fHlavni.h"
@@ -25,6 +26,8 @@ private Q_SLOTS:
     void initTestCase();
     void opening_data();
     void opening();
+    void replacing_data() { opening_data(); }
+    void replacing();
 
 private:
     QTemporaryDir m_dir;
@@ -94,6 +97,61 @@ void TestLongWork::opening()
         QVERIFY(document->blockCount() > 10'000);
         QVERIFY(document->thread() == QThread::currentThread());
     }
+    ErrorReport::setPresenter({});
+}
+
+void TestLongWork::replacing()
+{
+    QFETCH(bool, escape);
+    QStringList reports;
+    ErrorReport::setPresenter([&reports](const QString &t) { reports << t; });
+    TfrmHlavni main(0);
+    main.pravopis().setOn(false);
+    main.show();
+    main.itemNovy1Click();
+    TfrmDite *window = main.aktivniDokument();
+    QTextEdit *editor = window->reRichEdit1();
+    QStringList lines;
+    for (int i = 0; i < 100'000; ++i)
+        lines << QStringLiteral("řádek s písmenem a, číslo %1").arg(i);
+    const QString text = lines.join(u'\n');
+    editor->setPlainText(text);
+
+    bool shown = false;
+    QString said;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        auto *bar = main.findChild<QProgressBar *>(QStringLiteral("pbPrubeh"));
+        if (!bar || !bar->isVisible() || shown)
+            return;
+        shown = true;
+        said = main.findChild<QLabel *>(QStringLiteral("lblPrubeh"))->text();
+        // Typing meanwhile changes nothing.
+        QTest::keyClicks(editor, QStringLiteral("x"));
+        if (escape)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &main, Qt::Key_Escape);
+    });
+    watch.start(20);
+    window->Nahradit(QStringLiteral("a"), QStringLiteral("b"));
+    watch.stop();
+
+    QVERIFY(shown);
+    QCOMPARE(said, QStringLiteral("Nahrazování… (Esc přeruší)"));
+    QVERIFY(reports.isEmpty());
+    QVERIFY(!main.findChild<QProgressBar *>(QStringLiteral("pbPrubeh")));
+    QVERIFY(!editor->isReadOnly());
+    if (escape) {
+        QCOMPARE(editor->toPlainText(), text);
+        QVERIFY(editor->document()->isRedoAvailable());
+    } else {
+        QString replaced = text;
+        replaced.replace(u'a', u'b');
+        QCOMPARE(editor->toPlainText(), replaced);
+        const QTextCursor selection = editor->textCursor();
+        QCOMPARE(selection.selectedText(), QStringLiteral("b"));
+        QCOMPARE(selection.blockNumber(), lines.size() - 1);
+    }
+    window->FZmenen = false;
     ErrorReport::setPresenter({});
 }
 
