@@ -11,13 +11,19 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
 
+#include <QKeyEvent>
+
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <vector>
 
 namespace {
 
@@ -61,6 +67,63 @@ double openInto(TfrmHlavni &window, const QString &path)
     window.OtevritSoubory({path});
     QApplication::processEvents();
     return t.nsecsElapsed() / 1e6;
+}
+
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+double nth(std::vector<double> values, double share)
+{
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, std::size_t(share * double(values.size())))];
+}
+
+// Keys as typing sends them: a character, Backspace, Enter and a style
+// toggle (Ctrl+B), each pressed, released and painted; the wall time and the
+// user-interface thread's processor time of each.
+void typeAt(TfrmHlavni &main, const QString &path, const char *where, double share)
+{
+    QTextEdit *editor = main.aktivniDokument()->reRichEdit1();
+    QTextDocument &document = *editor->document();
+    QTextCursor place(document.findBlockByNumber(int(share * (document.blockCount() - 1))));
+    if (share >= 1)
+        place.movePosition(QTextCursor::End);
+    editor->setTextCursor(place);
+    editor->ensureCursorVisible();
+    QApplication::processEvents();
+    struct Key
+    {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        const char *text;
+    };
+    static const Key keys[] = {{Qt::Key_X, Qt::NoModifier, "x"},      {Qt::Key_Backspace, Qt::NoModifier, ""},
+                               {Qt::Key_Return, Qt::NoModifier, "\r"}, {Qt::Key_Backspace, Qt::NoModifier, ""},
+                               {Qt::Key_B, Qt::ControlModifier, ""},   {Qt::Key_X, Qt::NoModifier, "x"},
+                               {Qt::Key_B, Qt::ControlModifier, ""}};
+    std::vector<double> wall, cpu;
+    for (int i = 0; i < 140; ++i) {
+        const Key &k = keys[i % std::size(keys)];
+        QElapsedTimer t;
+        t.start();
+        const double c = cpuMs();
+        QKeyEvent press(QEvent::KeyPress, k.key, k.modifiers, QString::fromLatin1(k.text));
+        QKeyEvent release(QEvent::KeyRelease, k.key, k.modifiers, QString::fromLatin1(k.text));
+        QApplication::sendEvent(editor, &press);
+        QApplication::sendEvent(editor, &release);
+        QApplication::processEvents();
+        wall.push_back(t.nsecsElapsed() / 1e6);
+        cpu.push_back(cpuMs() - c);
+    }
+    std::printf("typing at the %s of %s: wall median %.2f ms, 99th percentile %.2f ms; processor time median %.2f ms, "
+                "99th percentile %.2f ms, slowest %.2f ms (goal < 16.7 ms)\n",
+                where, qPrintable(QFileInfo(path).fileName()), nth(wall, 0.5), nth(wall, 0.99), nth(cpu, 0.5),
+                nth(cpu, 0.99), *std::max_element(cpu.begin(), cpu.end()));
+    std::fflush(stdout);
 }
 
 } // namespace
@@ -162,5 +225,20 @@ int LargeDocumentBench::run(const QStringList &arguments)
     std::printf("replace-all of %d matches (\"%s\"): %.0f ms, opening the document %.0f ms, ratio %.2f (goal <= 1.0)\n",
                 count, qPrintable(replaced), replacing, opened, replacing / opened);
     window->FZmenen = false;
+
+    // Typing at the start, the middle and the end, spelling on.
+    main.pravopis().setOn(true);
+    for (int mb : {10, 50}) {
+        const QString typed = dir.filePath(QStringLiteral("psani%1.rtf").arg(mb));
+        if (!writeSample(typed, qsizetype(mb) * 1'000'000))
+            return 1;
+        TfrmHlavni other(0);
+        other.show();
+        QApplication::processEvents();
+        openInto(other, typed);
+        for (const auto &[where, share] : {std::pair{"start", 0.0}, {"middle", 0.5}, {"end", 1.0}})
+            typeAt(other, typed, where, share);
+        other.aktivniDokument()->FZmenen = false;
+    }
     return 0;
 }

@@ -19,20 +19,72 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <functional>
+#include <memory>
+
 class TestLongWork : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
+    void init();
+    void cleanup();
     void opening_data();
     void opening();
     void replacing_data() { opening_data(); }
     void replacing();
 
 private:
+    // Once the status bar shows the work: what it says, and `meanwhile` run
+    // with Esc pressed after it when `escape`.
+    void watch(bool escape, const std::function<void()> &meanwhile);
+
     QTemporaryDir m_dir;
     QString m_path;
+    std::unique_ptr<TfrmHlavni> m_main;
+    QStringList m_reports;
+    QTimer m_watch;
+    bool m_shown = false;
+    QString m_said;
 };
+
+void TestLongWork::init()
+{
+    m_reports.clear();
+    ErrorReport::setPresenter([this](const QString &t) { m_reports << t; });
+    m_main = std::make_unique<TfrmHlavni>(0);
+    m_main->pravopis().setOn(false);
+    m_main->show();
+    m_shown = false;
+    m_said.clear();
+}
+
+void TestLongWork::cleanup()
+{
+    m_watch.stop();
+    m_watch.disconnect();
+    QVERIFY(m_reports.isEmpty());
+    QVERIFY(!m_main->findChild<QProgressBar *>(QStringLiteral("pbPrubeh")));
+    if (TfrmDite *window = m_main->aktivniDokument())
+        window->FZmenen = false;
+    m_main.reset();
+    ErrorReport::setPresenter({});
+}
+
+void TestLongWork::watch(bool escape, const std::function<void()> &meanwhile)
+{
+    connect(&m_watch, &QTimer::timeout, this, [this, escape, meanwhile] {
+        auto *bar = m_main->findChild<QProgressBar *>(QStringLiteral("pbPrubeh"));
+        if (!bar || !bar->isVisible() || m_shown)
+            return;
+        m_shown = true;
+        m_said = m_main->findChild<QLabel *>(QStringLiteral("lblPrubeh"))->text();
+        meanwhile();
+        if (escape)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_main.get(), Qt::Key_Escape);
+    });
+    m_watch.start(20);
+}
 
 void TestLongWork::initTestCase()
 {
@@ -59,86 +111,44 @@ void TestLongWork::opening_data()
 void TestLongWork::opening()
 {
     QFETCH(bool, escape);
-    QStringList reports;
-    ErrorReport::setPresenter([&reports](const QString &t) { reports << t; });
-    TfrmHlavni main(0);
-    main.pravopis().setOn(false);
-    main.show();
+    TfrmHlavni &main = *m_main;
     QVERIFY(QTest::qWaitForWindowExposed(&main));
-
-    // While the file is read: the bar and its text in the status bar, and
-    // the window repaints.
-    bool shown = false, repainted = false;
-    QString said;
-    QTimer watch;
-    connect(&watch, &QTimer::timeout, this, [&] {
-        auto *bar = main.findChild<QProgressBar *>(QStringLiteral("pbPrubeh"));
-        if (!bar || !bar->isVisible() || shown)
-            return;
-        shown = true;
-        said = main.findChild<QLabel *>(QStringLiteral("lblPrubeh"))->text();
+    // While the file is read the window repaints.
+    bool repainted = false;
+    watch(escape, [&] {
         main.repaint();
         repainted = true;
-        if (escape)
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &main, Qt::Key_Escape);
     });
-    watch.start(20);
     main.OtevritSoubory({m_path});
-    watch.stop();
 
-    QVERIFY(shown);
+    QVERIFY(m_shown);
     QVERIFY(repainted);
-    QCOMPARE(said, QStringLiteral("Otevírání souboru velky.rtf… (Esc přeruší)"));
-    QVERIFY(reports.isEmpty());
-    QVERIFY(!main.findChild<QProgressBar *>(QStringLiteral("pbPrubeh")));
+    QCOMPARE(m_said, QStringLiteral("Otevírání souboru velky.rtf… (Esc přeruší)"));
     QCOMPARE(main.findChild<QMdiArea *>()->subWindowList().size(), escape ? 0 : 1);
     if (!escape) {
         const QTextDocument *document = main.aktivniDokument()->reRichEdit1()->document();
         QVERIFY(document->blockCount() > 10'000);
         QVERIFY(document->thread() == QThread::currentThread());
     }
-    ErrorReport::setPresenter({});
 }
 
 void TestLongWork::replacing()
 {
     QFETCH(bool, escape);
-    QStringList reports;
-    ErrorReport::setPresenter([&reports](const QString &t) { reports << t; });
-    TfrmHlavni main(0);
-    main.pravopis().setOn(false);
-    main.show();
-    main.itemNovy1Click();
-    TfrmDite *window = main.aktivniDokument();
+    m_main->itemNovy1Click();
+    TfrmDite *window = m_main->aktivniDokument();
     QTextEdit *editor = window->reRichEdit1();
     QStringList lines;
     for (int i = 0; i < 100'000; ++i)
         lines << QStringLiteral("řádek s písmenem a, číslo %1").arg(i);
     const QString text = lines.join(u'\n');
     editor->setPlainText(text);
-
-    bool shown = false;
-    QString said;
-    QTimer watch;
-    connect(&watch, &QTimer::timeout, this, [&] {
-        auto *bar = main.findChild<QProgressBar *>(QStringLiteral("pbPrubeh"));
-        if (!bar || !bar->isVisible() || shown)
-            return;
-        shown = true;
-        said = main.findChild<QLabel *>(QStringLiteral("lblPrubeh"))->text();
-        // Typing meanwhile changes nothing.
-        QTest::keyClicks(editor, QStringLiteral("x"));
-        if (escape)
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &main, Qt::Key_Escape);
-    });
-    watch.start(20);
+    // Typing meanwhile changes nothing.
+    watch(escape, [editor] { QTest::keyClicks(editor, QStringLiteral("x")); });
     window->Nahradit(QStringLiteral("a"), QStringLiteral("b"));
-    watch.stop();
 
-    QVERIFY(shown);
-    QCOMPARE(said, QStringLiteral("Nahrazování… (Esc přeruší)"));
-    QVERIFY(reports.isEmpty());
-    QVERIFY(!main.findChild<QProgressBar *>(QStringLiteral("pbPrubeh")));
+    QVERIFY(m_shown);
+    QCOMPARE(m_said, QStringLiteral("Nahrazování… (Esc přeruší)"));
     QVERIFY(!editor->isReadOnly());
     if (escape) {
         QCOMPARE(editor->toPlainText(), text);
@@ -151,8 +161,6 @@ void TestLongWork::replacing()
         QCOMPARE(selection.selectedText(), QStringLiteral("b"));
         QCOMPARE(selection.blockNumber(), lines.size() - 1);
     }
-    window->FZmenen = false;
-    ErrorReport::setPresenter({});
 }
 
 QTEST_MAIN(TestLongWork)
