@@ -252,10 +252,15 @@ void TfrmDite::NactiSoubor(const QString &path)
     // gives it up (the window keeps what it had).
     BackgroundLoad load(path, m_reRichEdit1->document()->defaultFont());
     if (!load.waitFor(LongWork::ShowAfterMs / 5)) {
+        // What was typed meanwhile would be lost to the file read.
+        const bool readOnly = m_reRichEdit1->isReadOnly();
+        m_reRichEdit1->setReadOnly(true);
         LongWork work(m_hlavni, QStringLiteral("Otevírání souboru %1…").arg(QFileInfo(path).fileName()), true,
                       parentWidget());
         load.whenFinished([&work] { work.finish(); });
-        if (!work.wait())
+        const bool read = work.wait();
+        m_reRichEdit1->setReadOnly(readOnly);
+        if (!read)
             throw SilentCancel();
     }
     std::unique_ptr<QTextDocument> document = load.take();
