@@ -485,21 +485,25 @@ void TfrmDite::Nahradit(const QString &text, const QString &nahrada)
         return;
     // Showing the last replacement lays the document out up to it, which in
     // a large one takes a while: done in slices, shown in the status bar, and
-    // Esc undoes the replacing. The text cannot be edited meanwhile, so the
-    // undo takes back the replacing and nothing else.
+    // Esc undoes the replacing. The text cannot be typed into meanwhile; a
+    // change from a menu (Undo, say) ends the showing, and then Esc has no
+    // replacing left to take back.
     LayoutAhead ahead(document, last.selectionStart());
     if (!ahead.step(LongWork::ShowAfterMs / 5)) {
+        const int revision = document.revision();
         const bool readOnly = m_reRichEdit1->isReadOnly();
         m_reRichEdit1->setReadOnly(true);
         LongWork work(m_hlavni, QStringLiteral("Nahrazování…"), true, parentWidget());
         QTimer slices;
         connect(&slices, &QTimer::timeout, &work, [&] {
-            if (ahead.step(20))
+            if (document.revision() != revision || ahead.step(20))
                 work.finish();
         });
         slices.start(0);
         const bool done = work.wait();
         m_reRichEdit1->setReadOnly(readOnly);
+        if (document.revision() != revision)
+            return;
         if (!done) {
             document.undo();
             return;
