@@ -106,6 +106,7 @@ void typeAt(TfrmHlavni &main, const QString &path, const char *where, double sha
                                {Qt::Key_B, Qt::ControlModifier, ""},   {Qt::Key_X, Qt::NoModifier, "x"},
                                {Qt::Key_B, Qt::ControlModifier, ""}};
     std::vector<double> wall, cpu;
+    std::vector<double> byKey[std::size(keys)];
     for (int i = 0; i < 140; ++i) {
         const Key &k = keys[i % std::size(keys)];
         QElapsedTimer t;
@@ -118,11 +119,16 @@ void typeAt(TfrmHlavni &main, const QString &path, const char *where, double sha
         QApplication::processEvents();
         wall.push_back(t.nsecsElapsed() / 1e6);
         cpu.push_back(cpuMs() - c);
+        byKey[i % std::size(keys)].push_back(cpu.back());
     }
     std::printf("typing at the %s of %s: wall median %.2f ms, 99th percentile %.2f ms; processor time median %.2f ms, "
                 "99th percentile %.2f ms, slowest %.2f ms (goal < 16.7 ms)\n",
                 where, qPrintable(QFileInfo(path).fileName()), nth(wall, 0.5), nth(wall, 0.99), nth(cpu, 0.5),
                 nth(cpu, 0.99), *std::max_element(cpu.begin(), cpu.end()));
+    std::printf("  processor time median by key: character %.2f, Backspace %.2f, Enter %.2f, Backspace after Enter "
+                "%.2f, Ctrl+B on %.2f, character in bold %.2f, Ctrl+B off %.2f ms\n",
+                nth(byKey[0], 0.5), nth(byKey[1], 0.5), nth(byKey[2], 0.5), nth(byKey[3], 0.5), nth(byKey[4], 0.5),
+                nth(byKey[5], 0.5), nth(byKey[6], 0.5));
     std::fflush(stdout);
 }
 
@@ -145,6 +151,10 @@ int LargeDocumentBench::loadChild(const QString &path)
 
 int LargeDocumentBench::run(const QStringList &arguments)
 {
+    if (arguments.value(0) == QLatin1String("typing")) {
+        QTemporaryDir dir;
+        return typing(dir);
+    }
     QList<int> sizes;
     for (const QString &argument : arguments)
         sizes.append(argument.toInt());
@@ -225,14 +235,21 @@ int LargeDocumentBench::run(const QStringList &arguments)
     std::printf("replace-all of %d matches (\"%s\"): %.0f ms, opening the document %.0f ms, ratio %.2f (goal <= 1.0)\n",
                 count, qPrintable(replaced), replacing, opened, replacing / opened);
     window->FZmenen = false;
+    // Its background work (layout, spelling) stays out of the typing figures.
+    delete window->parentWidget();
+    QApplication::processEvents();
+    return typing(dir);
+}
 
+int LargeDocumentBench::typing(const QTemporaryDir &dir)
+{
     // Typing at the start, the middle and the end, spelling on.
-    main.pravopis().setOn(true);
     for (int mb : {10, 50}) {
         const QString typed = dir.filePath(QStringLiteral("psani%1.rtf").arg(mb));
         if (!writeSample(typed, qsizetype(mb) * 1'000'000))
             return 1;
         TfrmHlavni other(0);
+        other.pravopis().setOn(true);
         other.show();
         QApplication::processEvents();
         openInto(other, typed);

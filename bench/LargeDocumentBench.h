@@ -4,10 +4,13 @@
 // the file), find-next through 10,000 matches in a shown window against a
 // QTextDocument::find loop over the same text (goal: at most 2), and
 // replace-all of about 100,000 matches against opening the document (goal:
-// at most 1.0).
+// at most 1.0), then typing at the start, middle and end of 10 MB and 50 MB
+// documents. bench_documents --large typing: the typing alone.
 #pragma once
 
 #include <QStringList>
+
+class QTemporaryDir;
 
 class LargeDocumentBench
 {
@@ -15,4 +18,7 @@ public:
     static int run(const QStringList &arguments);
     // The child a load runs in: prints "<ms> <peak KiB>".
     static int loadChild(const QString &path);
+
+private:
+    static int typing(const QTemporaryDir &dir);
 };
