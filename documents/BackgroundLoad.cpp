@@ -46,9 +46,11 @@ BackgroundLoad::BackgroundLoad(const QString &path, const QFont &defaultFont) : 
             state->finished = true;
             state->over.notify_all();
             if (state->abandoned) {
-                // Deleted where it now lives, as a QObject must be.
-                QMetaObject::invokeMethod(QCoreApplication::instance(), [d = document.release()] { delete d; },
-                                          Qt::QueuedConnection);
+                // Deleted where it now lives, as a QObject must be; with the
+                // program ending there is no event loop left to do it.
+                if (state->receiver)
+                    QMetaObject::invokeMethod(state->receiver, [d = document.release()] { delete d; },
+                                              Qt::QueuedConnection);
                 return;
             }
             state->document = std::move(document);
