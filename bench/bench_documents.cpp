@@ -12,6 +12,7 @@
 // document meanwhile (goal: every key under one frame), how soon the last
 // change is in the recovery file, also with the cores busy (goal: 10 s), and
 // what one recovery write costs the user-interface thread and the worker.
+// bench_documents --large [MB ...]: see LargeDocumentBench.h.
 // bench_documents --giant [file names]: files that are one giant paragraph
 // (runs, a single word, NUL bytes), each opened against the 10 MB document's
 // rate, the window's responsiveness meanwhile, and saving back unchanged.
@@ -20,6 +21,7 @@
 // plus opening it in the clear (goal: at most 1.0 x the derivation + 1.2 x
 // the clear open), and saved against saving it in the clear plus sealing its
 // bytes in memory (goal: at most 1.2 x the clear save + the sealing).
+#include "LargeDocumentBench.h"
 #include "Median.h"
 #include "PeakMemory.h"
 #include "UntilIdle.h"
@@ -551,6 +553,10 @@ int main(int argc, char *argv[])
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
     qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
     QApplication app(argc, argv);
+    if (app.arguments().value(1) == QLatin1String("--load-child"))
+        return LargeDocumentBench::loadChild(app.arguments().value(2));
+    if (app.arguments().value(1) == QLatin1String("--large"))
+        return LargeDocumentBench::run(app.arguments().mid(2));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("velky.rtf"));
     {

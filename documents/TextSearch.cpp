@@ -114,9 +114,12 @@ QTextCursor TextSearch::replaceAll(QTextDocument &document, const QString &text,
         cursor.setPosition(it->start + it->length, QTextCursor::KeepAnchor);
         cursor.insertText(it->text, it->format);
     }
-    cursor.endEditBlock();
-
+    // Placed while the edit block is open: a cursor placed outside one finds
+    // its place on the line, which lays the document out up to it, and the
+    // last replacement is usually near the end.
     const int shift = int(replacement.size() - text.size());
     const int lastStart = last + shift * (count - 1);
-    return selection(document, lastStart, int(replacement.size()));
+    const QTextCursor result = selection(document, lastStart, int(replacement.size()));
+    cursor.endEditBlock();
+    return result;
 }

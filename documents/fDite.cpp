@@ -1,5 +1,8 @@
 #include "documents/fDite.h"
 
+#include "encryption/PasswordCipher.h"
+
+#include "documents/BackgroundLoad.h"
 #include "documents/DiskWatch.h"
 #include "documents/DisplayedLines.h"
 #include "documents/DocumentContextMenu.h"
@@ -7,6 +10,7 @@
 #include "documents/DocumentZoom.h"
 #include "documents/FindReplaceDialog.h"
 #include "documents/PasswordDialog.h"
+#include "documents/LayoutAhead.h"
 #include "documents/SpellUnderline.h"
 #include "documents/RichEdit.h"
 #include "documents/TextSearch.h"
@@ -15,12 +19,14 @@
 #include "platform/MessageBoxes.h"
 #include "platform/Mnemonics.h"
 #include "platform/SilentCancel.h"
+#include "shell/LongWork.h"
 #include "shell/fHlavni.h"
 #include "spelling/SpellChecker.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -264,16 +270,52 @@ void TfrmDite::setPanelText(int panel, const QString &text)
     m_panels[panel]->setText(text);
 }
 
+namespace {
+
+// Whether the file begins as the password cipher's files do; one that cannot
+// be read is left to the loader, which says why.
+bool isUnderPassword(const QString &path)
+{
+    // Only a regular file: opening a pipe would wait for a writer.
+    QFile file(path);
+    return QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly)
+           && PasswordCipher::looksEncrypted(file.read(64));
+}
+
+} // namespace
+
 void TfrmDite::NactiSoubor(const QString &path, const QString &name)
 {
     // Built apart from the editor and then handed over: the editor lays a
     // new document out lazily, screen by screen, where loading into the shown
-    // one would lay out the whole text before the window could paint.
-    auto document = std::make_unique<QTextDocument>();
-    document->setDefaultFont(m_reRichEdit1->document()->defaultFont());
+    // one would lay out the whole text before the window could paint. A
+    // plain file is read on a worker, so that a large file leaves the windows
+    // answering, and Esc gives it up (the window keeps what it had); one
+    // under a password is read here, as its password is asked for first.
     DocumentPassword::Key key = m_key;
-    DocumentFile::load(path, *document, key,
-                       PasswordDialog::prompt(window(), name.isEmpty() ? QFileInfo(path).fileName() : name));
+    std::unique_ptr<QTextDocument> document;
+    if (isUnderPassword(path)) {
+        document = std::make_unique<QTextDocument>();
+        document->setDefaultFont(m_reRichEdit1->document()->defaultFont());
+        DocumentFile::load(path, *document, key,
+                           PasswordDialog::prompt(window(), name.isEmpty() ? QFileInfo(path).fileName() : name));
+    } else {
+        BackgroundLoad load(path, m_reRichEdit1->document()->defaultFont());
+        if (!load.waitFor(LongWork::ShowAfterMs / 5)) {
+            // What was typed meanwhile would be lost to the file read.
+            const bool readOnly = m_reRichEdit1->isReadOnly();
+            m_reRichEdit1->setReadOnly(true);
+            LongWork work(m_hlavni, QStringLiteral("Otevírání souboru %1…").arg(QFileInfo(path).fileName()), true,
+                          parentWidget());
+            load.whenFinished([&work] { work.finish(); });
+            const bool read = work.wait();
+            m_reRichEdit1->setReadOnly(readOnly);
+            if (!read)
+                throw SilentCancel();
+        }
+        document = load.take();
+        key = {};
+    }
     // The editor releases the document it made itself; one of ours goes here.
     const QPointer<QTextDocument> previous = m_reRichEdit1->document();
     document->setParent(m_reRichEdit1);
@@ -498,9 +540,36 @@ void TfrmDite::NajdiText(const QString &text, bool odZacatku)
 
 void TfrmDite::Nahradit(const QString &text, const QString &nahrada)
 {
-    const QTextCursor last = TextSearch::replaceAll(*m_reRichEdit1->document(), text, nahrada);
+    QTextDocument &document = *m_reRichEdit1->document();
+    const QTextCursor last = TextSearch::replaceAll(document, text, nahrada);
     if (last.isNull())
         return;
+    // Showing the last replacement lays the document out up to it, which in
+    // a large one takes a while: done in slices, shown in the status bar, and
+    // Esc undoes the replacing. The text cannot be typed into meanwhile; a
+    // change from a menu (Undo, say) ends the showing, and then Esc has no
+    // replacing left to take back.
+    LayoutAhead ahead(document, last.selectionStart());
+    if (!ahead.step(LongWork::ShowAfterMs / 5)) {
+        const int revision = document.revision();
+        const bool readOnly = m_reRichEdit1->isReadOnly();
+        m_reRichEdit1->setReadOnly(true);
+        LongWork work(m_hlavni, QStringLiteral("Nahrazování…"), true, parentWidget());
+        QTimer slices;
+        connect(&slices, &QTimer::timeout, &work, [&] {
+            if (document.revision() != revision || ahead.step(20))
+                work.finish();
+        });
+        slices.start(0);
+        const bool done = work.wait();
+        m_reRichEdit1->setReadOnly(readOnly);
+        if (document.revision() != revision)
+            return;
+        if (!done) {
+            document.undo();
+            return;
+        }
+    }
     activateDocument();
     ukazNalez(last);
 }
@@ -569,7 +638,13 @@ void TfrmDite::checkDiskChange()
         return;
     }
     m_askingAboutDisk = true;
-    const auto done = qScopeGuard([this] { m_askingAboutDisk = false; });
+    // The boxes (and the password a reload may ask for) take the focus; the
+    // user goes on typing in the document they came back to.
+    const auto done = qScopeGuard([this] {
+        m_askingAboutDisk = false;
+        if (m_hlavni.aktivniDokument() == this)
+            m_reRichEdit1->setFocus();
+    });
     const DiskWatch::State state = m_disk->state();
     m_disk->tellingDone();
     const QString name = QDir::toNativeSeparators(m_filePath);

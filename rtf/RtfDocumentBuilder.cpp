@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <atomic>
 
 // A table being read: rows of cells, each cell a list of paragraphs and
 // nested tables, put into the document when the table ends.
@@ -159,20 +160,57 @@ RtfDocumentBuilder::~RtfDocumentBuilder()
 
 int RtfDocumentBuilder::addList(const QTextListFormat &format)
 {
-    m_listFormats.push_back(format);
-    m_lists.push_back(nullptr);
-    return int(m_listFormats.size() - 1);
+    m_lists.push_back({format});
+    return int(m_lists.size() - 1);
 }
+
+namespace {
+
+// Qt marks every paragraph of a list changed whenever one joins it, so a list
+// of n paragraphs costs n * n to build: a document with one long bulleted list
+// loads in a time that grows with the square of its length. A bulleted list
+// looks the same cut into parts, so it is cut where other paragraphs
+// interrupt it once its part has this many; a numbered one is never cut, as
+// Qt would number each part from 1.
+constexpr int ListPartItems = 64;
+
+bool isBulleted(const QTextListFormat &format)
+{
+    const QTextListFormat::Style style = format.style();
+    return style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle
+        || style == QTextListFormat::ListSquare;
+}
+
+int nextChain()
+{
+    static std::atomic<int> chains{0};
+    return ++chains;
+}
+
+} // namespace
 
 void RtfDocumentBuilder::joinList(const QTextBlock &block, int list)
 {
     if (list < 0 || size_t(list) >= m_lists.size())
         return;
-    QTextList *&target = m_lists[size_t(list)];
-    if (!target)
-        target = QTextCursor(block).createList(m_listFormats[size_t(list)]);
-    else
-        target->add(block);
+    ListChain &chain = m_lists[size_t(list)];
+    const int number = block.blockNumber();
+    const bool interrupted = chain.lastBlock >= 0 && number != chain.lastBlock + 1;
+    if (chain.current && interrupted && chain.items >= ListPartItems && isBulleted(chain.format)) {
+        if (!chain.format.hasProperty(RtfFormat::ListChainProperty)) {
+            chain.format.setProperty(RtfFormat::ListChainProperty, nextChain());
+            chain.current->setFormat(chain.format);
+        }
+        chain.current = nullptr;
+    }
+    if (!chain.current) {
+        chain.current = QTextCursor(block).createList(chain.format);
+        chain.items = 0;
+    } else {
+        chain.current->add(block);
+    }
+    ++chain.items;
+    chain.lastBlock = number;
 }
 
 void RtfDocumentBuilder::startPendingParagraph(const QTextBlockFormat &blockFormat,

@@ -107,7 +107,14 @@ private:
     int m_blockRuns = 0;
     int m_pieces = 0;
 
-    std::vector<QTextListFormat> m_listFormats;
-    std::vector<QTextList *> m_lists; // created when their first paragraph is put in place
+    // A list of the file, and the Qt list its paragraphs join now.
+    struct ListChain
+    {
+        QTextListFormat format;
+        QTextList *current = nullptr; // created when its first paragraph is put in place
+        int items = 0;                // paragraphs in `current`
+        int lastBlock = -1;           // block number of the last one
+    };
+    std::vector<ListChain> m_lists;
     std::vector<std::unique_ptr<Table>> m_tables; // the open tables, outermost first
 };

@@ -118,6 +118,10 @@ constexpr int ListBulletProperty = QTextFormat::UserProperty + 0x5272;
 // the file's \leveltext, placeholders below U+0010 standing for the levels'
 // numbers, which the prefix shows as they were where the list began.
 constexpr int ListLevelTextProperty = QTextFormat::UserProperty + 0x5273;
+// Lists that are parts of one list of the file, split where other paragraphs
+// interrupt it (see RtfDocumentBuilder::joinList), carry the same number
+// here, so that they are written back as that one list.
+constexpr int ListChainProperty = QTextFormat::UserProperty + 0x5274;
 
 // QTextDocument dynamic properties (QByteArray) with what the document's file
 // said about the whole document, as RTF to be written back: the page's size,

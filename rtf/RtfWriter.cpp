@@ -389,6 +389,7 @@ private:
         int level;
     };
     QHash<const QTextList *, ListPlace> m_listPlaces;
+    QHash<int, ListPlace> m_chainPlaces; // by RtfFormat::ListChainProperty
     struct ListLevel
     {
         const QTextList *list = nullptr;
@@ -482,6 +483,12 @@ void Writer::noteList(const QTextBlock &block)
     if (!list)
         return;
     auto place = m_listPlaces.constFind(list);
+    const int chain = list->format().intProperty(RtfFormat::ListChainProperty);
+    if (place == m_listPlaces.constEnd() && chain != 0) {
+        // A part of a list that went before: the same list of the file.
+        if (const auto earlier = m_chainPlaces.constFind(chain); earlier != m_chainPlaces.constEnd())
+            place = m_listPlaces.insert(list, *earlier);
+    }
     if (place == m_listPlaces.constEnd()) {
         const int level = listLevel(list->format());
         int number = level > 0 && m_openLevels[size_t(level - 1)]
@@ -502,6 +509,8 @@ void Writer::noteList(const QTextBlock &block)
             slot.first = RtfFormat::twipsOfPixels(format.textIndent());
         }
         place = m_listPlaces.insert(list, {number, level});
+        if (chain != 0)
+            m_chainPlaces.insert(chain, *place);
     }
     // Paragraphs of one list may differ in format.
     ParagraphWords &words = *m_paragraphWords[size_t(block.blockFormatIndex())];

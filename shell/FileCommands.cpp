@@ -6,6 +6,7 @@
 #include "platform/HelpViewer.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ShownName.h"
+#include "platform/SilentCancel.h"
 #include "rtf/PlainTextFormat.h"
 #include "rtf/PlainTextWriter.h"
 #include "rtf/RtfLoss.h"
@@ -164,6 +165,12 @@ void FileCommands::openFile(const QString &path, bool captionFirst, bool noEmpty
         dite->setCaption(jmeno);
     try {
         dite->NactiSoubor(path);
+    } catch (const SilentCancel &) {
+        // Given up while reading: no window is left of it.
+        delete dite->parentWidget();
+        if (m_frame.documentCount() == 0)
+            m_frame.showCaption();
+        throw;
     } catch (...) {
         // Opened from outside, a file that cannot be read leaves no empty
         // window behind: only the dialog's Open does. Nor does a password

@@ -15,6 +15,8 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextEdit>
+#include <QTextList>
+#include <QTextTable>
 
 using MainWindowTest::documentArea;
 
@@ -28,6 +30,8 @@ private Q_SLOTS:
     void dialogAlwaysStartsAtTheBeginning();
     void findNextWithoutTextOpensTheDialog();
     void matchOutOfViewIsBroughtToTheMiddle();
+    void matchLandsInALongMixedDocument_data();
+    void matchLandsInALongMixedDocument();
     void matchShowsWithTheDialogOpen_data();
     void matchShowsWithTheDialogOpen();
     void replace_data();
@@ -143,6 +147,77 @@ void TestFindReplace::matchOutOfViewIsBroughtToTheMiddle()
     m_doc->NajdiText(QStringLiteral("cíl"), false);
     QCOMPARE(editor->textCursor().blockNumber(), 202);
     QCOMPARE(bar->value(), scrolled);
+}
+
+void TestFindReplace::matchLandsInALongMixedDocument_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<bool>("scrolls");
+    QTest::newRow("first paragraph") << QStringLiteral("prvni") << false;
+    QTest::newRow("plain paragraph in the middle") << QStringLiteral("prostredni") << true;
+    QTest::newRow("table cell") << QStringLiteral("bunka") << true;
+    QTest::newRow("list item") << QStringLiteral("polozka") << true;
+    QTest::newRow("inner line of a long wrapped paragraph") << QStringLiteral("uvnitr") << true;
+    QTest::newRow("last paragraph") << QStringLiteral("posledni") << true;
+}
+
+// Paragraphs, a table, a list and a paragraph wrapped over many lines: the
+// match is selected with the caret at its end, and one out of view is
+// brought to the middle of the view, wherever it lies (as far as the view
+// goes at the end).
+void TestFindReplace::matchLandsInALongMixedDocument()
+{
+    QFETCH(QString, word);
+    QFETCH(bool, scrolls);
+    QTextEdit *editor = m_doc->reRichEdit1();
+    QTextCursor c(editor->document());
+    const auto paragraphs = [&c](int count) {
+        for (int i = 0; i < count; ++i) {
+            c.insertText(QStringLiteral("odstavec %1 s textem").arg(i));
+            c.insertBlock();
+        }
+    };
+    c.insertText(QStringLiteral("prvni odstavec"));
+    c.insertBlock();
+    paragraphs(150);
+    c.insertText(QStringLiteral("prostredni odstavec"));
+    c.insertBlock();
+    paragraphs(150);
+    QTextTable *table = c.insertTable(3, 3);
+    table->cellAt(2, 1).firstCursorPosition().insertText(QStringLiteral("bunka"));
+    c.movePosition(QTextCursor::End);
+    paragraphs(150);
+    c.insertText(QStringLiteral("prvek"));
+    c.createList(QTextListFormat::ListDecimal);
+    for (int i = 0; i < 20; ++i)
+        c.insertBlock(), c.insertText(i == 12 ? QStringLiteral("polozka") : QStringLiteral("prvek"));
+    c.insertBlock(QTextBlockFormat());
+    paragraphs(150);
+    QString wrapped;
+    for (int i = 0; i < 400; ++i)
+        wrapped += i == 200 ? QStringLiteral("uvnitr ") : QStringLiteral("slovo ");
+    c.insertText(wrapped);
+    c.insertBlock();
+    paragraphs(150);
+    c.insertText(QStringLiteral("posledni"));
+    editor->moveCursor(QTextCursor::Start);
+    QApplication::processEvents();
+
+    const QTextCursor expected = editor->document()->find(word, 0, QTextDocument::FindCaseSensitively);
+    QVERIFY(!expected.isNull());
+    m_doc->NajdiText(word, true);
+    QCOMPARE(selection(), qMakePair(expected.selectionStart(), int(word.size())));
+    QCOMPARE(editor->textCursor().position(), expected.selectionEnd());
+    QScrollBar *bar = editor->verticalScrollBar();
+    QCOMPARE(bar->value() > 0, scrolls);
+    const QRect caret = editor->cursorRect();
+    QVERIFY(editor->viewport()->rect().contains(caret));
+    // At the end of the document the view can go no further.
+    if (scrolls && bar->value() < bar->maximum()) {
+        const int middle = editor->viewport()->height() / 2;
+        QVERIFY2(qAbs(caret.center().y() - middle) <= 2 * editor->fontMetrics().height(),
+                 qPrintable(QStringLiteral("match at %1, middle %2").arg(caret.center().y()).arg(middle)));
+    }
 }
 
 void TestFindReplace::matchShowsWithTheDialogOpen_data()

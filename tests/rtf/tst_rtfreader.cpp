@@ -79,6 +79,8 @@ private Q_SLOTS:
     void lists() { structures(); }
     void listLabels_data();
     void listLabels();
+    void longInterruptedLists_data();
+    void longInterruptedLists();
     void tables_data();
     void tables() { structures(); }
     void deepNesting();
@@ -732,6 +734,45 @@ void TestRtfReader::listLabels()
             shown << (block.textList() ? block.textList()->itemText(block) : QString());
         QCOMPARE(shown, labels);
         QVERIFY(!read->toPlainText().contains(QLatin1Char('\t')));
+    }
+}
+
+void TestRtfReader::longInterruptedLists_data()
+{
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<bool>("numbered");
+    QTest::newRow("numbered") << QByteArray("\\ls1") << true;
+    QTest::newRow("bulleted") << QByteArray("\\ls2") << false;
+}
+
+// A long list with other paragraphs between its items, as large documents
+// have: numbers go on across the interruptions, and saved it is still one
+// list of the file, however Qt holds it.
+void TestRtfReader::longInterruptedLists()
+{
+    QFETCH(QByteArray, list);
+    QFETCH(bool, numbered);
+    constexpr int Items = 300;
+    QByteArray rtf = kLists;
+    for (int i = 0; i < Items; ++i)
+        rtf += "\\pard" + list + " item\\par\\pard between\\par";
+    rtf += '}';
+    for (const QByteArray &source : {rtf, RtfFile::save(*load(rtf, this))}) {
+        const QTextDocument *document = load(source, this);
+        QList<QTextBlock> items;
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            if (block.textList())
+                items.append(block);
+        }
+        QCOMPARE(items.size(), Items);
+        const QTextBlock &last = items.constLast();
+        QCOMPARE(last.textList()->format().style(),
+                 numbered ? QTextListFormat::ListDecimal : QTextListFormat::ListDisc);
+        if (numbered)
+            QCOMPARE(last.textList()->itemText(last), QStringLiteral("%1.").arg(Items));
+        const QByteArray saved = RtfFile::save(*document);
+        QCOMPARE(saved.count("{\\listoverride\\"), 1);
+        QCOMPARE(saved.count("\\ls1"), Items + 1); // and once in the override
     }
 }
 

@@ -1,0 +1,89 @@
+#include "shell/LongWork.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMainWindow>
+#include <QProgressBar>
+#include <QStatusBar>
+
+LongWork::LongWork(QMainWindow &window, const QString &what, bool cancellable, QWidget *forWindow)
+    : m_window(window), m_what(what), m_cancellable(cancellable), m_forWindow(forWindow)
+{
+    m_showTimer.setSingleShot(true);
+    m_showTimer.setInterval(ShowAfterMs);
+    connect(&m_showTimer, &QTimer::timeout, this, &LongWork::show);
+}
+
+LongWork::~LongWork()
+{
+    qApp->removeEventFilter(this);
+    delete m_label;
+    delete m_bar;
+    if (m_ownStatusBar)
+        m_window.setStatusBar(nullptr);
+}
+
+bool LongWork::wait()
+{
+    if (m_finished)
+        return true;
+    qApp->installEventFilter(this);
+    m_showTimer.start();
+    m_loop.exec();
+    qApp->removeEventFilter(this);
+    m_showTimer.stop();
+    return !m_cancelled;
+}
+
+void LongWork::finish()
+{
+    m_finished = true;
+    m_loop.quit();
+}
+
+void LongWork::show()
+{
+    // The main window shows a status bar only while there is work to show.
+    m_ownStatusBar = m_window.findChild<QStatusBar *>(QString(), Qt::FindDirectChildrenOnly) == nullptr;
+    QStatusBar *status = m_window.statusBar();
+    m_label = new QLabel(m_cancellable ? QStringLiteral("%1 (Esc přeruší)").arg(m_what) : m_what, status);
+    m_label->setObjectName(QStringLiteral("lblPrubeh"));
+    m_bar = new QProgressBar(status);
+    m_bar->setObjectName(QStringLiteral("pbPrubeh"));
+    m_bar->setRange(0, 0); // moves while the work goes on
+    m_bar->setMaximumWidth(200);
+    status->addWidget(m_label);
+    status->addWidget(m_bar);
+    status->show();
+}
+
+bool LongWork::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+        // Esc reaches the work, not a shortcut of the window it is pressed in.
+        if (m_cancellable && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+            event->accept();
+            return true;
+        }
+        break;
+    case QEvent::KeyPress:
+        if (m_cancellable && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+            m_cancelled = true;
+            m_loop.quit();
+            return true;
+        }
+        break;
+    case QEvent::Close:
+        // Closing would delete what the work is being done for.
+        if (watched == &m_window || (m_forWindow && watched == m_forWindow)) {
+            event->ignore();
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
