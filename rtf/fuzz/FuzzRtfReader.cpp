@@ -1,6 +1,17 @@
 // libFuzzer target for the RTF reader: any bytes, read as RTF, must load
 // without a crash, hang or sanitizer report, and what was read must survive a
-// write and a second read, whole. See README.md for the command that runs it.
+// write and a second read, whole. Run, here for five minutes (a crash leaves
+// its input as crash-* in the current folder; a line indented further goes on
+// the one above):
+//   apt-get install -y clang-14 libclang-rt-14-dev
+//   CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DSKRIBOLO_FUZZ=ON
+//       -DSKRIBOLO_BUILD_TESTS=OFF -DSKRIBOLO_BUILD_BENCH=OFF
+//   cmake --build build-fuzz -j4 --target fuzz_rtfreader
+//   mkdir -p build-fuzz/corpus build-fuzz/seeds
+//   soffice --headless --convert-to rtf --outdir build-fuzz/seeds tests/rtf/fixtures/*.fodt
+//   cp tests/rtf/fixtures/*.rtf build-fuzz/seeds/
+//   build-fuzz/bin/fuzz_rtfreader build-fuzz/corpus build-fuzz/seeds rtf/fuzz/corpus
+//       -max_total_time=300 -max_len=65536 -timeout=10 -rss_limit_mb=2048
 #include "rtf/RtfFormat.h"
 #include "rtf/RtfLoss.h"
 #include "rtf/RtfReader.h"
