@@ -1,6 +1,7 @@
 #include "docx/DocxWriter.h"
 
 #include "archive/DocumentExtras.h"
+#include "archive/NameTable.h"
 #include "archive/ZipWriter.h"
 #include "docx/DocxNames.h"
 #include "rtf/RtfFormat.h"
@@ -55,15 +56,7 @@ constexpr std::pair<QTextListFormat::Style, const char *> kListFormats[] = {
     {QTextListFormat::ListUpperRoman, "upperRoman"},
 };
 
-template <typename Key, size_t N>
-const char *nameOf(const std::pair<Key, const char *> (&table)[N], Key key, const char *fallback)
-{
-    for (const auto &entry : table) {
-        if (entry.first == key)
-            return entry.second;
-    }
-    return fallback;
-}
+using NameTable::nameOf;
 
 QString hex(const QColor &colour)
 {

@@ -1,6 +1,7 @@
 #include "odf/OdtWriter.h"
 
 #include "archive/DocumentExtras.h"
+#include "archive/NameTable.h"
 #include "archive/ZipWriter.h"
 #include "odf/OdfNames.h"
 #include "rtf/RtfFormat.h"
@@ -50,15 +51,7 @@ constexpr std::pair<int, const char *> kTabKinds[] = {
 constexpr std::pair<const char *, const char *> kTabLeaders[] = {
     {"dotted", "."}, {"solid", "-"}, {"solid", "_"}, {"solid", "_"}, {"solid", "="}, {"dotted", "·"}};
 
-template <size_t N>
-const char *nameOf(const std::pair<int, const char *> (&table)[N], int key, const char *fallback)
-{
-    for (const auto &entry : table) {
-        if (entry.first == key)
-            return entry.second;
-    }
-    return fallback;
-}
+using NameTable::nameOf;
 
 // In points: twips are twentieths of them, so lengths go and come back exact.
 QString lengthOfTwips(int twips)
