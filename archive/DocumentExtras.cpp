@@ -537,4 +537,14 @@ int listLevel(const QTextList &list)
                                                             : std::clamp(format.indent() - 1, 0, 8);
 }
 
+void readAllOrNothing(QTextDocument &document, const std::function<void()> &read)
+{
+    try {
+        read();
+    } catch (...) {
+        document.clear();
+        throw;
+    }
+}
+
 } // namespace DocumentExtras

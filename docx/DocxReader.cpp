@@ -129,13 +129,10 @@ AppError circular(const QString &what)
 
 void DocxReader::read(QByteArrayView bytes, QTextDocument &document)
 {
-    try {
+    DocumentExtras::readAllOrNothing(document, [&] {
         DocxReader reader(bytes, document);
         reader.run();
-    } catch (...) {
-        document.clear();
-        throw;
-    }
+    });
 }
 
 DocxReader::DocxReader(QByteArrayView bytes, QTextDocument &document)

@@ -221,16 +221,9 @@ QByteArray Writer::run()
 
 void Writer::writeFrame(QXmlStreamWriter &xml, QTextFrame *frame)
 {
-    for (auto it = frame->begin(); !it.atEnd(); ++it) {
-        if (QTextFrame *child = it.currentFrame()) {
-            if (auto *table = qobject_cast<QTextTable *>(child))
-                writeTable(xml, table);
-            else
-                writeFrame(xml, child);
-        } else {
-            writeBlock(xml, it.currentBlock());
-        }
-    }
+    DocumentExtras::walkFrame(
+        frame, [&](QTextTable *table) { writeTable(xml, table); },
+        [&](const QTextBlock &block) { writeBlock(xml, block); });
 }
 
 int Writer::numberingOf(const QTextList *list)

@@ -98,13 +98,10 @@ QString key(const QString &family, const QString &name)
 
 void OdtReader::read(QByteArrayView bytes, QTextDocument &document)
 {
-    try {
+    DocumentExtras::readAllOrNothing(document, [&] {
         OdtReader reader(bytes, document);
         reader.run();
-    } catch (...) {
-        document.clear();
-        throw;
-    }
+    });
 }
 
 OdtReader::OdtReader(QByteArrayView bytes, QTextDocument &document)
