@@ -179,6 +179,11 @@ std::vector<int> columnWidths(const QTextDocument &document, const QTextTable &t
 // here from Qt's indent.
 int listLevel(const QTextList &list);
 
+// A paragraph's left and first-line indents in pixels. A list made here has
+// Qt's indent only: that gives the same room for its number.
+std::pair<qreal, qreal> paragraphIndents(const QTextDocument &document, const QTextBlockFormat &format,
+                                         const QTextList *list);
+
 // Runs `read`, which fills `document`; when it throws, the document is
 // cleared before the error goes on, so a refused file leaves nothing of
 // itself behind.

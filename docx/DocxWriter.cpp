@@ -304,12 +304,7 @@ void Writer::writeParagraphProperties(QXmlStreamWriter &xml, const QTextBlock &b
             xml.writeAttribute(kW, QStringLiteral("lineRule"), QStringLiteral("auto"));
         }
     }
-    // A list made here has Qt's indent only: the same room for its number.
-    qreal left = format.leftMargin(), first = format.textIndent();
-    if (list && list->format().indent() > 0 && !format.hasProperty(QTextFormat::TextIndent)) {
-        left += list->format().indent() * m_document.indentWidth();
-        first = -qMin<qreal>(m_document.indentWidth(), left);
-    }
+    const auto [left, first] = DocumentExtras::paragraphIndents(m_document, format, list);
     bool placedByList = false;
     if (list) {
         auto &placement = m_numberings[m_lastNumbering].placement[level];

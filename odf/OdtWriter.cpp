@@ -271,12 +271,8 @@ QString Writer::paragraphStyle(const QTextBlock &block)
                                                     : alignment & Qt::AlignRight   ? QStringLiteral("end")
                                                                                    : QStringLiteral("start"));
     }
-    qreal left = format.leftMargin(), first = format.textIndent();
     const QTextList *list = block.textList();
-    if (list && list->format().indent() > 0 && !format.hasProperty(QTextFormat::TextIndent)) {
-        left += list->format().indent() * m_document.indentWidth();
-        first = -qMin<qreal>(m_document.indentWidth(), left);
-    }
+    const auto [left, first] = DocumentExtras::paragraphIndents(m_document, format, list);
     bool placedByList = false;
     if (list) {
         ListGroup &group = m_groups[groupOf(list)];
