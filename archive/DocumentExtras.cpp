@@ -537,4 +537,25 @@ int listLevel(const QTextList &list)
                                                             : std::clamp(format.indent() - 1, 0, 8);
 }
 
+std::pair<qreal, qreal> paragraphIndents(const QTextDocument &document, const QTextBlockFormat &format,
+                                         const QTextList *list)
+{
+    qreal left = format.leftMargin(), first = format.textIndent();
+    if (list && list->format().indent() > 0 && !format.hasProperty(QTextFormat::TextIndent)) {
+        left += list->format().indent() * document.indentWidth();
+        first = -qMin<qreal>(document.indentWidth(), left);
+    }
+    return {left, first};
+}
+
+void readAllOrNothing(QTextDocument &document, const std::function<void()> &read)
+{
+    try {
+        read();
+    } catch (...) {
+        document.clear();
+        throw;
+    }
+}
+
 } // namespace DocumentExtras

@@ -10,8 +10,11 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTextFrame>
+#include <QTextTable>
 
 #include <array>
+#include <functional>
 #include <vector>
 #include <optional>
 
@@ -175,5 +178,32 @@ std::vector<int> columnWidths(const QTextDocument &document, const QTextTable &t
 // A list's level (0 for the outermost): as its file said, or for a list made
 // here from Qt's indent.
 int listLevel(const QTextList &list);
+
+// A paragraph's left and first-line indents in pixels. A list made here has
+// Qt's indent only: that gives the same room for its number.
+std::pair<qreal, qreal> paragraphIndents(const QTextDocument &document, const QTextBlockFormat &format,
+                                         const QTextList *list);
+
+// Runs `read`, which fills `document`; when it throws, the document is
+// cleared before the error goes on, so a refused file leaves nothing of
+// itself behind.
+void readAllOrNothing(QTextDocument &document, const std::function<void()> &read);
+
+// A frame's content in document order: `table` for each table, `block` for
+// each paragraph, other frames walked through.
+template <typename OnTable, typename OnBlock>
+void walkFrame(QTextFrame *frame, const OnTable &table, const OnBlock &block)
+{
+    for (auto it = frame->begin(); !it.atEnd(); ++it) {
+        if (QTextFrame *child = it.currentFrame()) {
+            if (auto *t = qobject_cast<QTextTable *>(child))
+                table(t);
+            else
+                walkFrame(child, table, block);
+        } else {
+            block(it.currentBlock());
+        }
+    }
+}
 
 } // namespace DocumentExtras

@@ -1,6 +1,7 @@
 #include "docx/DocxReader.h"
 
 #include "archive/DocumentExtras.h"
+#include "archive/NameTable.h"
 #include "archive/PackageXml.h"
 #include "docx/DocxNames.h"
 #include "platform/AppError.h"
@@ -31,11 +32,8 @@ bool isOn(const PackageXml &xml)
     return value.isEmpty() || !(value == u"0" || value == u"false" || value == u"off" || value == u"none");
 }
 
-struct Named
-{
-    const char16_t *name;
-    int value;
-};
+using NameTable::lookUp;
+using NameTable::Named;
 
 constexpr Named kUnderlines[] = {
     {u"none", QTextCharFormat::NoUnderline},
@@ -75,16 +73,6 @@ constexpr Named kBorderStyles[] = {
     {u"dashed", QTextFrameFormat::BorderStyle_Dashed},  {u"dotDash", QTextFrameFormat::BorderStyle_DotDash},
     {u"dotDotDash", QTextFrameFormat::BorderStyle_DotDotDash},
 };
-
-template <size_t N>
-std::optional<int> lookUp(const Named (&table)[N], QStringView name)
-{
-    for (const Named &entry : table) {
-        if (name == entry.name)
-            return entry.value;
-    }
-    return std::nullopt;
-}
 
 std::optional<QColor> colourOf(QStringView hex)
 {
@@ -141,13 +129,10 @@ AppError circular(const QString &what)
 
 void DocxReader::read(QByteArrayView bytes, QTextDocument &document)
 {
-    try {
+    DocumentExtras::readAllOrNothing(document, [&] {
         DocxReader reader(bytes, document);
         reader.run();
-    } catch (...) {
-        document.clear();
-        throw;
-    }
+    });
 }
 
 DocxReader::DocxReader(QByteArrayView bytes, QTextDocument &document)

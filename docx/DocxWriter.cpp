@@ -1,6 +1,7 @@
 #include "docx/DocxWriter.h"
 
 #include "archive/DocumentExtras.h"
+#include "archive/NameTable.h"
 #include "archive/ZipWriter.h"
 #include "docx/DocxNames.h"
 #include "rtf/RtfFormat.h"
@@ -55,15 +56,7 @@ constexpr std::pair<QTextListFormat::Style, const char *> kListFormats[] = {
     {QTextListFormat::ListUpperRoman, "upperRoman"},
 };
 
-template <typename Key, size_t N>
-const char *nameOf(const std::pair<Key, const char *> (&table)[N], Key key, const char *fallback)
-{
-    for (const auto &entry : table) {
-        if (entry.first == key)
-            return entry.second;
-    }
-    return fallback;
-}
+using NameTable::nameOf;
 
 QString hex(const QColor &colour)
 {
@@ -228,16 +221,9 @@ QByteArray Writer::run()
 
 void Writer::writeFrame(QXmlStreamWriter &xml, QTextFrame *frame)
 {
-    for (auto it = frame->begin(); !it.atEnd(); ++it) {
-        if (QTextFrame *child = it.currentFrame()) {
-            if (auto *table = qobject_cast<QTextTable *>(child))
-                writeTable(xml, table);
-            else
-                writeFrame(xml, child);
-        } else {
-            writeBlock(xml, it.currentBlock());
-        }
-    }
+    DocumentExtras::walkFrame(
+        frame, [&](QTextTable *table) { writeTable(xml, table); },
+        [&](const QTextBlock &block) { writeBlock(xml, block); });
 }
 
 int Writer::numberingOf(const QTextList *list)
@@ -318,12 +304,7 @@ void Writer::writeParagraphProperties(QXmlStreamWriter &xml, const QTextBlock &b
             xml.writeAttribute(kW, QStringLiteral("lineRule"), QStringLiteral("auto"));
         }
     }
-    // A list made here has Qt's indent only: the same room for its number.
-    qreal left = format.leftMargin(), first = format.textIndent();
-    if (list && list->format().indent() > 0 && !format.hasProperty(QTextFormat::TextIndent)) {
-        left += list->format().indent() * m_document.indentWidth();
-        first = -qMin<qreal>(m_document.indentWidth(), left);
-    }
+    const auto [left, first] = DocumentExtras::paragraphIndents(m_document, format, list);
     bool placedByList = false;
     if (list) {
         auto &placement = m_numberings[m_lastNumbering].placement[level];

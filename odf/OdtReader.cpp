@@ -1,6 +1,7 @@
 #include "odf/OdtReader.h"
 
 #include "archive/DocumentExtras.h"
+#include "archive/NameTable.h"
 #include "archive/PackageXml.h"
 #include "odf/OdfNames.h"
 #include "platform/AppError.h"
@@ -45,11 +46,8 @@ std::optional<QColor> colourOf(QStringView value)
     return colour.isValid() ? std::optional<QColor>(colour) : std::nullopt;
 }
 
-struct Named
-{
-    const char16_t *name;
-    int value;
-};
+using NameTable::lookUp;
+using NameTable::Named;
 
 constexpr Named kUnderlines[] = {
     {u"solid", QTextCharFormat::SingleUnderline},     {u"dotted", QTextCharFormat::DotLine},
@@ -64,16 +62,6 @@ constexpr Named kBorderStyles[] = {
     {u"groove", QTextFrameFormat::BorderStyle_Groove}, {u"ridge", QTextFrameFormat::BorderStyle_Ridge},
     {u"inset", QTextFrameFormat::BorderStyle_Inset},   {u"outset", QTextFrameFormat::BorderStyle_Outset},
 };
-
-template <size_t N>
-std::optional<int> lookUp(const Named (&table)[N], QStringView name)
-{
-    for (const Named &entry : table) {
-        if (name == entry.name)
-            return entry.value;
-    }
-    return std::nullopt;
-}
 
 // A border ("0.5pt solid #000000", or "none") into a cell format's side.
 void readBorder(QStringView value, QTextTableCellFormat &cell, int side)
@@ -110,13 +98,10 @@ QString key(const QString &family, const QString &name)
 
 void OdtReader::read(QByteArrayView bytes, QTextDocument &document)
 {
-    try {
+    DocumentExtras::readAllOrNothing(document, [&] {
         OdtReader reader(bytes, document);
         reader.run();
-    } catch (...) {
-        document.clear();
-        throw;
-    }
+    });
 }
 
 OdtReader::OdtReader(QByteArrayView bytes, QTextDocument &document)

@@ -1,6 +1,7 @@
 #include "odf/OdtWriter.h"
 
 #include "archive/DocumentExtras.h"
+#include "archive/NameTable.h"
 #include "archive/ZipWriter.h"
 #include "odf/OdfNames.h"
 #include "rtf/RtfFormat.h"
@@ -50,15 +51,7 @@ constexpr std::pair<int, const char *> kTabKinds[] = {
 constexpr std::pair<const char *, const char *> kTabLeaders[] = {
     {"dotted", "."}, {"solid", "-"}, {"solid", "_"}, {"solid", "_"}, {"solid", "="}, {"dotted", "·"}};
 
-template <size_t N>
-const char *nameOf(const std::pair<int, const char *> (&table)[N], int key, const char *fallback)
-{
-    for (const auto &entry : table) {
-        if (entry.first == key)
-            return entry.second;
-    }
-    return fallback;
-}
+using NameTable::nameOf;
 
 // In points: twips are twentieths of them, so lengths go and come back exact.
 QString lengthOfTwips(int twips)
@@ -278,12 +271,8 @@ QString Writer::paragraphStyle(const QTextBlock &block)
                                                     : alignment & Qt::AlignRight   ? QStringLiteral("end")
                                                                                    : QStringLiteral("start"));
     }
-    qreal left = format.leftMargin(), first = format.textIndent();
     const QTextList *list = block.textList();
-    if (list && list->format().indent() > 0 && !format.hasProperty(QTextFormat::TextIndent)) {
-        left += list->format().indent() * m_document.indentWidth();
-        first = -qMin<qreal>(m_document.indentWidth(), left);
-    }
+    const auto [left, first] = DocumentExtras::paragraphIndents(m_document, format, list);
     bool placedByList = false;
     if (list) {
         ListGroup &group = m_groups[groupOf(list)];
@@ -413,16 +402,9 @@ void Writer::placeInList(QXmlStreamWriter &xml, const QTextBlock &block)
 
 void Writer::writeFrame(QXmlStreamWriter &xml, QTextFrame *frame)
 {
-    for (auto it = frame->begin(); !it.atEnd(); ++it) {
-        if (QTextFrame *child = it.currentFrame()) {
-            if (auto *table = qobject_cast<QTextTable *>(child))
-                writeTable(xml, table);
-            else
-                writeFrame(xml, child);
-        } else {
-            writeBlock(xml, it.currentBlock());
-        }
-    }
+    DocumentExtras::walkFrame(
+        frame, [&](QTextTable *table) { writeTable(xml, table); },
+        [&](const QTextBlock &block) { writeBlock(xml, block); });
 }
 
 void Writer::setLink(QXmlStreamWriter &xml, const QString &href)
