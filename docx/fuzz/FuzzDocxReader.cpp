@@ -8,10 +8,8 @@
 //   && build-fuzz/bin/fuzz_docxreader -jobs=4 -max_total_time=600 docx/fuzz/corpus
 #include "docx/DocxFile.h"
 #include "platform/AppError.h"
-#include "rtf/RtfFormat.h"
+#include "rtf/fuzz/FuzzSupport.h"
 
-#include <QGuiApplication>
-#include <QTextBlock>
 #include <QTextDocument>
 
 #include <cstddef>
@@ -19,22 +17,8 @@
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int appArgc = *argc;
-    static QGuiApplication app(appArgc, *argv);
+    FuzzSupport::startQt(argc, argv);
     return 0;
-}
-
-// The paragraphs' text, a long paragraph's pieces joined.
-static QString shownText(const QTextDocument &document)
-{
-    QString text;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        if (block != document.begin() && !RtfFormat::continuesParagraph(block))
-            text += QChar::ParagraphSeparator;
-        text += block.text();
-    }
-    return text;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -49,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     QTextDocument again;
     DocxFile::load(DocxFile::save(document), again);
-    if (shownText(again) != shownText(document))
+    if (FuzzSupport::paragraphText(again) != FuzzSupport::paragraphText(document))
         __builtin_trap(); // our own file must read back to the same text
     return 0;
 }

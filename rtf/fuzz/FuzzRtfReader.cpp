@@ -17,9 +17,9 @@
 #include "rtf/RtfReader.h"
 #include "rtf/RtfWriter.h"
 
-#include <QGuiApplication>
+#include "rtf/fuzz/FuzzSupport.h"
+
 #include <QRegularExpression>
-#include <QTextBlock>
 #include <QTextDocument>
 
 #include <cstddef>
@@ -27,25 +27,16 @@
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int appArgc = *argc;
-    static QGuiApplication app(appArgc, *argv);
+    FuzzSupport::startQt(argc, argv);
     return 0;
 }
 
-// The text with each run of characters that hold kept groups as one: two
-// groups side by side, such as deletions that a kept header once stood
-// between, may be read again as one. A long paragraph's pieces are joined:
-// where it is cut for the layout depends on its runs, which a file of ours
-// may state differently from the original.
+// The paragraphs' text with each run of characters that hold kept groups as
+// one: two groups side by side, such as deletions that a kept header once
+// stood between, may be read again as one.
 static QString shownText(const QTextDocument &document)
 {
-    QString text;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        if (block != document.begin() && !RtfFormat::continuesParagraph(block))
-            text += QChar::ParagraphSeparator;
-        text += block.text();
-    }
+    QString text = FuzzSupport::paragraphText(document);
     text.replace(QRegularExpression(QStringLiteral("%1+").arg(QChar(RtfFormat::KeptGroupChar))),
                  QString(QChar(RtfFormat::KeptGroupChar)));
     return text;
