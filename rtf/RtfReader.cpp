@@ -10,7 +10,6 @@
 
 using RtfControl::Action;
 
-
 void RtfReader::read(QByteArrayView data, QTextDocument &document)
 {
     RtfDocumentBuilder builder(document);
@@ -19,20 +18,19 @@ void RtfReader::read(QByteArrayView data, QTextDocument &document)
     // The information's escapes mean the same only under the code page it was read
     // in: ours is the file's where kept groups need its tables, else Windows-1250.
     const int declared = reader.m_keptGroups.keepsTables() ? reader.m_decoder.documentCodePage() : 1250;
-    if (reader.m_information.contains("\\'") && reader.m_informationCodePage != declared) {
-        reader.m_information.clear();
-        reader.m_losses |= RtfLoss::Info;
-    }
+    reader.m_properties.store(document, declared, reader.m_losses);
     RtfLoss::store(document, reader.m_losses);
-    if (!reader.m_pageSetup.isEmpty())
-        document.setProperty(RtfFormat::PageSetupProperty, reader.m_pageSetup);
-    if (!reader.m_information.isEmpty())
-        document.setProperty(RtfFormat::InformationProperty, reader.m_information);
     reader.m_keptGroups.store(document, reader.m_decoder, reader.m_formats.colours());
 }
 
 RtfReader::RtfReader(QByteArrayView data, RtfDocumentBuilder &builder)
-    : m_tokenizer(data), m_builder(builder)
+    : m_tokenizer(data), m_builder(builder),
+      m_output(m_stack, {m_builder, m_formats, m_decoder, m_keptGroups, m_lists, m_styles, m_tables},
+               [this] {
+                   resolveSurrogate();
+                   flushBytes();
+               },
+               m_losses)
 {
     m_stack.reserve(64);
 }
@@ -115,18 +113,14 @@ void RtfReader::run()
                                [destination](const GroupState &group) { return group.destination == destination; });
         };
         if (inside(Destination::Picture))
-            insertPicture(m_shapes.endPicture());
+            m_output.insertPicture(m_shapes.endPicture());
         if (inside(Destination::Shape))
-            insertPicture(m_shapes.endShape(m_losses));
+            m_output.insertPicture(m_shapes.endShape(m_losses));
     }
-    flushRun();
-    flushDeleted();
+    m_output.finish();
     // A field whose result shows nothing has nothing to carry it.
     if (m_keptGroups.hasUnshownField())
         m_losses |= RtfLoss::Fields;
-    m_lastPara.pageBreakBefore |= m_pageBreakNext;
-    const int list = m_lists.listOf(m_lastPara, m_builder, m_losses);
-    m_builder.finish(blockFormat(m_lastPara), list);
 }
 
 void RtfReader::openGroup()
@@ -162,7 +156,7 @@ void RtfReader::closeGroup()
     if (ends) {
         switch (closing.destination) {
         case Destination::Picture:
-            insertPicture(m_shapes.endPicture());
+            m_output.insertPicture(m_shapes.endPicture());
             break;
         case Destination::Shape:
             endShape();
@@ -200,17 +194,16 @@ void RtfReader::endShape()
         if (picture && keepable)
             losses &= ~RtfLoss::FloatingPictures;
         m_losses |= losses;
-        insertPicture(picture, picture && keepable ? group : QByteArrayView());
+        m_output.insertPicture(picture, picture && keepable ? group : QByteArrayView());
         return;
     }
     if (!keepable) {
         m_losses |= RtfLoss::Objects;
         return;
     }
-    QTextCharFormat format = charFormat(state().chars);
+    QTextCharFormat format = m_output.charFormat(state().chars);
     format.setProperty(RtfFormat::KeptGroupProperty, group.toByteArray());
-    m_lastPara = state().para;
-    insertKept(QString(RtfFormat::KeptGroupChar), format);
+    m_output.insertKept(state().para, QString(RtfFormat::KeptGroupChar), format);
 }
 
 void RtfReader::beginSkip()
@@ -219,31 +212,19 @@ void RtfReader::beginSkip()
     closeGroup();
 }
 
-bool RtfReader::textIsShown() const
-{
-    const GroupState &top = m_stack.back();
-    return top.destination == Destination::Text && !top.suppressed && !(top.chars.flags & RtfControl::Deleted);
-}
-
-// Deleted text is not shown, but kept to be written back as deleted.
-bool RtfReader::deletedIsKept() const
-{
-    return m_stack.back().destination == Destination::Text && !m_stack.back().suppressed && !textIsShown();
-}
-
 // Bytes of the document's own text, in the current font's code page.
 void RtfReader::appendText(QByteArrayView bytes)
 {
-    if (!textIsShown()) {
-        if (deletedIsKept()) {
+    if (!m_output.textIsShown()) {
+        if (m_output.deletedIsKept()) {
             resolveSurrogate();
-            prepareDeleted();
+            m_output.prepareDeleted();
             appendDecoded(bytes);
         }
         return;
     }
     resolveSurrogate();
-    prepareRun();
+    m_output.prepareRun();
     appendDecoded(bytes);
 }
 
@@ -408,44 +389,28 @@ void RtfReader::handleControl(QByteArrayView name, bool hasParam, int param)
             tablesChanged();
         break;
     case Action::PageBreak:
-        // A break in the middle of a paragraph ends it there, and a \par
-        // right after it ends nothing more; one before any text of a
-        // paragraph is that paragraph's.
-        if (group.destination == Destination::Text && !group.suppressed) {
-            if (!paragraphIsEmpty()) {
-                endParagraph();
-                m_breakEndedParagraph = true;
-            }
-            m_pageBreakNext = true;
-        }
+        if (group.destination == Destination::Text && !group.suppressed)
+            m_output.pageBreak();
         break;
     case Action::KeptWord:
-        if (textIsShown()) {
-            QTextCharFormat format = charFormat(group.chars);
+        if (m_output.textIsShown()) {
+            QTextCharFormat format = m_output.charFormat(group.chars);
             format.setProperty(RtfFormat::KeptGroupProperty, '\\' + name.toByteArray() + ' ');
-            m_lastPara = group.para;
-            insertKept(QString(RtfFormat::KeptGroupChar), format);
+            m_output.insertKept(group.para, QString(RtfFormat::KeptGroupChar), format);
         }
         break;
     case Action::Character:
         appendChar(char16_t(entry->argument));
         break;
     case Action::Paragraph:
-        // A section's end ends a paragraph only where one has begun.
-        if (group.destination == Destination::Text && !group.suppressed) {
-            const bool empty = paragraphIsEmpty();
-            if (!(empty && (m_breakEndedParagraph || entry->argument == 1)))
-                endParagraph();
-            m_breakEndedParagraph = false;
-            if (entry->argument == 1)
-                m_sectionEnded = true;
-        }
+        if (group.destination == Destination::Text && !group.suppressed)
+            m_output.paragraphMark(entry->argument == 1);
         break;
     case Action::Keep:
         keepGroup(name, RtfControl::KeepPlace(entry->argument), entry->loss);
         break;
     case Action::NoteMark:
-        insertNoteMark();
+        m_output.insertNoteMark();
         break;
     case Action::Revision:
         m_keptGroups.addWord(group.chars.revision, name, hasParam, value, false);
@@ -479,18 +444,18 @@ void RtfReader::handleControl(QByteArrayView name, bool hasParam, int param)
         break;
     case Action::PageSetting:
         // Each once, as the document or its first section states it.
-        if (group.destination == Destination::Text && !m_pageSetupWords.contains(name.toByteArray())) {
-            m_pageSetupWords.append(name.toByteArray());
-            m_pageSetup += '\\' + name.toByteArray();
-            if (hasParam)
-                m_pageSetup += QByteArray::number(value);
-        }
+        if (group.destination == Destination::Text)
+            m_properties.addPageSetting(name, hasParam, value);
         break;
     case Action::Information:
         handleInformation();
         break;
     case Action::PageNumber:
-        insertPageNumber();
+        // The page number is a field of its own: a run that holds only its stand-in.
+        if (m_output.textIsShown()) {
+            resolveSurrogate();
+            m_output.insertPageNumber();
+        }
         break;
     case Action::ShapeBounds:
         if (group.destination == Destination::Shape)
@@ -509,12 +474,12 @@ void RtfReader::handleControl(QByteArrayView name, bool hasParam, int param)
         break;
     case Action::Cell:
         if (group.destination == Destination::Text && !group.suppressed)
-            endCell(entry->argument == 1 ? 1 : std::max(2, group.para.depth()));
+            m_output.endCell(entry->argument == 1 ? 1 : std::max(2, group.para.depth()));
         break;
     case Action::Row:
         if ((group.destination == Destination::Text || group.destination == Destination::NestedTableProperties)
             && !group.suppressed)
-            endRow(entry->argument == 1 ? 1 : std::max(2, group.para.depth()));
+            m_output.endRow(entry->argument == 1 ? 1 : std::max(2, group.para.depth()));
         break;
     case Action::InTable:
     case Action::Nesting:
@@ -549,7 +514,7 @@ bool RtfReader::handleDestination(const RtfControl::Entry &entry)
     };
     switch (entry.action) {
     case Action::FontTable:
-        flushRun();
+        m_output.flushRun();
         group.destination = Destination::FontTable;
         m_decoder.fontEntry() = {};
         return true;
@@ -561,7 +526,7 @@ bool RtfReader::handleDestination(const RtfControl::Entry &entry)
             return true;
         }
         m_colourTableRead = true;
-        flushRun();
+        m_output.flushRun();
         group.destination = Destination::ColorTable;
         tablesChanged();
         return true;
@@ -574,7 +539,7 @@ bool RtfReader::handleDestination(const RtfControl::Entry &entry)
             m_keptGroups.takeFieldResult(group.chars);
         return true;
     case Action::FieldInstruction:
-        flushRun();
+        m_output.flushRun();
         group.destination = Destination::FieldInstruction;
         m_keptGroups.beginFieldInstruction(m_groupStart);
         return true;
@@ -582,15 +547,15 @@ bool RtfReader::handleDestination(const RtfControl::Entry &entry)
         group.suppressed = true;
         return true;
     case Action::Picture: {
-        flushRun();
+        m_output.flushRun();
         const bool inShape = group.destination == Destination::Shape;
-        m_shapes.beginPicture(inShape, textIsShown());
+        m_shapes.beginPicture(inShape, m_output.textIsShown());
         group.destination = Destination::Picture;
         return true;
     }
     case Action::Shape:
-        flushRun();
-        m_shapes.beginShape(textIsShown(), m_wordOpensGroup ? m_groupStart : -1);
+        m_output.flushRun();
+        m_shapes.beginShape(m_output.textIsShown(), m_wordOpensGroup ? m_groupStart : -1);
         group.destination = Destination::Shape;
         return true;
     case Action::ShapePropertyName:
@@ -600,13 +565,13 @@ bool RtfReader::handleDestination(const RtfControl::Entry &entry)
         }
         return true;
     case Action::Stylesheet:
-        flushRun();
+        m_output.flushRun();
         group.destination = Destination::Stylesheet;
         m_stylesheetDepth = m_stack.size();
         return true;
     case Action::ListTable:
     case Action::ListOverrideTable:
-        flushRun();
+        m_output.flushRun();
         group.destination = entry.action == Action::ListTable ? Destination::ListTable
                                                               : Destination::ListOverrideTable;
         return true;
@@ -627,7 +592,7 @@ bool RtfReader::handleDestination(const RtfControl::Entry &entry)
             beginSkip();
             return true;
         }
-        flushRun();
+        m_output.flushRun();
         enterList(Destination::Label);
         return true;
     default:
@@ -659,58 +624,8 @@ void RtfReader::handleInformation()
     const bool closed = m_tokenizer.skipGroup();
     closeGroup();
     const QByteArrayView group = m_tokenizer.data().sliced(start, m_tokenizer.position() - start);
-    if (RtfKeptGroups::isKeepable(group, "info", closed, true) && m_information.isEmpty()) {
-        m_information = group.toByteArray();
-        m_informationCodePage = m_decoder.documentCodePage();
-    } else if (inText) {
+    if (!m_properties.keepInformation(group, closed, m_decoder.documentCodePage()) && inText)
         m_losses |= RtfLoss::Info; // inside a destination of its own it goes with that
-    }
-}
-
-void RtfReader::insertPicture(const std::optional<RtfPicture> &picture, QByteArrayView shapeGroup)
-{
-    if (!picture)
-        return;
-    QTextImageFormat image = picture->insertInto(m_builder.document(), charFormat(state().chars));
-    if (!shapeGroup.isEmpty()) {
-        image.setProperty(RtfFormat::ShapeGroupProperty, shapeGroup.toByteArray());
-        image.setProperty(RtfFormat::ShapeSizeProperty, QSizeF(image.width(), image.height()));
-    }
-    m_lastPara = state().para;
-    m_keptGroups.markShown(image);
-    m_builder.insertText(QString(QChar::ObjectReplacementCharacter), image, runBlockFormat(), m_lastPara.depth());
-    m_paragraphEmpty = false;
-    m_breakEndedParagraph = false;
-}
-
-// The page number is a field of its own: a run that holds only its stand-in.
-void RtfReader::insertPageNumber()
-{
-    if (!textIsShown())
-        return;
-    resolveSurrogate();
-    prepareRun();
-    flushRun();
-    QTextCharFormat format = charFormat(state().chars);
-    format.setProperty(RtfFormat::PageNumberProperty, true);
-    m_keptGroups.markShown(format);
-    m_builder.insertText(QString(QChar(RtfFormat::PageNumberText)), format, runBlockFormat(), m_lastPara.depth());
-    m_paragraphEmpty = false;
-    m_breakEndedParagraph = false;
-}
-
-void RtfReader::insertNoteMark()
-{
-    if (textIsShown()) {
-        flushDeleted();
-        const QString mark = QString::number(++m_noteMarks);
-        QTextCharFormat format = charFormat(state().chars);
-        format.setProperty(RtfFormat::NoteMarkProperty, mark);
-        m_lastPara = state().para;
-        insertKept(mark, format);
-    } else if (deletedIsKept()) {
-        m_losses |= RtfLoss::Notes; // deleted text goes back as text: the mark would be a number
-    }
 }
 
 // A group the editor does not show, kept as the file wrote it: where it
@@ -738,95 +653,7 @@ void RtfReader::keepGroup(QByteArrayView name, RtfControl::KeepPlace place, unsi
         bytes = "{\\uc" + QByteArray::number(unicodeSkip) + bytes + '}';
 
     resolveSurrogate();
-    flushRun();
-    flushDeleted();
-    if (place == RtfControl::Section && m_sectionEnded) {
-        m_losses |= loss; // a later section's: there is only one to write
-        return;
-    }
-    if (place == RtfControl::Header) {
-        m_keptGroups.addHeaderGroup(bytes);
-    } else if (place == RtfControl::Section || (!m_textStarted && state().chars.field < 0)) {
-        m_keptGroups.addSectionGroup(bytes);
-    } else {
-        QTextCharFormat format = charFormat(state().chars);
-        format.setProperty(RtfFormat::KeptGroupProperty, bytes);
-        m_lastPara = state().para;
-        insertKept(QString(RtfFormat::KeptGroupChar), format);
-    }
-}
-
-// Text with a format of its own that no run shares: a kept group's
-// character, a footnote's mark; in the paragraph format of the text before.
-void RtfReader::insertKept(const QString &text, QTextCharFormat format)
-{
-    resolveSurrogate();
-    flushBytes();
-    flushText();
-    m_keptGroups.markShown(format);
-    m_builder.insertText(text, format, runBlockFormat(), m_lastPara.depth());
-    m_textStarted = true;
-    m_paragraphEmpty = false;
-    m_breakEndedParagraph = false;
-    m_keptGroups.setKept();
-}
-
-void RtfReader::prepareDeleted()
-{
-    flushText();
-    const GroupState &group = state();
-    if (!m_keptGroups.deleted().isEmpty() && group.chars != m_keptGroups.deletedChars())
-        flushDeleted();
-    m_keptGroups.setDeletedChars(group.chars);
-    m_lastPara = group.para;
-}
-
-void RtfReader::flushDeleted()
-{
-    if (m_keptGroups.deleted().isEmpty())
-        return;
-    CharState chars = m_keptGroups.deletedChars();
-    const QByteArray group = m_keptGroups.takeDeletedGroup(m_decoder, m_formats.colours());
-    chars.flags &= ~RtfControl::Deleted;
-    chars.revision = -1;
-    QTextCharFormat format = charFormat(chars);
-    format.setProperty(RtfFormat::KeptGroupProperty, group);
-    insertKept(QString(RtfFormat::KeptGroupChar), format);
-}
-
-// \cell, \nestcell: the paragraph before ends, and with it the cell at
-// `depth`, whatever depth the paragraph claimed.
-void RtfReader::endCell(int depth)
-{
-    resolveSurrogate();
-    flushBytes();
-    auto place = [depth](ParaState &para) {
-        if (para.depth() != depth) {
-            para.inTable = true;
-            para.nesting = depth;
-        }
-    };
-    if (m_lists.hasLabel())
-        prepareRun();
-    if (!m_run.isEmpty() || !m_keptGroups.deleted().isEmpty())
-        place(m_lastPara);
-    flushRun();
-    flushDeleted();
-    ParaState para = state().para;
-    place(para);
-    const int list = m_lists.listOf(para, m_builder, m_losses);
-    m_builder.endCell(blockFormat(para), charFormat(state().chars), depth, list);
-    m_paragraphEmpty = true;
-    m_breakEndedParagraph = false;
-}
-
-void RtfReader::endRow(int depth)
-{
-    resolveSurrogate();
-    flushBytes();
-    flushRun();
-    flushDeleted();
-    m_builder.endRow(depth, m_tables.row(depth));
+    m_output.insertGroup(bytes, place, loss);
 }
 
 void RtfReader::appendUnicode(int value)
@@ -857,15 +684,15 @@ void RtfReader::appendChar(char16_t ch)
         decodedTarget().append(QChar(ch));
         return;
     }
-    if (!textIsShown()) {
-        if (deletedIsKept()) {
-            prepareDeleted();
+    if (!m_output.textIsShown()) {
+        if (m_output.deletedIsKept()) {
+            m_output.prepareDeleted();
             m_keptGroups.deleted().append(QChar(ch));
         }
         return;
     }
-    prepareRun();
-    m_run.append(QChar(ch));
+    m_output.prepareRun();
+    m_output.run().append(QChar(ch));
 }
 
 void RtfReader::appendDecoded(QByteArrayView bytes)
@@ -895,78 +722,7 @@ QString &RtfReader::decodedTarget()
         return m_keptGroups.instruction();
     if (QString *text = m_lists.textOf(destination))
         return *text;
-    return deletedIsKept() ? m_keptGroups.deleted() : m_run;
-}
-
-void RtfReader::prepareRun()
-{
-    flushDeleted();
-    const GroupState &group = state();
-    if (!m_run.isEmpty() && group.chars != m_runChars)
-        flushRun();
-    m_runChars = group.chars;
-    if (!(m_lastPara == group.para))
-        m_lastPara = group.para;
-    if (m_lists.hasLabel())
-        m_run += m_lists.takeLabel(group.para);
-}
-
-QTextBlockFormat RtfReader::runBlockFormat()
-{
-    ParaState para = m_lastPara;
-    para.pageBreakBefore |= m_pageBreakNext;
-    return blockFormat(para);
-}
-
-// What was read so far goes into the document: text, or deleted text kept
-// (one of the two at a time), so that whatever comes next stays after it.
-void RtfReader::flushRun()
-{
-    flushText();
-    flushDeleted();
-}
-
-void RtfReader::flushText()
-{
-    if (m_run.isEmpty())
-        return;
-    m_textStarted = true;
-    const QTextCharFormat &format = charFormat(m_runChars);
-    m_keptGroups.markShown(format);
-    m_builder.insertText(m_run, format, runBlockFormat(), m_lastPara.depth());
-    m_run.resize(0);
-    m_paragraphEmpty = false;
-    m_breakEndedParagraph = false;
-}
-
-// Whether the paragraph being read holds nothing yet; what waits for the
-// document goes into it first.
-bool RtfReader::paragraphIsEmpty()
-{
-    resolveSurrogate();
-    flushBytes();
-    if (m_lists.hasLabel())
-        prepareRun();
-    flushRun();
-    return m_paragraphEmpty;
-}
-
-void RtfReader::endParagraph()
-{
-    resolveSurrogate();
-    flushBytes();
-    if (m_lists.hasLabel())
-        prepareRun();
-    flushRun();
-    flushDeleted();
-    m_textStarted = true;
-    const GroupState &group = state();
-    ParaState para = group.para;
-    para.pageBreakBefore |= m_pageBreakNext;
-    m_pageBreakNext = false;
-    const int list = m_lists.listOf(para, m_builder, m_losses);
-    m_builder.endParagraph(blockFormat(para), charFormat(group.chars), para.depth(), list);
-    m_paragraphEmpty = true;
+    return m_output.deletedIsKept() ? m_keptGroups.deleted() : m_output.run();
 }
 
 void RtfReader::commitFontEntry()
@@ -984,17 +740,8 @@ void RtfReader::commitColour()
 void RtfReader::tablesChanged()
 {
     flushBytes();
-    flushRun();
-    flushDeleted();
+    m_output.flushRun();
+    m_output.flushDeleted();
     m_formats.tablesChanged();
     m_decoder.tablesChanged();
-}
-const QTextCharFormat &RtfReader::charFormat(const CharState &chars)
-{
-    return m_formats.charFormat(chars, m_decoder, m_keptGroups);
-}
-
-const QTextBlockFormat &RtfReader::blockFormat(const ParaState &para)
-{
-    return m_formats.blockFormat(para, m_keptGroups, m_styles);
 }

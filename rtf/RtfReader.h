@@ -3,7 +3,9 @@
 // Iterative throughout, so neither deep nesting nor long input can exhaust
 // the call stack. What each feature keeps while the file is read lives in a
 // unit of its own: lists, tables, kept groups (fields, revisions, deleted
-// text), pictures and drawings, and the decoding of the text.
+// text), pictures and drawings, the decoding of the text, the document's
+// page setup and information, and the runs and paragraphs that go into the
+// document.
 //
 // Malformed input is read as far as it makes sense and never refused: data
 // ending inside groups closes them and keeps the text, a surplus closing
@@ -14,6 +16,7 @@
 
 #include "rtf/RtfControlWords.h"
 #include "rtf/RtfDocumentBuilder.h"
+#include "rtf/RtfDocumentProperties.h"
 #include "rtf/RtfKeptGroups.h"
 #include "rtf/RtfListReader.h"
 #include "rtf/RtfReaderState.h"
@@ -22,18 +25,14 @@
 #include "rtf/RtfStyleReader.h"
 #include "rtf/RtfTableReader.h"
 #include "rtf/RtfTextDecoder.h"
+#include "rtf/RtfTextOutput.h"
 #include "rtf/RtfTokenizer.h"
 
 #include <QByteArrayView>
-#include <QList>
 #include <QString>
-#include <QTextCharFormat>
 #include <QTextDocument>
 
-#include <optional>
 #include <vector>
-
-class RtfPicture;
 
 class RtfReader
 {
@@ -47,8 +46,6 @@ public:
 
 private:
     using Destination = RtfReading::Destination;
-    using CharState = RtfReading::CharState;
-    using ParaState = RtfReading::ParaState;
     using GroupState = RtfReading::GroupState;
 
     RtfReader(QByteArrayView data, RtfDocumentBuilder &builder);
@@ -67,17 +64,7 @@ private:
     void handlePictureControl(QByteArrayView name, bool hasParam, int param, bool ignorable);
     void handleInformation();
     void endShape();
-    void insertPicture(const std::optional<RtfPicture> &picture, QByteArrayView shapeGroup = {});
-    void insertPageNumber();
-    void insertNoteMark();
     void keepGroup(QByteArrayView name, RtfControl::KeepPlace place, unsigned loss);
-    void insertKept(const QString &text, QTextCharFormat format);
-    bool textIsShown() const;
-    bool deletedIsKept() const;
-    void prepareDeleted();
-    void flushDeleted();
-    void endCell(int depth);
-    void endRow(int depth);
 
     void appendUnicode(int value);
     void appendChar(char16_t ch);
@@ -85,19 +72,10 @@ private:
     void flushBytes();
     void resolveSurrogate();
     QString &decodedTarget();
-    void prepareRun();
-    void flushRun();
-    void flushText();
-    QTextBlockFormat runBlockFormat();
-    bool paragraphIsEmpty();
-    void endParagraph();
 
     void commitFontEntry();
     void commitColour();
     void tablesChanged();
-
-    const QTextCharFormat &charFormat(const CharState &chars);
-    const QTextBlockFormat &blockFormat(const ParaState &para);
 
     RtfTokenizer m_tokenizer;
     RtfDocumentBuilder &m_builder;
@@ -107,10 +85,7 @@ private:
     qsizetype m_groupStart = 0; // where the group opened last began
     int m_groupTokens = 0;        // tokens read since, at most 2
     bool m_wordOpensGroup = false; // the word read now comes first in its group (after \*)
-    QByteArray m_pageSetup;
-    QList<QByteArray> m_pageSetupWords;
-    QByteArray m_information;
-    int m_informationCodePage = 0; // the document's code page where it was read
+    RtfDocumentProperties m_properties;
     bool m_ignorableNext = false;
     int m_skipUnits = 0;
 
@@ -123,16 +98,6 @@ private:
     size_t m_stylesheetDepth = 0; // groups open around the stylesheet's own: its entries are one deeper
     bool m_colourTableRead = false;
 
-    bool m_textStarted = false; // the first paragraph has begun
-    bool m_sectionEnded = false;
-    int m_noteMarks = 0;
-
-    QString m_run;
-    CharState m_runChars;
-    ParaState m_lastPara;
-    bool m_pageBreakNext = false; // \page: the next paragraph starts a page
-    bool m_paragraphEmpty = true; // nothing of the paragraph being read is in the document
-    bool m_breakEndedParagraph = false; // \page ended it: a \par right after ends nothing more
-
     RtfStateFormats m_formats;
+    RtfTextOutput m_output; // after the units it puts text into the document with
 };
