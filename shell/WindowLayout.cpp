@@ -1,5 +1,9 @@
 #include "shell/WindowLayout.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStyle>
+
 #include <algorithm>
 
 namespace {
@@ -10,7 +14,52 @@ QSize doKonce(const QRect &plocha, QPoint roh, QSize zadana)
     return zadana.boundedTo(QSize(plocha.right() + 1 - roh.x(), plocha.bottom() + 1 - roh.y()));
 }
 
+// Each window at its place, shown normal where it was maximized.
+void umisti(const QList<QMdiSubWindow *> &okna, const QList<QRect> &mista, bool dopredu)
+{
+    for (qsizetype i = 0; i < okna.size(); ++i) {
+        if (okna.at(i)->isMaximized())
+            okna.at(i)->showNormal();
+        okna.at(i)->setGeometry(mista.at(i));
+        if (dopredu)
+            okna.at(i)->raise();
+    }
+}
+
 } // namespace
+
+void WindowLayout::dlazdiceOken(QMdiArea &plocha, Qt::Orientation rezim)
+{
+    QList<QMdiSubWindow *> okna;
+    for (QMdiSubWindow *okno : plocha.subWindowList(QMdiArea::CreationOrder))
+        if (okno->isVisible() && !okno->isMinimized())
+            okna << okno;
+    if (okna.isEmpty())
+        return;
+    umisti(okna, dlazdice(plocha.viewport()->rect(), int(okna.size()), rezim), false);
+}
+
+void WindowLayout::kaskadaOken(QMdiArea &plocha)
+{
+    QMdiSubWindow *aktivni = plocha.currentSubWindow();
+    QList<QMdiSubWindow *> okna;
+    for (QMdiSubWindow *okno : plocha.subWindowList(QMdiArea::CreationOrder))
+        if (okno->isVisible() && !okno->isMinimized() && okno != aktivni)
+            okna << okno;
+    if (aktivni && aktivni->isVisible() && !aktivni->isMinimized())
+        okna << aktivni;
+    if (okna.isEmpty())
+        return;
+    umisti(okna, kaskada(plocha.viewport()->rect(), int(okna.size()), krok(plocha)), true);
+    if (aktivni)
+        plocha.setActiveSubWindow(aktivni);
+}
+
+int WindowLayout::krok(const QMdiArea &plocha)
+{
+    return plocha.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &plocha)
+           + plocha.style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, &plocha);
+}
 
 QRect WindowLayout::novyDokument(const QRect &plocha, const std::optional<QRect> &predchozi, QSize obvykla,
                                   int krok)

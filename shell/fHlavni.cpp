@@ -54,7 +54,6 @@
 #include <QSettings>
 #include <QScrollBar>
 #include <QShortcutEvent>
-#include <QStyle>
 #include <QTimer>
 #include <QTextEdit>
 
@@ -446,18 +445,7 @@ void TfrmHlavni::zvyrazniNaListe(QAction *polozka)
 void TfrmHlavni::Dlazdice(Qt::Orientation rezim)
 {
     m_rezimDlazdic = rezim;
-    QList<QMdiSubWindow *> okna;
-    for (QMdiSubWindow *okno : m_mdiArea->subWindowList(QMdiArea::CreationOrder))
-        if (okno->isVisible() && !okno->isMinimized())
-            okna << okno;
-    if (okna.isEmpty())
-        return;
-    const QList<QRect> mista = WindowLayout::dlazdice(m_mdiArea->viewport()->rect(), int(okna.size()), m_rezimDlazdic);
-    for (qsizetype i = 0; i < okna.size(); ++i) {
-        if (okna.at(i)->isMaximized())
-            okna.at(i)->showNormal();
-        okna.at(i)->setGeometry(mista.at(i));
-    }
+    WindowLayout::dlazdiceOken(*m_mdiArea, m_rezimDlazdic);
 }
 
 // --- The window, help, about and encryption commands ---
@@ -467,35 +455,9 @@ void TfrmHlavni::itemKonec1Click()
     close();
 }
 
-// Qt's own cascade shrinks every window to its smallest size; this one keeps
-// them as large as the area allows, the active window in front.
 void TfrmHlavni::itemKaskadaClick()
 {
-    QMdiSubWindow *aktivni = m_mdiArea->currentSubWindow();
-    QList<QMdiSubWindow *> okna;
-    for (QMdiSubWindow *okno : m_mdiArea->subWindowList(QMdiArea::CreationOrder))
-        if (okno->isVisible() && !okno->isMinimized() && okno != aktivni)
-            okna << okno;
-    if (aktivni && aktivni->isVisible() && !aktivni->isMinimized())
-        okna << aktivni;
-    if (okna.isEmpty())
-        return;
-    const QList<QRect> mista = WindowLayout::kaskada(m_mdiArea->viewport()->rect(), int(okna.size()), krokOken());
-    for (qsizetype i = 0; i < okna.size(); ++i) {
-        if (okna.at(i)->isMaximized())
-            okna.at(i)->showNormal();
-        okna.at(i)->setGeometry(mista.at(i));
-        okna.at(i)->raise();
-    }
-    if (aktivni)
-        m_mdiArea->setActiveSubWindow(aktivni);
-}
-
-// How far a window goes down and right of the one before it: its title bar shows.
-int TfrmHlavni::krokOken() const
-{
-    return style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, m_mdiArea)
-           + style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, m_mdiArea);
+    WindowLayout::kaskadaOken(*m_mdiArea);
 }
 
 void TfrmHlavni::itemDlazdiceHClick()
@@ -582,7 +544,7 @@ TfrmDite *TfrmHlavni::newDocumentWindow()
         polozka->setShortcuts({});
     // Its usual size where the area has room, down and right of the last one.
     okno->setGeometry(WindowLayout::novyDokument(m_mdiArea->viewport()->rect(), predchozi, QSize(792, 540),
-                                                  krokOken()));
+                                                  WindowLayout::krok(*m_mdiArea)));
     okno->show();
     dite->reRichEdit1()->setFocus();
     return dite;

@@ -229,7 +229,6 @@ private:
     void SloucitMenu(QMdiSubWindow *okno);
     QAction *dalsiSeStejnymPismenem(QAction *od, const QKeySequence &pismeno) const;
     void zvyrazniNaListe(QAction *polozka);
-    int krokOken() const;
     QDateTime ted() const;
 
     int m_cekejMs;
