@@ -16,10 +16,11 @@
 #include "documents/TextSearch.h"
 #include "platform/ErrorReport.h"
 #include "platform/HelpViewer.h"
+#include "platform/LongWork.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Mnemonics.h"
+#include "platform/RequiredChild.h"
 #include "platform/SilentCancel.h"
-#include "shell/LongWork.h"
 #include "shell/fHlavni.h"
 #include "spelling/SpellChecker.h"
 
@@ -136,7 +137,7 @@ TfrmDite::TfrmDite(TfrmHlavni &hlavni, QWidget *parent)
     m_pravopis = new SpellUnderline(*m_reRichEdit1, m_hlavni.pravopis(), *m_sbLista);
     new DocumentZoom(*m_reRichEdit1, *m_sbLista);
     // The desktop's other redo key too, and on only while there is a step to redo.
-    QAction *znovu = findChild<QAction *>(QStringLiteral("itemZnovu1"));
+    QAction *znovu = requiredChild<QAction>(*this, "itemZnovu1");
     znovu->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     znovu->setEnabled(false);
     connect(m_reRichEdit1, &QTextEdit::redoAvailable, znovu, &QAction::setEnabled);

@@ -1,4 +1,4 @@
-#include "shell/LongWork.h"
+#include "platform/LongWork.h"
 
 #include <QApplication>
 #include <QKeyEvent>
