@@ -11,8 +11,8 @@
 #include "rtf/RtfFile.h"
 #include "shell/Autosave.h"
 #include "shell/fHlavni.h"
-#include "support/MainWindowTest.h"
 #include "support/ModalAnswer.h"
+#include "support/RecoveryFixture.h"
 #include "support/TestFiles.h"
 
 #include <QDirIterator>
@@ -64,7 +64,7 @@ QByteArray sealedRtf(const QByteArray &text, const QString &password)
 
 } // namespace
 
-class TestProtection : public QObject
+class TestProtection : public QObject, private MainWindowTest::RecoveryFixture
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -80,7 +80,6 @@ private Q_SLOTS:
     void restore();
 
 private:
-    TfrmDite *active() const { return m_main->aktivniDokument(); }
     // Through the command's action, as the menu runs it.
     void run(const char *command) { m_main->findChild<QAction *>(QLatin1String(command))->trigger(); }
     void open(const QString &path)
@@ -99,12 +98,6 @@ private:
         RtfFile::load(PasswordCipher::open(TestFiles::contents(path), SecretBytes::fromText(password)), document);
         return document.toPlainText();
     }
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<RecoveryStore> m_store;
-    std::unique_ptr<TfrmHlavni> m_main;
-    std::unique_ptr<Autosave> m_autosave;
-    QStringList m_reports;
 };
 
 void TestProtection::initTestCase()
@@ -114,24 +107,13 @@ void TestProtection::initTestCase()
 
 void TestProtection::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_store = std::make_unique<RecoveryStore>(m_dir->filePath("recovery"));
-    QVERIFY(m_store->begin());
-    m_main = std::make_unique<TfrmHlavni>(0);
+    QVERIFY(openWithRecovery());
     m_main->nedavneSoubory().setSettingsFile(m_dir->filePath("skribolo.conf"));
-    m_main->show();
-    m_autosave = std::make_unique<Autosave>(*m_main, *m_store, 0);
-    m_reports.clear();
-    ErrorReport::setPresenter([this](const QString &text) { m_reports << text; });
 }
 
 void TestProtection::cleanup()
 {
-    MainWindowTest::discardChanges(m_main.get());
-    m_autosave.reset();
-    m_main.reset();
-    m_store.reset();
-    ErrorReport::setPresenter({});
+    closeWithRecovery();
 }
 
 void TestProtection::openAsksAndSavesUnderTheSameKey()

@@ -11,10 +11,10 @@
 #include "rtf/RtfLoss.h"
 #include "shell/Autosave.h"
 #include "shell/fHlavni.h"
-#include "support/MainWindowTest.h"
 #include "support/ModalAnswer.h"
 #include "support/QueuedWork.h"
 #include "support/NoPrintServer.h"
+#include "support/RecoveryFixture.h"
 #include "support/TestFiles.h"
 
 #include <QComboBox>
@@ -90,7 +90,7 @@ const struct
 
 } // namespace
 
-class TestRecovery : public QObject
+class TestRecovery : public QObject, private MainWindowTest::RecoveryFixture
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -130,34 +130,17 @@ private:
         QTRY_VERIFY(m_autosave->upToDate());
         m_autosave->waitForWrites();
     }
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<RecoveryStore> m_store;
-    std::unique_ptr<TfrmHlavni> m_main;
-    std::unique_ptr<Autosave> m_autosave;
-    QStringList m_reports;
 };
 
 void TestRecovery::init()
 {
     NoPrintServer::isolate();
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_store = std::make_unique<RecoveryStore>(m_dir->filePath("recovery"));
-    QVERIFY(m_store->begin());
-    m_main = std::make_unique<TfrmHlavni>(0);
-    m_main->show();
-    m_autosave = std::make_unique<Autosave>(*m_main, *m_store, 0);
-    m_reports.clear();
-    ErrorReport::setPresenter([this](const QString &text) { m_reports << text; });
+    QVERIFY(openWithRecovery());
 }
 
 void TestRecovery::cleanup()
 {
-    MainWindowTest::discardChanges(m_main.get());
-    m_autosave.reset();
-    m_main.reset();
-    m_store.reset();
-    ErrorReport::setPresenter({});
+    closeWithRecovery();
 }
 
 void TestRecovery::snapshotFollowsChanges()
