@@ -158,9 +158,13 @@ void RtfReader::closeGroup()
         case Destination::Picture:
             m_output.insertPicture(m_shapes.endPicture());
             break;
-        case Destination::Shape:
-            endShape();
+        case Destination::Shape: {
+            const qsizetype start = m_shapes.start();
+            m_shapes.closeShape(start < 0 ? QByteArrayView()
+                                          : m_tokenizer.data().sliced(start, m_tokenizer.position() - start),
+                                m_output, m_losses);
             break;
+        }
         case Destination::FieldInstruction:
             m_keptGroups.endFieldInstruction(m_tokenizer.data(), m_tokenizer.position(), m_losses);
             break;
@@ -177,33 +181,6 @@ void RtfReader::closeGroup()
         --m_overflowDepth;
     else
         m_stack.pop_back();
-}
-
-// A drawing goes back as the file wrote it: one that is a picture shows
-// it in the line of text and keeps its group on it, any other is kept
-// where it is anchored (its text boxes are not shown).
-void RtfReader::endShape()
-{
-    const qsizetype start = m_shapes.start();
-    const QByteArrayView group = start < 0 ? QByteArrayView()
-                                           : m_tokenizer.data().sliced(start, m_tokenizer.position() - start);
-    const bool keepable = RtfKeptGroups::isKeepable(group, "shp", true, true);
-    if (m_shapes.keptStart() < 0) {
-        unsigned losses = 0;
-        const std::optional<RtfPicture> picture = m_shapes.endShape(losses);
-        if (picture && keepable)
-            losses &= ~RtfLoss::FloatingPictures;
-        m_losses |= losses;
-        m_output.insertPicture(picture, picture && keepable ? group : QByteArrayView());
-        return;
-    }
-    if (!keepable) {
-        m_losses |= RtfLoss::Objects;
-        return;
-    }
-    QTextCharFormat format = m_output.charFormat(state().chars);
-    format.setProperty(RtfFormat::KeptGroupProperty, group.toByteArray());
-    m_output.insertKept(state().para, QString(RtfFormat::KeptGroupChar), format);
 }
 
 void RtfReader::beginSkip()
@@ -393,11 +370,8 @@ void RtfReader::handleControl(QByteArrayView name, bool hasParam, int param)
             m_output.pageBreak();
         break;
     case Action::KeptWord:
-        if (m_output.textIsShown()) {
-            QTextCharFormat format = m_output.charFormat(group.chars);
-            format.setProperty(RtfFormat::KeptGroupProperty, '\\' + name.toByteArray() + ' ');
-            m_output.insertKept(group.para, QString(RtfFormat::KeptGroupChar), format);
-        }
+        if (m_output.textIsShown())
+            m_output.insertKeptGroup('\\' + name.toByteArray() + ' ');
         break;
     case Action::Character:
         appendChar(char16_t(entry->argument));

@@ -63,7 +63,6 @@ private:
     void handleSkippedControl(QByteArrayView name, bool hasParam, int param);
     void handlePictureControl(QByteArrayView name, bool hasParam, int param, bool ignorable);
     void handleInformation();
-    void endShape();
     void keepGroup(QByteArrayView name, RtfControl::KeepPlace place, unsigned loss);
 
     void appendUnicode(int value);

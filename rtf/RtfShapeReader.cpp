@@ -1,6 +1,8 @@
 #include "rtf/RtfShapeReader.h"
 
+#include "rtf/RtfKeptGroups.h"
 #include "rtf/RtfLoss.h"
+#include "rtf/RtfTextOutput.h"
 #include "rtf/RtfTokenizer.h"
 
 #include <utility>
@@ -63,4 +65,23 @@ std::optional<RtfPicture> RtfShapeReader::endShape(unsigned &losses)
     RtfPicture picture = std::exchange(m_shape, Shape{}).picture;
     losses |= RtfLoss::FloatingPictures;
     return picture;
+}
+
+void RtfShapeReader::closeShape(QByteArrayView group, RtfTextOutput &output, unsigned &losses)
+{
+    const bool keepable = RtfKeptGroups::isKeepable(group, "shp", true, true);
+    if (keptStart() < 0) {
+        unsigned shapeLosses = 0;
+        const std::optional<RtfPicture> picture = endShape(shapeLosses);
+        if (picture && keepable)
+            shapeLosses &= ~RtfLoss::FloatingPictures;
+        losses |= shapeLosses;
+        output.insertPicture(picture, picture && keepable ? group : QByteArrayView());
+        return;
+    }
+    if (!keepable) {
+        losses |= RtfLoss::Objects;
+        return;
+    }
+    output.insertKeptGroup(group.toByteArray());
 }

@@ -12,6 +12,7 @@
 
 #include <optional>
 
+class RtfTextOutput;
 class RtfTokenizer;
 
 class RtfShapeReader
@@ -44,6 +45,11 @@ public:
     // The \shp group ends: the picture to put in the text, if any; `losses`
     // says what the drawing lost.
     std::optional<RtfPicture> endShape(unsigned &losses);
+    // The \shp group, `group` as the file wrote it (empty: it opened no
+    // group of its own), ends where the file's text goes on: a drawing that
+    // is a picture shows it in the line of text and keeps its group on it,
+    // any other is kept where it is anchored (its text boxes are not shown).
+    void closeShape(QByteArrayView group, RtfTextOutput &output, unsigned &losses);
 
 private:
     RtfPicture m_picture; // the \pict group being read

@@ -132,10 +132,15 @@ void RtfTextOutput::insertGroup(const QByteArray &bytes, RtfControl::KeepPlace p
     } else if (place == RtfControl::Section || (!m_textStarted && state().chars.field < 0)) {
         m_units.keptGroups.addSectionGroup(bytes);
     } else {
-        QTextCharFormat format = charFormat(state().chars);
-        format.setProperty(RtfFormat::KeptGroupProperty, bytes);
-        insertKept(state().para, QString(RtfFormat::KeptGroupChar), format);
+        insertKeptGroup(bytes);
     }
+}
+
+void RtfTextOutput::insertKeptGroup(const QByteArray &bytes)
+{
+    QTextCharFormat format = charFormat(state().chars);
+    format.setProperty(RtfFormat::KeptGroupProperty, bytes);
+    insertKept(state().para, QString(RtfFormat::KeptGroupChar), format);
 }
 
 // Text with a format of its own that no run shares: a kept group's

@@ -70,6 +70,9 @@ public:
 
     // Text with a format of its own that no run shares, in `para`.
     void insertKept(const RtfReading::ParaState &para, const QString &text, QTextCharFormat format);
+    // RTF kept as the file wrote it where it stands in the text, in the top
+    // group's formats.
+    void insertKeptGroup(const QByteArray &bytes);
     // A group kept as the file wrote it, with what `place` says it belongs
     // to; `loss` where it cannot be kept.
     void insertGroup(const QByteArray &bytes, RtfControl::KeepPlace place, unsigned loss);
