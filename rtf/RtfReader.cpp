@@ -18,8 +18,13 @@ void RtfReader::read(QByteArrayView data, QTextDocument &document)
     reader.run();
     // The information's escapes mean the same only under the code page it was read
     // in: ours is the file's where kept groups need its tables, else Windows-1250.
+    // Information read in the file's own code page keeps that with it, or
+    // our file, read again, would lose it.
+    const bool escaped = reader.m_information.contains("\\'");
+    if (escaped && reader.m_informationCodePage == reader.m_decoder.documentCodePage())
+        reader.m_keptGroups.setKept();
     const int declared = reader.m_keptGroups.keepsTables() ? reader.m_decoder.documentCodePage() : 1250;
-    if (reader.m_information.contains("\\'") && reader.m_informationCodePage != declared) {
+    if (escaped && reader.m_informationCodePage != declared) {
         reader.m_information.clear();
         reader.m_losses |= RtfLoss::Info;
     }
@@ -411,7 +416,9 @@ void RtfReader::handleControl(QByteArrayView name, bool hasParam, int param)
         // A break in the middle of a paragraph ends it there, and a \par
         // right after it ends nothing more; one before any text of a
         // paragraph is that paragraph's.
-        if (group.destination == Destination::Text && !group.suppressed) {
+        // One in a table cell breaks nothing, as other readers take it; kept,
+        // it would break the page before whatever follows the table.
+        if (group.destination == Destination::Text && !group.suppressed && group.para.depth() == 0) {
             if (!paragraphIsEmpty()) {
                 endParagraph();
                 m_breakEndedParagraph = true;
@@ -812,8 +819,10 @@ void RtfReader::endCell(int depth)
         place(m_lastPara);
     flushRun();
     flushDeleted();
+    // The paragraphs after a cell, until \pard, are of the table too, as
+    // after \intbl: a footnote or a word between two cells stays in the row.
+    place(state().para);
     ParaState para = state().para;
-    place(para);
     const int list = m_lists.listOf(para, m_builder, m_losses);
     m_builder.endCell(blockFormat(para), charFormat(state().chars), depth, list);
     m_paragraphEmpty = true;

@@ -384,6 +384,10 @@ void TestRtfReader::losses_data()
         << QByteArray("{\\rtf1{\\field{\\*\\fldinst X\\info{\\title t}}{\\fldrslt r}}}") << unsigned(None);
     QTest::newRow("field without a result")
         << QByteArray("{\\rtf1 a{\\field{\\*\\fldinst PAGE}}}") << unsigned(Fields);
+    QTest::newRow("document information in the file's own code page goes with it, escapes and all")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\info{\\title caf\\'e9}} a}") << unsigned(None);
+    QTest::newRow("a numbering's text too long for a level text, cut")
+        << QByteArray("{\\rtf1{\\pn\\pnlvlbody\\pndec{\\pntxtb " + QByteArray(140, 'x') + "}}a\\par}") << unsigned(Lists);
     QTest::newRow("table row height and page break")
         << QByteArray("{\\rtf1\\trowd\\trrh400\\cellx100 a\\cell\\row\\page b}") << unsigned(Tables);
     QTest::newRow("list number style Qt has not")
@@ -404,8 +408,6 @@ void TestRtfReader::losses_data()
         << QByteArray("{\\rtf1 a{\\info{\\title t}") << unsigned(Info);
     QTest::newRow("information word inside another group")
         << QByteArray("{\\rtf1 a{\\b b\\info{\\title T}} c}") << unsigned(Info);
-    QTest::newRow("document information in a code page ours would misread")
-        << QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\info{\\title caf\\'e9}} a}") << unsigned(Info);
 }
 
 void TestRtfReader::losses()
@@ -535,6 +537,9 @@ void TestRtfReader::paragraphs_data()
         << QStringList{"", "pagebreak", "", "pagebreak"};
     QTest::newRow("a section's end after a paragraph's end adds none")
         << QByteArray("{\\rtf1 a\\par\\sect b\\sect\\par c\\par\\sect}") << QStringList{"", "", "", ""};
+    QTest::newRow("a break in a table cell breaks no page after the table")
+        << QByteArray("{\\rtf1\\trowd\\cellx1000\\pard\\intbl{\\page a\\cell}\\row\\pard b\\par}")
+        << QStringList{"", "", ""};
     QTest::newRow("tab stops of each kind and their leaders")
         << QByteArray("{\\rtf1\\tx1000\\tqr\\tx2000\\tqc\\tldot\\tx3000\\tlhyph\\tqdec\\tx4000\\tx5000\\tlmdot\\tx6000 a\\tab b}")
         << QStringList{"tab0@1000 tab1@2000 tab2@3000:tldot tab3@4000:tlhyph tab0@5000 tab0@6000:tlmdot"};
@@ -804,6 +809,16 @@ void TestRtfReader::tables_data()
         << QStringList{"\"\"", "table 3x3", "  cell 0,0 span 1x2 bg #ffcc00", "    \"a\"", "  cell 0,2", "    \"b\"",
                        "  cell 1,0 span 2x1", "    \"c\"", "  cell 1,1 span 1x2", "    \"d\"",
                        "  cell 2,1", "    \"e\"", "  cell 2,2", "    \"f\"", "\"\""};
+    QTest::newRow("shading: a share of the pattern colour, black if none, over the background, white if none")
+        << QByteArray("{\\rtf1{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}"
+                      "\\trowd\\clshdng1500\\cellx1000\\clcfpat1\\clshdng5000\\cellx2000\\clshdng2500\\clcbpat2\\cellx3000"
+                      "\\pard\\intbl a\\cell b\\cell c\\cell\\row}")
+        << QStringList{"\"\"", "table 1x3", "  cell 0,0 bg #d8d8d8", "    \"a\"", "  cell 0,1 bg #ff7f7f", "    \"b\"",
+                       "  cell 0,2 bg #0000bf", "    \"c\"", "\"\""};
+    QTest::newRow("the paragraph after a cell is of the row until \\pard: a footnote between cells stays")
+        << QByteArray("{\\rtf1 before\\par\\trowd\\cellx1000\\cellx2000 a\\cell b{\\chftn{\\footnote n}}\\cell\\row"
+                      "\\pard after\\par}")
+        << QStringList{"\"before\"", "table 1x2", "  cell 0,0", "    \"a\"", "  cell 0,1", "    \"b1\u00a4\"", "\"after\""};
     QTest::newRow("nested table: cells, then its row in \\nesttableprops; fallback skipped")
         << QByteArray("{\\rtf1\\trowd\\cellx3000\\cellx6000\\pard\\intbl outer\\par"
                       "\\pard\\intbl\\itap2 x\\nestcell y\\nestcell{\\*\\nesttableprops\\trowd\\cellx1000\\cellx2000\\nestrow}"
