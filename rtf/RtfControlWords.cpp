@@ -282,8 +282,6 @@ constexpr Named kTable[] = {
     {"expndtw", ignored(CharFormatting)},
     {"charscalex", ignored(CharFormatting)},
     {"chbrdr", ignored(CharFormatting)},
-    {"lin", ignored(ParagraphFormatting)},
-    {"rin", ignored(ParagraphFormatting)},
     {"tb", ignored(ParagraphFormatting)},
     {"brdrt", lost(simple(Action::CellBorder, -1), ParagraphFormatting)},
     {"brdrb", lost(simple(Action::CellBorder, -1), ParagraphFormatting)},

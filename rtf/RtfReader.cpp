@@ -212,9 +212,12 @@ void RtfReader::endShape()
         m_losses |= RtfLoss::Objects;
         return;
     }
-    QTextCharFormat format = charFormat(state().chars);
+    // Anchored in the text around it: a \pard or \b among the drawing's
+    // words is the drawing's, and would take its anchor out of a table.
+    const GroupState &around = m_stack.size() >= 2 ? m_stack[m_stack.size() - 2] : state();
+    QTextCharFormat format = charFormat(around.chars);
     format.setProperty(RtfFormat::KeptGroupProperty, group.toByteArray());
-    m_lastPara = state().para;
+    m_lastPara = around.para;
     insertKept(QString(RtfFormat::KeptGroupChar), format);
 }
 
@@ -857,7 +860,9 @@ void RtfReader::appendChar(char16_t ch)
     flushBytes();
     const GroupState &group = state();
     if (group.destination == Destination::FontTable) {
-        if (!group.suppressed)
+        // A semicolon ends a font's name, even one spelled as \u59: written
+        // back inside the name, it would end it there.
+        if (!group.suppressed && ch != u';')
             m_decoder.fontEntry().name.append(QChar(ch));
         return;
     }

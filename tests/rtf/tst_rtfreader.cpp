@@ -384,6 +384,8 @@ void TestRtfReader::losses_data()
         << QByteArray("{\\rtf1{\\field{\\*\\fldinst X\\info{\\title t}}{\\fldrslt r}}}") << unsigned(None);
     QTest::newRow("field without a result")
         << QByteArray("{\\rtf1 a{\\field{\\*\\fldinst PAGE}}}") << unsigned(Fields);
+    QTest::newRow("Word's \\lin and \\rin beside \\li and \\ri are the same indents")
+        << QByteArray("{\\rtf1\\li720\\ri360\\lin720\\rin360 a\\par}") << unsigned(None);
     QTest::newRow("document information in the file's own code page goes with it, escapes and all")
         << QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\info{\\title caf\\'e9}} a}") << unsigned(None);
     QTest::newRow("a numbering's text too long for a level text, cut")
@@ -543,6 +545,8 @@ void TestRtfReader::paragraphs_data()
     QTest::newRow("tab stops of each kind and their leaders")
         << QByteArray("{\\rtf1\\tx1000\\tqr\\tx2000\\tqc\\tldot\\tx3000\\tlhyph\\tqdec\\tx4000\\tx5000\\tlmdot\\tx6000 a\\tab b}")
         << QStringList{"tab0@1000 tab1@2000 tab2@3000:tldot tab3@4000:tlhyph tab0@5000 tab0@6000:tlmdot"};
+    QTest::newRow("\\lin and \\rin alone")
+        << QByteArray("{\\rtf1\\lin720\\rin360 a}") << QStringList{"indent 720/360/0"};
     QTest::newRow("formats are scoped by groups too")
         << QByteArray("{\\rtf1{\\li500 a\\par}b\\par}") << QStringList{"indent 500/0/0", ""};
     QTest::newRow("out-of-range values ignored")
@@ -932,7 +936,7 @@ void TestRtfReader::readsBackAsRead_data()
 {
     QTest::addColumn<QByteArray>("rtf");
     QTest::newRow("row words inside a field's instruction in a cell")
-        << QByteArray("{\\intbl\\cell{\\fldinst\\trowd\\cellx}\\cell\\fldrslt\\}");
+        << QByteArray("{\\rtf1{\\intbl\\cell{\\fldinst\\trowd\\cellx}\\cell\\fldrslt\\}}");
     QTest::newRow("list label inside a field's instruction")
         << QByteArray("{\\rtf1{\\field{\\*\\fldinst X{\\listtext 1.}}{\\fldrslt r}}\\par b}");
     QTest::newRow("8-bit and NUL bytes inside a field's instruction")
@@ -943,6 +947,8 @@ void TestRtfReader::readsBackAsRead_data()
     QTest::newRow("deleted text under a second colour table and a font defined again")
         << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Courier;}}{\\colortbl;\\red255\\green0\\blue0;\\red0\\green255\\blue0;}"
                       "{\\deleted\\chcbpat2\\f1 s}{\\colortbl;}{\\fonttbl{\\f1 Wingdings;}}{\\deleted\\f1 t}}");
+    QTest::newRow("a \\pard among a drawing's words, the drawing in a cell")
+        << QByteArray("{\\rtf1{\\\\{\\shp{{\\}}}\\pard\\e}\\cell}");
     QTest::newRow("document information under a code page the file changes later")
         << QByteArray("{\\rtf1\\ansi\\ansicpg1250{\\info{\\title caf\\'e9}}\\ansicpg1252{\\*\\bkmkstart b}a}");
     QTest::newRow("field and list label inside a kept drawing's text box")
