@@ -1,5 +1,6 @@
 #include "rtf/RtfControlWords.h"
 
+#include "rtf/RtfFormat.h"
 #include "rtf/RtfLoss.h"
 
 #include <QTextCharFormat>
@@ -235,7 +236,7 @@ constexpr Named kTable[] = {
     {"trql", simple(Action::RowValue, RowAlign)},
     {"trqc", {Action::RowValue, RowAlign, Qt::AlignHCenter, INT_MIN, Any}},
     {"trqr", {Action::RowValue, RowAlign, Qt::AlignRight, INT_MIN, Any}},
-    {"cellx", {Action::CellEdge, 0, 0, -31680, 31680 * 4}},
+    {"cellx", {Action::CellEdge, 0, 0, -31680, RtfFormat::LargestCellEdge}},
     {"clmgf", simple(Action::CellFlag, MergeFirst)},
     {"clmrg", simple(Action::CellFlag, Merged)},
     {"clvmgf", simple(Action::CellFlag, SpanFirst)},

@@ -949,6 +949,8 @@ void TestRtfReader::readsBackAsRead_data()
                       "{\\deleted\\chcbpat2\\f1 s}{\\colortbl;}{\\fonttbl{\\f1 Wingdings;}}{\\deleted\\f1 t}}");
     QTest::newRow("a \\pard among a drawing's words, the drawing in a cell")
         << QByteArray("{\\rtf1{\\\\{\\shp{{\\}}}\\pard\\e}\\cell}");
+    QTest::newRow("a row of more cells than the furthest edge a file may state leaves room for")
+        << QByteArray("{\\rtf1 " + QByteArray("\\cell ").repeated(100) + "a}");
     QTest::newRow("document information under a code page the file changes later")
         << QByteArray("{\\rtf1\\ansi\\ansicpg1250{\\info{\\title caf\\'e9}}\\ansicpg1252{\\*\\bkmkstart b}a}");
     QTest::newRow("field and list label inside a kept drawing's text box")
