@@ -288,6 +288,44 @@ const GiantCase kGiantCases[] = {
     {"10 MB of NUL bytes (no document)", "nul.txt", [] { return QByteArray(10'000'000, '\0'); }, true},
     {"10 million alternating runs in one paragraph (RTF)", "runs10m.rtf", [] { return RtfSampleGenerator::generateAlternatingRuns(10'000'000); }},
     {"a 100 MB single word (text)", "word100.txt", [] { return QByteArray(100'000'000, 'y'); }},
+    {"a 200 MB RTF that is one paragraph of words", "para200.rtf", [] {
+         QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1250\\pard ";
+         rtf.reserve(200'000'100);
+         while (rtf.size() < 200'000'000)
+             rtf += "jedno slovo za druh\\'fdm ";
+         return rtf + "\\par}";
+     }},
+};
+
+// The longest the window's thread went without answering a 10 ms timer, from
+// the probe's start until now: any pause a user would feel, inside nested
+// event loops (the open's progress window) as well.
+class PauseProbe : public QObject
+{
+public:
+    PauseProbe()
+    {
+        m_since.start();
+        m_clock.start();
+        m_timer.setInterval(10);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            const double pause = m_since.nsecsElapsed() / 1e6;
+            if (pause > m_longest) {
+                m_longest = pause;
+                m_longestEnded = m_clock.nsecsElapsed() / 1e6;
+            }
+            m_since.restart();
+        });
+        m_timer.start();
+    }
+    double longestMs() const { return m_longest; }
+    // When the longest pause began, in milliseconds from the probe's start.
+    double longestBeganMs() const { return m_longestEnded - m_longest; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_since, m_clock;
+    double m_longest = 0, m_longestEnded = 0;
 };
 
 // Milliseconds from the call until the window painted the document.
@@ -396,6 +434,7 @@ int benchGiant(const QString &sample, const QTemporaryDir &dir, const QStringLis
             QApplication::processEvents();
             continue;
         }
+        PauseProbe pauses;
         const double shown = openUntilPainted(main, path);
         TfrmDite *document = main.aktivniDokument();
         QTextEdit *editor = document->reRichEdit1();
@@ -409,6 +448,7 @@ int benchGiant(const QString &sample, const QTemporaryDir &dir, const QStringLis
         // Typing is measured once the editor has laid the whole text out: until
         // then each key also waits for a round of that, as the figure above says.
         const double laidOut = (shown + 3000 + untilIdle()) / 1000;
+        const double longestPause = pauses.longestMs(), pauseBegan = pauses.longestBeganMs();
         const double typingStart = typingAtStart(editor);
         std::vector<double> typingEnd, moving;
         for (int i = 0; i < 30; ++i)
@@ -439,7 +479,9 @@ int benchGiant(const QString &sample, const QTemporaryDir &dir, const QStringLis
                     shown, mb / (shown / 1000), sampleRate / (mb / (shown / 1000)));
         std::printf("  longest event-loop round in the 3 s after: %.1f ms; / the sample's %.2f (goal <= 1.5)\n",
                     longest, longest / sampleLongest);
-        std::printf("  laid out completely %.1f s after the open began\n", laidOut);
+        std::printf("  laid out completely %.1f s after the open began; the window's longest pause until then: "
+                    "%.0f ms, %.1f s after the open began (goal <= 1000 ms)\n",
+                    laidOut, longestPause, pauseBegan / 1000);
         std::printf("  typing at the start: median %.2f ms, at the end: median %.2f ms; caret one line: median %.2f ms "
                     "(goal < %.1f ms)\n",
                     typingStart, median(typingEnd), median(moving), frame);

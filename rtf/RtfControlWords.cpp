@@ -1,5 +1,6 @@
 #include "rtf/RtfControlWords.h"
 
+#include "rtf/RtfFormat.h"
 #include "rtf/RtfLoss.h"
 
 #include <QTextCharFormat>
@@ -235,7 +236,7 @@ constexpr Named kTable[] = {
     {"trql", simple(Action::RowValue, RowAlign)},
     {"trqc", {Action::RowValue, RowAlign, Qt::AlignHCenter, INT_MIN, Any}},
     {"trqr", {Action::RowValue, RowAlign, Qt::AlignRight, INT_MIN, Any}},
-    {"cellx", {Action::CellEdge, 0, 0, -31680, 31680 * 4}},
+    {"cellx", {Action::CellEdge, 0, 0, -31680, RtfFormat::LargestCellEdge}},
     {"clmgf", simple(Action::CellFlag, MergeFirst)},
     {"clmrg", simple(Action::CellFlag, Merged)},
     {"clvmgf", simple(Action::CellFlag, SpanFirst)},
@@ -243,7 +244,9 @@ constexpr Named kTable[] = {
     {"clvertalt", simple(Action::CellFlag, VerticalTop)},
     {"clvertalc", simple(Action::CellFlag, VerticalCentre)},
     {"clvertalb", simple(Action::CellFlag, VerticalBottom)},
-    {"clcbpat", {Action::CellBackground, 0, 0, 0, Any}},
+    {"clcbpat", {Action::CellBackground, CellBackgroundColour, 0, 0, Any}},
+    {"clcfpat", {Action::CellBackground, CellPatternColour, 0, 0, Any}},
+    {"clshdng", {Action::CellBackground, CellShading, 0, 0, Any}},
     {"clbrdrt", simple(Action::CellBorder, SideTop)},
     {"clbrdrb", simple(Action::CellBorder, SideBottom)},
     {"clbrdrl", simple(Action::CellBorder, SideLeft)},
@@ -280,8 +283,6 @@ constexpr Named kTable[] = {
     {"expndtw", ignored(CharFormatting)},
     {"charscalex", ignored(CharFormatting)},
     {"chbrdr", ignored(CharFormatting)},
-    {"lin", ignored(ParagraphFormatting)},
-    {"rin", ignored(ParagraphFormatting)},
     {"tb", ignored(ParagraphFormatting)},
     {"brdrt", lost(simple(Action::CellBorder, -1), ParagraphFormatting)},
     {"brdrb", lost(simple(Action::CellBorder, -1), ParagraphFormatting)},

@@ -92,7 +92,7 @@ enum class Action : unsigned char {
     RowValue,    // argument: RowField
     CellEdge,    // \cellx
     CellFlag,    // argument: CellField
-    CellBackground,
+    CellBackground, // argument: CellBackgroundField
     CellBorder,  // argument: the side (CellSide), or -1 for borders that are not a cell's
     BorderStyle, // argument: QTextFrameFormat::BorderStyle, -1 for none
     BorderWidth,
@@ -100,6 +100,11 @@ enum class Action : unsigned char {
     Cell,        // argument: 1 for \cell, 2 for \nestcell
     Row,         // argument: 1 for \row, 2 for \nestrow
 };
+
+// A cell's background: its colour (\clcbpat), and a shading of the pattern
+// colour (\clcfpat, black if none) over it in hundredths of a per cent
+// (\clshdng), which readers show as the colours mixed.
+enum CellBackgroundField : unsigned char { CellBackgroundColour, CellPatternColour, CellShading };
 
 // What \listid, \ls, \ilvl... set, by where they stand.
 enum ListField : unsigned char {

@@ -471,8 +471,13 @@ void RtfDocumentBuilder::emitTable(Table &table, QTextCursor &cursor)
             if (c >= definitions.size() && !definitions.empty() && !hasText(row.cells[c]))
                 continue;
             CellDefinition definition = c < definitions.size() ? definitions[c] : CellDefinition{};
-            if (c >= definitions.size())
-                definition.right = previous + kDefaultCellWidth;
+            if (c >= definitions.size()) {
+                // Cells the row does not define share the room left before
+                // the furthest edge a file may state, so that ours reads back.
+                const int remaining = int(row.cells.size() - c);
+                const int room = (RtfFormat::LargestCellEdge - kEdgeTolerance - previous) / remaining;
+                definition.right = previous + std::clamp(room, 1, kDefaultCellWidth);
+            }
             const int right = std::max(definition.right, previous + 1);
             previous = right;
             if (definition.merged && !rows[r].empty()) {

@@ -22,6 +22,12 @@ public:
     // escapes mean the same only under the code page it was read in, so it
     // is dropped, as a loss, where our file will declare another.
     void store(QTextDocument &document, int declaredCodePage, unsigned &losses);
+    // Whether the information's escapes were read under `codePage`, so that
+    // our file must declare that one to keep them.
+    bool informationNeeds(int codePage) const
+    {
+        return m_information.contains("\\'") && m_informationCodePage == codePage;
+    }
 
 private:
     QByteArray m_pageSetup;

@@ -129,6 +129,10 @@ constexpr int ListChainProperty = QTextFormat::UserProperty + 0x5274;
 constexpr char PageSetupProperty[] = "skriboloRtfPageSetup";
 constexpr char InformationProperty[] = "skriboloRtfInformation";
 
+// The furthest cell edge (\cellx, in twips) a file may state, four times the
+// widest page: further ones are no table's.
+constexpr int LargestCellEdge = 31680 * 4;
+
 // The longest block a reader builds; a longer paragraph goes on in a
 // further block, at a space near the limit where there is one. A block of
 // many short runs costs Qt as much as a far longer one of few, so a block

@@ -275,6 +275,18 @@ QTextListFormat RtfListReader::listFormat(const Numbering &numbering, unsigned &
         format.setNumberPrefix(numbering.before);
         format.setNumberSuffix(numbering.after);
     }
+    // A level's text is written with its length in one byte, which readers
+    // take through the code page above 0x7f: a longer label would not read
+    // back as itself, so it is cut, and the save says so.
+    constexpr qsizetype LongestLevelText = 0x7f;
+    const QString prefix = format.numberPrefix(), suffix = format.numberSuffix();
+    if (prefix.size() + 1 + suffix.size() > LongestLevelText
+        || format.stringProperty(RtfFormat::ListLevelTextProperty).size() > LongestLevelText) {
+        losses |= RtfLoss::Lists;
+        format.clearProperty(RtfFormat::ListLevelTextProperty);
+        format.setNumberPrefix(prefix.left(LongestLevelText - 1));
+        format.setNumberSuffix(suffix.left(LongestLevelText - 1 - format.numberPrefix().size()));
+    }
     if (numbering.start != 1)
         format.setProperty(RtfFormat::ListStartProperty, numbering.start);
     return format;

@@ -17,6 +17,10 @@ void RtfReader::read(QByteArrayView data, QTextDocument &document)
     reader.run();
     // The information's escapes mean the same only under the code page it was read
     // in: ours is the file's where kept groups need its tables, else Windows-1250.
+    // Information read in the file's own code page keeps that with it, or
+    // our file, read again, would lose it.
+    if (reader.m_properties.informationNeeds(reader.m_decoder.documentCodePage()))
+        reader.m_keptGroups.setKept();
     const int declared = reader.m_keptGroups.keepsTables() ? reader.m_decoder.documentCodePage() : 1250;
     reader.m_properties.store(document, declared, reader.m_losses);
     RtfLoss::store(document, reader.m_losses);
@@ -366,7 +370,9 @@ void RtfReader::handleControl(QByteArrayView name, bool hasParam, int param)
             tablesChanged();
         break;
     case Action::PageBreak:
-        if (group.destination == Destination::Text && !group.suppressed)
+        // One in a table cell breaks nothing, as other readers take it; kept,
+        // it would break the page before whatever follows the table.
+        if (group.destination == Destination::Text && !group.suppressed && group.para.depth() == 0)
             m_output.pageBreak();
         break;
     case Action::KeptWord:
@@ -447,8 +453,17 @@ void RtfReader::handleControl(QByteArrayView name, bool hasParam, int param)
             m_lists.setNumberingValue(entry->argument, value);
         break;
     case Action::Cell:
-        if (group.destination == Destination::Text && !group.suppressed)
-            m_output.endCell(entry->argument == 1 ? 1 : std::max(2, group.para.depth()));
+        if (group.destination == Destination::Text && !group.suppressed) {
+            const int depth = entry->argument == 1 ? 1 : std::max(2, group.para.depth());
+            // The paragraphs after a cell, until \pard, are of the table too,
+            // as after \intbl: a footnote or a word between two cells stays in
+            // the row.
+            if (group.para.depth() != depth) {
+                group.para.inTable = true;
+                group.para.nesting = depth;
+            }
+            m_output.endCell(depth);
+        }
         break;
     case Action::Row:
         if ((group.destination == Destination::Text || group.destination == Destination::NestedTableProperties)
@@ -649,7 +664,9 @@ void RtfReader::appendChar(char16_t ch)
     flushBytes();
     const GroupState &group = state();
     if (group.destination == Destination::FontTable) {
-        if (!group.suppressed)
+        // A semicolon ends a font's name, even one spelled as \u59: written
+        // back inside the name, it would end it there.
+        if (!group.suppressed && ch != u';')
             m_decoder.fontEntry().name.append(QChar(ch));
         return;
     }

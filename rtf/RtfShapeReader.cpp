@@ -83,5 +83,5 @@ void RtfShapeReader::closeShape(QByteArrayView group, RtfTextOutput &output, uns
         losses |= RtfLoss::Objects;
         return;
     }
-    output.insertKeptGroup(group.toByteArray());
+    output.insertAnchoredGroup(group.toByteArray());
 }

@@ -11,6 +11,19 @@ using RtfControl::Action;
 using RtfReading::Destination;
 using RtfReading::GroupState;
 
+namespace {
+
+// `share` (hundredths of a per cent) of the pattern colour over the cell's
+// background, white where it has none; whole steps, as other readers mix it.
+QColor shaded(const QBrush &background, const QColor &pattern, int share)
+{
+    const QColor under = background.style() == Qt::NoBrush ? QColor(Qt::white) : background.color();
+    const auto mix = [share](int base, int over) { return (base * (10000 - share) + over * share) / 10000; };
+    return QColor(mix(under.red(), pattern.red()), mix(under.green(), pattern.green()), mix(under.blue(), pattern.blue()));
+}
+
+} // namespace
+
 RtfTableReader::RtfTableReader()
 {
     m_rows.resize(RtfDocumentBuilder::MaxTableDepth + 1);
@@ -51,6 +64,8 @@ void RtfTableReader::handle(const RtfControl::Entry &entry, int value, GroupStat
         m_rows[size_t(rowTarget(group))] = {};
         m_cellEntry = {};
         m_borderSide = -1;
+        m_shading = 0;
+        m_patternColour = Qt::black;
         break;
     case Action::RowValue: {
         RtfDocumentBuilder::RowDefinition &row = m_rows[size_t(rowTarget(group))];
@@ -67,10 +82,14 @@ void RtfTableReader::handle(const RtfControl::Entry &entry, int value, GroupStat
         // Qt lays out every column of a table: a row of thousands is no table.
         if (cells.size() < 1024) {
             cell.right = value;
+            if (m_shading > 0)
+                cell.format.setBackground(shaded(cell.format.background(), m_patternColour, m_shading));
             cells.push_back(cell);
         }
         m_cellEntry = {};
         m_borderSide = -1;
+        m_shading = 0;
+        m_patternColour = Qt::black;
         break;
     }
     case Action::CellFlag:
@@ -85,7 +104,13 @@ void RtfTableReader::handle(const RtfControl::Entry &entry, int value, GroupStat
         }
         break;
     case Action::CellBackground:
-        if (value < colours.size() && colours.at(value))
+        if (entry.argument == CellShading)
+            m_shading = std::clamp(value, 0, 10000);
+        else if (value < 0 || value >= colours.size() || !colours.at(value))
+            break;
+        else if (entry.argument == CellPatternColour)
+            m_patternColour = *colours.at(value);
+        else
             cell.format.setBackground(*colours.at(value));
         break;
     case Action::CellBorder:

@@ -32,4 +32,8 @@ private:
     std::vector<RtfDocumentBuilder::RowDefinition> m_rows;
     RtfDocumentBuilder::CellDefinition m_cellEntry;
     int m_borderSide = -1; // the cell side \brdrw... describe, -1: none of ours
+    // The shading of the cell being defined, mixed into its background at
+    // its \cellx, as the words may come in any order.
+    int m_shading = 0;
+    QColor m_patternColour = Qt::black;
 };

@@ -138,9 +138,19 @@ void RtfTextOutput::insertGroup(const QByteArray &bytes, RtfControl::KeepPlace p
 
 void RtfTextOutput::insertKeptGroup(const QByteArray &bytes)
 {
-    QTextCharFormat format = charFormat(state().chars);
+    insertKeptGroup(bytes, state());
+}
+
+void RtfTextOutput::insertAnchoredGroup(const QByteArray &bytes)
+{
+    insertKeptGroup(bytes, m_stack.size() >= 2 ? m_stack[m_stack.size() - 2] : state());
+}
+
+void RtfTextOutput::insertKeptGroup(const QByteArray &bytes, const GroupState &group)
+{
+    QTextCharFormat format = charFormat(group.chars);
     format.setProperty(RtfFormat::KeptGroupProperty, bytes);
-    insertKept(state().para, QString(RtfFormat::KeptGroupChar), format);
+    insertKept(group.para, QString(RtfFormat::KeptGroupChar), format);
 }
 
 // Text with a format of its own that no run shares: a kept group's
@@ -198,7 +208,7 @@ void RtfTextOutput::endCell(int depth)
     flushRun();
     flushDeleted();
     ParaState para = state().para;
-    place(para);
+    place(para); // the reader placed its own group's too: see RtfReader's \cell
     const int list = m_units.lists.listOf(para, m_units.builder, m_losses);
     m_units.builder.endCell(blockFormat(para), charFormat(state().chars), depth, list);
     m_paragraphEmpty = true;

@@ -73,6 +73,10 @@ public:
     // RTF kept as the file wrote it where it stands in the text, in the top
     // group's formats.
     void insertKeptGroup(const QByteArray &bytes);
+    // The same for a drawing's group, in the formats of the text around it:
+    // a \pard or \b among the drawing's words is the drawing's, and would take
+    // its anchor out of a table.
+    void insertAnchoredGroup(const QByteArray &bytes);
     // A group kept as the file wrote it, with what `place` says it belongs
     // to; `loss` where it cannot be kept.
     void insertGroup(const QByteArray &bytes, RtfControl::KeepPlace place, unsigned loss);
@@ -86,6 +90,7 @@ public:
 private:
     const RtfReading::GroupState &state() const { return m_stack.back(); }
     void insertKept(const QString &text, QTextCharFormat format);
+    void insertKeptGroup(const QByteArray &bytes, const RtfReading::GroupState &group);
     void flushText();
     QTextBlockFormat runBlockFormat();
     bool paragraphIsEmpty();

@@ -12,6 +12,10 @@
 //   cp tests/rtf/fixtures/*.rtf build-fuzz/seeds/
 //   build-fuzz/bin/fuzz_rtfreader build-fuzz/corpus build-fuzz/seeds rtf/fuzz/corpus
 //       -max_total_time=300 -max_len=65536 -timeout=10 -rss_limit_mb=2048
+// The corpus of real documents (tests/rtf/corpus) makes good seeds too.
+// rtf/fuzz/unmended holds inputs that still break the invariants below
+// (rows and drawings read back otherwise); they are no seeds, as the run
+// would stop at them: run one alone, build-fuzz/bin/fuzz_rtfreader FILE.
 #include "rtf/RtfFormat.h"
 #include "rtf/RtfLoss.h"
 #include "rtf/RtfReader.h"

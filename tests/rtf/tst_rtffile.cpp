@@ -219,6 +219,12 @@ void TestRtfFile::giantParagraph_data()
     QTest::newRow("many short runs")
         << QByteArray("{\\rtf1 " + repeated("{\\b a}{\\i b}", 600) + "}") << QStringList{QString(QStringLiteral("ab")).repeated(600)} << 5;
 
+    // The shape of a 200 MB file that is one paragraph, cut down: words and
+    // escapes in one run, no paragraph end but the last.
+    QTest::newRow("one paragraph of words, escapes among them")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg1250\\pard " + repeated("jedno slovo za druh\\'fdm ", 1000) + "\\par}")
+        << QStringList{QStringLiteral("jedno slovo za druhým ").repeated(1000)} << 6;
+
     // A pair of surrogates (U+1F600) straddling every block end, no spaces.
     QString smileys = QStringLiteral("a");
     for (int i = 0; i < piece + 10; ++i)

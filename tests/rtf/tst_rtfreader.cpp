@@ -384,6 +384,12 @@ void TestRtfReader::losses_data()
         << QByteArray("{\\rtf1{\\field{\\*\\fldinst X\\info{\\title t}}{\\fldrslt r}}}") << unsigned(None);
     QTest::newRow("field without a result")
         << QByteArray("{\\rtf1 a{\\field{\\*\\fldinst PAGE}}}") << unsigned(Fields);
+    QTest::newRow("Word's \\lin and \\rin beside \\li and \\ri are the same indents")
+        << QByteArray("{\\rtf1\\li720\\ri360\\lin720\\rin360 a\\par}") << unsigned(None);
+    QTest::newRow("document information in the file's own code page goes with it, escapes and all")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\info{\\title caf\\'e9}} a}") << unsigned(None);
+    QTest::newRow("a numbering's text too long for a level text, cut")
+        << QByteArray("{\\rtf1{\\pn\\pnlvlbody\\pndec{\\pntxtb " + QByteArray(140, 'x') + "}}a\\par}") << unsigned(Lists);
     QTest::newRow("table row height and page break")
         << QByteArray("{\\rtf1\\trowd\\trrh400\\cellx100 a\\cell\\row\\page b}") << unsigned(Tables);
     QTest::newRow("list number style Qt has not")
@@ -404,8 +410,6 @@ void TestRtfReader::losses_data()
         << QByteArray("{\\rtf1 a{\\info{\\title t}") << unsigned(Info);
     QTest::newRow("information word inside another group")
         << QByteArray("{\\rtf1 a{\\b b\\info{\\title T}} c}") << unsigned(Info);
-    QTest::newRow("document information in a code page ours would misread")
-        << QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\info{\\title caf\\'e9}} a}") << unsigned(Info);
 }
 
 void TestRtfReader::losses()
@@ -535,9 +539,14 @@ void TestRtfReader::paragraphs_data()
         << QStringList{"", "pagebreak", "", "pagebreak"};
     QTest::newRow("a section's end after a paragraph's end adds none")
         << QByteArray("{\\rtf1 a\\par\\sect b\\sect\\par c\\par\\sect}") << QStringList{"", "", "", ""};
+    QTest::newRow("a break in a table cell breaks no page after the table")
+        << QByteArray("{\\rtf1\\trowd\\cellx1000\\pard\\intbl{\\page a\\cell}\\row\\pard b\\par}")
+        << QStringList{"", "", ""};
     QTest::newRow("tab stops of each kind and their leaders")
         << QByteArray("{\\rtf1\\tx1000\\tqr\\tx2000\\tqc\\tldot\\tx3000\\tlhyph\\tqdec\\tx4000\\tx5000\\tlmdot\\tx6000 a\\tab b}")
         << QStringList{"tab0@1000 tab1@2000 tab2@3000:tldot tab3@4000:tlhyph tab0@5000 tab0@6000:tlmdot"};
+    QTest::newRow("\\lin and \\rin alone")
+        << QByteArray("{\\rtf1\\lin720\\rin360 a}") << QStringList{"indent 720/360/0"};
     QTest::newRow("formats are scoped by groups too")
         << QByteArray("{\\rtf1{\\li500 a\\par}b\\par}") << QStringList{"indent 500/0/0", ""};
     QTest::newRow("out-of-range values ignored")
@@ -804,6 +813,16 @@ void TestRtfReader::tables_data()
         << QStringList{"\"\"", "table 3x3", "  cell 0,0 span 1x2 bg #ffcc00", "    \"a\"", "  cell 0,2", "    \"b\"",
                        "  cell 1,0 span 2x1", "    \"c\"", "  cell 1,1 span 1x2", "    \"d\"",
                        "  cell 2,1", "    \"e\"", "  cell 2,2", "    \"f\"", "\"\""};
+    QTest::newRow("shading: a share of the pattern colour, black if none, over the background, white if none")
+        << QByteArray("{\\rtf1{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}"
+                      "\\trowd\\clshdng1500\\cellx1000\\clcfpat1\\clshdng5000\\cellx2000\\clshdng2500\\clcbpat2\\cellx3000"
+                      "\\pard\\intbl a\\cell b\\cell c\\cell\\row}")
+        << QStringList{"\"\"", "table 1x3", "  cell 0,0 bg #d8d8d8", "    \"a\"", "  cell 0,1 bg #ff7f7f", "    \"b\"",
+                       "  cell 0,2 bg #0000bf", "    \"c\"", "\"\""};
+    QTest::newRow("the paragraph after a cell is of the row until \\pard: a footnote between cells stays")
+        << QByteArray("{\\rtf1 before\\par\\trowd\\cellx1000\\cellx2000 a\\cell b{\\chftn{\\footnote n}}\\cell\\row"
+                      "\\pard after\\par}")
+        << QStringList{"\"before\"", "table 1x2", "  cell 0,0", "    \"a\"", "  cell 0,1", "    \"b1\u00a4\"", "\"after\""};
     QTest::newRow("nested table: cells, then its row in \\nesttableprops; fallback skipped")
         << QByteArray("{\\rtf1\\trowd\\cellx3000\\cellx6000\\pard\\intbl outer\\par"
                       "\\pard\\intbl\\itap2 x\\nestcell y\\nestcell{\\*\\nesttableprops\\trowd\\cellx1000\\cellx2000\\nestrow}"
@@ -917,7 +936,7 @@ void TestRtfReader::readsBackAsRead_data()
 {
     QTest::addColumn<QByteArray>("rtf");
     QTest::newRow("row words inside a field's instruction in a cell")
-        << QByteArray("{\\intbl\\cell{\\fldinst\\trowd\\cellx}\\cell\\fldrslt\\}");
+        << QByteArray("{\\rtf1{\\intbl\\cell{\\fldinst\\trowd\\cellx}\\cell\\fldrslt\\}}");
     QTest::newRow("list label inside a field's instruction")
         << QByteArray("{\\rtf1{\\field{\\*\\fldinst X{\\listtext 1.}}{\\fldrslt r}}\\par b}");
     QTest::newRow("8-bit and NUL bytes inside a field's instruction")
@@ -928,6 +947,10 @@ void TestRtfReader::readsBackAsRead_data()
     QTest::newRow("deleted text under a second colour table and a font defined again")
         << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Courier;}}{\\colortbl;\\red255\\green0\\blue0;\\red0\\green255\\blue0;}"
                       "{\\deleted\\chcbpat2\\f1 s}{\\colortbl;}{\\fonttbl{\\f1 Wingdings;}}{\\deleted\\f1 t}}");
+    QTest::newRow("a \\pard among a drawing's words, the drawing in a cell")
+        << QByteArray("{\\rtf1{\\\\{\\shp{{\\}}}\\pard\\e}\\cell}");
+    QTest::newRow("a row of more cells than the furthest edge a file may state leaves room for")
+        << QByteArray("{\\rtf1 " + QByteArray("\\cell ").repeated(100) + "a}");
     QTest::newRow("document information under a code page the file changes later")
         << QByteArray("{\\rtf1\\ansi\\ansicpg1250{\\info{\\title caf\\'e9}}\\ansicpg1252{\\*\\bkmkstart b}a}");
     QTest::newRow("field and list label inside a kept drawing's text box")
