@@ -108,10 +108,9 @@ constexpr Named kTable[] = {
     {"*", dest(Action::Ignorable)},
     // destinations whose content is not document text
     {"info", dest(Action::Information)},
-    // The styles' formatting is read into the text, but the stylesheet does
-    // not go back: our runs restate their formatting after \plain, which
-    // resets what a style gives, so other readers would see them differ.
-    {"stylesheet", lost(dest(Action::Stylesheet), Styles)},
+    // The styles' formatting is read into the text; the stylesheet goes back
+    // as it came (RtfStyleReader).
+    {"stylesheet", dest(Action::Stylesheet)},
     {"pict", dest(Action::Picture)},
     {"object", skipped(Objects)},
     {"themedata", dest(Action::SkipGroup)},

@@ -159,6 +159,18 @@ constexpr char SectionGroupsProperty[] = "skriboloRtfSectionGroups";
 // style instead.
 constexpr int OutlineLevelProperty = QTextFormat::UserProperty + 0x526A;
 
+// The file's stylesheet, as it came (QByteArray), and the styles the text
+// names: a paragraph's \s (int, in its block format) and a run's \cs (int,
+// in its char format). StyleFormatsProperty (QVariantMap) holds what each
+// style gives: "s<n>" a paragraph style's QTextBlockFormat, "cs<n>" a
+// character style's QTextCharFormat. A reader applies a style where the
+// text states nothing, so the writer states what the text has where its
+// style would give something else.
+constexpr char StylesheetProperty[] = "skriboloRtfStylesheet";
+constexpr char StyleFormatsProperty[] = "skriboloRtfStyleFormats";
+constexpr int ParagraphStyleProperty = QTextFormat::UserProperty + 0x526B;
+constexpr int CharacterStyleProperty = QTextFormat::UserProperty + 0x526C;
+
 // Groups with a place in the text (a footnote, a bookmark's end, an unknown
 // destination) ride on an invisible character of their own, carrying the
 // group's bytes in KeptGroupProperty. Deleting that character drops them.

@@ -154,6 +154,8 @@ QByteArray RtfKeptGroups::takeDeletedGroup(const RtfTextDecoder &decoder, const 
     out += "\\fs" + QByteArray::number(chars.halfPoints);
     if (isColour(chars.colour))
         out += "\\cf" + QByteArray::number(chars.colour);
+    else if (!isColour(0))
+        out += "\\cf0"; // automatic: a style the text is in may give a colour
     if (isColour(chars.background))
         out += "\\chcbpat" + QByteArray::number(chars.background);
     const struct

@@ -28,6 +28,9 @@ void RtfReader::read(QByteArrayView data, QTextDocument &document)
         document.setProperty(RtfFormat::PageSetupProperty, reader.m_pageSetup);
     if (!reader.m_information.isEmpty())
         document.setProperty(RtfFormat::InformationProperty, reader.m_information);
+    reader.m_styles.store(
+        document, [&](const ParaState &para) { return reader.blockFormat(para); },
+        [&](const CharState &chars) { return reader.charFormat(chars); });
     reader.m_keptGroups.store(document, reader.m_decoder, reader.m_formats.colours());
 }
 
@@ -159,6 +162,15 @@ void RtfReader::closeGroup()
         commitFontEntry();
     if (closing.destination == Destination::ColorTable && m_formats.hasColourEntry())
         commitColour();
+    if (ends && closing.destination == Destination::Stylesheet && m_stack.size() >= 2) {
+        const qsizetype start = m_stylesheetStart;
+        if (start < 0
+            || !m_styles.keepStylesheet(m_tokenizer.data().sliced(start, m_tokenizer.position() - start),
+                                        m_stack[m_stack.size() - 2].unicodeSkip))
+            m_losses |= RtfLoss::Styles;
+        else
+            m_keptGroups.setKept(); // its \f and \cf numbers are the file's
+    }
     if (ends) {
         switch (closing.destination) {
         case Destination::Picture:
@@ -603,6 +615,7 @@ bool RtfReader::handleDestination(const RtfControl::Entry &entry)
         flushRun();
         group.destination = Destination::Stylesheet;
         m_stylesheetDepth = m_stack.size();
+        m_stylesheetStart = m_wordOpensGroup ? m_groupStart : -1;
         return true;
     case Action::ListTable:
     case Action::ListOverrideTable:

@@ -120,6 +120,7 @@ private:
     RtfKeptGroups m_keptGroups;
     RtfShapeReader m_shapes;
     RtfStyleReader m_styles;
+    qsizetype m_stylesheetStart = -1; // where its group began, -1: not where a group began
     size_t m_stylesheetDepth = 0; // groups open around the stylesheet's own: its entries are one deeper
     bool m_colourTableRead = false;
 

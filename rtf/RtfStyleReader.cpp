@@ -1,6 +1,11 @@
 #include "rtf/RtfStyleReader.h"
 
+#include "rtf/RtfFormat.h"
+#include "rtf/RtfKeptGroups.h"
+
 #include <QRegularExpression>
+#include <QTextDocument>
+#include <QVariantMap>
 
 using RtfReading::CharState;
 using RtfReading::GroupState;
@@ -95,4 +100,32 @@ int RtfStyleReader::headingOf(const ParaState &para) const
     }
     // Level 9 is body text; Qt shows six heading levels.
     return outline >= 0 && outline < 6 ? outline + 1 : 0;
+}
+
+bool RtfStyleReader::keepStylesheet(QByteArrayView group, int unicodeSkip)
+{
+    // A second stylesheet would give the style numbers other meanings.
+    if (!m_stylesheet.isEmpty() || !RtfKeptGroups::isKeepable(group, "stylesheet", true, true))
+        return false;
+    m_stylesheet = group.toByteArray();
+    // Names by \u are followed by as many fallback bytes as the file said;
+    // ours says one.
+    if (unicodeSkip != 1)
+        m_stylesheet.insert(m_stylesheet.indexOf("stylesheet") + 10, "\\uc" + QByteArray::number(unicodeSkip));
+    return true;
+}
+
+void RtfStyleReader::store(QTextDocument &document,
+                           const std::function<QTextBlockFormat(const ParaState &)> &blockFormat,
+                           const std::function<QTextCharFormat(const CharState &)> &charFormat) const
+{
+    if (m_stylesheet.isEmpty())
+        return;
+    document.setProperty(RtfFormat::StylesheetProperty, m_stylesheet);
+    QVariantMap formats;
+    for (auto it = m_paragraphStyles.cbegin(); it != m_paragraphStyles.cend(); ++it)
+        formats.insert(QStringLiteral("s%1").arg(it.key()), QVariant::fromValue(QTextFormat(blockFormat(it->para))));
+    for (auto it = m_characterStyles.cbegin(); it != m_characterStyles.cend(); ++it)
+        formats.insert(QStringLiteral("cs%1").arg(it.key()), QVariant::fromValue(QTextFormat(charFormat(*it))));
+    document.setProperty(RtfFormat::StyleFormatsProperty, formats);
 }

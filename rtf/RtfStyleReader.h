@@ -7,12 +7,22 @@
 
 #include "rtf/RtfReaderState.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
+
+#include <functional>
+
+class QTextBlockFormat;
+class QTextCharFormat;
+class QTextDocument;
 
 class RtfStyleReader
 {
 public:
+    // The stylesheet's group, from its opening brace to its closing one,
+    // read with `unicodeSkip` in force: whether it can go back as it came.
+    bool keepStylesheet(QByteArrayView group, int unicodeSkip);
     // An entry of the stylesheet closes: `entry` is the state its words made.
     void closeEntry(const RtfReading::GroupState &entry);
     void appendName(QByteArrayView bytes) { m_name += QString::fromLatin1(bytes); }
@@ -24,6 +34,12 @@ public:
     // The heading level a paragraph shows (1 for the outermost), 0: none.
     int headingOf(const RtfReading::ParaState &para) const;
 
+    // The kept stylesheet and what each of its styles gives, with the
+    // formats the reader makes of states.
+    void store(QTextDocument &document,
+               const std::function<QTextBlockFormat(const RtfReading::ParaState &)> &blockFormat,
+               const std::function<QTextCharFormat(const RtfReading::CharState &)> &charFormat) const;
+
 private:
     struct Style
     {
@@ -34,4 +50,5 @@ private:
     QHash<int, Style> m_paragraphStyles;
     QHash<int, RtfReading::CharState> m_characterStyles;
     QString m_name;
+    QByteArray m_stylesheet;
 };

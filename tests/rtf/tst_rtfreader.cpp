@@ -398,8 +398,15 @@ void TestRtfReader::losses_data()
         << unsigned(PageSetup);
     QTest::newRow("underlines Qt has not, languages and frames are kept")
         << QByteArray("{\\rtf1\\uldb\\lang1031 a\\pard\\absw900\\posx10 b}") << unsigned(None);
-    QTest::newRow("document information kept, styles not")
-        << QByteArray("{\\rtf1{\\info{\\title T}}{\\stylesheet{\\s0 Normal;}}\\s0 a}") << unsigned(Styles);
+    QTest::newRow("document information and stylesheet kept")
+        << QByteArray("{\\rtf1{\\info{\\title T}}{\\stylesheet{\\s0 Normal;}}\\s0 a}") << unsigned(None);
+    // Bytes beyond ASCII would mean something else under another code page.
+    QTest::newRow("stylesheet with an 8-bit name")
+        << QByteArray("{\\rtf1{\\stylesheet{\\s0 Norm\xe1l;}}\\s0 a}") << unsigned(Styles);
+    QTest::newRow("second stylesheet, whose numbers would mean other styles")
+        << QByteArray("{\\rtf1{\\stylesheet{\\s0 Normal;}}{\\stylesheet{\\s0 Jiný;}} a}") << unsigned(Styles);
+    QTest::newRow("stylesheet that is not a group of its own")
+        << QByteArray("{\\rtf1{\\b\\stylesheet{\\s0 Normal;}} a}") << unsigned(Styles);
     QTest::newRow("information group the file ends in")
         << QByteArray("{\\rtf1 a{\\info{\\title t}") << unsigned(Info);
     QTest::newRow("information word inside another group")
@@ -718,6 +725,13 @@ void TestRtfReader::listLabels_data()
                       "{\\pntext 2.\\tab}b\\par\\pard{\\pntext (a)\\tab}{\\*\\pn\\pnlvlbody\\pnlcltr{\\pntxtb (}{\\pntxta )}}c\\par"
                       "\\pard d\\par}")
         << QStringList{"1.", "2.", "(a)", ""};
+    QTest::newRow("headings in an outline list that shows no number")
+        << QByteArray("{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc255{\\leveltext \\'00;}{\\levelnumbers;}\\fi0\\li0}"
+                      "{\\listlevel\\levelnfc255{\\leveltext \\'00;}{\\levelnumbers;}\\fi0\\li0}\\listid1}}"
+                      "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}"
+                      "\\pard{\\listtext\\pard\\plain \\tab}\\ls1\\outlinelevel0 a\\par"
+                      "\\pard{\\listtext\\pard\\plain \\tab}\\ls1\\ilvl1\\outlinelevel1 b\\par}")
+        << QStringList{"", ""};
     QTest::newRow("older numbering beside a list the file does not define")
         << QByteArray("{\\rtf1\\pard\\ls3{\\*\\pn\\pnlvlbody\\pndec{\\pntxta .}}{\\pntext 1.\\tab}a\\par}") << QStringList{"1."};
 }
@@ -734,6 +748,7 @@ void TestRtfReader::listLabels()
             shown << (block.textList() ? block.textList()->itemText(block) : QString());
         QCOMPARE(shown, labels);
         QVERIFY(!read->toPlainText().contains(QLatin1Char('\t')));
+        QCOMPARE(RtfLoss::stored(*read) & RtfLoss::Lists, 0u);
     }
 }
 
@@ -878,7 +893,7 @@ void TestRtfReader::styles()
                          + QString::number(format.fontPointSize()) + " align"
                          + QString::number(int(block.blockFormat().alignment() & Qt::AlignHorizontal_Mask));
     QTEST(look, "look");
-    QCOMPARE(RtfLoss::stored(*document), unsigned(RtfLoss::Styles));
+    QCOMPARE(RtfLoss::stored(*document), unsigned(RtfLoss::None));
 }
 
 // Each level of a table inside a table doubles Qt's layout: a few bytes
