@@ -3,6 +3,7 @@
 // here), only for the schemes that cannot run anything; pasted pictures
 // kept so that a save writes them and a load brings them back; the keys of
 // lists and page breaks.
+#include "documents/CommentMarks.h"
 #include "documents/DocumentContextMenu.h"
 #include "documents/DocumentFile.h"
 #include "documents/InsertContent.h"
@@ -23,6 +24,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextList>
+#include <QToolTip>
 
 namespace {
 
@@ -62,6 +64,7 @@ private Q_SLOTS:
     void pastedPicturesAreSaved();
     void pictureCopiedWithinTheDocumentKeepsItsBytes();
     void hiddenTextIsNotPrinted();
+    void commentsAreMarkedNotChanged();
     void copyOffersRtfOfTheSelection();
     void pastePrefersRtf_data();
     void pastePrefersRtf();
@@ -394,6 +397,45 @@ void TestRichEdit::pictureCopiedWithinTheDocumentKeepsItsBytes()
     QCOMPARE(RtfTest::pictures(*m_editor->document()),
              QStringList({"\\wmetafile8 96x48 5 box", "\\wmetafile8 96x48 5 box"}));
     QVERIFY(DocumentFile::lossesOnSave(*m_editor->document()).isEmpty());
+}
+
+// A comment of the file shows as a pale background over the text it is on,
+// its text the tooltip there; the document stays as it was, and the mark
+// follows the text it is on when typing moves it, and goes with it.
+void TestRichEdit::commentsAreMarkedNotChanged()
+{
+    RtfFile::load(QByteArray("{\\rtf1 P\\u345?ed {\\*\\atrfstart 1}slovem{\\*\\atrfend 1}{\\*\\atnauthor Eva}\\chatn"
+                             "{\\*\\annotation{\\*\\atnref 1} Opravit.} po}"),
+                  *m_editor->document());
+    m_editor->document()->setModified(false);
+    CommentMarks marks(*m_editor);
+    const QByteArray saved = RtfFile::save(*m_editor->document());
+    const auto markedText = [this] {
+        const QList<QTextEdit::ExtraSelection> selections = m_editor->extraSelections();
+        return selections.size() == 1 ? selections.first().cursor.selectedText().remove(QChar(0x2060)) : QString();
+    };
+    QTRY_COMPARE(markedText(), QStringLiteral("slovem"));
+    QVERIFY(m_editor->extraSelections().first().format.background().style() != Qt::NoBrush);
+    QVERIFY(!m_editor->document()->isModified());
+    QVERIFY(!m_editor->document()->isUndoAvailable());
+    QCOMPARE(RtfFile::save(*m_editor->document()), saved);
+
+    QTextCursor start(m_editor->document());
+    start.insertText(QStringLiteral("Ještě "));
+    QCOMPARE(markedText(), QStringLiteral("slovem"));
+    const QTextCursor word = m_editor->document()->find(QStringLiteral("slovem"));
+    QTextCursor middle(m_editor->document());
+    middle.setPosition(word.selectionStart() + 3);
+    const QPoint at = m_editor->cursorRect(middle).center();
+    QHelpEvent help(QEvent::ToolTip, at, m_editor->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(m_editor->viewport(), &help);
+    QTRY_COMPARE(QToolTip::text(), QStringLiteral("Komentář (Eva): Opravit."));
+
+    // Deleting the comment's text with its marks deletes the comment.
+    QTextCursor all(m_editor->document());
+    all.select(QTextCursor::Document);
+    all.insertText(QStringLiteral("nic"));
+    QTRY_VERIFY(m_editor->extraSelections().isEmpty());
 }
 
 // What printing lays out: the document without its hidden runs, wherever

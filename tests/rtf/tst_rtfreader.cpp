@@ -2,6 +2,7 @@
 // of real-world RTF, and the malformed input it must survive.
 #include "RtfTestSupport.h"
 
+#include "rtf/RtfComments.h"
 #include "rtf/RtfDocumentBuilder.h"
 #include "rtf/RtfFile.h"
 #include "rtf/RtfFormat.h"
@@ -86,6 +87,8 @@ private Q_SLOTS:
     void deepNesting();
     void styles_data();
     void styles();
+    void comments_data();
+    void comments();
     void hostileNesting_data();
     void hostileNesting();
     void readsBackAsRead_data();
@@ -894,6 +897,41 @@ void TestRtfReader::styles()
                          + QString::number(int(block.blockFormat().alignment() & Qt::AlignHorizontal_Mask));
     QTEST(look, "look");
     QCOMPARE(RtfLoss::stored(*document), unsigned(RtfLoss::None));
+}
+
+// Comments kept as the file's groups are found again for showing: the
+// text each one comments on, its author and its text.
+void TestRtfReader::comments_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QStringList>("comments"); // commented text | author | text
+
+    QTest::newRow("range, initials, author, date and text, as Word writes them")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg1250 P\\'f8ed {\\*\\atrfstart 7}dv\\'ec slova{\\*\\atrfend 7} po"
+                      "{\\*\\atnid JN}{\\*\\atnauthor Jan Nov\\'e1k}\\chatn{\\*\\annotation{\\*\\atnref 7}{\\*\\atndate 123}"
+                      "\\pard\\plain Zkontrolovat \\'e8\\'edslo.}.}")
+        << QStringList{"dvě slova | Jan Novák | Zkontrolovat číslo."};
+    QTest::newRow("two comments, one on a point: the word before its mark")
+        << QByteArray("{\\rtf1 {\\*\\atrfstart 1}a{\\*\\atrfend 1}{\\*\\atnid X}\\chatn{\\*\\annotation{\\*\\atnref 1} one}"
+                      " slovo{\\*\\atnauthor Eva}\\chatn{\\*\\annotation \\u269? two} konec}")
+        << QStringList{"a | X | one", "slovo | Eva | č two"};
+    QTest::newRow("no comments") << QByteArray("{\\rtf1 a{\\*\\bkmkstart m}b}") << QStringList{};
+}
+
+void TestRtfReader::comments()
+{
+    QFETCH(QByteArray, rtf);
+    const QTextDocument *document = load(rtf, this);
+    const QString before = RtfFile::save(*document);
+    QStringList found;
+    for (const RtfComments::Comment &comment : RtfComments::find(*document)) {
+        QTextCursor range(const_cast<QTextDocument *>(document));
+        range.setPosition(comment.start);
+        range.setPosition(comment.end, QTextCursor::KeepAnchor);
+        found << range.selectedText().remove(QChar(RtfFormat::KeptGroupChar)) + " | " + comment.author + " | " + comment.text;
+    }
+    QTEST(found, "comments");
+    QCOMPARE(RtfFile::save(*document), before);
 }
 
 // Each level of a table inside a table doubles Qt's layout: a few bytes
