@@ -213,6 +213,7 @@ constexpr Named kTable[] = {
     {"headery", {Action::PageSetting, 0, 0, 0, 31680}},
     {"footery", {Action::PageSetting, 0, 0, 0, 31680}},
     {"titlepg", {Action::PageSetting, 0, 0, 0, 0}}, // the first page's own header and footer
+    {"sectd", {Action::PageSetting, 1, 0, 0, 0}}, // 1: kept for later sections only
     {"facingp", {Action::PageSetting, 0, 0, 0, 0}}, // left and right pages' own ones
     {"sbkpage", ignored(PageBreaks)},
     {"revised", revision()},
@@ -441,7 +442,7 @@ constexpr Named kTable[] = {
     {"nestrow", simple(Action::Row, 2)},
     {"page", simple(Action::PageBreak)},
     {"column", simple(Action::KeptWord)},
-    {"sect", lost(simple(Action::Paragraph, 1), PageSetup)}, // 1: a section ends
+    {"sect", simple(Action::Paragraph, 1)}, // 1: a section ends
     {"\n", simple(Action::Paragraph)},
     {"\r", simple(Action::Paragraph)},
     {"u", {Action::Unicode, 0, 0, -32768, 65535}},

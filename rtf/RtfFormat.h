@@ -171,6 +171,11 @@ constexpr char StyleFormatsProperty[] = "skriboloRtfStyleFormats";
 constexpr int ParagraphStyleProperty = QTextFormat::UserProperty + 0x526B;
 constexpr int CharacterStyleProperty = QTextFormat::UserProperty + 0x526C;
 
+// QTextBlockFormat user property of the first paragraph of a section after
+// the first: the words and groups that set the section up (its page, its
+// own headers and footers), as the file had them after \sect (QByteArray).
+constexpr int SectionStartProperty = QTextFormat::UserProperty + 0x526D;
+
 // Groups with a place in the text (a footnote, a bookmark's end, an unknown
 // destination) ride on an invisible character of their own, carrying the
 // group's bytes in KeptGroupProperty. Deleting that character drops them.

@@ -449,8 +449,10 @@ void RtfReader::handleControl(QByteArrayView name, bool hasParam, int param)
             if (!(empty && (m_breakEndedParagraph || entry->argument == 1)))
                 endParagraph();
             m_breakEndedParagraph = false;
-            if (entry->argument == 1)
+            if (entry->argument == 1) {
                 m_sectionEnded = true;
+                m_sections.sectionEnded();
+            }
         }
         break;
     case Action::Keep:
@@ -490,8 +492,13 @@ void RtfReader::handleControl(QByteArrayView name, bool hasParam, int param)
         m_tokenizer.skipBytes(value);
         break;
     case Action::PageSetting:
-        // Each once, as the document or its first section states it.
-        if (group.destination == Destination::Text && !m_pageSetupWords.contains(name.toByteArray())) {
+        // A later section's go with its first paragraph; the others each
+        // once, as the document or its first section states them (\sectd
+        // there resets nothing stated before).
+        if (group.destination == Destination::Text && m_sections.collects()) {
+            m_sections.addWord(name, hasParam, value);
+        } else if (group.destination == Destination::Text && entry->argument == 0
+                   && !m_pageSetupWords.contains(name.toByteArray())) {
             m_pageSetupWords.append(name.toByteArray());
             m_pageSetup += '\\' + name.toByteArray();
             if (hasParam)
@@ -754,7 +761,10 @@ void RtfReader::keepGroup(QByteArrayView name, RtfControl::KeepPlace place, unsi
     flushRun();
     flushDeleted();
     if (place == RtfControl::Section && m_sectionEnded) {
-        m_losses |= loss; // a later section's: there is only one to write
+        if (m_sections.collects())
+            m_sections.addGroup(bytes);
+        else
+            m_losses |= loss; // amid a later section's text: nowhere to put it
         return;
     }
     if (place == RtfControl::Header) {
@@ -979,6 +989,7 @@ void RtfReader::endParagraph()
     m_pageBreakNext = false;
     const int list = m_lists.listOf(para, m_builder, m_losses);
     m_builder.endParagraph(blockFormat(para), charFormat(group.chars), para.depth(), list);
+    m_sections.paragraphEnded();
     m_paragraphEmpty = true;
 }
 
@@ -1009,5 +1020,5 @@ const QTextCharFormat &RtfReader::charFormat(const CharState &chars)
 
 const QTextBlockFormat &RtfReader::blockFormat(const ParaState &para)
 {
-    return m_formats.blockFormat(para, m_keptGroups, m_styles);
+    return m_sections.carry(m_formats.blockFormat(para, m_keptGroups, m_styles));
 }

@@ -19,6 +19,7 @@
 #include "rtf/RtfReaderState.h"
 #include "rtf/RtfShapeReader.h"
 #include "rtf/RtfStateFormats.h"
+#include "rtf/RtfSectionReader.h"
 #include "rtf/RtfStyleReader.h"
 #include "rtf/RtfTableReader.h"
 #include "rtf/RtfTextDecoder.h"
@@ -126,6 +127,7 @@ private:
 
     bool m_textStarted = false; // the first paragraph has begun
     bool m_sectionEnded = false;
+    RtfSectionReader m_sections;
     int m_noteMarks = 0;
 
     QString m_run;

@@ -301,6 +301,15 @@ constexpr BorderWord kBorders[] = {
 
 constexpr const char *kParagraphEnd = "\\par\r\n";
 
+// The end of the paragraph before a block that starts a later section.
+QByteArray sectionEnd(const QTextBlock &block)
+{
+    const QTextBlockFormat format = block.blockFormat();
+    if (!format.hasProperty(RtfFormat::SectionStartProperty))
+        return {};
+    return "\\sect" + format.property(RtfFormat::SectionStartProperty).toByteArray() + "\r\n";
+}
+
 // An empty paragraph Qt keeps before a table that opens a document or a cell.
 bool onlyOpensTable(const QTextBlock &block, const QTextFrame::iterator &it)
 {
@@ -766,7 +775,16 @@ void Writer::writeFrame(QTextFrame::iterator it, const QTextFrame::iterator &end
             // A block that goes on with the paragraph before it is written into it.
             const bool goesOn = next != end && !next.currentFrame()
                                 && RtfFormat::continuesParagraph(next.currentBlock());
-            writeBlock(it.currentBlock(), depth, goesOn ? "" : next == end ? lastEnd : kParagraphEnd,
+            // One that starts a section ends the paragraph before it with the
+            // section's end and what sets the next one up.
+            const QByteArray section = depth == 0 && next != end && !next.currentFrame()
+                                           ? sectionEnd(next.currentBlock())
+                                           : QByteArray();
+            writeBlock(it.currentBlock(), depth,
+                       goesOn                ? ""
+                       : !section.isEmpty() ? section.constData()
+                       : next == end         ? lastEnd
+                                             : kParagraphEnd,
                        !first && RtfFormat::continuesParagraph(it.currentBlock()));
         }
         it = next;

@@ -70,6 +70,7 @@ const QList<Fixture> &fixtures()
         {"hidden.fodt", "hidden"},
         {"deletion.fodt", "[deletion>"},
         {"styles.fodt", "Standard cs Zvýraznění"},
+        {"sections.rtf", "\"Titulni strana druheho\""},
     };
     return all;
 }

@@ -360,9 +360,10 @@ void TestRtfReader::losses_data()
         << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset238{\\*\\panose 0}{\\*\\falt X}Arial;}}{\\colortbl;\\red1\\green2\\blue3;}"
                       "{\\*\\generator g;}\\pard\\qc\\f0\\fs20\\cf1\\b\\i\\ul\\strike\\v0 a\\ul0\\uldb0 b\\tab\\line c\\par}")
         << unsigned(None);
-    QTest::newRow("header, footer and note kept, a later section's header not")
-        << QByteArray("{\\rtf1{\\header h}{\\footerf f}a{\\footnote n}\\sect{\\header h2}b}")
-        << unsigned(HeadersFooters | PageSetup);
+    QTest::newRow("headers, footers and notes kept, a later section's too")
+        << QByteArray("{\\rtf1{\\header h}{\\footerf f}a{\\footnote n}\\sect{\\header h2}b}") << unsigned(None);
+    QTest::newRow("a header amid a later section's text")
+        << QByteArray("{\\rtf1 a\\sect b\\par c{\\header h2}d}") << unsigned(HeadersFooters);
     QTest::newRow("unknown destinations kept, but not one amid its group or unclosed")
         << QByteArray("{\\rtf1{\\*\\neznamy x}a{\\*\\jiny y}}") << unsigned(None);
     QTest::newRow("unknown destination amid its group")
@@ -396,9 +397,9 @@ void TestRtfReader::losses_data()
     QTest::newRow("hidden text, raised text, page number, a picture in its shape group")
         << QByteArray("{\\rtf1 a{\\v b}{\\up4 c}\\chpgn{\\*\\shppict{\\pict\\pngblip 00}}{\\nonshppict{\\pict\\wmetafile8 00}}}")
         << unsigned(None);
-    QTest::newRow("page setup and tab leaders kept, but not a second section's")
-        << QByteArray("{\\rtf1\\paperw11906\\margl1134\\pard\\li720\\sa200\\tldot\\tx800 a\\sect b}")
-        << unsigned(PageSetup);
+    QTest::newRow("page setup and tab leaders kept, a second section's too")
+        << QByteArray("{\\rtf1\\paperw11906\\margl1134\\pard\\li720\\sa200\\tldot\\tx800 a\\sect\\sectd\\lndscpsxn b}")
+        << unsigned(None);
     QTest::newRow("underlines Qt has not, languages and frames are kept")
         << QByteArray("{\\rtf1\\uldb\\lang1031 a\\pard\\absw900\\posx10 b}") << unsigned(None);
     QTest::newRow("document information and stylesheet kept")

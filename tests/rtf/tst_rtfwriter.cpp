@@ -552,6 +552,11 @@ void TestRtfWriter::keptGroups_data()
         << QByteArray("{\\rtf1{\\stylesheet{\\s1\\qc\\keep\\li720 Odsazen\\'fd;}{\\*\\cs10\\i\\ul\\b Zd;}}"
                       "\\pard\\plain\\s1\\ql\\keep0\\li0 x{\\cs10\\i0\\ulnone y}\\par}")
         << QByteArrayList{"\\pard\\s1\\ql\\li0\\keep0\\plain", " x", "\\plain\\cs10", "\\b\\i0\\ulnone", " y\\par"};
+    QTest::newRow("later sections: their setup, headers and footers where they begin")
+        << QByteArray("{\\rtf1{\\header h1}a\\par\\sect\\sectd\\lndscpsxn\\titlepg{\\headerf f2}{\\header h2}\\pard b\\par c"
+                      "\\sect\\sectd\\sect{\\footer z4}\\pard d}")
+        << QByteArrayList{"{\\header h1}\\pard", " a\\sect\\sectd\\lndscpsxn\\titlepg{\\headerf f2}{\\header h2}\r\n",
+                          " b\\par", " c\\sect{\\footer z4}\r\n", " d\\par"};
     QTest::newRow("drawing that is no picture, and a group of them")
         << QByteArray("{\\rtf1 a{\\shp{\\*\\shpinst\\shpleft0\\shpright900{\\sp{\\sn shapeType}{\\sv 202}}"
                       "{\\shptxt r\\'e1m}}}b{\\*\\shpgrp{\\shp{\\*\\shpinst}}}c}")
