@@ -215,7 +215,12 @@ constexpr Named kTable[] = {
     {"titlepg", {Action::PageSetting, 0, 0, 0, 0}}, // the first page's own header and footer
     {"sectd", {Action::PageSetting, 1, 0, 0, 0}}, // 1: kept for later sections only
     {"facingp", {Action::PageSetting, 0, 0, 0, 0}}, // left and right pages' own ones
-    {"sbkpage", ignored(PageBreaks)},
+    // How a later section begins: kept with it.
+    {"sbknone", {Action::PageSetting, 1, 0, 0, 0}},
+    {"sbkcol", {Action::PageSetting, 1, 0, 0, 0}},
+    {"sbkpage", {Action::PageSetting, 1, 0, 0, 0}},
+    {"sbkeven", {Action::PageSetting, 1, 0, 0, 0}},
+    {"sbkodd", {Action::PageSetting, 1, 0, 0, 0}},
     {"revised", revision()},
     {"revauth", revision()},
     {"revauthdel", revision()},
