@@ -372,6 +372,8 @@ void RtfReader::handleControl(QByteArrayView name, bool hasParam, int param)
     if ((where == Destination::FieldInstruction || inShape) && RtfControl::changesOutsideGroup(entry->action)
         && !(inShape && entry->action == Action::Picture))
         return;
+    if (entry->action == Action::ParagraphDefault && where == Destination::Text)
+        m_styles.leaveParagraphStyle(state());
     if (handleDestination(*entry) || RtfReading::setProperty(state(), *entry, value)) {
         if (entry->action == Action::UnderlineStyle) {
             // An underline Qt draws as another goes back as the file's word.

@@ -4,6 +4,8 @@
 #include "rtf/RtfKeptGroups.h"
 
 #include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QVariantMap>
 
@@ -72,14 +74,24 @@ void RtfStyleReader::closeEntry(const GroupState &entry)
     m_paragraphStyles.insert(std::max(entry.para.style, 0), style);
 }
 
-void RtfStyleReader::applyParagraphStyle(GroupState &group, int number) const
+void RtfStyleReader::applyParagraphStyle(GroupState &group, int number)
 {
     group.para.style = number;
     const auto style = m_paragraphStyles.constFind(number);
     if (style == m_paragraphStyles.constEnd())
         return;
     fillIn(group.para, style->para);
+    m_unstyled = group.chars;
     fillIn(group.chars, style->chars);
+    m_styled = group.chars;
+    m_styledValid = true;
+}
+
+void RtfStyleReader::leaveParagraphStyle(GroupState &group)
+{
+    if (m_styledValid && group.chars == m_styled)
+        group.chars = m_unstyled;
+    m_styledValid = false;
 }
 
 void RtfStyleReader::applyCharacterStyle(CharState &chars, int number) const
@@ -128,4 +140,25 @@ void RtfStyleReader::store(QTextDocument &document,
     for (auto it = m_characterStyles.cbegin(); it != m_characterStyles.cend(); ++it)
         formats.insert(QStringLiteral("cs%1").arg(it.key()), QVariant::fromValue(QTextFormat(charFormat(*it))));
     document.setProperty(RtfFormat::StyleFormatsProperty, formats);
+}
+
+void RtfStyleReader::forgetStyles(QTextDocument &document)
+{
+    QTextCursor cursor(&document);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (QTextBlockFormat format = block.blockFormat(); format.hasProperty(RtfFormat::ParagraphStyleProperty)) {
+            format.clearProperty(RtfFormat::ParagraphStyleProperty);
+            QTextCursor(block).setBlockFormat(format);
+        }
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            QTextCharFormat format = fragment.charFormat();
+            if (!format.hasProperty(RtfFormat::CharacterStyleProperty))
+                continue;
+            format.clearProperty(RtfFormat::CharacterStyleProperty);
+            cursor.setPosition(fragment.position());
+            cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+            cursor.setCharFormat(format);
+        }
+    }
 }

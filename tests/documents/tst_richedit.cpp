@@ -10,6 +10,7 @@
 #include "documents/HiddenText.h"
 #include "documents/RichEdit.h"
 #include "rtf/RtfFile.h"
+#include "rtf/RtfFormat.h"
 #include "rtf/RtfTestSupport.h"
 #include "support/ModalAnswer.h"
 #include "support/TestFiles.h"
@@ -483,6 +484,10 @@ void TestRichEdit::pastePrefersRtf_data()
                                    << "<p>jen <b>HTML</b></p>" << QStringLiteral("A{b|tučně} a {iu|další}Z");
     QTest::newRow("paragraphs") << QByteArray("{\\rtf1 jedna\\par\\pard\\qc dva\\par}") << QString()
                                 << QStringLiteral("Ajedna\n<c>dvaZ");
+    // Their numbers would name other styles of the document's stylesheet.
+    QTest::newRow("styled text keeps its look, not its styles")
+        << QByteArray("{\\rtf1{\\stylesheet{\\s1\\b Nadpis;}{\\*\\cs2\\i Zd;}}\\pard\\s1 N\\par\\pard x{\\cs2 y}\\par}")
+        << QString() << QStringLiteral("A{b|N}\nx{i|y}Z");
     QTest::newRow("no RTF under the name: HTML") << QByteArray("nic") << "<p><i>HTML</i></p>"
                                                  << QStringLiteral("A{i|HTML}Z");
 }
@@ -503,6 +508,11 @@ void TestRichEdit::pastePrefersRtf()
     QApplication::clipboard()->setMimeData(mime);
     m_editor->paste();
     QCOMPARE(RtfTest::markup(*m_editor->document()), expected);
+    for (QTextBlock block = m_editor->document()->begin(); block.isValid(); block = block.next()) {
+        QVERIFY(!block.blockFormat().hasProperty(RtfFormat::ParagraphStyleProperty));
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            QVERIFY(!it.fragment().charFormat().hasProperty(RtfFormat::CharacterStyleProperty));
+    }
     // One step: one undo takes the whole paste away.
     m_editor->undo();
     QCOMPARE(m_editor->toPlainText(), QStringLiteral("AZ"));

@@ -884,6 +884,10 @@ void TestRtfReader::styles_data()
         << sheet + "\\pard\\plain\\s3\\outlinelevel2 x\\par}" << 3 << "- 10 align1";
     QTest::newRow("body text level") << sheet + "\\pard\\outlinelevel9 x\\par}" << 0 << "- 12 align1";
     QTest::newRow("unknown style") << sheet + "\\pard\\plain\\s9 x\\par}" << 0 << "- 12 align1";
+    QTest::newRow("the next paragraph leaves its style behind")
+        << sheet + "\\pard\\plain\\s1 y\\par\\pard x\\par}" << 0 << "- 12 align1";
+    QTest::newRow("what the text stated after its style stays")
+        << sheet + "\\pard\\plain\\s1 y\\i\\par\\pard x\\par}" << 0 << "b 16 align1";
 }
 
 void TestRtfReader::styles()
