@@ -20,6 +20,19 @@ CommentMarks::CommentMarks(QTextEdit &editor) : QObject(&editor), m_editor(edito
     connect(&m_again, &QTimer::timeout, this, [this] { ErrorReport::guard([this] { mark(); }); });
     // The editor's signal: loading replaces the document.
     connect(&editor, &QTextEdit::textChanged, this, [this] { ErrorReport::guard([this] { follow(); }); });
+    // The caret brought into a comment's text shows it too, for the keyboard.
+    connect(&editor, &QTextEdit::cursorPositionChanged, this, [this] {
+        ErrorReport::guard([this] {
+            const RtfComments::Comment *comment = m_editor.textCursor().hasSelection()
+                                                      ? nullptr
+                                                      : commentAt(m_editor.textCursor().position());
+            if (comment && comment != m_caretComment && m_editor.hasFocus()) {
+                const QPoint at = m_editor.cursorRect().bottomLeft();
+                QToolTip::showText(m_editor.viewport()->mapToGlobal(at), toolTipOf(*comment), m_editor.viewport());
+            }
+            m_caretComment = comment;
+        });
+    });
     editor.viewport()->installEventFilter(this);
     follow();
 }
@@ -45,6 +58,7 @@ void CommentMarks::follow()
 
 void CommentMarks::mark()
 {
+    m_caretComment = nullptr;
     m_comments.clear();
     m_ranges.clear();
     if (m_document)

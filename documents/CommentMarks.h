@@ -1,6 +1,7 @@
 // The comments a document kept from its file, shown in the editor: the text
 // each one comments on with a pale background, and what the comment says
-// (and who wrote it) as the tooltip over that text. The marks are the
+// (and who wrote it) as the tooltip over that text, and at the caret when it
+// enters that text. The marks are the
 // editor's extra selections: they never enter the document, so they are
 // not saved, do not mark it changed and have no part in its undo history.
 // Their cursors follow the edits; the comments are found again only when
@@ -44,4 +45,5 @@ private:
     QTimer m_again;
     QList<RtfComments::Comment> m_comments;
     QList<QTextCursor> m_ranges; // each comment's text, following the edits
+    const RtfComments::Comment *m_caretComment = nullptr; // the one the caret is in
 };

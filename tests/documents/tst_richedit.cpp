@@ -425,6 +425,21 @@ void TestRichEdit::commentsAreMarkedNotChanged()
     start.insertText(QStringLiteral("Ještě "));
     QCOMPARE(markedText(), QStringLiteral("slovem"));
     const QTextCursor word = m_editor->document()->find(QStringLiteral("slovem"));
+
+    // The caret brought in by the keyboard shows it, as the pointer does.
+    m_editor->activateWindow();
+    m_editor->setFocus();
+    QTRY_VERIFY(m_editor->hasFocus());
+    QTextCursor caret(m_editor->document());
+    caret.setPosition(word.selectionStart() - 1);
+    m_editor->setTextCursor(caret);
+    QVERIFY(QToolTip::text().isEmpty());
+    QTest::keyClick(m_editor.get(), Qt::Key_Right);
+    QTest::keyClick(m_editor.get(), Qt::Key_Right);
+    QTRY_COMPARE(QToolTip::text(), QStringLiteral("Komentář (Eva): Opravit."));
+    QToolTip::hideText();
+    QTRY_VERIFY(QToolTip::text().isEmpty());
+
     QTextCursor middle(m_editor->document());
     middle.setPosition(word.selectionStart() + 3);
     const QPoint at = m_editor->cursorRect(middle).center();
