@@ -750,12 +750,11 @@ void RtfReader::keepGroup(QByteArrayView name, RtfControl::KeepPlace place, unsi
     closeGroup();
     if (!inText || m_stack.empty() || state().destination != Destination::Text || state().suppressed)
         return;
-    const QByteArrayView group = m_tokenizer.data().sliced(start, m_tokenizer.position() - start);
-    if (!RtfKeptGroups::isKeepable(group, name, closed, opensGroup)) {
+    QByteArray bytes = RtfKeptGroups::escapeEightBit(m_tokenizer.data().sliced(start, m_tokenizer.position() - start));
+    if (!RtfKeptGroups::isKeepable(bytes, name, closed, opensGroup)) {
         m_losses |= loss;
         return;
     }
-    QByteArray bytes = group.toByteArray();
     if (unicodeSkip != 1)
         bytes = "{\\uc" + QByteArray::number(unicodeSkip) + bytes + '}';
 

@@ -117,9 +117,10 @@ int RtfStyleReader::headingOf(const ParaState &para) const
 bool RtfStyleReader::keepStylesheet(QByteArrayView group, int unicodeSkip)
 {
     // A second stylesheet would give the style numbers other meanings.
-    if (!m_stylesheet.isEmpty() || !RtfKeptGroups::isKeepable(group, "stylesheet", true, true))
+    const QByteArray bytes = RtfKeptGroups::escapeEightBit(group);
+    if (!m_stylesheet.isEmpty() || !RtfKeptGroups::isKeepable(bytes, "stylesheet", true, true))
         return false;
-    m_stylesheet = group.toByteArray();
+    m_stylesheet = bytes;
     // Names by \u are followed by as many fallback bytes as the file said;
     // ours says one.
     if (unicodeSkip != 1)

@@ -71,6 +71,7 @@ const QList<Fixture> &fixtures()
         {"deletion.fodt", "[deletion>"},
         {"styles.fodt", "Standard cs Zvýraznění"},
         {"sections.rtf", "\"Titulni strana druheho\""},
+        {"comment.fodt", "Tady opravit"},
     };
     return all;
 }

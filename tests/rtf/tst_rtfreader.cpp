@@ -404,9 +404,9 @@ void TestRtfReader::losses_data()
         << QByteArray("{\\rtf1\\uldb\\lang1031 a\\pard\\absw900\\posx10 b}") << unsigned(None);
     QTest::newRow("document information and stylesheet kept")
         << QByteArray("{\\rtf1{\\info{\\title T}}{\\stylesheet{\\s0 Normal;}}\\s0 a}") << unsigned(None);
-    // Bytes beyond ASCII would mean something else under another code page.
-    QTest::newRow("stylesheet with an 8-bit name")
-        << QByteArray("{\\rtf1{\\stylesheet{\\s0 Norm\xe1l;}}\\s0 a}") << unsigned(Styles);
+    // A control byte would not read back as the same.
+    QTest::newRow("stylesheet with a control byte in a name")
+        << QByteArray("{\\rtf1{\\stylesheet{\\s0 Norm\x01l;}}\\s0 a}") << unsigned(Styles);
     QTest::newRow("second stylesheet, whose numbers would mean other styles")
         << QByteArray("{\\rtf1{\\stylesheet{\\s0 Normal;}}{\\stylesheet{\\s0 Jiný;}} a}") << unsigned(Styles);
     QTest::newRow("stylesheet that is not a group of its own")

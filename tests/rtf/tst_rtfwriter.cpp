@@ -552,6 +552,12 @@ void TestRtfWriter::keptGroups_data()
         << QByteArray("{\\rtf1{\\stylesheet{\\s1\\qc\\keep\\li720 Odsazen\\'fd;}{\\*\\cs10\\i\\ul\\b Zd;}}"
                       "\\pard\\plain\\s1\\ql\\keep0\\li0 x{\\cs10\\i0\\ulnone y}\\par}")
         << QByteArrayList{"\\pard\\s1\\ql\\li0\\keep0\\plain", " x", "\\plain\\cs10", "\\b\\i0\\ulnone", " y\\par"};
+    // As LibreOffice writes a comment's author: in the code page's bytes.
+    QTest::newRow("8-bit text of kept groups and the stylesheet, escaped")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg1250{\\stylesheet{\\s0 Norm\xe1ln\xed;}}\\pard\\s0 a"
+                      "{\\*\\atnauthor Jan Nov\xe1k}\\chatn{\\*\\annotation \xe8\xedslo}}")
+        << QByteArrayList{"\\ansicpg1250", "{\\stylesheet{\\s0 Norm\\'e1ln\\'ed;}}", " a", "{\\*\\atnauthor Jan Nov\\'e1k}",
+                          "{\\*\\annotation \\'e8\\'edslo}"};
     QTest::newRow("later sections: their setup, headers and footers where they begin")
         << QByteArray("{\\rtf1{\\header h1}a\\par\\sect\\sectd\\lndscpsxn\\titlepg{\\headerf f2}{\\header h2}\\pard b\\par c"
                       "\\sect\\sectd\\sect{\\footer z4}\\pard d}")
