@@ -163,9 +163,9 @@ constexpr int OutlineLevelProperty = QTextFormat::UserProperty + 0x526A;
 // names: a paragraph's \s (int, in its block format) and a run's \cs (int,
 // in its char format). StyleFormatsProperty (QVariantMap) holds what each
 // style gives: "s<n>" a paragraph style's QTextBlockFormat, "cs<n>" a
-// character style's QTextCharFormat. A reader applies a style where the
-// text states nothing, so the writer states what the text has where its
-// style would give something else.
+// character style's QTextCharFormat. Readers apply no style's formatting by
+// themselves, so the writer states a styled paragraph's and run's whole
+// formatting, and turns off what the style gives and the text has not.
 constexpr char StylesheetProperty[] = "skriboloRtfStylesheet";
 constexpr char StyleFormatsProperty[] = "skriboloRtfStyleFormats";
 constexpr int ParagraphStyleProperty = QTextFormat::UserProperty + 0x526B;

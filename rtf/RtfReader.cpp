@@ -127,6 +127,8 @@ void RtfReader::run()
     // A field whose result shows nothing has nothing to carry it.
     if (m_keptGroups.hasUnshownField())
         m_losses |= RtfLoss::Fields;
+    if (m_sections.headersUnplaced())
+        m_losses |= RtfLoss::HeadersFooters;
     m_lastPara.pageBreakBefore |= m_pageBreakNext;
     const int list = m_lists.listOf(m_lastPara, m_builder, m_losses);
     m_builder.finish(blockFormat(m_lastPara), list);

@@ -24,6 +24,9 @@ public:
     const QTextBlockFormat &carry(const QTextBlockFormat &format);
     // That paragraph has ended: the next ones are the section's own.
     void paragraphEnded();
+    // The file ends: whether a section no paragraph followed had headers or
+    // footers, which then have nothing to carry them.
+    bool headersUnplaced() const { return m_collecting && m_words.contains('{'); }
 
 private:
     QByteArray m_words;

@@ -4,7 +4,8 @@
 // open that RTF and save it, and LibreOffice reads both files back to flat
 // XML, which is compared as LibreOffice shows it: text, character and
 // paragraph formatting, lists, tables, pictures, links, headers, footers,
-// notes and tracked changes. A missing LibreOffice fails the suite.
+// notes and tracked changes, and the named styles paragraphs and runs are
+// in. A missing LibreOffice fails the suite.
 #include "documents/Formatting.h"
 #include "documents/InsertContent.h"
 #include "documents/ListEditing.h"

@@ -362,6 +362,10 @@ void TestRtfReader::losses_data()
         << unsigned(None);
     QTest::newRow("headers, footers and notes kept, a later section's too")
         << QByteArray("{\\rtf1{\\header h}{\\footerf f}a{\\footnote n}\\sect{\\header h2}b}") << unsigned(None);
+    QTest::newRow("a header of a section no paragraph follows")
+        << QByteArray("{\\rtf1 a\\sect{\\header h2}}") << unsigned(HeadersFooters);
+    QTest::newRow("a section the file ends with, set up but empty")
+        << QByteArray("{\\rtf1 a\\sect\\sectd\\lndscpsxn}") << unsigned(None);
     QTest::newRow("a header amid a later section's text")
         << QByteArray("{\\rtf1 a\\sect b\\par c{\\header h2}d}") << unsigned(HeadersFooters);
     QTest::newRow("unknown destinations kept, but not one amid its group or unclosed")
