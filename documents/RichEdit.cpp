@@ -8,6 +8,7 @@
 #include "rtf/RtfFormat.h"
 #include "rtf/RtfPicture.h"
 #include "rtf/RtfReader.h"
+#include "rtf/RtfStyleReader.h"
 
 #include <QDesktopServices>
 #include <QHash>
@@ -106,6 +107,7 @@ bool RichEdit::insertRtf(const QMimeData &source)
     QTextDocument pasted;
     pasted.setDefaultFont(document()->defaultFont());
     RtfReader::read(rtf, pasted);
+    RtfStyleReader::forgetStyles(pasted);
     // The paragraph mark that ends the last paragraph of the data is not
     // one more paragraph: a word copied pastes as that word.
     QTextCursor all(&pasted);

@@ -11,6 +11,7 @@
 #include "documents/FindReplaceDialog.h"
 #include "documents/PasswordDialog.h"
 #include "documents/LayoutAhead.h"
+#include "documents/CommentMarks.h"
 #include "documents/SpellUnderline.h"
 #include "documents/RichEdit.h"
 #include "documents/TextSearch.h"
@@ -135,6 +136,7 @@ TfrmDite::TfrmDite(TfrmHlavni &hlavni, QWidget *parent)
 
     buildMenus();
     m_pravopis = new SpellUnderline(*m_reRichEdit1, m_hlavni.pravopis(), *m_sbLista);
+    new CommentMarks(*m_reRichEdit1);
     new DocumentZoom(*m_reRichEdit1, *m_sbLista);
     // The desktop's other redo key too, and on only while there is a step to redo.
     QAction *znovu = requiredChild<QAction>(*this, "itemZnovu1");

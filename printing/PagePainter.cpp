@@ -125,6 +125,35 @@ struct PagePainter::Kept
     QList<Field> fields;
 };
 
+struct PagePainter::Section
+{
+    std::array<std::unique_ptr<Kept>, PartCount> parts;
+    bool titlePage = false;
+    int block = 0;     // its first paragraph, a block number of the copy printed
+    int firstPage = 1; // from 1
+};
+
+// The headers or footers among a section's groups, laid out; the tallest one's height.
+qreal PagePainter::readSection(Section &section, const QTextDocument &document, QByteArrayView groups, bool header)
+{
+    qreal height = 0;
+    for (const QByteArray &group : KeptText::split(groups)) {
+        const QByteArray word = KeptText::destination(group);
+        const auto found = std::find_if(std::begin(partWords), std::end(partWords),
+                                        [&word](const char *w) { return word == w; });
+        if (found == std::end(partWords) || (found - partWords < Footer) != header
+            || section.parts[size_t(found - partWords)])
+            continue;
+        auto kept = std::make_unique<Kept>();
+        kept->document = KeptText::read(document, group);
+        prepare(*kept->document, m_device, m_width);
+        kept->fields = fieldsOf(*kept->document);
+        height = std::max(height, kept->document->size().height());
+        section.parts[size_t(found - partWords)] = std::move(kept);
+    }
+    return height;
+}
+
 PagePainter::PagePainter(const QTextDocument &document, const PageSetup &setup)
     : m_setup(setup)
 {
@@ -134,22 +163,34 @@ PagePainter::PagePainter(const QTextDocument &document, const PageSetup &setup)
     m_left = margins.left();
     m_width = std::max(1.0, m_paper.width() - margins.left() - margins.right());
 
+    m_body.reset(document.clone());
+    m_removed = HiddenText::remove(*m_body);
+
+    // The first section's groups stand before the text; a later one's on
+    // its first paragraph, after the words that set it up.
     qreal headerHeight = 0;
     qreal footerHeight = 0;
-    for (const QByteArray &group : KeptText::split(document.property(RtfFormat::SectionGroupsProperty).toByteArray())) {
-        const QByteArray word = KeptText::destination(group);
-        const auto found = std::find_if(std::begin(partWords), std::end(partWords),
-                                        [&word](const char *w) { return word == w; });
-        if (found == std::end(partWords) || m_parts[size_t(found - partWords)])
+    const auto addSection = [&](QByteArrayView groups, bool titlePage, int block) {
+        Section &section = m_sections.emplace_back();
+        section.titlePage = titlePage;
+        section.block = block;
+        headerHeight = std::max(headerHeight, readSection(section, document, groups, true));
+        footerHeight = std::max(footerHeight, readSection(section, document, groups, false));
+    };
+    addSection(document.property(RtfFormat::SectionGroupsProperty).toByteArray(), setup.titlePage, 0);
+    for (QTextBlock block = m_body->begin(); block.isValid(); block = block.next()) {
+        QTextBlockFormat format = block.blockFormat();
+        if (!format.hasProperty(RtfFormat::SectionStartProperty) || block.blockNumber() == 0)
             continue;
-        auto kept = std::make_unique<Kept>();
-        kept->document = KeptText::read(document, group);
-        prepare(*kept->document, m_device, m_width);
-        kept->fields = fieldsOf(*kept->document);
-        const qreal height = kept->document->size().height();
-        (found - partWords < Footer ? headerHeight : footerHeight) =
-            std::max(found - partWords < Footer ? headerHeight : footerHeight, height);
-        m_parts[size_t(found - partWords)] = std::move(kept);
+        const QByteArray start = format.property(RtfFormat::SectionStartProperty).toByteArray();
+        const qsizetype brace = start.indexOf('{');
+        const QByteArrayView words = QByteArrayView(start).first(brace < 0 ? start.size() : brace);
+        addSection(QByteArrayView(start).sliced(words.size()), words.contains("\\titlepg"), block.blockNumber());
+        // A section begins a page of its own unless it goes on in the same.
+        if (!words.contains("\\sbknone") && !words.contains("\\sbkcol")) {
+            format.setPageBreakPolicy(format.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
+            QTextCursor(block).setBlockFormat(format);
+        }
     }
     // A header taller than the margin above pushes the text down, as a
     // footer pushes it up.
@@ -157,13 +198,21 @@ PagePainter::PagePainter(const QTextDocument &document, const PageSetup &setup)
     const qreal bottom = std::max(margins.bottom(), setup.footerDistance * pointsToLayout + footerHeight);
     m_height = std::max(pointsToLayout * 36, m_paper.height() - m_top - bottom);
 
-    m_body.reset(document.clone());
-    m_removed = HiddenText::remove(*m_body);
     appendNotes(document);
     prepare(*m_body, m_device, m_width, m_height);
     // All of it now: the pages are counted and painted from the whole layout,
     // not from the first steps of a lazy one.
     m_body->documentLayout()->documentSize();
+    // Its first line's middle: a block moved to a page's top may stand a
+    // rounding short of it.
+    for (Section &section : m_sections) {
+        const QTextBlock block = m_body->findBlockByNumber(section.block);
+        if (section.block == 0 || !block.isValid())
+            continue;
+        const QTextLine line = block.layout()->lineAt(0);
+        const qreal y = block.layout()->position().y() + (line.isValid() ? line.y() + line.height() / 2 : 0);
+        section.firstPage = int(std::floor(y / m_height)) + 1;
+    }
 }
 
 PagePainter::~PagePainter() = default;
@@ -236,9 +285,21 @@ int PagePainter::pageOf(int position) const
 
 const PagePainter::Kept *PagePainter::part(bool header, int number) const
 {
+    // The section the page belongs to; what it has not of its own, the
+    // section before it gives.
+    auto section = std::find_if(m_sections.rbegin(), m_sections.rend(),
+                                [number](const Section &s) { return s.firstPage <= number; });
+    if (section == m_sections.rend())
+        return nullptr;
     const int base = header ? Header : Footer;
-    const auto at = [&](int offset) { return m_parts[size_t(base + offset)].get(); };
-    if (m_setup.titlePage && number == 1)
+    const auto at = [&](int offset) -> const Kept * {
+        for (auto s = section; s != m_sections.rend(); ++s) {
+            if (const Kept *kept = s->parts[size_t(base + offset)].get())
+                return kept;
+        }
+        return nullptr;
+    };
+    if (section->titlePage && number == section->firstPage)
         return at(HeaderFirst - Header);
     if (m_setup.facingPages) {
         if (const Kept *own = at(number % 2 ? HeaderRight - Header : HeaderLeft - Header))

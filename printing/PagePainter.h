@@ -1,7 +1,9 @@
 // A document as it is printed: its text laid out on its own page (hidden
 // text left out), its footnotes and endnotes after the text under a short
-// rule, each marked with its number, and the header and footer of its first
-// section on every page, their page numbers filled in. One layout serves the
+// rule, each marked with its number, and on every page the header and footer
+// of the section it belongs to (a section without its own takes the one
+// before's), their page numbers filled in. A later section begins a page of
+// its own unless it says it goes on in the same one. One layout serves the
 // preview, the printer and the PDF: it is made at a fixed resolution and
 // scaled to the device, so all three break their lines and pages alike.
 #pragma once
@@ -15,6 +17,7 @@
 #include <array>
 #include <memory>
 #include <utility>
+#include <vector>
 
 class QPagedPaintDevice;
 class QPainter;
@@ -44,20 +47,22 @@ public:
     // The paper at Dpi, as the page is printed.
     QSizeF paperSize() const { return m_paper; }
 
-    // What stands in the page's header and footer: a destination of the
-    // first section's groups.
+    // What stands in the page's header and footer: a destination of a
+    // section's groups.
     enum Part { Header, HeaderLeft, HeaderRight, HeaderFirst, Footer, FooterLeft, FooterRight, FooterFirst, PartCount };
 
 private:
     struct Kept;
+    struct Section;
     const Kept *part(bool header, int number) const;
+    qreal readSection(Section &section, const QTextDocument &document, QByteArrayView groups, bool header);
     void drawPart(QPainter &painter, const Kept &kept, qreal top, int number) const;
     void appendNotes(const QTextDocument &document);
 
     PageSetup m_setup;
     mutable LayoutDevice m_device{Dpi};
     std::unique_ptr<QTextDocument> m_body;
-    std::array<std::unique_ptr<Kept>, PartCount> m_parts;
+    std::vector<Section> m_sections; // in the document's order, the first one's first
     QList<std::pair<int, int>> m_removed; // hidden runs: position and length in the document
     QSizeF m_paper;
     qreal m_left = 0;

@@ -109,10 +109,9 @@ constexpr Named kTable[] = {
     {"*", dest(Action::Ignorable)},
     // destinations whose content is not document text
     {"info", dest(Action::Information)},
-    // The styles' formatting is read into the text, but the stylesheet does
-    // not go back: our runs restate their formatting after \plain, which
-    // resets what a style gives, so other readers would see them differ.
-    {"stylesheet", lost(dest(Action::Stylesheet), Styles)},
+    // The styles' formatting is read into the text; the stylesheet goes back
+    // as it came (RtfStyleReader).
+    {"stylesheet", dest(Action::Stylesheet)},
     {"pict", dest(Action::Picture)},
     {"object", skipped(Objects)},
     {"themedata", dest(Action::SkipGroup)},
@@ -215,8 +214,14 @@ constexpr Named kTable[] = {
     {"headery", {Action::PageSetting, 0, 0, 0, 31680}},
     {"footery", {Action::PageSetting, 0, 0, 0, 31680}},
     {"titlepg", {Action::PageSetting, 0, 0, 0, 0}}, // the first page's own header and footer
+    {"sectd", {Action::PageSetting, 1, 0, 0, 0}}, // 1: kept for later sections only
     {"facingp", {Action::PageSetting, 0, 0, 0, 0}}, // left and right pages' own ones
-    {"sbkpage", ignored(PageBreaks)},
+    // How a later section begins: kept with it.
+    {"sbknone", {Action::PageSetting, 1, 0, 0, 0}},
+    {"sbkcol", {Action::PageSetting, 1, 0, 0, 0}},
+    {"sbkpage", {Action::PageSetting, 1, 0, 0, 0}},
+    {"sbkeven", {Action::PageSetting, 1, 0, 0, 0}},
+    {"sbkodd", {Action::PageSetting, 1, 0, 0, 0}},
     {"revised", revision()},
     {"revauth", revision()},
     {"revauthdel", revision()},
@@ -443,7 +448,7 @@ constexpr Named kTable[] = {
     {"nestrow", simple(Action::Row, 2)},
     {"page", simple(Action::PageBreak)},
     {"column", simple(Action::KeptWord)},
-    {"sect", lost(simple(Action::Paragraph, 1), PageSetup)}, // 1: a section ends
+    {"sect", simple(Action::Paragraph, 1)}, // 1: a section ends
     {"\n", simple(Action::Paragraph)},
     {"\r", simple(Action::Paragraph)},
     {"u", {Action::Unicode, 0, 0, -32768, 65535}},

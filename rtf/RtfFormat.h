@@ -163,6 +163,23 @@ constexpr char SectionGroupsProperty[] = "skriboloRtfSectionGroups";
 // style instead.
 constexpr int OutlineLevelProperty = QTextFormat::UserProperty + 0x526A;
 
+// The file's stylesheet, as it came (QByteArray), and the styles the text
+// names: a paragraph's \s (int, in its block format) and a run's \cs (int,
+// in its char format). StyleFormatsProperty (QVariantMap) holds what each
+// style gives: "s<n>" a paragraph style's QTextBlockFormat, "cs<n>" a
+// character style's QTextCharFormat. Readers apply no style's formatting by
+// themselves, so the writer states a styled paragraph's and run's whole
+// formatting, and turns off what the style gives and the text has not.
+constexpr char StylesheetProperty[] = "skriboloRtfStylesheet";
+constexpr char StyleFormatsProperty[] = "skriboloRtfStyleFormats";
+constexpr int ParagraphStyleProperty = QTextFormat::UserProperty + 0x526B;
+constexpr int CharacterStyleProperty = QTextFormat::UserProperty + 0x526C;
+
+// QTextBlockFormat user property of the first paragraph of a section after
+// the first: the words and groups that set the section up (its page, its
+// own headers and footers), as the file had them after \sect (QByteArray).
+constexpr int SectionStartProperty = QTextFormat::UserProperty + 0x526D;
+
 // Groups with a place in the text (a footnote, a bookmark's end, an unknown
 // destination) ride on an invisible character of their own, carrying the
 // group's bytes in KeptGroupProperty. Deleting that character drops them.

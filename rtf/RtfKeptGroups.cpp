@@ -36,6 +36,30 @@ bool RtfKeptGroups::isSevenBit(QByteArrayView bytes)
     });
 }
 
+QByteArray RtfKeptGroups::escapeEightBit(QByteArrayView bytes)
+{
+    if (isSevenBit(bytes) || bytes.contains("\\bin"))
+        return bytes.toByteArray();
+    static constexpr char hex[] = "0123456789abcdef";
+    QByteArray out;
+    out.reserve(bytes.size() + 16);
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const uchar c = uchar(bytes[i]);
+        if (c == '\\' && i + 1 < bytes.size()) {
+            if (uchar(bytes[i + 1]) >= 0x80) // a control symbol of its own
+                return bytes.toByteArray();
+            out += char(c);
+            out += bytes[++i];
+        } else if (c >= 0x80) {
+            const char escape[4] = {'\\', '\'', hex[c >> 4], hex[c & 0xf]};
+            out.append(escape, 4);
+        } else {
+            out += char(c);
+        }
+    }
+    return out;
+}
+
 bool RtfKeptGroups::isKeepable(QByteArrayView group, QByteArrayView name, bool closed, bool opensGroup)
 {
     const auto opens = [&](QByteArrayView prefix) {
@@ -61,13 +85,13 @@ void RtfKeptGroups::endFieldInstruction(QByteArrayView data, qsizetype end, unsi
     m_fieldInstruction.clear();
     static const QLatin1String hyperlink("HYPERLINK");
     const auto keepField = [&] {
-        const QByteArrayView group = m_fieldStart < 0 ? QByteArrayView() : data.sliced(m_fieldStart, end - m_fieldStart);
+        const QByteArray group = m_fieldStart < 0 ? QByteArray() : escapeEightBit(data.sliced(m_fieldStart, end - m_fieldStart));
         if (!(group.startsWith("{\\*\\fldinst") || group.startsWith("{\\fldinst")) || !isOneGroup(group)
             || !isSevenBit(group)) {
             losses |= RtfLoss::Fields;
             return;
         }
-        m_fields.append(group.toByteArray());
+        m_fields.append(group);
         m_fieldShown.push_back(false);
         m_pendingField = int(m_fields.size() - 1);
         m_kept = true;
@@ -154,6 +178,8 @@ QByteArray RtfKeptGroups::takeDeletedGroup(const RtfTextDecoder &decoder, const 
     out += "\\fs" + QByteArray::number(chars.halfPoints);
     if (isColour(chars.colour))
         out += "\\cf" + QByteArray::number(chars.colour);
+    else if (!isColour(0))
+        out += "\\cf0"; // automatic: a style the text is in may give a colour
     if (isColour(chars.background))
         out += "\\chcbpat" + QByteArray::number(chars.background);
     const struct

@@ -33,6 +33,10 @@ public:
     // Whether bytes are printable ASCII and line ends: anything else in a
     // group written back as it came would mean something else to a reader.
     static bool isSevenBit(QByteArrayView bytes);
+    // The bytes with each 8-bit character written as \'hh, which reads the
+    // same; as they are where that cannot be said of a byte (binary data,
+    // a control symbol).
+    static QByteArray escapeEightBit(QByteArrayView bytes);
     // Whether `group`, which the word `name` began, can go back as it
     // stands: it opens with that word, it is closed, and it is 7-bit.
     static bool isKeepable(QByteArrayView group, QByteArrayView name, bool closed, bool opensGroup);

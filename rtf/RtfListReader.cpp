@@ -144,6 +144,9 @@ const RtfListReader::Numbering *RtfListReader::numberingOf(const ParaState &para
     return nullptr;
 }
 
+// \\levelnfc of a level that shows no number, which needs no room for one.
+constexpr int kNoNumber = 255;
+
 int RtfListReader::listOf(ParaState &para, RtfDocumentBuilder &builder, unsigned &losses)
 {
     const Numbering *numbering = numberingOf(para);
@@ -171,7 +174,7 @@ int RtfListReader::listOf(ParaState &para, RtfDocumentBuilder &builder, unsigned
             it = m_numberingInstances.insert(para.numbering, builder.addList(listFormat(*numbering, losses)));
         list = *it;
     }
-    if (para.left == 0 && para.first == 0) {
+    if (para.left == 0 && para.first == 0 && numbering->format != kNoNumber) {
         para.left = numbering->indent > 0 ? numbering->indent : 360 * (numbering->level + 2);
         para.first = -360;
     }
@@ -232,6 +235,7 @@ QTextListFormat RtfListReader::listFormat(const Numbering &numbering, unsigned &
         {0, QTextListFormat::ListDecimal},    {1, QTextListFormat::ListUpperRoman},
         {2, QTextListFormat::ListLowerRoman}, {3, QTextListFormat::ListUpperAlpha},
         {4, QTextListFormat::ListLowerAlpha}, {23, QTextListFormat::ListDisc},
+        {255, QTextListFormat::ListStyleUndefined}, // no number: headings numbered by their outline
     };
     QTextListFormat format;
     format.setIndent(0); // the paragraphs' own indents place the text

@@ -24,12 +24,15 @@ void RtfReader::read(QByteArrayView data, QTextDocument &document)
     const int declared = reader.m_keptGroups.keepsTables() ? reader.m_decoder.documentCodePage() : 1250;
     reader.m_properties.store(document, declared, reader.m_losses);
     RtfLoss::store(document, reader.m_losses);
+    reader.m_styles.store(
+        document, [&](const RtfReading::ParaState &para) { return reader.m_output.blockFormat(para); },
+        [&](const RtfReading::CharState &chars) { return reader.m_output.charFormat(chars); });
     reader.m_keptGroups.store(document, reader.m_decoder, reader.m_formats.colours());
 }
 
 RtfReader::RtfReader(QByteArrayView data, RtfDocumentBuilder &builder)
     : m_tokenizer(data), m_builder(builder),
-      m_output(m_stack, {m_builder, m_formats, m_decoder, m_keptGroups, m_lists, m_styles, m_tables},
+      m_output(m_stack, {m_builder, m_formats, m_decoder, m_keptGroups, m_lists, m_styles, m_tables, m_sections},
                [this] {
                    resolveSurrogate();
                    flushBytes();
@@ -157,6 +160,15 @@ void RtfReader::closeGroup()
         commitFontEntry();
     if (closing.destination == Destination::ColorTable && m_formats.hasColourEntry())
         commitColour();
+    if (ends && closing.destination == Destination::Stylesheet && m_stack.size() >= 2) {
+        const qsizetype start = m_stylesheetStart;
+        if (start < 0
+            || !m_styles.keepStylesheet(m_tokenizer.data().sliced(start, m_tokenizer.position() - start),
+                                        m_stack[m_stack.size() - 2].unicodeSkip))
+            m_losses |= RtfLoss::Styles;
+        else
+            m_keptGroups.setKept(); // its \f and \cf numbers are the file's
+    }
     if (ends) {
         switch (closing.destination) {
         case Destination::Picture:
@@ -322,6 +334,8 @@ void RtfReader::handleControl(QByteArrayView name, bool hasParam, int param)
     if ((where == Destination::FieldInstruction || inShape) && RtfControl::changesOutsideGroup(entry->action)
         && !(inShape && entry->action == Action::Picture))
         return;
+    if (entry->action == Action::ParagraphDefault && where == Destination::Text)
+        m_styles.leaveParagraphStyle(state());
     if (handleDestination(*entry) || RtfReading::setProperty(state(), *entry, value)) {
         if (entry->action == Action::UnderlineStyle) {
             // An underline Qt draws as another goes back as the file's word.
@@ -423,8 +437,12 @@ void RtfReader::handleControl(QByteArrayView name, bool hasParam, int param)
         m_tokenizer.skipBytes(value);
         break;
     case Action::PageSetting:
-        // Each once, as the document or its first section states it.
-        if (group.destination == Destination::Text)
+        // A later section's go with its first paragraph; the others each
+        // once, as the document or its first section states them (\sectd
+        // there resets nothing stated before).
+        if (group.destination == Destination::Text && m_sections.collects())
+            m_sections.addWord(name, hasParam, value);
+        else if (group.destination == Destination::Text && entry->argument == 0)
             m_properties.addPageSetting(name, hasParam, value);
         break;
     case Action::Information:
@@ -557,6 +575,7 @@ bool RtfReader::handleDestination(const RtfControl::Entry &entry)
         m_output.flushRun();
         group.destination = Destination::Stylesheet;
         m_stylesheetDepth = m_stack.size();
+        m_stylesheetStart = m_wordOpensGroup ? m_groupStart : -1;
         return true;
     case Action::ListTable:
     case Action::ListOverrideTable:
@@ -632,12 +651,11 @@ void RtfReader::keepGroup(QByteArrayView name, RtfControl::KeepPlace place, unsi
     closeGroup();
     if (!inText || m_stack.empty() || state().destination != Destination::Text || state().suppressed)
         return;
-    const QByteArrayView group = m_tokenizer.data().sliced(start, m_tokenizer.position() - start);
-    if (!RtfKeptGroups::isKeepable(group, name, closed, opensGroup)) {
+    QByteArray bytes = RtfKeptGroups::escapeEightBit(m_tokenizer.data().sliced(start, m_tokenizer.position() - start));
+    if (!RtfKeptGroups::isKeepable(bytes, name, closed, opensGroup)) {
         m_losses |= loss;
         return;
     }
-    QByteArray bytes = group.toByteArray();
     if (unicodeSkip != 1)
         bytes = "{\\uc" + QByteArray::number(unicodeSkip) + bytes + '}';
 

@@ -22,6 +22,7 @@
 #include "rtf/RtfReaderState.h"
 #include "rtf/RtfShapeReader.h"
 #include "rtf/RtfStateFormats.h"
+#include "rtf/RtfSectionReader.h"
 #include "rtf/RtfStyleReader.h"
 #include "rtf/RtfTableReader.h"
 #include "rtf/RtfTextDecoder.h"
@@ -94,9 +95,11 @@ private:
     RtfKeptGroups m_keptGroups;
     RtfShapeReader m_shapes;
     RtfStyleReader m_styles;
+    qsizetype m_stylesheetStart = -1; // where its group began, -1: not where a group began
     size_t m_stylesheetDepth = 0; // groups open around the stylesheet's own: its entries are one deeper
     bool m_colourTableRead = false;
 
+    RtfSectionReader m_sections; // before the output, which writes section ends through it
     RtfStateFormats m_formats;
     RtfTextOutput m_output; // after the units it puts text into the document with
 };

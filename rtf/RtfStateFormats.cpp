@@ -82,6 +82,8 @@ const QTextCharFormat &RtfStateFormats::charFormat(const CharState &chars, const
     }
     if (chars.flags & RtfControl::Hidden)
         RtfFormat::markHidden(format);
+    if (chars.style >= 0)
+        format.setProperty(RtfFormat::CharacterStyleProperty, chars.style);
     return *m_charFormats.insert(chars, format);
 }
 
@@ -116,6 +118,8 @@ const QTextBlockFormat &RtfStateFormats::blockFormat(const ParaState &para, cons
         format.setProperty(RtfFormat::KeepWithNextProperty, true);
     if (para.outline >= 0)
         format.setProperty(RtfFormat::OutlineLevelProperty, para.outline);
+    if (para.style >= 0)
+        format.setProperty(RtfFormat::ParagraphStyleProperty, para.style);
     if (const int heading = styles.headingOf(para))
         format.setHeadingLevel(heading);
     if (para.words >= 0)

@@ -1,6 +1,13 @@
 #include "rtf/RtfStyleReader.h"
 
+#include "rtf/RtfFormat.h"
+#include "rtf/RtfKeptGroups.h"
+
 #include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QVariantMap>
 
 using RtfReading::CharState;
 using RtfReading::GroupState;
@@ -67,14 +74,24 @@ void RtfStyleReader::closeEntry(const GroupState &entry)
     m_paragraphStyles.insert(std::max(entry.para.style, 0), style);
 }
 
-void RtfStyleReader::applyParagraphStyle(GroupState &group, int number) const
+void RtfStyleReader::applyParagraphStyle(GroupState &group, int number)
 {
     group.para.style = number;
     const auto style = m_paragraphStyles.constFind(number);
     if (style == m_paragraphStyles.constEnd())
         return;
     fillIn(group.para, style->para);
+    m_unstyled = group.chars;
     fillIn(group.chars, style->chars);
+    m_styled = group.chars;
+    m_styledValid = true;
+}
+
+void RtfStyleReader::leaveParagraphStyle(GroupState &group)
+{
+    if (m_styledValid && group.chars == m_styled)
+        group.chars = m_unstyled;
+    m_styledValid = false;
 }
 
 void RtfStyleReader::applyCharacterStyle(CharState &chars, int number) const
@@ -95,4 +112,54 @@ int RtfStyleReader::headingOf(const ParaState &para) const
     }
     // Level 9 is body text; Qt shows six heading levels.
     return outline >= 0 && outline < 6 ? outline + 1 : 0;
+}
+
+bool RtfStyleReader::keepStylesheet(QByteArrayView group, int unicodeSkip)
+{
+    // A second stylesheet would give the style numbers other meanings.
+    const QByteArray bytes = RtfKeptGroups::escapeEightBit(group);
+    if (!m_stylesheet.isEmpty() || !RtfKeptGroups::isKeepable(bytes, "stylesheet", true, true))
+        return false;
+    m_stylesheet = bytes;
+    // Names by \u are followed by as many fallback bytes as the file said;
+    // ours says one.
+    if (unicodeSkip != 1)
+        m_stylesheet.insert(m_stylesheet.indexOf("stylesheet") + 10, "\\uc" + QByteArray::number(unicodeSkip));
+    return true;
+}
+
+void RtfStyleReader::store(QTextDocument &document,
+                           const std::function<QTextBlockFormat(const ParaState &)> &blockFormat,
+                           const std::function<QTextCharFormat(const CharState &)> &charFormat) const
+{
+    if (m_stylesheet.isEmpty())
+        return;
+    document.setProperty(RtfFormat::StylesheetProperty, m_stylesheet);
+    QVariantMap formats;
+    for (auto it = m_paragraphStyles.cbegin(); it != m_paragraphStyles.cend(); ++it)
+        formats.insert(QStringLiteral("s%1").arg(it.key()), QVariant::fromValue(QTextFormat(blockFormat(it->para))));
+    for (auto it = m_characterStyles.cbegin(); it != m_characterStyles.cend(); ++it)
+        formats.insert(QStringLiteral("cs%1").arg(it.key()), QVariant::fromValue(QTextFormat(charFormat(*it))));
+    document.setProperty(RtfFormat::StyleFormatsProperty, formats);
+}
+
+void RtfStyleReader::forgetStyles(QTextDocument &document)
+{
+    QTextCursor cursor(&document);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (QTextBlockFormat format = block.blockFormat(); format.hasProperty(RtfFormat::ParagraphStyleProperty)) {
+            format.clearProperty(RtfFormat::ParagraphStyleProperty);
+            QTextCursor(block).setBlockFormat(format);
+        }
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            QTextCharFormat format = fragment.charFormat();
+            if (!format.hasProperty(RtfFormat::CharacterStyleProperty))
+                continue;
+            format.clearProperty(RtfFormat::CharacterStyleProperty);
+            cursor.setPosition(fragment.position());
+            cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+            cursor.setCharFormat(format);
+        }
+    }
 }

@@ -6,6 +6,7 @@
 #include "rtf/RtfListReader.h"
 #include "rtf/RtfLoss.h"
 #include "rtf/RtfPicture.h"
+#include "rtf/RtfSectionReader.h"
 #include "rtf/RtfStateFormats.h"
 #include "rtf/RtfTableReader.h"
 
@@ -41,8 +42,10 @@ void RtfTextOutput::paragraphMark(bool sectionEnd)
     if (!(empty && (m_breakEndedParagraph || sectionEnd)))
         endParagraph();
     m_breakEndedParagraph = false;
-    if (sectionEnd)
+    if (sectionEnd) {
         m_sectionEnded = true;
+        m_units.sections.sectionEnded();
+    }
 }
 
 // A break in the middle of a paragraph ends it there, and a \par right
@@ -61,6 +64,9 @@ void RtfTextOutput::finish()
 {
     flushRun();
     flushDeleted();
+    // Before the last paragraph takes its format, which may carry them.
+    if (m_units.sections.headersUnplaced())
+        m_losses |= RtfLoss::HeadersFooters;
     m_lastPara.pageBreakBefore |= m_pageBreakNext;
     const int list = m_units.lists.listOf(m_lastPara, m_units.builder, m_losses);
     m_units.builder.finish(blockFormat(m_lastPara), list);
@@ -124,7 +130,10 @@ void RtfTextOutput::insertGroup(const QByteArray &bytes, RtfControl::KeepPlace p
     flushRun();
     flushDeleted();
     if (place == RtfControl::Section && m_sectionEnded) {
-        m_losses |= loss; // a later section's: there is only one to write
+        if (m_units.sections.collects())
+            m_units.sections.addGroup(bytes);
+        else
+            m_losses |= loss; // amid a later section's text: nowhere to put it
         return;
     }
     if (place == RtfControl::Header) {
@@ -289,6 +298,7 @@ void RtfTextOutput::endParagraph()
     m_pageBreakNext = false;
     const int list = m_units.lists.listOf(para, m_units.builder, m_losses);
     m_units.builder.endParagraph(blockFormat(para), charFormat(group.chars), para.depth(), list);
+    m_units.sections.paragraphEnded();
     m_paragraphEmpty = true;
 }
 
@@ -299,5 +309,5 @@ const QTextCharFormat &RtfTextOutput::charFormat(const CharState &chars)
 
 const QTextBlockFormat &RtfTextOutput::blockFormat(const ParaState &para)
 {
-    return m_units.formats.blockFormat(para, m_units.keptGroups, m_units.styles);
+    return m_units.sections.carry(m_units.formats.blockFormat(para, m_units.keptGroups, m_units.styles));
 }

@@ -22,6 +22,7 @@ class RtfDocumentBuilder;
 class RtfKeptGroups;
 class RtfListReader;
 class RtfPicture;
+class RtfSectionReader;
 class RtfStateFormats;
 class RtfStyleReader;
 class RtfTableReader;
@@ -39,6 +40,7 @@ public:
         RtfListReader &lists;
         RtfStyleReader &styles;
         RtfTableReader &tables;
+        RtfSectionReader &sections;
     };
 
     // `stack` is the reader's group stack, whose top is in force; `settle`

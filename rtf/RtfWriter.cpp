@@ -59,77 +59,100 @@ void appendNumber(QByteArray &out, const char *word, int value)
     out += QByteArray::number(value);
 }
 
-// The words after \pard that restate a paragraph's format; a list's own
-// indent moves the paragraph's left edge by `listIndent` pixels.
-QByteArray paragraphWords(const QTextBlockFormat &format, qreal listIndent = 0)
+// Each property of a paragraph as the words that state it, a default one
+// as the words that state the default: a style may give another.
+enum ParagraphProperty { Alignment, Left, Right, First, Before, After, Line, Keep, KeepNext, PageBreak, Outline, Tabs, PropertyCount };
+
+std::array<QByteArray, PropertyCount> propertyWords(const QTextBlockFormat &format, qreal listIndent)
 {
-    QByteArray words;
+    std::array<QByteArray, PropertyCount> words;
 
     const Qt::Alignment alignment = format.alignment() & Qt::AlignHorizontal_Mask;
+    words[Alignment] = "\\ql";
     for (const auto &entry : kAlignments) {
         if (alignment & entry.alignment) {
-            words += entry.word;
+            words[Alignment] = entry.word;
             break;
         }
     }
     const struct
     {
+        ParagraphProperty property;
         const char *word;
         qreal pixels;
     } lengths[] = {
-        {"\\li", format.leftMargin() + listIndent},  {"\\ri", format.rightMargin()},  {"\\fi", format.textIndent()},
-        {"\\sb", format.topMargin()},   {"\\sa", format.bottomMargin()},
+        {Left, "\\li", format.leftMargin() + listIndent}, {Right, "\\ri", format.rightMargin()},
+        {First, "\\fi", format.textIndent()},             {Before, "\\sb", format.topMargin()},
+        {After, "\\sa", format.bottomMargin()},
     };
-    for (const auto &length : lengths) {
-        if (const int twips = RtfFormat::twipsOfPixels(length.pixels))
-            appendNumber(words, length.word, twips);
-    }
+    for (const auto &length : lengths)
+        appendNumber(words[length.property], length.word, RtfFormat::twipsOfPixels(length.pixels));
     const qreal height = format.lineHeight();
+    QByteArray &line = words[Line];
     switch (format.lineHeightType()) {
     case QTextBlockFormat::ProportionalHeight:
         if (height > 0 && qRound(height) != 100) {
-            appendNumber(words, "\\sl", qRound(height * 240 / 100));
-            words += "\\slmult1";
+            appendNumber(line, "\\sl", qRound(height * 240 / 100));
+            line += "\\slmult1";
         }
         break;
     case QTextBlockFormat::MinimumHeight:
         if (const int twips = RtfFormat::twipsOfPixels(height); twips > 0) {
-            appendNumber(words, "\\sl", twips);
-            words += "\\slmult0";
+            appendNumber(line, "\\sl", twips);
+            line += "\\slmult0";
         }
         break;
     case QTextBlockFormat::FixedHeight:
         if (const int twips = RtfFormat::twipsOfPixels(height); twips > 0) {
-            appendNumber(words, "\\sl", -twips);
-            words += "\\slmult0";
+            appendNumber(line, "\\sl", -twips);
+            line += "\\slmult0";
         }
         break;
     default:
         break;
     }
-    if (format.nonBreakableLines())
-        words += "\\keep";
-    if (format.boolProperty(RtfFormat::KeepWithNextProperty))
-        words += "\\keepn";
-    if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
-        words += "\\pagebb";
+    if (line.isEmpty())
+        line = "\\sl0\\slmult0";
+    words[Keep] = format.nonBreakableLines() ? "\\keep" : "\\keep0";
+    words[KeepNext] = format.boolProperty(RtfFormat::KeepWithNextProperty) ? "\\keepn" : "\\keepn0";
+    words[PageBreak] = format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore ? "\\pagebb" : "\\pagebb0";
     if (format.hasProperty(RtfFormat::OutlineLevelProperty))
-        appendNumber(words, "\\outlinelevel", format.intProperty(RtfFormat::OutlineLevelProperty));
-    words += format.property(RtfFormat::ParagraphWordsProperty).toByteArray();
+        appendNumber(words[Outline], "\\outlinelevel", format.intProperty(RtfFormat::OutlineLevelProperty));
     const QString leaders = format.stringProperty(RtfFormat::TabLeadersProperty);
     const QList<QTextOption::Tab> tabs = format.tabPositions();
     for (qsizetype i = 0; i < tabs.size(); ++i) {
         const QTextOption::Tab &tab = tabs.at(i);
         const int leader = i < leaders.size() ? leaders.at(i).unicode() - u'1' : -1;
         if (leader >= 0 && leader < int(std::size(RtfFormat::kTabLeaders)))
-            words += RtfFormat::kTabLeaders[leader];
+            words[Tabs] += RtfFormat::kTabLeaders[leader];
         switch (tab.type) {
-        case QTextOption::RightTab: words += "\\tqr"; break;
-        case QTextOption::CenterTab: words += "\\tqc"; break;
-        case QTextOption::DelimiterTab: words += "\\tqdec"; break;
+        case QTextOption::RightTab: words[Tabs] += "\\tqr"; break;
+        case QTextOption::CenterTab: words[Tabs] += "\\tqc"; break;
+        case QTextOption::DelimiterTab: words[Tabs] += "\\tqdec"; break;
         default: break;
         }
-        appendNumber(words, "\\tx", RtfFormat::twipsOfPixels(tab.position));
+        appendNumber(words[Tabs], "\\tx", RtfFormat::twipsOfPixels(tab.position));
+    }
+    return words;
+}
+
+// The words after \pard that restate a paragraph's format: what is not
+// the default, and the default where the paragraph's style (`given`) gives
+// another. Readers apply no style's formatting by themselves (LibreOffice
+// does not even keep a style's indents unless the paragraph states them),
+// so a styled paragraph states its style's formatting too, as word
+// processors write it. A list's own indent moves the paragraph's left edge
+// by `listIndent` pixels.
+QByteArray paragraphWords(const QTextBlockFormat &format, qreal listIndent, const QTextBlockFormat &given)
+{
+    static const auto defaults = propertyWords(QTextBlockFormat(), 0);
+    const auto own = propertyWords(format, listIndent), style = propertyWords(given, 0);
+    QByteArray words;
+    for (size_t property = 0; property < PropertyCount; ++property) {
+        if (property == Tabs) // a frame's words go before the tabs, as the file had them
+            words += format.property(RtfFormat::ParagraphWordsProperty).toByteArray();
+        if (own[property] != defaults[property] || own[property] != style[property])
+            words += own[property];
     }
     return words;
 }
@@ -142,7 +165,9 @@ int listLevel(const QTextListFormat &format)
     return std::clamp(format.indent() - 1, 0, 8);
 }
 
-// The \levelnfc number of a list style, and its bullet character.
+// The \levelnfc number of a list style, and its bullet character; a list
+// without a style shows no number (headings numbered by their outline).
+constexpr int kNoNumber = 255;
 struct ListStyleWord
 {
     QTextListFormat::Style style;
@@ -155,6 +180,7 @@ constexpr ListStyleWord kListStyles[] = {
     {QTextListFormat::ListSquare, 23, u'\u25aa'},     {QTextListFormat::ListDecimal, 0, 0},
     {QTextListFormat::ListUpperRoman, 1, 0},          {QTextListFormat::ListLowerRoman, 2, 0},
     {QTextListFormat::ListUpperAlpha, 3, 0},          {QTextListFormat::ListLowerAlpha, 4, 0},
+    {QTextListFormat::ListStyleUndefined, kNoNumber, 0},
 };
 
 const ListStyleWord &listStyle(const QTextListFormat &format)
@@ -211,6 +237,8 @@ QString labelOf(const QTextList *list, const QTextBlock &block)
     const ListStyleWord &style = listStyle(format);
     if (style.format == 23)
         return bulletOf(format);
+    if (style.format == kNoNumber)
+        return {};
     const int start = format.hasProperty(RtfFormat::ListStartProperty)
                           ? format.intProperty(RtfFormat::ListStartProperty)
                           : 1;
@@ -273,6 +301,15 @@ constexpr BorderWord kBorders[] = {
 
 constexpr const char *kParagraphEnd = "\\par\r\n";
 
+// The end of the paragraph before a block that starts a later section.
+QByteArray sectionEnd(const QTextBlock &block)
+{
+    const QTextBlockFormat format = block.blockFormat();
+    if (!format.hasProperty(RtfFormat::SectionStartProperty))
+        return {};
+    return "\\sect" + format.property(RtfFormat::SectionStartProperty).toByteArray() + "\r\n";
+}
+
 // An empty paragraph Qt keeps before a table that opens a document or a cell.
 bool onlyOpensTable(const QTextBlock &block, const QTextFrame::iterator &it)
 {
@@ -281,6 +318,37 @@ bool onlyOpensTable(const QTextBlock &block, const QTextFrame::iterator &it)
     QTextFrame::iterator next = it;
     ++next;
     return !next.atEnd() && qobject_cast<QTextTable *>(next.currentFrame());
+}
+
+// What a character style gives (`given`) and a run has not: a reader
+// adds the style's toggles to the run's, so the run turns them off.
+QByteArray undoneWords(const QTextCharFormat &given, const QTextCharFormat &format, const QFont &font)
+{
+    if (given.properties().isEmpty())
+        return {};
+    const struct
+    {
+        bool given, has;
+        const char *word;
+    } toggles[] = {
+        {given.fontWeight() >= QFont::DemiBold, font.weight() >= QFont::DemiBold, "\\b0"},
+        {given.fontItalic(), font.italic(), "\\i0"},
+        {given.fontStrikeOut(), font.strikeOut(), "\\strike0"},
+        {given.fontCapitalization() == QFont::AllUppercase, font.capitalization() == QFont::AllUppercase, "\\caps0"},
+        {given.fontCapitalization() == QFont::SmallCaps, font.capitalization() == QFont::SmallCaps, "\\scaps0"},
+        {given.boolProperty(RtfFormat::HiddenProperty), format.boolProperty(RtfFormat::HiddenProperty), "\\v0"},
+        {given.underlineStyle() != QTextCharFormat::NoUnderline && !RtfFormat::underlineIsHiddenMark(given),
+         format.underlineStyle() != QTextCharFormat::NoUnderline && !RtfFormat::underlineIsHiddenMark(format), "\\ulnone"},
+        {given.verticalAlignment() != QTextCharFormat::AlignNormal,
+         format.verticalAlignment() != QTextCharFormat::AlignNormal, "\\nosupersub"},
+        {given.background().style() != Qt::NoBrush, format.background().style() != Qt::NoBrush, "\\highlight0"},
+    };
+    QByteArray words;
+    for (const auto &toggle : toggles) {
+        if (toggle.given && !toggle.has)
+            words += toggle.word;
+    }
+    return words;
 }
 
 struct RunStyle
@@ -377,6 +445,10 @@ private:
     int m_colourBase = 1;
     int m_defaultFont = 0;
     int m_codePage = 1250;
+    // The file's stylesheet, which the \\s and \\cs the text kept refer to,
+    // and what its styles give (RtfFormat::StyleFormatsProperty).
+    QByteArray m_stylesheet;
+    QVariantMap m_styleFormats;
 
     int m_field = -1; // the field open, which may span paragraphs
     int m_fieldParagraph = -1;
@@ -401,7 +473,9 @@ private:
     int m_depth = 0; // tables the paragraph being written is in
 };
 
-Writer::Writer(const QTextDocument &document) : m_document(document)
+Writer::Writer(const QTextDocument &document)
+    : m_document(document), m_stylesheet(document.property(RtfFormat::StylesheetProperty).toByteArray()),
+      m_styleFormats(document.property(RtfFormat::StyleFormatsProperty).toMap())
 {
     const QVariantMap kept = document.property(RtfFormat::KeptTablesProperty).toMap();
     if (kept.isEmpty())
@@ -458,18 +532,24 @@ const Writer::ParagraphWords &Writer::paragraphWordsOf(const QTextBlock &block)
     if (!words) {
         const QTextBlockFormat format = block.blockFormat();
         words.emplace();
+        QTextBlockFormat given;
+        if (!m_stylesheet.isEmpty() && format.hasProperty(RtfFormat::ParagraphStyleProperty)) {
+            const int style = format.intProperty(RtfFormat::ParagraphStyleProperty);
+            appendNumber(words->words, "\\s", style);
+            given = m_styleFormats.value(QStringLiteral("s%1").arg(style)).value<QTextFormat>().toBlockFormat();
+        }
         const QTextList *list = format.objectIndex() >= 0 ? block.textList() : nullptr;
         if (list) {
             // Qt draws a list's indent on top of the paragraph's.
             const qreal listIndent = list->format().indent() * m_document.indentWidth();
-            words->words = paragraphWords(format, listIndent);
+            words->words += paragraphWords(format, listIndent, given);
             // LibreOffice keeps a list paragraph's own indents only when its
             // right indent is stated too; without, it takes the level's.
             if (RtfFormat::twipsOfPixels(format.rightMargin()) == 0)
                 words->words += "\\ri0";
             words->list = list;
         } else {
-            words->words = paragraphWords(format);
+            words->words += paragraphWords(format, 0, given);
         }
     }
     return *words;
@@ -573,6 +653,9 @@ void Writer::writeListTable()
                 const QString bullet = bulletOf(format).left(1);
                 hex(1);
                 writeText(bullet, codePage);
+                m_out += ";}{\\levelnumbers;}";
+            } else if (style.format == kNoNumber) {
+                hex(0);
                 m_out += ";}{\\levelnumbers;}";
             } else if (const QString text = format.stringProperty(RtfFormat::ListLevelTextProperty);
                        !text.isEmpty() && text.size() < 255) {
@@ -692,7 +775,16 @@ void Writer::writeFrame(QTextFrame::iterator it, const QTextFrame::iterator &end
             // A block that goes on with the paragraph before it is written into it.
             const bool goesOn = next != end && !next.currentFrame()
                                 && RtfFormat::continuesParagraph(next.currentBlock());
-            writeBlock(it.currentBlock(), depth, goesOn ? "" : next == end ? lastEnd : kParagraphEnd,
+            // One that starts a section ends the paragraph before it with the
+            // section's end and what sets the next one up.
+            const QByteArray section = depth == 0 && next != end && !next.currentFrame()
+                                           ? sectionEnd(next.currentBlock())
+                                           : QByteArray();
+            writeBlock(it.currentBlock(), depth,
+                       goesOn                ? ""
+                       : !section.isEmpty() ? section.constData()
+                       : next == end         ? lastEnd
+                                             : kParagraphEnd,
                        !first && RtfFormat::continuesParagraph(it.currentBlock()));
         }
         it = next;
@@ -848,10 +940,22 @@ int Writer::styleOf(const QTextCharFormat &format, int formatIndex)
     const int colour = brush.style() != Qt::NoBrush ? colourNumber(brush.color()) : 0;
 
     RunStyle style;
-    style.words = "\\plain\\f" + QByteArray::number(fontNumber) + "\\fs"
-                  + QByteArray::number(halfPoints);
+    style.words = "\\plain";
+    QTextCharFormat given; // what the run's character style gives
+    if (!m_stylesheet.isEmpty() && format.hasProperty(RtfFormat::CharacterStyleProperty)) {
+        const int number = format.intProperty(RtfFormat::CharacterStyleProperty);
+        appendNumber(style.words, "\\cs", number);
+        given = m_styleFormats.value(QStringLiteral("cs%1").arg(number)).value<QTextFormat>().toCharFormat();
+    }
+    style.words += "\\f" + QByteArray::number(fontNumber) + "\\fs" + QByteArray::number(halfPoints);
+    // The font shows every script here; LibreOffice takes a style's font
+    // for East Asian text unless the run names its own for it.
+    if (!m_stylesheet.isEmpty())
+        style.words += "\\dbch\\af" + QByteArray::number(fontNumber);
     if (colour)
         style.words += "\\cf" + QByteArray::number(colour);
+    else if (!m_stylesheet.isEmpty() && (m_keptColours.isEmpty() || !m_keptColours.at(0).isValid()))
+        style.words += "\\cf0"; // under a style LibreOffice reads no colour as black, not automatic
     if (font.weight() >= QFont::DemiBold)
         style.words += "\\b";
     if (font.italic())
@@ -893,6 +997,7 @@ int Writer::styleOf(const QTextCharFormat &format, int formatIndex)
     if (format.boolProperty(RtfFormat::HiddenProperty))
         style.words += "\\v";
     style.words += format.property(RtfFormat::CharacterWordsProperty).toByteArray();
+    style.words += undoneWords(given, format, font);
     style.picture = format.isImageFormat();
     style.pageNumber = format.boolProperty(RtfFormat::PageNumberProperty);
     // \plain does not end a tracked change for every reader: a group does.
@@ -1139,6 +1244,7 @@ QByteArray Writer::write()
                  + "\\blue" + QByteArray::number(qBlue(rgb)) + ';';
     }
     m_out += '}';
+    m_out += m_stylesheet;
     writeListTable();
     m_out += m_document.property(RtfFormat::HeaderGroupsProperty).toByteArray();
     m_out += m_document.property(RtfFormat::InformationProperty).toByteArray();

@@ -2,7 +2,9 @@
 // pandoc and unrtf all read the same way: pure 7-bit, Windows-1250 as the
 // declared code page, every run restated in full after \plain, every
 // non-ASCII character as \uN with a one-byte fallback, and font and colour
-// tables holding only what the document uses.
+// tables holding only what the document uses. What the document kept of its
+// file goes back too: its stylesheet, with the styles its paragraphs and
+// runs name, its later sections, its comments and other groups.
 #pragma once
 
 #include <QByteArray>

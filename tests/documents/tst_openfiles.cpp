@@ -291,8 +291,8 @@ void TestOpenFiles::saveAsksBeforeLosingContent()
 {
     QFETCH(int, answer);
     const QString path = m_dir->filePath("zahlavi.rtf");
-    // A later section's header and a destination amid another group are
-    // what saving cannot write back.
+    // The header of a section no paragraph follows and a destination amid
+    // another group are what saving cannot write back.
     const QByteArray original = "{\\rtf1 Text\\sect{\\header Hlava}{\\b\\*\\neznamy x}}";
     write(path, original);
     openFile(path);

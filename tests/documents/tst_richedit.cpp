@@ -3,12 +3,14 @@
 // here), only for the schemes that cannot run anything; pasted pictures
 // kept so that a save writes them and a load brings them back; the keys of
 // lists and page breaks.
+#include "documents/CommentMarks.h"
 #include "documents/DocumentContextMenu.h"
 #include "documents/DocumentFile.h"
 #include "documents/InsertContent.h"
 #include "documents/HiddenText.h"
 #include "documents/RichEdit.h"
 #include "rtf/RtfFile.h"
+#include "rtf/RtfFormat.h"
 #include "rtf/RtfTestSupport.h"
 #include "support/ModalAnswer.h"
 #include "support/TestFiles.h"
@@ -23,6 +25,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextList>
+#include <QToolTip>
 
 namespace {
 
@@ -62,6 +65,7 @@ private Q_SLOTS:
     void pastedPicturesAreSaved();
     void pictureCopiedWithinTheDocumentKeepsItsBytes();
     void hiddenTextIsNotPrinted();
+    void commentsAreMarkedNotChanged();
     void copyOffersRtfOfTheSelection();
     void pastePrefersRtf_data();
     void pastePrefersRtf();
@@ -396,6 +400,60 @@ void TestRichEdit::pictureCopiedWithinTheDocumentKeepsItsBytes()
     QVERIFY(DocumentFile::lossesOnSave(*m_editor->document()).isEmpty());
 }
 
+// A comment of the file shows as a pale background over the text it is on,
+// its text the tooltip there; the document stays as it was, and the mark
+// follows the text it is on when typing moves it, and goes with it.
+void TestRichEdit::commentsAreMarkedNotChanged()
+{
+    RtfFile::load(QByteArray("{\\rtf1 P\\u345?ed {\\*\\atrfstart 1}slovem{\\*\\atrfend 1}{\\*\\atnauthor Eva}\\chatn"
+                             "{\\*\\annotation{\\*\\atnref 1} Opravit.} po}"),
+                  *m_editor->document());
+    m_editor->document()->setModified(false);
+    CommentMarks marks(*m_editor);
+    const QByteArray saved = RtfFile::save(*m_editor->document());
+    const auto markedText = [this] {
+        const QList<QTextEdit::ExtraSelection> selections = m_editor->extraSelections();
+        return selections.size() == 1 ? selections.first().cursor.selectedText().remove(QChar(0x2060)) : QString();
+    };
+    QTRY_COMPARE(markedText(), QStringLiteral("slovem"));
+    QVERIFY(m_editor->extraSelections().first().format.background().style() != Qt::NoBrush);
+    QVERIFY(!m_editor->document()->isModified());
+    QVERIFY(!m_editor->document()->isUndoAvailable());
+    QCOMPARE(RtfFile::save(*m_editor->document()), saved);
+
+    QTextCursor start(m_editor->document());
+    start.insertText(QStringLiteral("Ještě "));
+    QCOMPARE(markedText(), QStringLiteral("slovem"));
+    const QTextCursor word = m_editor->document()->find(QStringLiteral("slovem"));
+
+    // The caret brought in by the keyboard shows it, as the pointer does.
+    m_editor->activateWindow();
+    m_editor->setFocus();
+    QTRY_VERIFY(m_editor->hasFocus());
+    QTextCursor caret(m_editor->document());
+    caret.setPosition(word.selectionStart() - 1);
+    m_editor->setTextCursor(caret);
+    QVERIFY(QToolTip::text().isEmpty());
+    QTest::keyClick(m_editor.get(), Qt::Key_Right);
+    QTest::keyClick(m_editor.get(), Qt::Key_Right);
+    QTRY_COMPARE(QToolTip::text(), QStringLiteral("Komentář (Eva): Opravit."));
+    QToolTip::hideText();
+    QTRY_VERIFY(QToolTip::text().isEmpty());
+
+    QTextCursor middle(m_editor->document());
+    middle.setPosition(word.selectionStart() + 3);
+    const QPoint at = m_editor->cursorRect(middle).center();
+    QHelpEvent help(QEvent::ToolTip, at, m_editor->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(m_editor->viewport(), &help);
+    QTRY_COMPARE(QToolTip::text(), QStringLiteral("Komentář (Eva): Opravit."));
+
+    // Deleting the comment's text with its marks deletes the comment.
+    QTextCursor all(m_editor->document());
+    all.select(QTextCursor::Document);
+    all.insertText(QStringLiteral("nic"));
+    QTRY_VERIFY(m_editor->extraSelections().isEmpty());
+}
+
 // What printing lays out: the document without its hidden runs, wherever
 // they are in a paragraph, and whole hidden paragraphs' text.
 void TestRichEdit::hiddenTextIsNotPrinted()
@@ -441,6 +499,10 @@ void TestRichEdit::pastePrefersRtf_data()
                                    << "<p>jen <b>HTML</b></p>" << QStringLiteral("A{b|tučně} a {iu|další}Z");
     QTest::newRow("paragraphs") << QByteArray("{\\rtf1 jedna\\par\\pard\\qc dva\\par}") << QString()
                                 << QStringLiteral("Ajedna\n<c>dvaZ");
+    // Their numbers would name other styles of the document's stylesheet.
+    QTest::newRow("styled text keeps its look, not its styles")
+        << QByteArray("{\\rtf1{\\stylesheet{\\s1\\b Nadpis;}{\\*\\cs2\\i Zd;}}\\pard\\s1 N\\par\\pard x{\\cs2 y}\\par}")
+        << QString() << QStringLiteral("A{b|N}\nx{i|y}Z");
     QTest::newRow("no RTF under the name: HTML") << QByteArray("nic") << "<p><i>HTML</i></p>"
                                                  << QStringLiteral("A{i|HTML}Z");
 }
@@ -461,6 +523,11 @@ void TestRichEdit::pastePrefersRtf()
     QApplication::clipboard()->setMimeData(mime);
     m_editor->paste();
     QCOMPARE(RtfTest::markup(*m_editor->document()), expected);
+    for (QTextBlock block = m_editor->document()->begin(); block.isValid(); block = block.next()) {
+        QVERIFY(!block.blockFormat().hasProperty(RtfFormat::ParagraphStyleProperty));
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            QVERIFY(!it.fragment().charFormat().hasProperty(RtfFormat::CharacterStyleProperty));
+    }
     // One step: one undo takes the whole paste away.
     m_editor->undo();
     QCOMPARE(m_editor->toPlainText(), QStringLiteral("AZ"));

@@ -101,6 +101,7 @@ private Q_SLOTS:
     void pdfPagesAreThePaintedPages();
     void headerFooterAndNotes();
     void headersOfFirstLeftAndRightPages();
+    void laterSectionsHaveTheirOwnHeaders();
     void pageOfPosition();
     void statistics_data();
     void statistics();
@@ -298,6 +299,26 @@ void TestPrinting::headersOfFirstLeftAndRightPages()
     QCOMPARE(read.size(), 4);
     const QStringList expected = {"Titulni Strana textu", "Leva 2 Strana textu", "Prava 3 Strana textu", "Leva 4 Konec"};
     for (int i = 0; i < 4; ++i)
+        QCOMPARE(read.at(i).text(), expected.at(i));
+}
+
+// A later section begins a page and shows its own headers (its first page's
+// own, and no footer there, as it has none of its own for it); what it has
+// not of its own, the section before it gives; one that goes on in the
+// same page does so.
+void TestPrinting::laterSectionsHaveTheirOwnHeaders()
+{
+    QTextDocument document;
+    RtfFile::load(QByteArray("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\header\\pard Prvni\\par}{\\footer\\pard Pata\\par}"
+                             "\\pard Jedna\\par\\sect\\sectd\\titlepg{\\headerf\\pard Uvodni\\par}{\\header\\pard Druha\\par}"
+                             "\\pard Dva\\par\\pard\\pagebb Tri\\par\\sect\\sectd\\sbknone\\pard Ctyri\\par}"),
+                  document);
+    const PagePainter pages(document, PageSetup::of(document, PageSetup::standard()));
+    QTemporaryDir dir;
+    const QList<PdfWords::Page> read = PdfWords::read(printToPdf(pages, dir));
+    QCOMPARE(read.size(), 3);
+    const QStringList expected = {"Prvni Jedna Pata", "Uvodni Dva", "Druha Tri Ctyri Pata"};
+    for (int i = 0; i < 3; ++i)
         QCOMPARE(read.at(i).text(), expected.at(i));
 }
 

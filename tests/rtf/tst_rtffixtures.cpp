@@ -4,7 +4,8 @@
 // open that RTF and save it, and LibreOffice reads both files back to flat
 // XML, which is compared as LibreOffice shows it: text, character and
 // paragraph formatting, lists, tables, pictures, links, headers, footers,
-// notes and tracked changes. A missing LibreOffice fails the suite.
+// notes and tracked changes, and the named styles paragraphs and runs are
+// in. A missing LibreOffice fails the suite.
 #include "documents/Formatting.h"
 #include "documents/InsertContent.h"
 #include "documents/ListEditing.h"
@@ -66,10 +67,12 @@ const QList<Fixture> &fixtures()
         {"background.fodt", "bg:#00ff00"},
         {"pagebreak.fodt", "break-before:page"},
         {"headerfooter.fodt", "footer:"},
-        {"footnote.fodt", "note footnote>",
-         "the note is kept, but not the paragraph style its text refers to (styles are not kept), so its indent is lost"},
+        {"footnote.fodt", "note footnote>"},
         {"hidden.fodt", "hidden"},
         {"deletion.fodt", "[deletion>"},
+        {"styles.fodt", "Standard cs Zvýraznění"},
+        {"sections.rtf", "\"Titulni strana druheho\""},
+        {"comment.fodt", "Tady opravit"},
     };
     return all;
 }
@@ -354,13 +357,18 @@ void TestRtfFixtures::libreOfficeReadsOursAsTheOriginal()
     const QByteArray originalXml = TestFiles::contents(converted(name)), oursXml = TestFiles::contents(converted(name + ".ours"));
     QVERIFY2(originalXml.contains("<office:document"), qPrintable("LibreOffice did not read back " + name + ".rtf"));
     QVERIFY2(oursXml.contains("<office:document"), qPrintable("LibreOffice did not read back our " + name + ".rtf"));
-    const QStringList original = OfficeView(originalXml).lines(), ours = OfficeView(oursXml).lines();
-    QVERIFY2(original.join('\n').contains(shows), qPrintable(original.join('\n')));
+    const OfficeView originalView(originalXml), oursView(oursXml);
+    const QStringList original = originalView.lines(), ours = oursView.lines();
+    const QStringList originalStyles = originalView.styleLines(), oursStyles = oursView.styleLines();
+    QVERIFY2((original + originalStyles).join('\n').contains(shows), qPrintable((original + originalStyles).join('\n')));
     if (qEnvironmentVariableIsSet("SKRIBOLO_SHOW_FIXTURES"))
-        qDebug().noquote() << "original:\n" + original.join('\n') + "\nours:\n" + ours.join('\n');
+        qDebug().noquote() << "original:\n" + (original + originalStyles).join('\n') + "\nours:\n"
+                                  + (ours + oursStyles).join('\n');
     if (!missing.isEmpty())
         QEXPECT_FAIL("", qPrintable(missing), Abort);
     QVERIFY2(ours == original, qPrintable(difference(ours, original)));
+    // The styles the paragraphs and runs are in, as LibreOffice names them.
+    QVERIFY2(oursStyles == originalStyles, qPrintable(difference(oursStyles, originalStyles)));
 }
 
 void TestRtfFixtures::libreOfficeReadsWhatEditsMade_data()

@@ -2,6 +2,7 @@
 // of real-world RTF, and the malformed input it must survive.
 #include "RtfTestSupport.h"
 
+#include "rtf/RtfComments.h"
 #include "rtf/RtfDocumentBuilder.h"
 #include "rtf/RtfFile.h"
 #include "rtf/RtfFormat.h"
@@ -86,6 +87,8 @@ private Q_SLOTS:
     void deepNesting();
     void styles_data();
     void styles();
+    void comments_data();
+    void comments();
     void hostileNesting_data();
     void hostileNesting();
     void readsBackAsRead_data();
@@ -357,9 +360,14 @@ void TestRtfReader::losses_data()
         << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset238{\\*\\panose 0}{\\*\\falt X}Arial;}}{\\colortbl;\\red1\\green2\\blue3;}"
                       "{\\*\\generator g;}\\pard\\qc\\f0\\fs20\\cf1\\b\\i\\ul\\strike\\v0 a\\ul0\\uldb0 b\\tab\\line c\\par}")
         << unsigned(None);
-    QTest::newRow("header, footer and note kept, a later section's header not")
-        << QByteArray("{\\rtf1{\\header h}{\\footerf f}a{\\footnote n}\\sect{\\header h2}b}")
-        << unsigned(HeadersFooters | PageSetup);
+    QTest::newRow("headers, footers and notes kept, a later section's too")
+        << QByteArray("{\\rtf1{\\header h}{\\footerf f}a{\\footnote n}\\sect{\\header h2}b}") << unsigned(None);
+    QTest::newRow("a header of a section no paragraph follows")
+        << QByteArray("{\\rtf1 a\\sect{\\header h2}}") << unsigned(HeadersFooters);
+    QTest::newRow("a section the file ends with, set up but empty")
+        << QByteArray("{\\rtf1 a\\sect\\sectd\\lndscpsxn}") << unsigned(None);
+    QTest::newRow("a header amid a later section's text")
+        << QByteArray("{\\rtf1 a\\sect b\\par c{\\header h2}d}") << unsigned(HeadersFooters);
     QTest::newRow("unknown destinations kept, but not one amid its group or unclosed")
         << QByteArray("{\\rtf1{\\*\\neznamy x}a{\\*\\jiny y}}") << unsigned(None);
     QTest::newRow("unknown destination amid its group")
@@ -399,13 +407,20 @@ void TestRtfReader::losses_data()
     QTest::newRow("hidden text, raised text, page number, a picture in its shape group")
         << QByteArray("{\\rtf1 a{\\v b}{\\up4 c}\\chpgn{\\*\\shppict{\\pict\\pngblip 00}}{\\nonshppict{\\pict\\wmetafile8 00}}}")
         << unsigned(None);
-    QTest::newRow("page setup and tab leaders kept, but not a second section's")
-        << QByteArray("{\\rtf1\\paperw11906\\margl1134\\pard\\li720\\sa200\\tldot\\tx800 a\\sect b}")
-        << unsigned(PageSetup);
+    QTest::newRow("page setup and tab leaders kept, a second section's too")
+        << QByteArray("{\\rtf1\\paperw11906\\margl1134\\pard\\li720\\sa200\\tldot\\tx800 a\\sect\\sectd\\lndscpsxn b}")
+        << unsigned(None);
     QTest::newRow("underlines Qt has not, languages and frames are kept")
         << QByteArray("{\\rtf1\\uldb\\lang1031 a\\pard\\absw900\\posx10 b}") << unsigned(None);
-    QTest::newRow("document information kept, styles not")
-        << QByteArray("{\\rtf1{\\info{\\title T}}{\\stylesheet{\\s0 Normal;}}\\s0 a}") << unsigned(Styles);
+    QTest::newRow("document information and stylesheet kept")
+        << QByteArray("{\\rtf1{\\info{\\title T}}{\\stylesheet{\\s0 Normal;}}\\s0 a}") << unsigned(None);
+    // A control byte would not read back as the same.
+    QTest::newRow("stylesheet with a control byte in a name")
+        << QByteArray("{\\rtf1{\\stylesheet{\\s0 Norm\x01l;}}\\s0 a}") << unsigned(Styles);
+    QTest::newRow("second stylesheet, whose numbers would mean other styles")
+        << QByteArray("{\\rtf1{\\stylesheet{\\s0 Normal;}}{\\stylesheet{\\s0 Jiný;}} a}") << unsigned(Styles);
+    QTest::newRow("stylesheet that is not a group of its own")
+        << QByteArray("{\\rtf1{\\b\\stylesheet{\\s0 Normal;}} a}") << unsigned(Styles);
     QTest::newRow("information group the file ends in")
         << QByteArray("{\\rtf1 a{\\info{\\title t}") << unsigned(Info);
     QTest::newRow("information word inside another group")
@@ -727,6 +742,13 @@ void TestRtfReader::listLabels_data()
                       "{\\pntext 2.\\tab}b\\par\\pard{\\pntext (a)\\tab}{\\*\\pn\\pnlvlbody\\pnlcltr{\\pntxtb (}{\\pntxta )}}c\\par"
                       "\\pard d\\par}")
         << QStringList{"1.", "2.", "(a)", ""};
+    QTest::newRow("headings in an outline list that shows no number")
+        << QByteArray("{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc255{\\leveltext \\'00;}{\\levelnumbers;}\\fi0\\li0}"
+                      "{\\listlevel\\levelnfc255{\\leveltext \\'00;}{\\levelnumbers;}\\fi0\\li0}\\listid1}}"
+                      "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}"
+                      "\\pard{\\listtext\\pard\\plain \\tab}\\ls1\\outlinelevel0 a\\par"
+                      "\\pard{\\listtext\\pard\\plain \\tab}\\ls1\\ilvl1\\outlinelevel1 b\\par}")
+        << QStringList{"", ""};
     QTest::newRow("older numbering beside a list the file does not define")
         << QByteArray("{\\rtf1\\pard\\ls3{\\*\\pn\\pnlvlbody\\pndec{\\pntxta .}}{\\pntext 1.\\tab}a\\par}") << QStringList{"1."};
 }
@@ -743,6 +765,7 @@ void TestRtfReader::listLabels()
             shown << (block.textList() ? block.textList()->itemText(block) : QString());
         QCOMPARE(shown, labels);
         QVERIFY(!read->toPlainText().contains(QLatin1Char('\t')));
+        QCOMPARE(RtfLoss::stored(*read) & RtfLoss::Lists, 0u);
     }
 }
 
@@ -884,6 +907,10 @@ void TestRtfReader::styles_data()
         << sheet + "\\pard\\plain\\s3\\outlinelevel2 x\\par}" << 3 << "- 10 align1";
     QTest::newRow("body text level") << sheet + "\\pard\\outlinelevel9 x\\par}" << 0 << "- 12 align1";
     QTest::newRow("unknown style") << sheet + "\\pard\\plain\\s9 x\\par}" << 0 << "- 12 align1";
+    QTest::newRow("the next paragraph leaves its style behind")
+        << sheet + "\\pard\\plain\\s1 y\\par\\pard x\\par}" << 0 << "- 12 align1";
+    QTest::newRow("what the text stated after its style stays")
+        << sheet + "\\pard\\plain\\s1 y\\i\\par\\pard x\\par}" << 0 << "b 16 align1";
 }
 
 void TestRtfReader::styles()
@@ -897,7 +924,42 @@ void TestRtfReader::styles()
                          + QString::number(format.fontPointSize()) + " align"
                          + QString::number(int(block.blockFormat().alignment() & Qt::AlignHorizontal_Mask));
     QTEST(look, "look");
-    QCOMPARE(RtfLoss::stored(*document), unsigned(RtfLoss::Styles));
+    QCOMPARE(RtfLoss::stored(*document), unsigned(RtfLoss::None));
+}
+
+// Comments kept as the file's groups are found again for showing: the
+// text each one comments on, its author and its text.
+void TestRtfReader::comments_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QStringList>("comments"); // commented text | author | text
+
+    QTest::newRow("range, initials, author, date and text, as Word writes them")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg1250 P\\'f8ed {\\*\\atrfstart 7}dv\\'ec slova{\\*\\atrfend 7} po"
+                      "{\\*\\atnid JN}{\\*\\atnauthor Jan Nov\\'e1k}\\chatn{\\*\\annotation{\\*\\atnref 7}{\\*\\atndate 123}"
+                      "\\pard\\plain Zkontrolovat \\'e8\\'edslo.}.}")
+        << QStringList{"dvě slova | Jan Novák | Zkontrolovat číslo."};
+    QTest::newRow("two comments, one on a point: the word before its mark")
+        << QByteArray("{\\rtf1 {\\*\\atrfstart 1}a{\\*\\atrfend 1}{\\*\\atnid X}\\chatn{\\*\\annotation{\\*\\atnref 1} one}"
+                      " slovo{\\*\\atnauthor Eva}\\chatn{\\*\\annotation \\u269? two} konec}")
+        << QStringList{"a | X | one", "slovo | Eva | č two"};
+    QTest::newRow("no comments") << QByteArray("{\\rtf1 a{\\*\\bkmkstart m}b}") << QStringList{};
+}
+
+void TestRtfReader::comments()
+{
+    QFETCH(QByteArray, rtf);
+    const QTextDocument *document = load(rtf, this);
+    const QString before = RtfFile::save(*document);
+    QStringList found;
+    for (const RtfComments::Comment &comment : RtfComments::find(*document)) {
+        QTextCursor range(const_cast<QTextDocument *>(document));
+        range.setPosition(comment.start);
+        range.setPosition(comment.end, QTextCursor::KeepAnchor);
+        found << range.selectedText().remove(QChar(RtfFormat::KeptGroupChar)) + " | " + comment.author + " | " + comment.text;
+    }
+    QTEST(found, "comments");
+    QCOMPARE(RtfFile::save(*document), before);
 }
 
 // Each level of a table inside a table doubles Qt's layout: a few bytes

@@ -538,6 +538,31 @@ void TestRtfWriter::keptGroups_data()
                       "{\\*\\annotation{\\*\\atnref 1}\\pard pozn\\'e1mka}c}")
         << QByteArrayList{" a", "{\\*\\atrfstart 1}", " b", "{\\*\\atrfend 1}", "{\\*\\atnid J}", "{\\*\\atnauthor Jan}", "\\chatn ",
                           "{\\*\\annotation{\\*\\atnref 1}\\pard pozn\\'e1mka}", "c\\par"};
+    // Other readers apply no style by themselves: a styled paragraph states
+    // its style's formatting too, and what the style gives and the text has
+    // not is undone.
+    QTest::newRow("stylesheet as it came, paragraphs and runs in their styles")
+        << QByteArray("{\\rtf1{\\stylesheet{\\ql\\fs24 Normal;}{\\s1\\outlinelevel0\\qc\\b\\fs32 Nadpis;}"
+                      "{\\*\\cs10\\additive\\i Zd\\'f9razn\\'ec;}}\\pard\\plain\\s1 N\\par\\pard\\plain\\s0 a{\\cs10 b}\\par}")
+        << QByteArrayList{"}{\\stylesheet{\\ql\\fs24 Normal;}{\\s1\\outlinelevel0\\qc\\b\\fs32 Nadpis;}"
+                          "{\\*\\cs10\\additive\\i Zd\\'f9razn\\'ec;}}",
+                          "\\pard\\s1\\qc\\plain", "\\fs32", "\\b", " N\\par", "\\pard\\s0\\plain", " a",
+                          "\\plain\\cs10", "\\i", " b\\par"};
+    QTest::newRow("what a style gives and the text has not is undone")
+        << QByteArray("{\\rtf1{\\stylesheet{\\s1\\qc\\keep\\li720 Odsazen\\'fd;}{\\*\\cs10\\i\\ul\\b Zd;}}"
+                      "\\pard\\plain\\s1\\ql\\keep0\\li0 x{\\cs10\\i0\\ulnone y}\\par}")
+        << QByteArrayList{"\\pard\\s1\\ql\\li0\\keep0\\plain", " x", "\\plain\\cs10", "\\b\\i0\\ulnone", " y\\par"};
+    // As LibreOffice writes a comment's author: in the code page's bytes.
+    QTest::newRow("8-bit text of kept groups and the stylesheet, escaped")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg1250{\\stylesheet{\\s0 Norm\xe1ln\xed;}}\\pard\\s0 a"
+                      "{\\*\\atnauthor Jan Nov\xe1k}\\chatn{\\*\\annotation \xe8\xedslo}}")
+        << QByteArrayList{"\\ansicpg1250", "{\\stylesheet{\\s0 Norm\\'e1ln\\'ed;}}", " a", "{\\*\\atnauthor Jan Nov\\'e1k}",
+                          "{\\*\\annotation \\'e8\\'edslo}"};
+    QTest::newRow("later sections: their setup, headers and footers where they begin")
+        << QByteArray("{\\rtf1{\\header h1}a\\par\\sect\\sectd\\lndscpsxn\\titlepg{\\headerf f2}{\\header h2}\\pard b\\par c"
+                      "\\sect\\sectd\\sect{\\footer z4}\\pard d}")
+        << QByteArrayList{"{\\header h1}\\pard", " a\\sect\\sectd\\lndscpsxn\\titlepg{\\headerf f2}{\\header h2}\r\n",
+                          " b\\par", " c\\sect{\\footer z4}\r\n", " d\\par"};
     QTest::newRow("drawing that is no picture, and a group of them")
         << QByteArray("{\\rtf1 a{\\shp{\\*\\shpinst\\shpleft0\\shpright900{\\sp{\\sn shapeType}{\\sv 202}}"
                       "{\\shptxt r\\'e1m}}}b{\\*\\shpgrp{\\shp{\\*\\shpinst}}}c}")

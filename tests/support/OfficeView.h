@@ -38,6 +38,11 @@ public:
         readContent(xml);
     }
 
+    // The named styles as LibreOffice reads them, a line per paragraph of
+    // the body: its paragraph style, its heading level, the character styles
+    // of its spans ("Heading 1 h1", "Standard cs Zvýraznění").
+    QStringList styleLines() const { return m_styleLines; }
+
     QStringList lines() const
     {
         QStringList all = m_body;
@@ -66,12 +71,24 @@ private:
     {
         QXmlStreamReader reader(xml);
         QString style, listStyle, region;
+        bool automatic = false;
         while (!reader.atEnd()) {
             reader.readNext();
+            if (reader.isEndElement() && reader.qualifiedName() == u"office:automatic-styles")
+                automatic = false;
             if (!reader.isStartElement())
                 continue;
             const auto name = reader.qualifiedName();
             const auto a = reader.attributes();
+            if (name == u"office:automatic-styles")
+                automatic = true;
+            if (name == u"style:style") {
+                const QString key = a.value("style:family").toString() + '/' + a.value("style:name").toString();
+                if (automatic)
+                    m_automatic.insert(key);
+                m_displayNames.insert(key, a.hasAttribute("style:display-name") ? a.value("style:display-name").toString()
+                                                                                 : a.value("style:name").toString());
+            }
             if (name == u"style:font-face") {
                 m_fonts.insert(a.value("style:name").toString(),
                                a.value("svg:font-family").toString().remove('\''));
@@ -143,6 +160,15 @@ private:
         for (const Props *p : chain)
             props.insert(*p);
         return props;
+    }
+
+    // The named style an automatic one is made from, by its shown name.
+    QString namedStyle(const QString &family, const QString &name) const
+    {
+        QString key = family + '/' + name;
+        for (int guard = 0; guard < 20 && m_automatic.contains(key); ++guard)
+            key = m_styles.value(key).value("parent");
+        return m_automatic.contains(key) ? QString() : m_displayNames.value(key);
     }
 
     // A header or footer of a page style.
@@ -297,6 +323,9 @@ private:
                     }
                     if (!note.isEmpty())
                         paragraph.head = "note " + note + "> " + paragraph.head;
+                    if (inText && paragraphs.isEmpty())
+                        m_styleLines << namedStyle("paragraph", a.value("text:style-name").toString())
+                                            + (name == u"text:h" ? " h" + a.value("text:outline-level").toString() : QString());
                     paragraphs << paragraph;
                     looks << props;
                 } else if (name == u"text:list") {
@@ -306,8 +335,13 @@ private:
                     Props props = looks.isEmpty() ? Props() : looks.last();
                     if (name == u"text:a")
                         props.insert("link", a.value("xlink:href").toString());
-                    if (a.hasAttribute("text:style-name"))
+                    if (a.hasAttribute("text:style-name")) {
                         props.insert(resolved("text", a.value("text:style-name").toString()));
+                        const QString named = namedStyle("text", a.value("text:style-name").toString());
+                        if (!named.isEmpty() && inText && paragraphs.size() == 1 && !m_styleLines.isEmpty()
+                            && !m_styleLines.last().endsWith(" cs " + named))
+                            m_styleLines.last() += " cs " + named;
+                    }
                     looks << props;
                 } else if (name == u"text:s") {
                     addText(QString(qMax(1, a.value("text:c").toInt()), ' '));
@@ -408,6 +442,9 @@ private:
 
     QHash<QString, QString> m_fonts;
     QHash<QString, Props> m_styles;
+    QSet<QString> m_automatic; // family/name of the automatic styles
+    QHash<QString, QString> m_displayNames;
+    QStringList m_styleLines;
     QHash<QString, QString> m_listLevels;
     QHash<QString, QString> m_changes;
     QStringList m_body;
