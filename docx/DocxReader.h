@@ -6,6 +6,7 @@
 #pragma once
 
 #include "archive/ZipReader.h"
+#include "docx/DocxNumberingReader.h"
 #include "rtf/RtfDocumentBuilder.h"
 
 #include <QHash>
@@ -40,14 +41,6 @@ private:
         int numId = -1, level = -1;
     };
 
-    struct Level
-    {
-        QString format = QStringLiteral("decimal");
-        QString text;
-        int start = 1;
-        QTextBlockFormat block; // the level's indents
-    };
-
     struct PendingParagraph
     {
         QTextBlockFormat block;
@@ -70,7 +63,6 @@ private:
 
     QHash<QString, Relationship> readRelationships(const QString &part);
     void readStyles(const QString &part);
-    void readNumbering(const QString &part);
     void readNotes(const QString &part, bool endnotes);
     QStringList readRegion(const QString &part);
     void readInfo(const QString &part);
@@ -91,9 +83,6 @@ private:
     void insertNote(const QString &id, bool endnote, int tableDepth, const QTextBlockFormat &block,
                     const QTextCharFormat &look);
 
-    void readCharProperties(PackageXml &xml, QTextCharFormat &format, QString *style = nullptr);
-    void readBlockProperties(PackageXml &xml, QTextBlockFormat &format, QTextCharFormat *mark, QString *style,
-                             int *numId, int *level);
     QTextCharFormat finalChars(QTextCharFormat format) const;
     const Style *style(const QString &id) const;
     QTextCharFormat styleChars(const QString &id);
@@ -112,9 +101,7 @@ private:
     QTextCharFormat m_defaultChars;
     QTextBlockFormat m_defaultBlock;
     QHash<QString, QTextCharFormat> m_resolvedChars;
-    QHash<QString, std::vector<Level>> m_abstract; // abstractNumId -> levels
-    QHash<int, QString> m_nums;                    // numId -> abstractNumId
-    QHash<int, QHash<int, int>> m_startOverrides;  // numId -> level -> start
+    DocxNumberingReader m_numbering;
     QHash<qint64, int> m_lists;                    // numId << 8 | level -> builder list
     QHash<QString, QStringList> m_footnotes, m_endnotes;
     std::optional<PendingParagraph> m_pending;

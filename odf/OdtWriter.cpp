@@ -1,6 +1,7 @@
 #include "odf/OdtWriter.h"
 
 #include "archive/DocumentExtras.h"
+#include "archive/ListGroups.h"
 #include "archive/NameTable.h"
 #include "archive/ZipWriter.h"
 #include "odf/OdfNames.h"
@@ -79,6 +80,11 @@ struct AutoStyle
     QList<QXmlStreamAttributes> tabs;
 };
 
+QString listStyleName(int group)
+{
+    return QStringLiteral("L%1").arg(group + 1);
+}
+
 QString keyOf(const AutoStyle &style)
 {
     QString key = style.family + u'|' + style.parent;
@@ -106,17 +112,6 @@ public:
     QByteArray run();
 
 private:
-    struct ListGroup
-    {
-        QString style;
-        QList<QTextListFormat> levels{10};
-        // Where each level puts its text and number (twips), taken from its
-        // first paragraph, so that paragraphs placed so need no indent of
-        // their own.
-        QList<std::optional<std::pair<int, int>>> placement{10};
-        bool opened = false;
-    };
-
     QString styleName(AutoStyle style, const char *prefix);
     QXmlStreamAttributes textProperties(const QTextCharFormat &format);
     QString paragraphStyle(const QTextBlock &block);
@@ -130,7 +125,6 @@ private:
     void placeInList(QXmlStreamWriter &xml, const QTextBlock &block);
     void closeLists(QXmlStreamWriter &xml, int depth = 0);
     void setLink(QXmlStreamWriter &xml, const QString &href);
-    int groupOf(const QTextList *list);
     void writeAutomaticStyles(QXmlStreamWriter &xml);
     void writeFontFaces(QXmlStreamWriter &xml);
     QByteArray contentXml(const QByteArray &body);
@@ -147,9 +141,8 @@ private:
     QList<AutoStyle> m_styles;
     QHash<QString, int> m_prefixCounts;
     QSet<QString> m_fonts;
-    QHash<const QTextList *, int> m_groupOf;
-    QList<ListGroup> m_groups;
-    int m_lastGroup = -1;
+    ListGroups m_lists{10};
+    QSet<int> m_listsOpened; // groups written before: a list of one goes on numbering
     // The lists open around the paragraph being written, and whether each
     // has an item open.
     int m_openGroup = -1;
@@ -275,12 +268,8 @@ QString Writer::paragraphStyle(const QTextBlock &block)
     const auto [left, first] = DocumentExtras::paragraphIndents(m_document, format, list);
     bool placedByList = false;
     if (list) {
-        ListGroup &group = m_groups[groupOf(list)];
-        auto &placement = group.placement[DocumentExtras::listLevel(*list)];
-        const std::pair<int, int> own{RtfFormat::twipsOfPixels(left), RtfFormat::twipsOfPixels(first)};
-        if (!placement)
-            placement = own;
-        placedByList = *placement == own;
+        placedByList = m_lists.placedByLevel(m_lists.groupOf(*list), DocumentExtras::listLevel(*list),
+                                             {RtfFormat::twipsOfPixels(left), RtfFormat::twipsOfPixels(first)});
     }
     if (left != 0 && !placedByList)
         p.append(kFo, QStringLiteral("margin-left"), length(left));
@@ -338,21 +327,6 @@ QString Writer::paragraphStyle(const QTextBlock &block)
     return styleName(style, "P");
 }
 
-// Lists nested in the one before number as its deeper levels.
-int Writer::groupOf(const QTextList *list)
-{
-    if (const auto it = m_groupOf.constFind(list); it != m_groupOf.constEnd())
-        return *it;
-    const int level = DocumentExtras::listLevel(*list);
-    if (m_lastGroup < 0 || level == 0 || m_groups[m_lastGroup].levels[level].propertyCount() > 0) {
-        m_groups.append(ListGroup{QStringLiteral("L%1").arg(m_groups.size() + 1)});
-        m_lastGroup = int(m_groups.size()) - 1;
-    }
-    m_groups[m_lastGroup].levels[level] = list->format();
-    m_groupOf.insert(list, m_lastGroup);
-    return m_lastGroup;
-}
-
 void Writer::closeLists(QXmlStreamWriter &xml, int depth)
 {
     while (int(m_itemOpen.size()) > depth) {
@@ -372,7 +346,7 @@ void Writer::placeInList(QXmlStreamWriter &xml, const QTextBlock &block)
         closeLists(xml);
         return;
     }
-    const int group = groupOf(list);
+    const int group = m_lists.groupOf(*list);
     const int depth = DocumentExtras::listLevel(*list) + 1;
     if (group != m_openGroup)
         closeLists(xml);
@@ -388,10 +362,10 @@ void Writer::placeInList(QXmlStreamWriter &xml, const QTextBlock &block)
         }
         xml.writeStartElement(kText, QStringLiteral("list"));
         if (m_itemOpen.empty()) {
-            xml.writeAttribute(kText, QStringLiteral("style-name"), m_groups[group].style);
-            if (m_groups[group].opened)
+            xml.writeAttribute(kText, QStringLiteral("style-name"), listStyleName(group));
+            if (m_listsOpened.contains(group))
                 xml.writeAttribute(kText, QStringLiteral("continue-numbering"), QStringLiteral("true"));
-            m_groups[group].opened = true;
+            m_listsOpened.insert(group);
         }
         m_itemOpen.push_back(false);
     }
@@ -715,13 +689,13 @@ void Writer::writeAutomaticStyles(QXmlStreamWriter &xml)
         {QTextListFormat::ListDecimal, "1"},    {QTextListFormat::ListLowerAlpha, "a"}, {QTextListFormat::ListUpperAlpha, "A"},
         {QTextListFormat::ListLowerRoman, "i"}, {QTextListFormat::ListUpperRoman, "I"},
     };
-    for (const ListGroup &group : std::as_const(m_groups)) {
+    for (int index = 0; index < m_lists.groups().size(); ++index) {
+        const ListGroups::Group &group = m_lists.groups().at(index);
         xml.writeStartElement(kText, QStringLiteral("list-style"));
-        xml.writeAttribute(kStyle, QStringLiteral("name"), group.style);
+        xml.writeAttribute(kStyle, QStringLiteral("name"), listStyleName(index));
         for (int level = 0; level < 10; ++level) {
             const QTextListFormat &format = group.levels[level];
-            const bool bullet = format.propertyCount() > 0 && format.style() >= QTextListFormat::ListSquare
-                                && format.style() <= QTextListFormat::ListDisc;
+            const bool bullet = ListGroups::isBullet(format);
             const char *number = nullptr;
             for (const auto &[style, text] : kNumbers) {
                 if (style == format.style())
@@ -730,12 +704,7 @@ void Writer::writeAutomaticStyles(QXmlStreamWriter &xml)
             if (bullet) {
                 xml.writeStartElement(kText, QStringLiteral("list-level-style-bullet"));
                 xml.writeAttribute(kText, QStringLiteral("level"), QString::number(level + 1));
-                QString text = format.stringProperty(RtfFormat::ListBulletProperty);
-                if (text.isEmpty())
-                    text = format.style() == QTextListFormat::ListCircle   ? QStringLiteral("◦")
-                           : format.style() == QTextListFormat::ListSquare ? QStringLiteral("▪")
-                                                                           : QStringLiteral("•");
-                xml.writeAttribute(kText, QStringLiteral("bullet-char"), text);
+                xml.writeAttribute(kText, QStringLiteral("bullet-char"), ListGroups::bulletOf(format));
             } else {
                 const bool stated = format.propertyCount() > 0;
                 xml.writeStartElement(kText, QStringLiteral("list-level-style-number"));
@@ -753,7 +722,7 @@ void Writer::writeAutomaticStyles(QXmlStreamWriter &xml)
             xml.writeAttribute(kText, QStringLiteral("list-level-position-and-space-mode"), QStringLiteral("label-alignment"));
             xml.writeEmptyElement(kStyle, QStringLiteral("list-level-label-alignment"));
             xml.writeAttribute(kText, QStringLiteral("label-followed-by"), QStringLiteral("listtab"));
-            const auto placement = group.placement[level].value_or(std::pair<int, int>{720 * (level + 1), -360});
+            const auto placement = m_lists.placement(index, level);
             xml.writeAttribute(kFo, QStringLiteral("margin-left"), lengthOfTwips(placement.first));
             xml.writeAttribute(kFo, QStringLiteral("text-indent"), lengthOfTwips(placement.second));
             xml.writeEndElement();
