@@ -60,6 +60,10 @@ std::optional<QTextListFormat> DocxNumberingReader::list(int numId, int level, Q
     QTextBlockFormat indented = definition.block;
     indented.merge(block);
     block = indented;
+    // A level that shows no number (headings tied to the outline, often):
+    // the paragraphs are no list items to the eye.
+    if (definition.format == u"none" && definition.text.isEmpty())
+        return std::nullopt;
     static constexpr std::pair<const char16_t *, QTextListFormat::Style> kStyles[] = {
         {u"decimal", QTextListFormat::ListDecimal},        {u"upperRoman", QTextListFormat::ListUpperRoman},
         {u"lowerRoman", QTextListFormat::ListLowerRoman},  {u"upperLetter", QTextListFormat::ListUpperAlpha},

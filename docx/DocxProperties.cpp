@@ -247,6 +247,13 @@ void DocxProperties::readBlock(PackageXml &xml, QTextBlockFormat &format, unsign
                 else if (line > 0)
                     format.setLineHeight(line * 100.0 / 240, QTextBlockFormat::ProportionalHeight);
             }
+        } else if (name == u"outlineLvl") {
+            // 9 is body text; 0 to 8 the levels of headings.
+            const int outline = number(xml.attribute(W, u"val"), 9);
+            if (outline >= 0 && outline < 9)
+                format.setProperty(RtfFormat::OutlineLevelProperty, outline);
+            else
+                format.clearProperty(RtfFormat::OutlineLevelProperty);
         } else if (name == u"keepNext") {
             format.setProperty(RtfFormat::KeepWithNextProperty, isOn(xml));
         } else if (name == u"keepLines") {

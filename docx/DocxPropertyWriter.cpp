@@ -43,6 +43,16 @@ QString num(qint64 value)
 
 } // namespace
 
+QString DocxPropertyWriter::styleId(const QString &name)
+{
+    QString id;
+    for (const QChar c : name) {
+        if (c.isLetterOrNumber())
+            id += c;
+    }
+    return id.isEmpty() ? QStringLiteral("Style") : id;
+}
+
 QString DocxPropertyWriter::hex(const QColor &colour)
 {
     return QString::asprintf("%02X%02X%02X", colour.red(), colour.green(), colour.blue());
@@ -53,6 +63,10 @@ void DocxPropertyWriter::writeRun(QXmlStreamWriter &xml, const QTextCharFormat &
     if (mark && format.propertyCount() == 0)
         return;
     xml.writeStartElement(kW, QStringLiteral("rPr"));
+    if (const QString style = format.stringProperty(RtfFormat::CharacterStyleProperty); !style.isEmpty()) {
+        xml.writeEmptyElement(kW, QStringLiteral("rStyle"));
+        xml.writeAttribute(kW, QStringLiteral("val"), styleId(style));
+    }
     const auto val = [&](const char *name, const QString &value) {
         xml.writeEmptyElement(kW, QString::fromLatin1(name));
         xml.writeAttribute(kW, QStringLiteral("val"), value);

@@ -17,6 +17,8 @@ public:
     static void writeRun(QXmlStreamWriter &xml, const QTextCharFormat &format, bool mark = false);
     // The cell's sides, the table's where the cell states none.
     static void writeBorders(QXmlStreamWriter &xml, const QTextTableCellFormat &cell, const QTextTableFormat &table);
+    // The id a style's name is referred to by: its letters and digits.
+    static QString styleId(const QString &name);
     // "FF0000".
     static QString hex(const QColor &colour);
 };

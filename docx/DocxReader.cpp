@@ -26,6 +26,16 @@ const DocumentExtras::InfoElements kInfoElements = {{
     {DC, u"title"}, {DC, u"subject"}, {DC, u"creator"}, {CP, u"keywords"}, {DC, u"description"}, {CP, u"lastModifiedBy"},
 }};
 
+// Word's own styles are named in lower case ("heading 1"), which it shows,
+// as other programs name theirs, capitalised.
+QString shownName(QStringView name)
+{
+    QString shown = name.toString();
+    if (!shown.isEmpty() && shown.at(0).isLower())
+        shown[0] = shown.at(0).toUpper();
+    return shown;
+}
+
 AppError circular(const QString &what)
 {
     return AppError(QStringLiteral("Dokument odkazuje kruhem sám na sebe (%1); nebyl otevřen.").arg(what));
@@ -156,12 +166,15 @@ void DocxReader::readStyles(const QString &part)
             if (paragraph && DocxProperties::isOn(xml) && xml.attribute(W, u"default") == u"1")
                 m_defaultParagraphStyle = id;
             Style style;
+            style.name = id;
             const int depth = xml.depth();
             while (xml.next() && !(xml.isEnd() && xml.depth() == depth)) {
                 if (!xml.isStart())
                     continue;
                 if (xml.is(W, u"basedOn"))
                     style.basedOn = xml.attribute(W, u"val").toString();
+                else if (xml.is(W, u"name"))
+                    style.name = shownName(xml.attribute(W, u"val"));
                 else if (xml.is(W, u"rPr"))
                     DocxProperties::readChars(xml, style.chars, m_losses);
                 else if (xml.is(W, u"pPr"))
@@ -356,11 +369,13 @@ void DocxReader::readParagraph(PackageXml &xml, int tableDepth)
     const auto settle = [&] {
         if (block)
             return;
-        if (!styleId.isEmpty() && styleId != m_defaultParagraphStyle)
-            m_losses |= RtfLoss::Styles;
         int styleNum = -1, styleLevel = -1;
         QTextBlockFormat format = styleBlock(styleId, &styleNum, &styleLevel);
         format.merge(direct);
+        if (const Style *s = style(styleId); s && styleId != m_defaultParagraphStyle)
+            format.setProperty(RtfFormat::ParagraphStyleProperty, s->name);
+        if (format.hasProperty(RtfFormat::OutlineLevelProperty))
+            format.setHeadingLevel(format.intProperty(RtfFormat::OutlineLevelProperty) + 1);
         if (numId < 0)
             numId = styleNum;
         if (level < 0)
@@ -525,6 +540,8 @@ void DocxReader::readRun(PackageXml &xml, int tableDepth, const QTextBlockFormat
             }
         }
         format.merge(direct);
+        if (const Style *s = style(styleId))
+            format.setProperty(RtfFormat::CharacterStyleProperty, s->name);
         look = finalChars(format);
     };
     const auto flush = [&] {
@@ -549,8 +566,6 @@ void DocxReader::readRun(PackageXml &xml, int tableDepth, const QTextBlockFormat
         const QStringView name = xml.name();
         if (name == u"rPr" && !look) {
             DocxProperties::readChars(xml, direct, m_losses, &styleId);
-            if (!styleId.isEmpty())
-                m_losses |= RtfLoss::Styles;
         } else if (name == u"t") {
             text += xml.elementText();
         } else if (name == u"tab" || name == u"ptab") {

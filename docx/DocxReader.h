@@ -1,8 +1,8 @@
 // Reads a WordprocessingML package into a QTextDocument through the RTF
 // reader's document builder, so that tables, lists and long paragraphs end
 // up as an RTF file's do. Styles are resolved into the formats of the runs
-// and paragraphs they apply to; what has no place in the model is recorded
-// as lost (RtfLoss) so that saving asks first.
+// and paragraphs they apply to, which keep the style's name; what has no
+// place in the model is recorded as lost (RtfLoss) so that saving asks first.
 #pragma once
 
 #include "archive/ZipReader.h"
@@ -35,6 +35,7 @@ private:
 
     struct Style
     {
+        QString name; // as shown
         QString basedOn;
         QTextCharFormat chars;
         QTextBlockFormat block;

@@ -12,6 +12,8 @@
 #include "rtf/RtfLoss.h"
 
 #include <QHash>
+#include <QMap>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -77,6 +79,7 @@ private:
     void setField(QXmlStreamWriter &xml, int id, const QByteArray &group);
 
     QByteArray stylesXml();
+    void writeStyle(QXmlStreamWriter &xml, const char *type, const QString &name, int heading);
     QByteArray notesXml(bool endnotes);
     QByteArray coreXml();
 
@@ -97,6 +100,10 @@ private:
     int m_drawingId = 1;
     QHash<QString, QString> m_media; // bytes' key -> part name
     QHash<QString, int> m_bookmarkIds;
+    // The styles paragraphs and runs name, defined in the styles part: a
+    // paragraph style's heading level (0 for none), a character style.
+    QMap<QString, int> m_paragraphStyles;
+    QMap<QString, bool> m_characterStyles;
 };
 
 
@@ -167,6 +174,12 @@ void Writer::writeParagraphProperties(QXmlStreamWriter &xml, const QTextBlock &b
 {
     const QTextBlockFormat format = block.blockFormat();
     xml.writeStartElement(kW, QStringLiteral("pPr"));
+    if (const QString style = format.stringProperty(RtfFormat::ParagraphStyleProperty); !style.isEmpty()) {
+        xml.writeEmptyElement(kW, QStringLiteral("pStyle"));
+        xml.writeAttribute(kW, QStringLiteral("val"), DocxPropertyWriter::styleId(style));
+        if (!m_paragraphStyles.contains(style))
+            m_paragraphStyles.insert(style, format.headingLevel());
+    }
     const auto flag = [&](const char *name) { xml.writeEmptyElement(kW, QString::fromLatin1(name)); };
     if (format.boolProperty(RtfFormat::KeepWithNextProperty))
         flag("keepNext");
@@ -248,6 +261,10 @@ void Writer::writeParagraphProperties(QXmlStreamWriter &xml, const QTextBlock &b
         xml.writeEmptyElement(kW, QStringLiteral("jc"));
         xml.writeAttribute(kW, QStringLiteral("val"), QString::fromLatin1(jc));
     }
+    if (format.headingLevel() > 0) {
+        xml.writeEmptyElement(kW, QStringLiteral("outlineLvl"));
+        xml.writeAttribute(kW, QStringLiteral("val"), num(std::min(format.headingLevel(), 9) - 1));
+    }
     DocxPropertyWriter::writeRun(xml, block.charFormat(), true);
     xml.writeEndElement();
 }
@@ -286,6 +303,8 @@ void Writer::setLink(QXmlStreamWriter &xml, const QString &href)
 void Writer::writeRun(QXmlStreamWriter &xml, const QTextCharFormat &format, QStringView text, int formatIndex)
 {
     xml.writeStartElement(kW, QStringLiteral("r"));
+    if (format.hasProperty(RtfFormat::CharacterStyleProperty))
+        m_characterStyles.insert(format.stringProperty(RtfFormat::CharacterStyleProperty), true);
     if (formatIndex >= 0 && &xml == m_bodyWriter) {
         auto cached = m_runProperties.constFind(formatIndex);
         if (cached == m_runProperties.constEnd()) {
@@ -665,6 +684,32 @@ void Writer::writeSection(QXmlStreamWriter &xml)
     xml.writeEndElement();
 }
 
+void Writer::writeStyle(QXmlStreamWriter &xml, const char *type, const QString &name, int heading)
+{
+    const QString id = DocxPropertyWriter::styleId(name);
+    if (id == u"Normal" || id == u"Header" || id == u"Footer")
+        return; // defined anyway
+    xml.writeStartElement(kW, QStringLiteral("style"));
+    xml.writeAttribute(kW, QStringLiteral("type"), QString::fromLatin1(type));
+    xml.writeAttribute(kW, QStringLiteral("styleId"), id);
+    xml.writeEmptyElement(kW, QStringLiteral("name"));
+    // Word knows its headings by their names in lower case.
+    static const QRegularExpression kHeading(QStringLiteral("^Heading [1-9]$"));
+    xml.writeAttribute(kW, QStringLiteral("val"), kHeading.match(name).hasMatch() ? name.toLower() : name);
+    if (type == std::string_view("paragraph")) {
+        xml.writeEmptyElement(kW, QStringLiteral("basedOn"));
+        xml.writeAttribute(kW, QStringLiteral("val"), QStringLiteral("Normal"));
+    }
+    xml.writeEmptyElement(kW, QStringLiteral("qFormat"));
+    if (heading > 0) {
+        xml.writeStartElement(kW, QStringLiteral("pPr"));
+        xml.writeEmptyElement(kW, QStringLiteral("outlineLvl"));
+        xml.writeAttribute(kW, QStringLiteral("val"), num(std::min(heading, 9) - 1));
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
+}
+
 QByteArray Writer::stylesXml()
 {
     QByteArray bytes;
@@ -695,6 +740,12 @@ QByteArray Writer::stylesXml()
     xml.writeEmptyElement(kW, QStringLiteral("name"));
     xml.writeAttribute(kW, QStringLiteral("val"), QStringLiteral("Normal"));
     xml.writeEndElement();
+    // The styles the text names: their formatting is on the text itself,
+    // their names and heading levels here.
+    for (auto it = m_paragraphStyles.constBegin(); it != m_paragraphStyles.constEnd(); ++it)
+        writeStyle(xml, "paragraph", it.key(), it.value());
+    for (auto it = m_characterStyles.constBegin(); it != m_characterStyles.constEnd(); ++it)
+        writeStyle(xml, "character", it.key(), 0);
     // Headers and footers, with the stops word processors give them: the
     // middle and the right edge of the text.
     const DocumentExtras::PageSetup page = DocumentExtras::pageSetup(m_document);

@@ -12,6 +12,7 @@
 #include <QBuffer>
 #include <QColor>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTextDocument>
 
 using namespace OdfNames;
@@ -87,6 +88,22 @@ void readBorder(QStringView value, QTextTableCellFormat &cell, int side)
     cell.setProperty(QTextFormat::TableCellTopBorder + side, RtfFormat::pixelsOfTwips(width));
     cell.setProperty(QTextFormat::TableCellTopBorderStyle + side, *style);
     cell.setProperty(QTextFormat::TableCellTopBorderBrush + side, QBrush(colour));
+}
+
+// "Heading_20_1": what is no letter or digit stands as its number between
+// underscores.
+QString decodedName(const QString &name)
+{
+    static const QRegularExpression kEncoded(QStringLiteral("_([0-9a-fA-F]{1,4})_"));
+    QString decoded;
+    qsizetype at = 0;
+    for (auto it = kEncoded.globalMatch(name); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        decoded += QStringView(name).sliced(at, match.capturedStart() - at);
+        decoded += QChar(char16_t(match.captured(1).toUInt(nullptr, 16)));
+        at = match.capturedEnd();
+    }
+    return decoded + name.sliced(at);
 }
 
 QString key(const QString &family, const QString &name)
@@ -190,6 +207,8 @@ void OdtReader::readStyle(PackageXml &xml, const QString &family, const QString 
 {
     Style style;
     style.named = named && name != u"Standard" && name != u"Default_20_Style";
+    style.displayName = xml.hasAttribute(STYLE, u"display-name") ? xml.attribute(STYLE, u"display-name").toString()
+                                                                 : decodedName(name);
     style.parent = xml.hasAttribute(STYLE, u"parent-style-name") ? xml.attribute(STYLE, u"parent-style-name").toString()
                    : name.isEmpty()                              ? QStringLiteral("\x01")
                                                                  : QString();
@@ -521,15 +540,6 @@ void OdtReader::readMeta(const QString &part)
     DocumentExtras::readInfo(xml, m_document, kElements);
 }
 
-void OdtReader::noteStyleUsed(const QString &family, const QString &name)
-{
-    for (const Style *s = style(family, name); s && !(m_losses & RtfLoss::Styles); s = style(family, s->parent)) {
-        if (s->named)
-            m_losses |= RtfLoss::Styles;
-        if (s->parent == u"\x01" || s->parent == name)
-            break;
-    }
-}
 
 const OdtReader::Style *OdtReader::style(const QString &family, const QString &name) const
 {
@@ -565,6 +575,23 @@ std::vector<const void *> chainOf(const QString &name, Lookup lookup)
 }
 
 } // namespace
+
+QString OdtReader::namedStyle(const QString &family, const QString &name)
+{
+    // Asked for every paragraph and span: each style's answer once.
+    const QString styleKey = key(family, name);
+    if (const auto cached = m_namedStyles.constFind(styleKey); cached != m_namedStyles.constEnd())
+        return *cached;
+    QString named;
+    for (const void *s : chainOf(name, [&](const QString &n) { return style(family, n); })) {
+        if (static_cast<const Style *>(s)->named) {
+            named = static_cast<const Style *>(s)->displayName;
+            break;
+        }
+    }
+    m_namedStyles.insert(styleKey, named);
+    return named;
+}
 
 QTextCharFormat OdtReader::chars(const QString &family, const QString &name)
 {
@@ -652,7 +679,13 @@ void OdtReader::readParagraph(PackageXml &xml, int tableDepth, bool)
 {
     const QString styleName = xml.attribute(TEXT, u"style-name").toString();
     QTextBlockFormat format = block(styleName);
-    noteStyleUsed(QStringLiteral("paragraph"), styleName);
+    if (const QString named = namedStyle(QStringLiteral("paragraph"), styleName); !named.isEmpty())
+        format.setProperty(RtfFormat::ParagraphStyleProperty, named);
+    if (xml.name() == u"h") {
+        const int level = std::clamp(xml.attribute(TEXT, u"outline-level").toInt(), 1, 10);
+        format.setHeadingLevel(level);
+        format.setProperty(RtfFormat::OutlineLevelProperty, std::min(level, 9) - 1);
+    }
     const QTextCharFormat look = chars(QStringLiteral("paragraph"), styleName);
     int list = -1;
     if (!m_openLists.empty()) {
@@ -715,7 +748,8 @@ void OdtReader::readInline(PackageXml &xml, int tableDepth, const QTextBlockForm
             QTextCharFormat format = look;
             const QString styleName = xml.attribute(TEXT, u"style-name").toString();
             if (!styleName.isEmpty()) {
-                noteStyleUsed(QStringLiteral("text"), styleName);
+                if (const QString named = namedStyle(QStringLiteral("text"), styleName); !named.isEmpty())
+                    format.setProperty(RtfFormat::CharacterStyleProperty, named);
                 const auto chain = chainOf(styleName, [&](const QString &n) { return style(QStringLiteral("text"), n); });
                 for (auto it = chain.rbegin(); it != chain.rend(); ++it)
                     format.merge(static_cast<const Style *>(*it)->chars);

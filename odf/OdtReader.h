@@ -1,5 +1,6 @@
 // Reads an OpenDocument text into a QTextDocument through the RTF reader's
-// document builder, styles resolved into the formats they give; what has no
+// document builder, styles resolved into the formats they give, which keep
+// the name of the document's own style they come from; what has no
 // place in the model is recorded as lost (RtfLoss) so that saving asks first.
 #pragma once
 
@@ -31,6 +32,7 @@ private:
         QString listStyle;
         int columnWidth = 0; // twips, of a table column
         bool named = false; // one of the document's own styles, not an automatic one
+        QString displayName;
     };
 
     struct ListLevel
@@ -44,8 +46,9 @@ private:
     void run();
     void readStyles(PackageXml &xml, bool automatic);
     void readStyle(PackageXml &xml, const QString &family, const QString &name, bool named);
-    // Records the loss of a style's name where the text uses one of its own.
-    void noteStyleUsed(const QString &family, const QString &name);
+    // The shown name of the first of the document's own styles in a style's
+    // chain; empty when there is none.
+    QString namedStyle(const QString &family, const QString &name);
     void readListStyle(PackageXml &xml);
     void readMasterPage(PackageXml &xml);
     void readPageLayout(PackageXml &xml);
@@ -70,6 +73,7 @@ private:
     std::optional<RtfDocumentBuilder> m_builder;
     QHash<QString, QString> m_fonts;
     QHash<QString, Style> m_styles; // "family/name"
+    QHash<QString, QString> m_namedStyles; // "family/name" -> namedStyle()
     QHash<QString, std::vector<ListLevel>> m_listStyles;
     QHash<QString, std::array<int, 6>> m_pageLayouts; // width, height, left, right, top, bottom
     QString m_masterLayout;

@@ -8,6 +8,7 @@
 #include "rtf/RtfFormat.h"
 
 #include <QHash>
+#include <QMap>
 #include <QSet>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -79,6 +80,20 @@ struct AutoStyle
     QXmlStreamAttributes text, paragraph, cell, column, table, graphic;
     QList<QXmlStreamAttributes> tabs;
 };
+
+// A style's name as the format wants it (no spaces, no punctuation): what
+// is no letter or digit as its number between underscores, "Heading_20_1".
+QString encodedName(const QString &name)
+{
+    QString encoded;
+    for (const QChar c : name) {
+        if (c.isLetter() || (c.isDigit() && !encoded.isEmpty()))
+            encoded += c;
+        else
+            encoded += QStringLiteral("_%1_").arg(c.unicode(), 0, 16);
+    }
+    return encoded;
+}
 
 QString listStyleName(int group)
 {
@@ -154,6 +169,9 @@ private:
     int m_frames = 0;
     int m_tables = 0;
     QHash<QString, QString> m_media; // bytes' key -> part
+    // The styles paragraphs and runs name, by family and name: a paragraph
+    // style's heading level (0 for none).
+    QMap<std::pair<QString, QString>, int> m_namedStyles;
     QStringList m_manifest; // path|type
 };
 
@@ -245,7 +263,11 @@ QString Writer::textStyle(const QTextCharFormat &format)
     AutoStyle style;
     style.family = QStringLiteral("text");
     style.text = textProperties(format);
-    if (style.text.isEmpty())
+    if (const QString named = format.stringProperty(RtfFormat::CharacterStyleProperty); !named.isEmpty()) {
+        style.parent = encodedName(named);
+        m_namedStyles.insert({QStringLiteral("text"), named}, 0);
+    }
+    if (style.text.isEmpty() && style.parent.isEmpty())
         return {};
     return styleName(style, "T");
 }
@@ -255,7 +277,10 @@ QString Writer::paragraphStyle(const QTextBlock &block)
     const QTextBlockFormat format = block.blockFormat();
     AutoStyle style;
     style.family = QStringLiteral("paragraph");
-    style.parent = QStringLiteral("Standard");
+    const QString named = format.stringProperty(RtfFormat::ParagraphStyleProperty);
+    style.parent = named.isEmpty() ? QStringLiteral("Standard") : encodedName(named);
+    if (!named.isEmpty() && !m_namedStyles.contains({QStringLiteral("paragraph"), named}))
+        m_namedStyles.insert({QStringLiteral("paragraph"), named}, format.headingLevel());
     QXmlStreamAttributes &p = style.paragraph;
     if (format.hasProperty(QTextFormat::BlockAlignment)) {
         const Qt::Alignment alignment = format.alignment() & Qt::AlignHorizontal_Mask;
@@ -502,7 +527,10 @@ void Writer::writeBlock(QXmlStreamWriter &xml, const QTextBlock &block)
         if (m_inParagraph)
             xml.writeEndElement();
         placeInList(xml, block);
-        xml.writeStartElement(kText, QStringLiteral("p"));
+        const int heading = block.blockFormat().headingLevel();
+        xml.writeStartElement(kText, heading > 0 ? QStringLiteral("h") : QStringLiteral("p"));
+        if (heading > 0)
+            xml.writeAttribute(kText, QStringLiteral("outline-level"), QString::number(std::min(heading, 10)));
         const auto key = std::tuple{block.blockFormatIndex(), block.textList(), block.length() <= 1 ? block.charFormatIndex() : -1};
         auto cached = m_paragraphStyles.find(key);
         if (cached == m_paragraphStyles.end())
@@ -780,6 +808,22 @@ QByteArray Writer::stylesXml()
     xml.writeAttribute(kStyle, QStringLiteral("name"), QStringLiteral("Standard"));
     xml.writeAttribute(kStyle, QStringLiteral("family"), QStringLiteral("paragraph"));
     xml.writeEndElement();
+    // The styles the text names: their formatting is on the text itself,
+    // their names and heading levels here.
+    for (auto it = m_namedStyles.constBegin(); it != m_namedStyles.constEnd(); ++it) {
+        const auto &[styleFamily, name] = it.key();
+        if (encodedName(name) == u"Standard")
+            continue;
+        xml.writeStartElement(kStyle, QStringLiteral("style"));
+        xml.writeAttribute(kStyle, QStringLiteral("name"), encodedName(name));
+        xml.writeAttribute(kStyle, QStringLiteral("display-name"), name);
+        xml.writeAttribute(kStyle, QStringLiteral("family"), styleFamily);
+        if (styleFamily == u"paragraph")
+            xml.writeAttribute(kStyle, QStringLiteral("parent-style-name"), QStringLiteral("Standard"));
+        if (it.value() > 0)
+            xml.writeAttribute(kStyle, QStringLiteral("default-outline-level"), QString::number(it.value()));
+        xml.writeEndElement();
+    }
     xml.writeStartElement(kStyle, QStringLiteral("style"));
     xml.writeAttribute(kStyle, QStringLiteral("name"), QStringLiteral("Graphics"));
     xml.writeAttribute(kStyle, QStringLiteral("family"), QStringLiteral("graphic"));

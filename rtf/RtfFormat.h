@@ -159,6 +159,14 @@ constexpr char SectionGroupsProperty[] = "skriboloRtfSectionGroups";
 // style instead.
 constexpr int OutlineLevelProperty = QTextFormat::UserProperty + 0x526A;
 
+// The name of the style a paragraph (QTextBlockFormat) or a run
+// (QTextCharFormat) was given in a package file ("Heading 1", "Quote"),
+// written back so that other programs apply the same style; its
+// formatting is on the paragraph or run itself. A heading's level is Qt's
+// headingLevel().
+constexpr int ParagraphStyleProperty = QTextFormat::UserProperty + 0x5268;
+constexpr int CharacterStyleProperty = QTextFormat::UserProperty + 0x5269;
+
 // Groups with a place in the text (a footnote, a bookmark's end, an unknown
 // destination) ride on an invisible character of their own, carrying the
 // group's bytes in KeptGroupProperty. Deleting that character drops them.

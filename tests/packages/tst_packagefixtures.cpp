@@ -54,6 +54,7 @@ const QList<Fixture> &fixtures()
         {"footnote.fodt", "note footnote>", "a note keeps its text, not its paragraph's formatting (indent)"},
         {"hidden.fodt", "hidden"},
         {"bookmark.fodt", "[bookmark kapitola]"},
+        {"styles.fodt", "style:Heading 1 h1"},
         {"deletion.fodt", "[deletion>", "tracked changes are not kept (saving asks first)",
          "tracked changes are not kept (saving asks first)"},
     };
@@ -157,7 +158,7 @@ void TestPackageFixtures::libreOfficeReadsOursAsTheOriginal()
     const QByteArray oursXml = TestFiles::contents(path(format + "-fodt", name + ".ours.fodt"));
     QVERIFY2(originalXml.contains("<office:document"), qPrintable("LibreOffice did not read back " + original));
     QVERIFY2(oursXml.contains("<office:document"), qPrintable("LibreOffice did not read back our " + name + u'.' + format));
-    const QStringList theirs = OfficeView(originalXml).lines(), ours = OfficeView(oursXml).lines();
+    const QStringList theirs = OfficeView(originalXml, true).lines(), ours = OfficeView(oursXml, true).lines();
     QVERIFY2(theirs.join('\n').contains(shows), qPrintable(theirs.join('\n')));
     if (qEnvironmentVariableIsSet("SKRIBOLO_SHOW_FIXTURES"))
         qDebug().noquote() << "original:\n" + theirs.join('\n') + "\nours:\n" + ours.join('\n');

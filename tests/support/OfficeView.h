@@ -32,7 +32,10 @@ inline int twips(QStringView length)
 class OfficeView
 {
 public:
-    explicit OfficeView(const QByteArray &xml)
+    // `styleNames`: each paragraph also shows its style's name and heading
+    // level, each span its character style's, for formats that keep them.
+    explicit OfficeView(const QByteArray &xml, bool styleNames = false)
+        : m_styleNames(styleNames)
     {
         readStyles(xml);
         readContent(xml);
@@ -66,6 +69,7 @@ private:
     {
         QXmlStreamReader reader(xml);
         QString style, listStyle, region;
+        bool named = false;
         while (!reader.atEnd()) {
             reader.readNext();
             if (!reader.isStartElement())
@@ -75,9 +79,14 @@ private:
             if (name == u"style:font-face") {
                 m_fonts.insert(a.value("style:name").toString(),
                                a.value("svg:font-family").toString().remove('\''));
+            } else if (name == u"office:styles" || name == u"office:automatic-styles") {
+                named = name == u"office:styles";
             } else if (name == u"style:style" || name == u"style:default-style") {
                 const QString family = a.value("style:family").toString();
                 style = family + '/' + a.value("style:name").toString();
+                if (named && name == u"style:style" && a.value("style:name") != u"Standard")
+                    m_named.insert(style, a.hasAttribute("style:display-name") ? a.value("style:display-name").toString()
+                                                                               : a.value("style:name").toString());
                 Props &props = m_styles[style];
                 if (a.hasAttribute("style:parent-style-name"))
                     props.insert("parent", family + '/' + a.value("style:parent-style-name").toString());
@@ -125,6 +134,18 @@ private:
                 region.clear();
             }
         }
+    }
+
+    // The name of the first of the document's own styles in a style's chain.
+    QString namedStyle(const QString &family, const QString &name) const
+    {
+        QString key = family + '/' + name;
+        for (int guard = 0; guard < 20 && m_styles.contains(key); ++guard) {
+            if (m_named.contains(key))
+                return m_named.value(key);
+            key = m_styles.value(key).value("parent");
+        }
+        return {};
     }
 
     // The style's properties with its parents' and its family's defaults.
@@ -198,6 +219,8 @@ private:
             parts << "caps";
         if (p.contains("link"))
             parts << "link:" + p.value("link");
+        if (p.contains("charStyle"))
+            parts << "cs:" + p.value("charStyle");
         return parts.join(' ');
     }
 
@@ -291,9 +314,18 @@ private:
                     Props props = resolved("paragraph", a.value("text:style-name").toString());
                     Paragraph paragraph;
                     paragraph.head = paragraphHead(props);
+                    if (m_styleNames) {
+                        const QString named = namedStyle("paragraph", a.value("text:style-name").toString());
+                        if (!named.isEmpty())
+                            paragraph.head += " style:" + named;
+                        if (name == u"text:h")
+                            paragraph.head += " h" + (a.hasAttribute("text:outline-level") ? a.value("text:outline-level").toString() : "1");
+                    }
                     if (!lists.isEmpty()) {
                         const QString level = QString::number(lists.size());
-                        paragraph.head += QStringLiteral(" list %1 %2").arg(level, m_listLevels.value(lists.first() + '/' + level, "?"));
+                        const QString kind = m_listLevels.value(lists.first() + '/' + level, "?");
+                        if (kind != u"number ") // a level that shows no number is no list to the eye
+                            paragraph.head += QStringLiteral(" list %1 %2").arg(level, kind);
                     }
                     if (!note.isEmpty())
                         paragraph.head = "note " + note + "> " + paragraph.head;
@@ -308,6 +340,11 @@ private:
                         props.insert("link", a.value("xlink:href").toString());
                     if (a.hasAttribute("text:style-name"))
                         props.insert(resolved("text", a.value("text:style-name").toString()));
+                    if (m_styleNames && a.hasAttribute("text:style-name")) {
+                        const QString named = namedStyle("text", a.value("text:style-name").toString());
+                        if (!named.isEmpty())
+                            props.insert("charStyle", named);
+                    }
                     looks << props;
                 } else if (name == u"text:s") {
                     addText(QString(qMax(1, a.value("text:c").toInt()), ' '));
@@ -406,8 +443,10 @@ private:
         }
     }
 
+    bool m_styleNames = false;
     QHash<QString, QString> m_fonts;
     QHash<QString, Props> m_styles;
+    QHash<QString, QString> m_named; // family/name -> shown name, of the document's own styles
     QHash<QString, QString> m_listLevels;
     QHash<QString, QString> m_changes;
     QStringList m_body;
