@@ -2,6 +2,7 @@
 
 #include "archive/NameTable.h"
 #include "archive/PackageXml.h"
+#include "archive/UnderlineKinds.h"
 #include "docx/DocxNames.h"
 #include "rtf/RtfFormat.h"
 #include "rtf/RtfLoss.h"
@@ -33,7 +34,6 @@ constexpr Named kUnderlines[] = {
     {u"none", QTextCharFormat::NoUnderline},
     {u"single", QTextCharFormat::SingleUnderline},
     {u"dash", QTextCharFormat::DashUnderline},
-    {u"dashLong", QTextCharFormat::DashUnderline},
     {u"dotted", QTextCharFormat::DotLine},
     {u"dotDash", QTextCharFormat::DashDotLine},
     {u"dotDotDash", QTextCharFormat::DashDotDotLine},
@@ -169,10 +169,18 @@ void DocxProperties::readChars(PackageXml &xml, QTextCharFormat &format, unsigne
         } else if (name == u"vanish") {
             format.setProperty(RtfFormat::HiddenProperty, isOn(xml));
         } else if (name == u"u") {
-            const auto style = lookUp(kUnderlines, xml.attribute(W, u"val"));
-            if (!style)
-                losses |= RtfLoss::CharFormatting; // double, thick...: single, as Qt draws no other
-            format.setUnderlineStyle(QTextCharFormat::UnderlineStyle(style.value_or(QTextCharFormat::SingleUnderline)));
+            const QStringView value = xml.attribute(W, u"val");
+            const auto *kind = std::find_if(std::begin(UnderlineKinds::kKinds), std::end(UnderlineKinds::kKinds),
+                                            [&](const UnderlineKinds::Kind &k) { return value == k.docx; });
+            if (kind != std::end(UnderlineKinds::kKinds)) {
+                UnderlineKinds::apply(format, *kind);
+            } else {
+                const auto style = lookUp(kUnderlines, value);
+                if (!style)
+                    losses |= RtfLoss::CharFormatting; // one no format names: single
+                format.setUnderlineStyle(QTextCharFormat::UnderlineStyle(style.value_or(QTextCharFormat::SingleUnderline)));
+                format.clearProperty(RtfFormat::UnderlineWordProperty);
+            }
         } else if (name == u"vertAlign") {
             const QStringView value = xml.attribute(W, u"val");
             format.setVerticalAlignment(value == u"superscript" ? QTextCharFormat::AlignSuperScript

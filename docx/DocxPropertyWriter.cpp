@@ -1,6 +1,7 @@
 #include "docx/DocxPropertyWriter.h"
 
 #include "archive/NameTable.h"
+#include "archive/UnderlineKinds.h"
 #include "docx/DocxNames.h"
 #include "rtf/RtfFormat.h"
 
@@ -112,7 +113,10 @@ void DocxPropertyWriter::writeRun(QXmlStreamWriter &xml, const QTextCharFormat &
     if (highlight)
         val("highlight", QString::fromLatin1(highlight));
     if (format.hasProperty(QTextFormat::TextUnderlineStyle) && !RtfFormat::underlineIsHiddenMark(format))
-        val("u", QString::fromLatin1(nameOf(kUnderlines, int(format.underlineStyle()), "none")));
+    {
+        const UnderlineKinds::Kind *kind = UnderlineKinds::keptKind(format);
+        val("u", kind ? QString::fromUtf16(kind->docx) : QString::fromLatin1(nameOf(kUnderlines, int(format.underlineStyle()), "none")));
+    }
     if (background.style() != Qt::NoBrush && !highlight) {
         xml.writeEmptyElement(kW, QStringLiteral("shd"));
         xml.writeAttribute(kW, QStringLiteral("val"), QStringLiteral("clear"));

@@ -3,6 +3,7 @@
 #include "archive/DocumentExtras.h"
 #include "archive/NameTable.h"
 #include "archive/PackageXml.h"
+#include "archive/UnderlineKinds.h"
 #include "odf/OdfNames.h"
 #include "platform/AppError.h"
 #include "rtf/RtfFormat.h"
@@ -244,6 +245,8 @@ void OdtReader::readStyle(PackageXml &xml, const QString &family, const QString 
 
 void OdtReader::readCharProperties(PackageXml &xml, QTextCharFormat &format)
 {
+    QStringView underline;
+    bool underlineDouble = false, underlineBold = false, underlineWords = false;
     for (const QXmlStreamAttribute &attribute : xml.attributes()) {
         const QStringView ns = attribute.namespaceUri(), name = attribute.name(), value = attribute.value();
         if (ns == STYLE && name == u"font-name") {
@@ -275,11 +278,16 @@ void OdtReader::readCharProperties(PackageXml &xml, QTextCharFormat &format)
         } else if (ns == FO && name == u"font-style") {
             format.setFontItalic(value == u"italic" || value == u"oblique");
         } else if (ns == STYLE && name == u"text-underline-style") {
+            underline = value;
             const auto style = lookUp(kUnderlines, value);
             format.setUnderlineStyle(value == u"none" ? QTextCharFormat::NoUnderline
                                                       : QTextCharFormat::UnderlineStyle(style.value_or(QTextCharFormat::SingleUnderline)));
-        } else if (ns == STYLE && name == u"text-underline-type" && value == u"double") {
-            m_losses |= RtfLoss::CharFormatting; // a single line: Qt draws no double
+        } else if (ns == STYLE && name == u"text-underline-type") {
+            underlineDouble = value == u"double";
+        } else if (ns == STYLE && name == u"text-underline-width") {
+            underlineBold = value == u"bold" || value == u"thick";
+        } else if (ns == STYLE && name == u"text-underline-mode") {
+            underlineWords = value == u"skip-white-space";
         } else if (ns == STYLE && name == u"text-line-through-style") {
             format.setFontStrikeOut(value != u"none");
         } else if (ns == STYLE && name == u"text-position") {
@@ -306,6 +314,21 @@ void OdtReader::readCharProperties(PackageXml &xml, QTextCharFormat &format)
             format.setFontCapitalization(value == u"uppercase" ? QFont::AllUppercase : QFont::MixedCase);
         }
     }
+    // A line Qt does not draw: the nearest it does, the kind kept.
+    if (underline.isEmpty())
+        return;
+    format.clearProperty(RtfFormat::UnderlineWordProperty);
+    if (underline == u"none")
+        return;
+    for (const UnderlineKinds::Kind &kind : UnderlineKinds::kKinds) {
+        if (underline == kind.odfStyle && underlineDouble == kind.odfDouble && underlineBold == kind.odfBold
+            && underlineWords == kind.odfWords) {
+            UnderlineKinds::apply(format, kind);
+            return;
+        }
+    }
+    if (underlineDouble || underlineBold || underlineWords)
+        m_losses |= RtfLoss::CharFormatting; // no format names it: the line alone
 }
 
 void OdtReader::readBlockProperties(PackageXml &xml, QTextBlockFormat &format)

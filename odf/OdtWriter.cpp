@@ -2,6 +2,7 @@
 
 #include "archive/DocumentExtras.h"
 #include "archive/ListGroups.h"
+#include "archive/UnderlineKinds.h"
 #include "archive/NameTable.h"
 #include "archive/ZipWriter.h"
 #include "odf/OdfNames.h"
@@ -230,10 +231,15 @@ QXmlStreamAttributes Writer::textProperties(const QTextCharFormat &format)
         a.append(kStyle, QStringLiteral("font-style-asian"), style);
     }
     if (format.hasProperty(QTextFormat::TextUnderlineStyle) && !RtfFormat::underlineIsHiddenMark(format)) {
-        const char *style = nameOf(kUnderlines, format.underlineStyle(), "none");
-        a.append(kStyle, QStringLiteral("text-underline-style"), QString::fromLatin1(style));
+        const UnderlineKinds::Kind *kind = UnderlineKinds::keptKind(format);
+        a.append(kStyle, QStringLiteral("text-underline-style"),
+                 kind ? QString::fromUtf16(kind->odfStyle) : QString::fromLatin1(nameOf(kUnderlines, format.underlineStyle(), "none")));
         if (format.underlineStyle() != QTextCharFormat::NoUnderline) {
-            a.append(kStyle, QStringLiteral("text-underline-width"), QStringLiteral("auto"));
+            if (kind && kind->odfDouble)
+                a.append(kStyle, QStringLiteral("text-underline-type"), QStringLiteral("double"));
+            if (kind && kind->odfWords)
+                a.append(kStyle, QStringLiteral("text-underline-mode"), QStringLiteral("skip-white-space"));
+            a.append(kStyle, QStringLiteral("text-underline-width"), kind && kind->odfBold ? QStringLiteral("bold") : QStringLiteral("auto"));
             a.append(kStyle, QStringLiteral("text-underline-color"), QStringLiteral("font-color"));
         }
     }

@@ -202,7 +202,9 @@ private:
                      .arg(p.value("text.style:text-line-through-style", "none") != u"none" ? 's' : '-');
         if (p.value("text.style:text-underline-style", "none") != u"none")
             parts << "ul:" + p.value("text.style:text-underline-style") + '/' +
-                         p.value("text.style:text-underline-type", "single");
+                         p.value("text.style:text-underline-type", "single") +
+                         (p.value("text.style:text-underline-width") == u"bold" ? "/bold" : "") +
+                         (p.value("text.style:text-underline-mode") == u"skip-white-space" ? "/words" : "");
         const QString position = p.value("text.style:text-position");
         if (!position.isEmpty() && !position.startsWith(u"0% "))
             parts << "pos:" + position;
