@@ -300,7 +300,7 @@ unsigned lossOfGroup(const QByteArray &group)
 
 } // namespace
 
-unsigned unwritable(const QTextDocument &document, bool fields)
+unsigned unwritable(const QTextDocument &document, const std::function<bool(const QString &)> &writesField)
 {
     unsigned losses = 0;
     if (!document.property(RtfFormat::HeaderGroupsProperty).toByteArray().isEmpty())
@@ -320,7 +320,9 @@ unsigned unwritable(const QTextDocument &document, bool fields)
             const QTextCharFormat format = it.fragment().charFormat();
             if (format.hasProperty(RtfFormat::RevisionProperty))
                 losses |= RtfLoss::Revisions;
-            if ((format.hasProperty(RtfFormat::FieldProperty) && !fields) || format.hasProperty(RtfFormat::PageNumberProperty))
+            if (format.hasProperty(RtfFormat::PageNumberProperty)
+                || (format.hasProperty(RtfFormat::FieldProperty)
+                    && !writesField(fieldInstruction(format.property(RtfFormat::FieldProperty).toByteArray()))))
                 losses |= RtfLoss::Fields;
             if (format.hasProperty(RtfFormat::KeptGroupProperty)) {
                 const QByteArray group = format.property(RtfFormat::KeptGroupProperty).toByteArray();

@@ -89,8 +89,8 @@ namespace DocumentExtras {
 // What of the document neither package format is written with, as RtfLoss
 // kinds: what only RTF holds (groups kept as RTF, tracked changes and
 // fields stated in RTF words) and pictures with nothing to write.
-// `fields`: whether the format states fields of other kinds than links.
-unsigned unwritable(const QTextDocument &document, bool fields);
+// `writesField`: whether the format states a field of that instruction.
+unsigned unwritable(const QTextDocument &document, const std::function<bool(const QString &)> &writesField);
 
 } // namespace DocumentExtras
 

@@ -846,5 +846,5 @@ QByteArray DocxWriter::write(const QTextDocument &document)
 
 unsigned DocxWriter::unwritable(const QTextDocument &document)
 {
-    return DocumentExtras::unwritable(document, true);
+    return DocumentExtras::unwritable(document, [](const QString &) { return true; });
 }

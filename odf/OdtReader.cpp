@@ -4,6 +4,7 @@
 #include "archive/NameTable.h"
 #include "archive/PackageXml.h"
 #include "archive/UnderlineKinds.h"
+#include "odf/OdfFields.h"
 #include "odf/OdfNames.h"
 #include "platform/AppError.h"
 #include "rtf/RtfFormat.h"
@@ -814,6 +815,12 @@ void OdtReader::readInline(PackageXml &xml, int tableDepth, const QTextBlockForm
             readInline(xml, tableDepth, block, look);
         } else if (ns == TEXT && name == u"ruby-text") {
             xml.skipElement();
+        } else if (const OdfFields::Field *field = ns == TEXT ? OdfFields::byElement(name) : nullptr) {
+            // Its shown text carries the field, as one of the other formats would.
+            QTextCharFormat result = look;
+            result.setProperty(RtfFormat::FieldProperty, DocumentExtras::fieldGroup(QString::fromUtf16(field->instruction)));
+            result.setProperty(RtfFormat::FieldIdProperty, m_fieldCount++);
+            readInline(xml, tableDepth, block, result);
         } else if (ns == TEXT) {
             m_losses |= RtfLoss::Fields; // a field: its shown text stays as text
             readInline(xml, tableDepth, block, look);

@@ -97,5 +97,6 @@ private:
     std::optional<Pending> m_pending;
     QString m_link;
     int m_noteMarks = 0;
+    int m_fieldCount = 0;
     unsigned m_losses = 0;
 };

@@ -5,6 +5,7 @@
 #include "archive/UnderlineKinds.h"
 #include "archive/NameTable.h"
 #include "archive/ZipWriter.h"
+#include "odf/OdfFields.h"
 #include "odf/OdfNames.h"
 #include "rtf/RtfFormat.h"
 
@@ -141,6 +142,8 @@ private:
     void placeInList(QXmlStreamWriter &xml, const QTextBlock &block);
     void closeLists(QXmlStreamWriter &xml, int depth = 0);
     void setLink(QXmlStreamWriter &xml, const QString &href);
+    int writtenField(const QTextCharFormat &format);
+    void setField(QXmlStreamWriter &xml, int id, const QTextCharFormat &format);
     void writeAutomaticStyles(QXmlStreamWriter &xml);
     void writeFontFaces(QXmlStreamWriter &xml);
     QByteArray contentXml(const QByteArray &body);
@@ -164,6 +167,7 @@ private:
     int m_openGroup = -1;
     std::vector<bool> m_itemOpen;
     QString m_link;
+    int m_field = -1; // the field whose shown text is being written
     bool m_inParagraph = false;
     int m_notes = 0;
     int m_pictures = 0;
@@ -466,7 +470,13 @@ void Writer::writeFragments(QXmlStreamWriter &xml, const QTextBlock &block)
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
         const QTextCharFormat format = fragment.charFormat();
-        setLink(xml, format.isAnchor() ? format.anchorHref() : QString());
+        const QString link = format.isAnchor() ? format.anchorHref() : QString();
+        const int field = writtenField(format);
+        if (link != m_link || field != m_field) {
+            setField(xml, -1, format);
+            setLink(xml, link);
+            setField(xml, field, format);
+        }
         if (format.isImageFormat()) {
             for (qsizetype i = 0; i < fragment.length(); ++i)
                 writePicture(xml, format.toImageFormat());
@@ -524,7 +534,34 @@ void Writer::writeFragments(QXmlStreamWriter &xml, const QTextBlock &block)
             xml.writeEndElement();
         }
     }
+    setField(xml, -1, QTextCharFormat());
     setLink(xml, QString());
+}
+
+// The field whose shown text the run is, where the format has its like.
+int Writer::writtenField(const QTextCharFormat &format)
+{
+    if (!format.hasProperty(RtfFormat::FieldProperty))
+        return -1;
+    return OdfFields::byInstruction(DocumentExtras::fieldInstruction(format.property(RtfFormat::FieldProperty).toByteArray()))
+               ? format.intProperty(RtfFormat::FieldIdProperty)
+               : -1;
+}
+
+void Writer::setField(QXmlStreamWriter &xml, int id, const QTextCharFormat &format)
+{
+    if (id == m_field)
+        return;
+    if (m_field >= 0)
+        xml.writeEndElement();
+    m_field = id;
+    if (id < 0)
+        return;
+    const OdfFields::Field *field =
+        OdfFields::byInstruction(DocumentExtras::fieldInstruction(format.property(RtfFormat::FieldProperty).toByteArray()));
+    xml.writeStartElement(kText, QString::fromUtf16(field->element));
+    if (field->instruction == std::u16string_view(u"PAGE"))
+        xml.writeAttribute(kText, QStringLiteral("select-page"), QStringLiteral("current"));
 }
 
 void Writer::writeBlock(QXmlStreamWriter &xml, const QTextBlock &block)
@@ -960,6 +997,13 @@ QByteArray Writer::run()
 }
 
 } // namespace
+
+unsigned OdtWriter::unwritable(const QTextDocument &document)
+{
+    return DocumentExtras::unwritable(document, [](const QString &instruction) {
+        return OdfFields::byInstruction(instruction) != nullptr;
+    });
+}
 
 QByteArray OdtWriter::write(const QTextDocument &document)
 {

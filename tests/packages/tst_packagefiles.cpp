@@ -7,9 +7,13 @@
 #include "odf/OdtFile.h"
 #include "platform/AppError.h"
 #include "rtf/RtfFile.h"
+#include "rtf/RtfFormat.h"
+#include "rtf/RtfLoss.h"
+#include "rtf/RtfWriter.h"
 
 #include <QRegularExpression>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QtEndian>
 
@@ -123,6 +127,7 @@ private Q_SLOTS:
     void oursComeBackAsTheyWent_data();
     void oursComeBackAsTheyWent();
     void formattingOfHeadersIsAskedAbout();
+    void styleNamesTravelBetweenFormats();
 };
 
 void TestPackageFiles::hostilePackagesAreRefused_data()
@@ -271,7 +276,7 @@ void TestPackageFiles::oursComeBackAsTheyWent_data()
     const QByteArray head = "{\\rtf1\\ansi\\ansicpg1250\\deff0{\\fonttbl{\\f0\\fnil\\fcharset238 Liberation Serif;}}";
     QTest::newRow("character formats")
         << head + "{\\colortbl;\\red255\\green0\\blue0;\\red255\\green255\\blue0;}\\pard\\f0\\fs24 a {\\b bold} {\\i italic} "
-                  "{\\ul under}{\\uldash dashes} {\\strike struck} {\\super up}{\\sub down} {\\cf1 red} {\\highlight2 marked} "
+                  "{\\ul under}{\\uldash dashes}{\\uldb double}{\\ulth thick}{\\ulldash long}{\\ululdbwave waves} {\\strike struck} {\\super up}{\\sub down} {\\cf1 red} {\\highlight2 marked} "
                   "{\\v hidden} {\\fs36 large}\\par}" << QString();
     QTest::newRow("paragraph formats")
         << head + "\\pard\\qc\\li720\\ri360\\fi-360\\sb120\\sa240\\sl360\\slmult1\\keepn\\f0\\fs24 centre\\par"
@@ -344,6 +349,45 @@ void TestPackageFiles::formattingOfHeadersIsAskedAbout()
     OdtFile::load(OdtFile::save(plain), back);
     QVERIFY(OdtFile::lossesOnSave(back).isEmpty());
     QVERIFY(DocxFile::save(back).size() > 0);
+}
+
+// A paragraph's style, with its heading level, and a run's character style
+// come back from both formats, into the other; RTF, which keeps only their
+// formatting, asks first.
+void TestPackageFiles::styleNamesTravelBetweenFormats()
+{
+    const QByteArray styles = "<w:styles " + kW + ">"
+                              "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/></w:style>"
+                              "<w:style w:type=\"paragraph\" w:styleId=\"Nadpis1\"><w:name w:val=\"heading 1\"/>"
+                              "<w:pPr><w:outlineLvl w:val=\"0\"/></w:pPr><w:rPr><w:b/></w:rPr></w:style>"
+                              "<w:style w:type=\"character\" w:styleId=\"Siln\"><w:name w:val=\"Silné zdůraznění\"/></w:style>"
+                              "</w:styles>";
+    QTextDocument original;
+    DocxFile::load(docx(body("<w:p><w:pPr><w:pStyle w:val=\"Nadpis1\"/></w:pPr><w:r><w:t>Úvod </w:t></w:r>"
+                             "<w:r><w:rPr><w:rStyle w:val=\"Siln\"/></w:rPr><w:t>silně</w:t></w:r></w:p>" + paragraph("text")),
+                        relationships(relationship("rId1", "styles", "styles.xml")), {{"word/styles.xml", styles}}),
+                   original);
+    const auto check = [](QTextDocument &document, const char *format) {
+        const QTextBlock heading = document.begin();
+        QVERIFY2(heading.blockFormat().stringProperty(RtfFormat::ParagraphStyleProperty) == u"Heading 1", format);
+        QVERIFY2(heading.blockFormat().headingLevel() == 1, format);
+        QVERIFY2(heading.charFormat().fontWeight() == QFont::Bold || heading.begin().fragment().charFormat().fontWeight() == QFont::Bold, format);
+        QTextCharFormat strong;
+        for (auto it = heading.begin(); !it.atEnd(); ++it)
+            strong = it.fragment().charFormat();
+        QVERIFY2(strong.stringProperty(RtfFormat::CharacterStyleProperty) == u"Silné zdůraznění", format);
+        QVERIFY2(!heading.next().blockFormat().hasProperty(RtfFormat::ParagraphStyleProperty), format);
+        QVERIFY2(heading.next().blockFormat().headingLevel() == 0, format);
+    };
+    check(original, "docx");
+    QVERIFY(DocxFile::lossesOnSave(original).isEmpty());
+    QVERIFY(OdtFile::lossesOnSave(original).isEmpty());
+    QVERIFY(RtfWriter::unwritable(original) & RtfLoss::Styles);
+    QTextDocument viaOdt, backToDocx;
+    OdtFile::load(OdtFile::save(original), viaOdt);
+    check(viaOdt, "odt");
+    DocxFile::load(DocxFile::save(viaOdt), backToDocx);
+    check(backToDocx, "odt, then docx");
 }
 
 QTEST_MAIN(TestPackageFiles)

@@ -55,6 +55,7 @@ const QList<Fixture> &fixtures()
         {"hidden.fodt", "hidden"},
         {"bookmark.fodt", "[bookmark kapitola]"},
         {"styles.fodt", "style:Heading 1 h1"},
+        {"fields.fodt", "[page-count]"},
         {"deletion.fodt", "[deletion>", "tracked changes are not kept (saving asks first)",
          "tracked changes are not kept (saving asks first)"},
     };
