@@ -7,6 +7,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -205,5 +207,40 @@ void walkFrame(QTextFrame *frame, const OnTable &table, const OnBlock &block)
         }
     }
 }
+
+} // namespace DocumentExtras
+
+class QDateTime;
+
+namespace DocumentExtras {
+
+// A comment as the package formats keep it where it is referred to: one
+// invisible character carrying the RTF groups of its author and text (which
+// the RTF writer writes as they are), and where it covers text, two more
+// for the start and the end of what it covers, by its id.
+struct KeptComment
+{
+    QString id, author, initials;
+    QDateTime date;
+    QStringList paragraphs;
+};
+QByteArray commentGroup(const KeptComment &comment);
+// The comment a kept group is, if it is one of those.
+std::optional<KeptComment> commentOf(const QByteArray &group);
+
+struct CommentMark
+{
+    QString id;
+    bool end = false;
+};
+QByteArray commentMarkGroup(const CommentMark &mark);
+std::optional<CommentMark> commentMarkOf(const QByteArray &group);
+
+// The document's comments, in the order of the text, by the id of each.
+QHash<QString, KeptComment> comments(const QTextDocument &document);
+
+// Puts a comment's group or mark where it stands.
+void insertKept(RtfDocumentBuilder &builder, const QByteArray &group, const QTextCharFormat &look,
+                const QTextBlockFormat &block, int depth);
 
 } // namespace DocumentExtras

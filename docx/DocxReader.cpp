@@ -103,7 +103,7 @@ void DocxReader::run()
         if (relationship.type == Styles)
             readStyles(relationship.target);
         else if (relationship.type == Comments)
-            m_losses |= RtfLoss::Comments;
+            readComments(relationship.target);
     }
     for (const Relationship &relationship : std::as_const(m_relationships)) {
         if (relationship.external)
@@ -274,6 +274,37 @@ QStringList DocxReader::readRegion(const QString &part)
         }
     }
     return {};
+}
+
+void DocxReader::readComments(const QString &part)
+{
+    PackageXml xml(m_zip.read(part), part);
+    while (xml.next()) {
+        if (!xml.isStart() || !xml.is(W, u"comment"))
+            continue;
+        DocumentExtras::KeptComment comment;
+        comment.id = xml.attribute(W, u"id").toString();
+        comment.author = xml.attribute(W, u"author").toString();
+        comment.initials = xml.attribute(W, u"initials").toString();
+        comment.date = QDateTime::fromString(xml.attribute(W, u"date").toString(), Qt::ISODate);
+        bool formatted = false;
+        comment.paragraphs = DocxRegionReader::paragraphs(xml, formatted);
+        if (formatted)
+            m_losses |= RtfLoss::Comments; // their text stays
+        m_comments.insert(comment.id, comment);
+    }
+}
+
+void DocxReader::insertComment(const QString &id, int tableDepth, const QTextBlockFormat &block,
+                               const QTextCharFormat &look)
+{
+    const auto comment = m_comments.constFind(id);
+    if (comment == m_comments.constEnd())
+        throw AppError(QStringLiteral("Dokument je neúplný: odkazuje na komentář „%1“, který v něm není.").arg(id));
+    if (std::any_of(m_fields.begin(), m_fields.end(), [](const Field &f) { return !f.inResult; }))
+        return;
+    DocumentExtras::insertKept(*m_builder, DocumentExtras::commentGroup(*comment), look, block, tableDepth);
+    m_paragraphHasText = true;
 }
 
 void DocxReader::readInfo(const QString &part)
@@ -490,9 +521,15 @@ void DocxReader::readInline(PackageXml &xml, int tableDepth, const QTextBlockFor
             DocumentExtras::insertBookmark(*m_builder, bookmark, end, finalChars(paragraphChars), block, tableDepth);
             m_paragraphHasText = true;
         }
-    } else if (name == u"commentRangeStart" || name == u"commentReference") {
-        m_losses |= RtfLoss::Comments;
-    } else if (name == u"commentRangeEnd" || name == u"proofErr" || name == u"sdtPr"
+    } else if (name == u"commentRangeStart" || name == u"commentRangeEnd") {
+        const QString id = xml.attribute(W, u"id").toString();
+        if (m_comments.contains(id) && std::all_of(m_fields.begin(), m_fields.end(), [](const Field &f) { return f.inResult; })) {
+            DocumentExtras::insertKept(*m_builder, DocumentExtras::commentMarkGroup({id, name == u"commentRangeEnd"}),
+                                       finalChars(paragraphChars), block, tableDepth);
+            m_paragraphHasText = true;
+        }
+        xml.skipElement();
+    } else if (name == u"proofErr" || name == u"sdtPr"
                || name == u"sdtEndPr" || name == u"rPr" || name == u"permStart" || name == u"permEnd") {
         xml.skipElement();
     } else {
@@ -635,7 +672,9 @@ void DocxReader::readRun(PackageXml &xml, int tableDepth, const QTextBlockFormat
                    || name == u"continuationSeparator") {
             xml.skipElement();
         } else if (name == u"commentReference") {
-            m_losses |= RtfLoss::Comments;
+            flush();
+            settle();
+            insertComment(xml.attribute(W, u"id").toString(), tableDepth, block, *look);
         } else {
             m_losses |= RtfLoss::Other;
             xml.skipElement();

@@ -5,6 +5,7 @@
 // place in the model is recorded as lost (RtfLoss) so that saving asks first.
 #pragma once
 
+#include "archive/DocumentExtras.h"
 #include "archive/ZipReader.h"
 #include "docx/DocxNumberingReader.h"
 #include "rtf/RtfDocumentBuilder.h"
@@ -67,6 +68,7 @@ private:
     void readNotes(const QString &part, bool endnotes);
     QStringList readRegion(const QString &part);
     void readInfo(const QString &part);
+    void readComments(const QString &part);
     void readBody(PackageXml &xml);
 
     // Block-level content until the element open at `depth` closes.
@@ -81,6 +83,7 @@ private:
     void readDrawing(PackageXml &xml, int tableDepth, const QTextBlockFormat &block, const QTextCharFormat &look);
     void readTable(PackageXml &xml, int tableDepth);
     void readSection(PackageXml &xml);
+    void insertComment(const QString &id, int tableDepth, const QTextBlockFormat &block, const QTextCharFormat &look);
     void insertNote(const QString &id, bool endnote, int tableDepth, const QTextBlockFormat &block,
                     const QTextCharFormat &look);
 
@@ -105,6 +108,7 @@ private:
     DocxNumberingReader m_numbering;
     QHash<qint64, int> m_lists;                    // numId << 8 | level -> builder list
     QHash<QString, QStringList> m_footnotes, m_endnotes;
+    QHash<QString, DocumentExtras::KeptComment> m_comments; // by id
     std::optional<PendingParagraph> m_pending;
     std::vector<Field> m_fields;
     QString m_link;

@@ -82,6 +82,8 @@ private:
     void writeStyle(QXmlStreamWriter &xml, const char *type, const QString &name, int heading);
     QByteArray notesXml(bool endnotes);
     QByteArray coreXml();
+    QByteArray commentsXml();
+    int commentNumber(const QString &id);
 
     const QTextDocument &m_document;
     ZipWriter m_zip;
@@ -100,6 +102,9 @@ private:
     int m_drawingId = 1;
     QHash<QString, QString> m_media; // bytes' key -> part name
     QHash<QString, int> m_bookmarkIds;
+    const QHash<QString, DocumentExtras::KeptComment> m_comments = DocumentExtras::comments(m_document);
+    QList<DocumentExtras::KeptComment> m_writtenComments;
+    QHash<QString, int> m_commentNumbers;
     // The styles paragraphs and runs name, defined in the styles part: a
     // paragraph style's heading level (0 for none), a character style.
     QMap<QString, int> m_paragraphStyles;
@@ -144,6 +149,11 @@ QByteArray Writer::run()
         m_parts.addRelationship(Footnotes.toString(), QStringLiteral("footnotes.xml"));
         m_parts.addPart(QStringLiteral("word/footnotes.xml"), QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.footnotes+xml"));
         m_zip.add(QStringLiteral("word/footnotes.xml"), notesXml(false));
+    }
+    if (!m_writtenComments.isEmpty()) {
+        m_parts.addRelationship(Comments.toString(), QStringLiteral("comments.xml"));
+        m_parts.addPart(QStringLiteral("word/comments.xml"), QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.comments+xml"));
+        m_zip.add(QStringLiteral("word/comments.xml"), commentsXml());
     }
     if (m_endnoteCount) {
         m_parts.addRelationship(Endnotes.toString(), QStringLiteral("endnotes.xml"));
@@ -355,6 +365,22 @@ void Writer::writeText(QXmlStreamWriter &xml, QStringView text, const QTextCharF
     if (format.hasProperty(RtfFormat::NoteMarkProperty))
         return; // Word numbers its notes itself
     if (format.hasProperty(RtfFormat::KeptGroupProperty)) {
+        const QByteArray group = format.property(RtfFormat::KeptGroupProperty).toByteArray();
+        if (const auto mark = DocumentExtras::commentMarkOf(group)) {
+            if (m_comments.contains(mark->id)) { // of a comment that is there
+                xml.writeEmptyElement(kW, mark->end ? QStringLiteral("commentRangeEnd") : QStringLiteral("commentRangeStart"));
+                xml.writeAttribute(kW, QStringLiteral("id"), num(commentNumber(mark->id)));
+            }
+            return;
+        }
+        if (const auto comment = DocumentExtras::commentOf(group)) {
+            m_writtenComments.append(*comment);
+            xml.writeStartElement(kW, QStringLiteral("r"));
+            xml.writeEmptyElement(kW, QStringLiteral("commentReference"));
+            xml.writeAttribute(kW, QStringLiteral("id"), num(commentNumber(comment->id)));
+            xml.writeEndElement();
+            return;
+        }
         if (const auto bookmark = DocumentExtras::bookmarkOf(format.property(RtfFormat::KeptGroupProperty).toByteArray())) {
             auto id = m_bookmarkIds.find(bookmark->name);
             if (id == m_bookmarkIds.end())
@@ -813,6 +839,33 @@ QByteArray Writer::notesXml(bool endnotes)
                 writeRun(xml, QTextCharFormat(), texts.at(i));
             xml.writeEndElement();
         }
+        xml.writeEndElement();
+    }
+    xml.writeEndDocument();
+    return bytes;
+}
+
+// Word numbers its comments; ours may have names.
+int Writer::commentNumber(const QString &id)
+{
+    const auto it = m_commentNumbers.constFind(id);
+    return it != m_commentNumbers.constEnd() ? *it : *m_commentNumbers.insert(id, int(m_commentNumbers.size()));
+}
+
+QByteArray Writer::commentsXml()
+{
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    DocxPackageParts::startPart(xml, "comments");
+    for (const DocumentExtras::KeptComment &comment : std::as_const(m_writtenComments)) {
+        xml.writeStartElement(kW, QStringLiteral("comment"));
+        xml.writeAttribute(kW, QStringLiteral("id"), num(commentNumber(comment.id)));
+        xml.writeAttribute(kW, QStringLiteral("author"), comment.author);
+        if (comment.date.isValid())
+            xml.writeAttribute(kW, QStringLiteral("date"), comment.date.toString(Qt::ISODate));
+        if (!comment.initials.isEmpty())
+            xml.writeAttribute(kW, QStringLiteral("initials"), comment.initials);
+        writeSimpleParagraphs(xml, comment.paragraphs.isEmpty() ? QStringList{QString()} : comment.paragraphs);
         xml.writeEndElement();
     }
     xml.writeEndDocument();

@@ -150,6 +150,11 @@ void OdtReader::run()
             readText(xml, 0);
         }
     }
+    // A comment whose covered text never ends covers the rest.
+    for (const DocumentExtras::KeptComment &comment : std::as_const(m_openComments)) {
+        DocumentExtras::insertKept(*m_builder, DocumentExtras::commentMarkGroup({comment.id, true}), {}, {}, 0);
+        DocumentExtras::insertKept(*m_builder, DocumentExtras::commentGroup(comment), {}, {}, 0);
+    }
     flushPending(0);
     m_builder->finish(QTextBlockFormat());
     m_builder.reset();
@@ -486,7 +491,8 @@ namespace {
 
 // `formatted`: set where text is formatted on its own (a span), which only
 // the text is kept of.
-QStringList regionParagraphs(PackageXml &xml, bool &formatted)
+// `comment`: also its author, initials and date, of an annotation.
+QStringList regionParagraphs(PackageXml &xml, bool &formatted, DocumentExtras::KeptComment *comment = nullptr)
 {
     QStringList paragraphs;
     const int depth = xml.depth();
@@ -494,6 +500,18 @@ QStringList regionParagraphs(PackageXml &xml, bool &formatted)
     while (xml.next() && !(xml.isEnd() && xml.depth() == depth)) {
         if (xml.isStart() && xml.is(TEXT, u"span"))
             formatted = true;
+        if (comment && xml.isStart() && xml.depth() == depth + 1) {
+            if (xml.is(DC, u"creator")) {
+                comment->author = xml.elementText();
+                continue;
+            } else if (xml.is(META, u"creator-initials")) {
+                comment->initials = xml.elementText();
+                continue;
+            } else if (xml.is(DC, u"date")) {
+                comment->date = QDateTime::fromString(xml.elementText(), Qt::ISODate);
+                continue;
+            }
+        }
         if (xml.isStart() && (xml.is(TEXT, u"p") || xml.is(TEXT, u"h"))) {
             paragraphs << QString();
             paragraphDepth = xml.depth();
@@ -806,8 +824,29 @@ void OdtReader::readInline(PackageXml &xml, int tableDepth, const QTextBlockForm
             m_losses |= RtfLoss::Bookmarks;
         } else if (ns == TEXT && (name == u"change" || name == u"change-start" || name == u"change-end")) {
             m_losses |= RtfLoss::Revisions;
-        } else if (ns == OFFICE && (name == u"annotation" || name == u"annotation-end")) {
-            m_losses |= RtfLoss::Comments;
+        } else if (ns == OFFICE && name == u"annotation") {
+            // Where it covers text, it stands at the start; the comment is
+            // kept where the covered text ends, as the other formats have it.
+            DocumentExtras::KeptComment comment;
+            comment.id = xml.attribute(OFFICE, u"name").toString();
+            bool formatted = false;
+            comment.paragraphs = regionParagraphs(xml, formatted, &comment);
+            if (formatted)
+                m_losses |= RtfLoss::Comments; // their text stays
+            if (comment.id.isEmpty()) {
+                comment.id = QStringLiteral("c%1").arg(++m_pointComments);
+                DocumentExtras::insertKept(*m_builder, DocumentExtras::commentGroup(comment), shown, block, tableDepth);
+            } else {
+                DocumentExtras::insertKept(*m_builder, DocumentExtras::commentMarkGroup({comment.id, false}), shown, block, tableDepth);
+                m_openComments.insert(comment.id, comment);
+            }
+        } else if (ns == OFFICE && name == u"annotation-end") {
+            const auto comment = m_openComments.constFind(xml.attribute(OFFICE, u"name").toString());
+            if (comment != m_openComments.constEnd()) {
+                DocumentExtras::insertKept(*m_builder, DocumentExtras::commentMarkGroup({comment->id, true}), shown, block, tableDepth);
+                DocumentExtras::insertKept(*m_builder, DocumentExtras::commentGroup(*comment), shown, block, tableDepth);
+                m_openComments.erase(comment);
+            }
             xml.skipElement();
         } else if (ns == TEXT && (name == u"soft-page-break" || name == u"toc-mark" || name == u"alphabetical-index-mark")) {
             continue;

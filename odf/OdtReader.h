@@ -4,6 +4,7 @@
 // place in the model is recorded as lost (RtfLoss) so that saving asks first.
 #pragma once
 
+#include "archive/DocumentExtras.h"
 #include "archive/ZipReader.h"
 #include "rtf/RtfDocumentBuilder.h"
 
@@ -98,5 +99,8 @@ private:
     QString m_link;
     int m_noteMarks = 0;
     int m_fieldCount = 0;
+    // Comments that cover text, until its end: by name.
+    QHash<QString, DocumentExtras::KeptComment> m_openComments;
+    int m_pointComments = 0;
     unsigned m_losses = 0;
 };

@@ -143,6 +143,7 @@ private:
     void closeLists(QXmlStreamWriter &xml, int depth = 0);
     void setLink(QXmlStreamWriter &xml, const QString &href);
     int writtenField(const QTextCharFormat &format);
+    void writeAnnotation(QXmlStreamWriter &xml, const DocumentExtras::KeptComment &comment, bool ranged);
     void setField(QXmlStreamWriter &xml, int id, const QTextCharFormat &format);
     void writeAutomaticStyles(QXmlStreamWriter &xml);
     void writeFontFaces(QXmlStreamWriter &xml);
@@ -168,6 +169,8 @@ private:
     std::vector<bool> m_itemOpen;
     QString m_link;
     int m_field = -1; // the field whose shown text is being written
+    const QHash<QString, DocumentExtras::KeptComment> m_comments = DocumentExtras::comments(m_document);
+    QSet<QString> m_annotated; // comments written where the text they cover starts
     bool m_inParagraph = false;
     int m_notes = 0;
     int m_pictures = 0;
@@ -488,6 +491,23 @@ void Writer::writeFragments(QXmlStreamWriter &xml, const QTextBlock &block)
         }
         const QString text = fragment.text();
         if (format.hasProperty(RtfFormat::KeptGroupProperty)) {
+            const QByteArray group = format.property(RtfFormat::KeptGroupProperty).toByteArray();
+            if (const auto mark = DocumentExtras::commentMarkOf(group)) {
+                const auto comment = m_comments.constFind(mark->id);
+                if (comment != m_comments.constEnd() && !mark->end) {
+                    writeAnnotation(xml, *comment, true);
+                    m_annotated.insert(mark->id);
+                } else if (comment != m_comments.constEnd() && m_annotated.contains(mark->id)) {
+                    xml.writeEmptyElement(kOffice, QStringLiteral("annotation-end"));
+                    xml.writeAttribute(kOffice, QStringLiteral("name"), QStringLiteral("__Annotation__") + mark->id);
+                }
+                continue;
+            }
+            if (const auto comment = DocumentExtras::commentOf(group)) {
+                if (!m_annotated.contains(comment->id))
+                    writeAnnotation(xml, *comment, false); // a comment on a point
+                continue;
+            }
             if (const auto bookmark = DocumentExtras::bookmarkOf(format.property(RtfFormat::KeptGroupProperty).toByteArray())) {
                 for (qsizetype i = 0; i < text.size(); ++i) {
                     xml.writeEmptyElement(kText, bookmark->end ? QStringLiteral("bookmark-end") : QStringLiteral("bookmark-start"));
@@ -536,6 +556,24 @@ void Writer::writeFragments(QXmlStreamWriter &xml, const QTextBlock &block)
     }
     setField(xml, -1, QTextCharFormat());
     setLink(xml, QString());
+}
+
+void Writer::writeAnnotation(QXmlStreamWriter &xml, const DocumentExtras::KeptComment &comment, bool ranged)
+{
+    xml.writeStartElement(kOffice, QStringLiteral("annotation"));
+    if (ranged)
+        xml.writeAttribute(kOffice, QStringLiteral("name"), QStringLiteral("__Annotation__") + comment.id);
+    xml.writeTextElement(kDc, QStringLiteral("creator"), comment.author);
+    if (comment.date.isValid())
+        xml.writeTextElement(kDc, QStringLiteral("date"), comment.date.toString(Qt::ISODate));
+    if (!comment.initials.isEmpty())
+        xml.writeTextElement(kMeta, QStringLiteral("creator-initials"), comment.initials);
+    for (const QString &paragraph : comment.paragraphs.isEmpty() ? QStringList{QString()} : comment.paragraphs) {
+        xml.writeStartElement(kText, QStringLiteral("p"));
+        writeText(xml, paragraph);
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
 }
 
 // The field whose shown text the run is, where the format has its like.

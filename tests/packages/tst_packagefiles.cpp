@@ -2,6 +2,7 @@
 // bombs, parts too large, entity expansion, paths out of the package,
 // missing or circular references), and documents that must come back from
 // our own files as they went in.
+#include "archive/DocumentExtras.h"
 #include "archive/ZipWriter.h"
 #include "docx/DocxFile.h"
 #include "odf/OdtFile.h"
@@ -128,6 +129,7 @@ private Q_SLOTS:
     void oursComeBackAsTheyWent();
     void formattingOfHeadersIsAskedAbout();
     void styleNamesTravelBetweenFormats();
+    void commentsTravelBetweenFormats();
 };
 
 void TestPackageFiles::hostilePackagesAreRefused_data()
@@ -145,6 +147,8 @@ void TestPackageFiles::hostilePackagesAreRefused_data()
     QTest::newRow("part longer than declared") << false << withDeclaredSize(plain, "word/document.xml", 20) << "poškozený";
     QTest::newRow("entity expansion") << false << docx(laughs(body(paragraph("&k;")))) << "DTD";
     QTest::newRow("entity expansion in .odt") << true << odt(laughs(odtContent({}, "<text:p>&k;</text:p>"))) << "DTD";
+    QTest::newRow("missing comment")
+        << false << docx(body("<w:p><w:r><w:commentReference w:id=\"7\"/></w:r></w:p>")) << "komentář „7“";
     QTest::newRow("path outside the package")
         << false << docx(body(paragraph("text")), relationships({}), {{"../../evil.txt", "x"}}) << "mimo balík";
     QTest::newRow("reference outside the package")
@@ -388,6 +392,46 @@ void TestPackageFiles::styleNamesTravelBetweenFormats()
     check(viaOdt, "odt");
     DocxFile::load(DocxFile::save(viaOdt), backToDocx);
     check(backToDocx, "odt, then docx");
+}
+
+// A comment on a few words and its author come back from both formats,
+// into the other, and ask nothing there.
+void TestPackageFiles::commentsTravelBetweenFormats()
+{
+    const QByteArray comments = "<w:comments " + kW + "><w:comment w:id=\"3\" w:author=\"Jana Nováková\" "
+                                "w:date=\"2024-03-01T10:00:00Z\" w:initials=\"JN\"><w:p><w:r><w:t>Ověřit {datum}.</w:t></w:r></w:p>"
+                                "</w:comment></w:comments>";
+    QTextDocument original;
+    DocxFile::load(docx(body("<w:p><w:r><w:t xml:space=\"preserve\">Platí </w:t></w:r><w:commentRangeStart w:id=\"3\"/>"
+                             "<w:r><w:t>od ledna</w:t></w:r><w:commentRangeEnd w:id=\"3\"/>"
+                             "<w:r><w:commentReference w:id=\"3\"/></w:r><w:r><w:t>.</w:t></w:r></w:p>"),
+                        relationships(relationship("rId1", "comments", "comments.xml")), {{"word/comments.xml", comments}}),
+                   original);
+    // The covered text between the comment's marks, the comment after them.
+    const auto shape = [](const QTextDocument &document) {
+        QString out;
+        for (auto it = document.begin().begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QByteArray group = fragment.charFormat().property(RtfFormat::KeptGroupProperty).toByteArray();
+            if (const auto mark = DocumentExtras::commentMarkOf(group))
+                out += mark->end ? u"]" : u"[";
+            else if (const auto comment = DocumentExtras::commentOf(group))
+                out += QStringLiteral("{%1 %2 %3 %4}").arg(comment->author, comment->initials,
+                                                           comment->date.toString(Qt::ISODate), comment->paragraphs.join(u'/'));
+            else
+                out += fragment.text();
+        }
+        return out;
+    };
+    const QString expected = QStringLiteral("Platí [od ledna]{Jana Nováková JN 2024-03-01T10:00:00 Ověřit {datum}.}.");
+    QCOMPARE(shape(original), expected);
+    QVERIFY(DocxFile::lossesOnSave(original).isEmpty());
+    QVERIFY(OdtFile::lossesOnSave(original).isEmpty());
+    QTextDocument viaOdt, backToDocx;
+    OdtFile::load(OdtFile::save(original), viaOdt);
+    QCOMPARE(shape(viaOdt), expected);
+    DocxFile::load(DocxFile::save(viaOdt), backToDocx);
+    QCOMPARE(shape(backToDocx), expected);
 }
 
 QTEST_MAIN(TestPackageFiles)

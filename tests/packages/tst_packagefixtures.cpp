@@ -56,6 +56,7 @@ const QList<Fixture> &fixtures()
         {"bookmark.fodt", "[bookmark kapitola]"},
         {"styles.fodt", "style:Heading 1 h1"},
         {"fields.fodt", "[page-count]"},
+        {"comments.fodt", "[comment Jana Nováková: Ověřit datum.]"},
         {"deletion.fodt", "[deletion>", "tracked changes are not kept (saving asks first)",
          "tracked changes are not kept (saving asks first)"},
     };
