@@ -3,9 +3,10 @@
 #include "archive/DocumentExtras.h"
 #include "archive/NameTable.h"
 #include "archive/PackageXml.h"
-#include "archive/UnderlineKinds.h"
 #include "odf/OdfFields.h"
 #include "odf/OdfNames.h"
+#include "odf/OdtPropertyReader.h"
+#include "odf/OdtRegionReader.h"
 #include "platform/AppError.h"
 #include "rtf/RtfFormat.h"
 #include "rtf/RtfLoss.h"
@@ -21,19 +22,9 @@ using namespace OdfNames;
 
 namespace {
 
-// A length ("1.2cm", "0.5in", "12pt") in twips; 0 when it is none.
 int twipsOf(QStringView length)
 {
-    static constexpr std::pair<const char16_t *, double> kUnits[] = {
-        {u"cm", 1440 / 2.54}, {u"mm", 144 / 2.54}, {u"in", 1440}, {u"pt", 20}, {u"pc", 240}, {u"px", 15}};
-    for (const auto &[unit, factor] : kUnits) {
-        const QStringView u(unit);
-        if (length.endsWith(u)) {
-            const double value = length.chopped(u.size()).toDouble();
-            return std::abs(value * factor) < 1e7 ? int(std::lround(value * factor)) : 0;
-        }
-    }
-    return 0;
+    return OdtPropertyReader::twips(length);
 }
 
 qreal pixelsOf(QStringView length)
@@ -43,21 +34,11 @@ qreal pixelsOf(QStringView length)
 
 std::optional<QColor> colourOf(QStringView value)
 {
-    if (!value.startsWith(u'#') || value.size() != 7)
-        return std::nullopt;
-    const QColor colour = QColor::fromString(value);
-    return colour.isValid() ? std::optional<QColor>(colour) : std::nullopt;
+    return OdtPropertyReader::colour(value);
 }
 
 using NameTable::lookUp;
 using NameTable::Named;
-
-constexpr Named kUnderlines[] = {
-    {u"solid", QTextCharFormat::SingleUnderline},     {u"dotted", QTextCharFormat::DotLine},
-    {u"dash", QTextCharFormat::DashUnderline},        {u"long-dash", QTextCharFormat::DashUnderline},
-    {u"dot-dash", QTextCharFormat::DashDotLine},      {u"dot-dot-dash", QTextCharFormat::DashDotDotLine},
-    {u"wave", QTextCharFormat::WaveUnderline},
-};
 
 constexpr Named kBorderStyles[] = {
     {u"solid", QTextFrameFormat::BorderStyle_Solid},   {u"double", QTextFrameFormat::BorderStyle_Double},
@@ -225,7 +206,7 @@ void OdtReader::readStyle(PackageXml &xml, const QString &family, const QString 
         if (!xml.isStart())
             continue;
         if (xml.is(STYLE, u"text-properties")) {
-            readCharProperties(xml, style.chars);
+            OdtPropertyReader::readChars(xml, style.chars, m_fonts, m_losses);
         } else if (xml.is(STYLE, u"paragraph-properties")) {
             readBlockProperties(xml, style.block);
         } else if (xml.is(STYLE, u"table-column-properties")) {
@@ -247,94 +228,6 @@ void OdtReader::readStyle(PackageXml &xml, const QString &family, const QString 
     }
     if (!name.isEmpty() || !m_styles.contains(key(family, name)))
         m_styles.insert(key(family, name), style);
-}
-
-void OdtReader::readCharProperties(PackageXml &xml, QTextCharFormat &format)
-{
-    QStringView underline;
-    bool underlineDouble = false, underlineBold = false, underlineWords = false;
-    for (const QXmlStreamAttribute &attribute : xml.attributes()) {
-        const QStringView ns = attribute.namespaceUri(), name = attribute.name(), value = attribute.value();
-        if (ns == STYLE && name == u"font-name") {
-            QStringList families = format.fontFamilies().toStringList();
-            const QString family = m_fonts.value(value.toString(), value.toString());
-            families = families.size() > 1 ? QStringList{family, families.at(1)} : QStringList{family};
-            format.setFontFamilies(families);
-        } else if (ns == FO && name == u"font-family") {
-            format.setFontFamilies(QStringList{value.toString().remove(u'\'')});
-        } else if (ns == STYLE && name == u"font-name-asian") {
-            QStringList families = format.fontFamilies().toStringList();
-            const QString family = m_fonts.value(value.toString(), value.toString());
-            format.setFontFamilies(QStringList{families.value(0, family), family});
-        } else if (ns == FO && name == u"font-size") {
-            if (value.endsWith(u'%')) {
-                const double share = value.chopped(1).toDouble();
-                if (share > 0 && format.fontPointSize() > 0)
-                    format.setFontPointSize(format.fontPointSize() * share / 100);
-            } else if (const int t = twipsOf(value); t > 0 && t < 32768 * 10) {
-                format.setFontPointSize(t / 20.0);
-            }
-        } else if (ns == FO && name == u"color") {
-            if (const auto colour = colourOf(value))
-                format.setForeground(*colour);
-        } else if (ns == STYLE && name == u"use-window-font-color" && value == u"true") {
-            format.setForeground(QBrush());
-        } else if (ns == FO && name == u"font-weight") {
-            format.setFontWeight(value == u"bold" || value.toInt() >= 600 ? QFont::Bold : QFont::Normal);
-        } else if (ns == FO && name == u"font-style") {
-            format.setFontItalic(value == u"italic" || value == u"oblique");
-        } else if (ns == STYLE && name == u"text-underline-style") {
-            underline = value;
-            const auto style = lookUp(kUnderlines, value);
-            format.setUnderlineStyle(value == u"none" ? QTextCharFormat::NoUnderline
-                                                      : QTextCharFormat::UnderlineStyle(style.value_or(QTextCharFormat::SingleUnderline)));
-        } else if (ns == STYLE && name == u"text-underline-type") {
-            underlineDouble = value == u"double";
-        } else if (ns == STYLE && name == u"text-underline-width") {
-            underlineBold = value == u"bold" || value == u"thick";
-        } else if (ns == STYLE && name == u"text-underline-mode") {
-            underlineWords = value == u"skip-white-space";
-        } else if (ns == STYLE && name == u"text-line-through-style") {
-            format.setFontStrikeOut(value != u"none");
-        } else if (ns == STYLE && name == u"text-position") {
-            const QStringView position = value.split(u' ').first();
-            if (position == u"super")
-                format.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
-            else if (position == u"sub")
-                format.setVerticalAlignment(QTextCharFormat::AlignSubScript);
-            else if (position == u"0%")
-                format.setVerticalAlignment(QTextCharFormat::AlignNormal);
-            else if (position.endsWith(u'%'))
-                format.setVerticalAlignment(position.startsWith(u'-') ? QTextCharFormat::AlignSubScript
-                                                                      : QTextCharFormat::AlignSuperScript);
-        } else if (ns == FO && name == u"background-color") {
-            if (const auto colour = colourOf(value))
-                format.setBackground(*colour);
-            else
-                format.setBackground(QBrush());
-        } else if (ns == TEXT && name == u"display") {
-            format.setProperty(RtfFormat::HiddenProperty, value == u"none");
-        } else if (ns == FO && name == u"font-variant") {
-            format.setFontCapitalization(value == u"small-caps" ? QFont::SmallCaps : QFont::MixedCase);
-        } else if (ns == FO && name == u"text-transform") {
-            format.setFontCapitalization(value == u"uppercase" ? QFont::AllUppercase : QFont::MixedCase);
-        }
-    }
-    // A line Qt does not draw: the nearest it does, the kind kept.
-    if (underline.isEmpty())
-        return;
-    format.clearProperty(RtfFormat::UnderlineWordProperty);
-    if (underline == u"none")
-        return;
-    for (const UnderlineKinds::Kind &kind : UnderlineKinds::kKinds) {
-        if (underline == kind.odfStyle && underlineDouble == kind.odfDouble && underlineBold == kind.odfBold
-            && underlineWords == kind.odfWords) {
-            UnderlineKinds::apply(format, kind);
-            return;
-        }
-    }
-    if (underlineDouble || underlineBold || underlineWords)
-        m_losses |= RtfLoss::CharFormatting; // no format names it: the line alone
 }
 
 void OdtReader::readBlockProperties(PackageXml &xml, QTextBlockFormat &format)
@@ -487,57 +380,6 @@ void OdtReader::readPageLayout(PackageXml &xml)
     m_pageLayouts.insert(name, values);
 }
 
-namespace {
-
-// `formatted`: set where text is formatted on its own (a span), which only
-// the text is kept of.
-// `comment`: also its author, initials and date, of an annotation.
-QStringList regionParagraphs(PackageXml &xml, bool &formatted, DocumentExtras::KeptComment *comment = nullptr)
-{
-    QStringList paragraphs;
-    const int depth = xml.depth();
-    int paragraphDepth = 0;
-    while (xml.next() && !(xml.isEnd() && xml.depth() == depth)) {
-        if (xml.isStart() && xml.is(TEXT, u"span"))
-            formatted = true;
-        if (comment && xml.isStart() && xml.depth() == depth + 1) {
-            if (xml.is(DC, u"creator")) {
-                comment->author = xml.elementText();
-                continue;
-            } else if (xml.is(META, u"creator-initials")) {
-                comment->initials = xml.elementText();
-                continue;
-            } else if (xml.is(DC, u"date")) {
-                comment->date = QDateTime::fromString(xml.elementText(), Qt::ISODate);
-                continue;
-            }
-        }
-        if (xml.isStart() && (xml.is(TEXT, u"p") || xml.is(TEXT, u"h"))) {
-            paragraphs << QString();
-            paragraphDepth = xml.depth();
-        } else if (xml.isStart() && xml.is(TEXT, u"s")) {
-            if (!paragraphs.isEmpty())
-                paragraphs.last() += QString(std::clamp(xml.attribute(TEXT, u"c").toInt(), 1, 1000), u' ');
-        } else if (xml.isStart() && xml.is(TEXT, u"tab")) {
-            if (!paragraphs.isEmpty())
-                paragraphs.last() += u'\t';
-        } else if (xml.isStart() && xml.is(TEXT, u"line-break")) {
-            if (!paragraphs.isEmpty())
-                paragraphs.last() += QChar::LineSeparator;
-        } else if (xml.isStart() && xml.is(TEXT, u"page-number")) {
-            if (!paragraphs.isEmpty())
-                paragraphs.last() += QChar(DocumentExtras::PageNumberMark);
-            xml.skipElement();
-        } else if (xml.isStart() && (xml.is(TEXT, u"note-citation") || xml.is(OFFICE, u"annotation"))) {
-            xml.skipElement();
-        } else if (xml.isText() && paragraphDepth > 0 && !paragraphs.isEmpty()) {
-            paragraphs.last() += xml.text();
-        }
-    }
-    return paragraphs;
-}
-
-} // namespace
 
 void OdtReader::readMasterPage(PackageXml &xml)
 {
@@ -563,7 +405,7 @@ void OdtReader::readMasterPage(PackageXml &xml)
                 else
                 {
                     bool formatted = false;
-                    m_regions.append({int(kind), regionParagraphs(xml, formatted)});
+                    m_regions.append({int(kind), OdtRegionReader::paragraphs(xml, formatted)});
                     if (formatted)
                         m_losses |= RtfLoss::HeadersFooters;
                 }
@@ -830,7 +672,7 @@ void OdtReader::readInline(PackageXml &xml, int tableDepth, const QTextBlockForm
             DocumentExtras::KeptComment comment;
             comment.id = xml.attribute(OFFICE, u"name").toString();
             bool formatted = false;
-            comment.paragraphs = regionParagraphs(xml, formatted, &comment);
+            comment.paragraphs = OdtRegionReader::paragraphs(xml, formatted, &comment);
             if (formatted)
                 m_losses |= RtfLoss::Comments; // their text stays
             if (comment.id.isEmpty()) {
@@ -879,7 +721,7 @@ void OdtReader::readNote(PackageXml &xml, int tableDepth, const QTextBlockFormat
         if (xml.isStart() && xml.is(TEXT, u"note-body"))
         {
             bool formatted = false;
-            paragraphs = regionParagraphs(xml, formatted);
+            paragraphs = OdtRegionReader::paragraphs(xml, formatted);
             if (formatted)
                 m_losses |= RtfLoss::Notes;
         }

@@ -60,7 +60,6 @@ private:
     void readFrame(PackageXml &xml, int tableDepth, const QTextBlockFormat &block, const QTextCharFormat &chars);
     void readNote(PackageXml &xml, int tableDepth, const QTextBlockFormat &block, const QTextCharFormat &chars);
     void readTable(PackageXml &xml, int tableDepth);
-    void readCharProperties(PackageXml &xml, QTextCharFormat &format);
     void readBlockProperties(PackageXml &xml, QTextBlockFormat &format);
     void flushPending(int tableDepth);
 
