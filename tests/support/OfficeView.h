@@ -443,25 +443,6 @@ private:
                 } else if (name == u"text:span" || name == u"text:a") {
                     if (looks.size() > 1)
                         looks.removeLast();
-                } else if (name == u"office:annotation") {
-                    // A comment: its author and text where it stands (its
-                    // date and look are the program's business).
-                    QString author;
-                    QStringList texts;
-                    for (int depth = 1; depth > 0 && !reader.atEnd();) {
-                        reader.readNext();
-                        if (reader.isStartElement() && reader.qualifiedName() == u"dc:creator")
-                            author = reader.readElementText();
-                        else if (reader.isStartElement() && reader.qualifiedName() == u"text:p")
-                            texts << reader.readElementText(QXmlStreamReader::IncludeChildElements);
-                        else if (reader.isStartElement())
-                            ++depth;
-                        else if (reader.isEndElement())
-                            --depth;
-                    }
-                    marker("[comment " + author + ": " + texts.join(" / ") + "]");
-                } else if (name == u"office:annotation-end") {
-                    marker("[comment end]");
                 } else if (name == u"text:note") {
                     note.clear();
                 } else if (name == u"office:binary-data") {
