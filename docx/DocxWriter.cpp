@@ -88,7 +88,6 @@ private:
     const QTextDocument &m_document;
     ZipWriter m_zip;
     DocxPackageParts m_parts;
-    int m_nextRelationship = 1;
     QString m_link;
     int m_field = -1; // the field whose result is being written
     const QXmlStreamWriter *m_bodyWriter = nullptr;
