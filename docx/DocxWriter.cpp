@@ -2,6 +2,7 @@
 
 #include "archive/DocumentExtras.h"
 #include "archive/ListGroups.h"
+#include "archive/WrappingElement.h"
 #include "archive/NameTable.h"
 #include "archive/ZipWriter.h"
 #include "docx/DocxNames.h"
@@ -88,8 +89,8 @@ private:
     const QTextDocument &m_document;
     ZipWriter m_zip;
     DocxPackageParts m_parts;
-    QString m_link;
-    int m_field = -1; // the field whose result is being written
+    WrappingElement<QString> m_link;
+    WrappingElement<int> m_field{-1}; // the field whose result is being written
     const QXmlStreamWriter *m_bodyWriter = nullptr;
     QString *m_body = nullptr; // what m_bodyWriter writes into
     QHash<int, QString> m_runProperties; // format index -> its rPr element
@@ -281,12 +282,7 @@ void Writer::writeParagraphProperties(QXmlStreamWriter &xml, const QTextBlock &b
 // A field other than a link, around the runs of its result.
 void Writer::setField(QXmlStreamWriter &xml, int id, const QByteArray &group)
 {
-    if (id == m_field)
-        return;
-    if (m_field >= 0)
-        xml.writeEndElement();
-    m_field = id;
-    if (id < 0)
+    if (!m_field.switchTo(xml, id))
         return;
     xml.writeStartElement(kW, QStringLiteral("fldSimple"));
     xml.writeAttribute(kW, QStringLiteral("instr"), u' ' + DocumentExtras::fieldInstruction(group) + u' ');
@@ -294,12 +290,7 @@ void Writer::setField(QXmlStreamWriter &xml, int id, const QByteArray &group)
 
 void Writer::setLink(QXmlStreamWriter &xml, const QString &href)
 {
-    if (href == m_link)
-        return;
-    if (!m_link.isEmpty())
-        xml.writeEndElement();
-    m_link = href;
-    if (href.isEmpty())
+    if (!m_link.switchTo(xml, href))
         return;
     xml.writeStartElement(kW, QStringLiteral("hyperlink"));
     if (href.startsWith(u'#')) {
@@ -425,7 +416,7 @@ void Writer::writeBlock(QXmlStreamWriter &xml, const QTextBlock &block)
         const QTextCharFormat format = fragment.charFormat();
         const QString link = format.isAnchor() ? format.anchorHref() : QString();
         const int field = format.hasProperty(RtfFormat::FieldProperty) ? format.intProperty(RtfFormat::FieldIdProperty) : -1;
-        if (link != m_link || field != m_field) {
+        if (link != m_link.key() || field != m_field.key()) {
             setField(xml, -1, {});
             setLink(xml, link);
             setField(xml, field, format.property(RtfFormat::FieldProperty).toByteArray());

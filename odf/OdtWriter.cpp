@@ -2,6 +2,7 @@
 
 #include "archive/DocumentExtras.h"
 #include "archive/ListGroups.h"
+#include "archive/WrappingElement.h"
 #include "archive/NameTable.h"
 #include "archive/ZipWriter.h"
 #include "odf/OdfFields.h"
@@ -160,8 +161,8 @@ private:
     // has an item open.
     int m_openGroup = -1;
     std::vector<bool> m_itemOpen;
-    QString m_link;
-    int m_field = -1; // the field whose shown text is being written
+    WrappingElement<QString> m_link;
+    WrappingElement<int> m_field{-1}; // the field whose shown text is being written
     const QHash<QString, DocumentExtras::KeptComment> m_comments = DocumentExtras::comments(m_document);
     QSet<QString> m_annotated; // comments written where the text they cover starts
     bool m_inParagraph = false;
@@ -351,12 +352,7 @@ void Writer::writeFrame(QXmlStreamWriter &xml, QTextFrame *frame)
 
 void Writer::setLink(QXmlStreamWriter &xml, const QString &href)
 {
-    if (href == m_link)
-        return;
-    if (!m_link.isEmpty())
-        xml.writeEndElement();
-    m_link = href;
-    if (href.isEmpty())
+    if (!m_link.switchTo(xml, href))
         return;
     xml.writeStartElement(kText, QStringLiteral("a"));
     xml.writeAttribute(kXlink, QStringLiteral("type"), QStringLiteral("simple"));
@@ -405,7 +401,7 @@ void Writer::writeFragments(QXmlStreamWriter &xml, const QTextBlock &block)
         const QTextCharFormat format = fragment.charFormat();
         const QString link = format.isAnchor() ? format.anchorHref() : QString();
         const int field = writtenField(format);
-        if (link != m_link || field != m_field) {
+        if (link != m_link.key() || field != m_field.key()) {
             setField(xml, -1, format);
             setLink(xml, link);
             setField(xml, field, format);
@@ -518,12 +514,7 @@ int Writer::writtenField(const QTextCharFormat &format)
 
 void Writer::setField(QXmlStreamWriter &xml, int id, const QTextCharFormat &format)
 {
-    if (id == m_field)
-        return;
-    if (m_field >= 0)
-        xml.writeEndElement();
-    m_field = id;
-    if (id < 0)
+    if (!m_field.switchTo(xml, id))
         return;
     const OdfFields::Field *field =
         OdfFields::byInstruction(DocumentExtras::fieldInstruction(format.property(RtfFormat::FieldProperty).toByteArray()));
