@@ -296,6 +296,9 @@ void TestPackageFiles::oursComeBackAsTheyWent_data()
     QTest::newRow("fields")
         << head + "\\pard\\f0\\fs24 Today {\\field{\\*\\fldinst DATE \\\\@ \"d. M. yyyy\"}{\\fldrslt 1. 1. 2027}} and "
                   "{\\field{\\*\\fldinst AUTHOR}{\\fldrslt Someone}}.\\par}" << QStringLiteral("pole");
+    QTest::newRow("fields both formats have")
+        << head + "\\pard\\f0\\fs24 Page {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}} of {\\field{\\*\\fldinst NUMPAGES}{\\fldrslt 2}}, "
+                  "{\\field{\\*\\fldinst TITLE}{\\fldrslt Report}}.\\par}" << QString();
     QTest::newRow("lists")
         << head + "{\\*\\listtable{\\list\\listid1{\\listlevel\\levelnfc4\\levelstartat3{\\leveltext\\'02\\'00);}{\\levelnumbers\\'01;}\\fi-360\\li720}}}"
                   "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}\\pard\\ls1\\fi-360\\li720\\f0\\fs24 one\\par\\pard\\ls1\\fi-360\\li720 two\\par}" << QString();
