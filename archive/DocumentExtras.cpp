@@ -326,7 +326,8 @@ unsigned unwritable(const QTextDocument &document, const std::function<bool(cons
                 losses |= RtfLoss::Fields;
             if (format.hasProperty(RtfFormat::KeptGroupProperty)) {
                 const QByteArray group = format.property(RtfFormat::KeptGroupProperty).toByteArray();
-                if (commentOf(group) || commentMarkOf(group))
+                std::optional<KeptComment> comment;
+                if (commentMarkOf(group) || CommentParts().take(group, comment))
                     continue; // both formats write comments
                 if (!group.startsWith("{\\footnote") && !bookmarkOf(group))
                     losses |= lossOfGroup(group);
@@ -649,15 +650,44 @@ std::optional<CommentMark> commentMarkOf(const QByteArray &group)
     return std::nullopt;
 }
 
+bool CommentParts::take(const QByteArray &group, std::optional<KeptComment> &comment)
+{
+    comment.reset();
+    if ((comment = commentOf(group)))
+        return true;
+    if (group.startsWith("{\\*\\atnid ")) {
+        m_initials = destinationText(group, "atnid");
+    } else if (group.startsWith("{\\*\\atnauthor ")) {
+        m_author = destinationText(group, "atnauthor");
+    } else if (group.startsWith("{\\*\\annotation")) {
+        KeptComment whole;
+        whole.id = destinationText(group, "atnref");
+        if (whole.id.isEmpty())
+            whole.id = QStringLiteral("rtf%1").arg(++m_unnamed); // on a point: no marks refer to it
+        whole.author = std::exchange(m_author, QString());
+        whole.initials = std::exchange(m_initials, QString());
+        const QString dttm = destinationText(group, "atndate");
+        if (!dttm.isEmpty())
+            whole.date = dateOfDttm(dttm.toLongLong());
+        whole.paragraphs = paragraphsOf(group, "annotation");
+        comment = whole;
+    } else if (group != "\\chatn ") {
+        return false;
+    }
+    return true;
+}
+
 QHash<QString, KeptComment> comments(const QTextDocument &document)
 {
     QHash<QString, KeptComment> all;
+    CommentParts parts;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat format = it.fragment().charFormat();
             if (!format.hasProperty(RtfFormat::KeptGroupProperty))
                 continue;
-            if (auto comment = commentOf(format.property(RtfFormat::KeptGroupProperty).toByteArray()))
+            std::optional<KeptComment> comment;
+            if (parts.take(format.property(RtfFormat::KeptGroupProperty).toByteArray(), comment) && comment)
                 all.insert(comment->id, *comment);
         }
     }

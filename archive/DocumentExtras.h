@@ -236,6 +236,21 @@ struct CommentMark
 QByteArray commentMarkGroup(const CommentMark &mark);
 std::optional<CommentMark> commentMarkOf(const QByteArray &group);
 
+// A comment read from RTF comes as groups on characters one after the
+// other: its author's initials and name, \chatn, then its text. Fed each
+// kept group in the order of the text, this gives the whole comment at its
+// text; ours (commentGroup) is whole at once.
+class CommentParts
+{
+public:
+    // Whether `group` is (a part of) a comment; `comment` is set at its end.
+    bool take(const QByteArray &group, std::optional<KeptComment> &comment);
+
+private:
+    QString m_author, m_initials;
+    int m_unnamed = 0;
+};
+
 // The document's comments, in the order of the text, by the id of each.
 QHash<QString, KeptComment> comments(const QTextDocument &document);
 

@@ -104,6 +104,7 @@ private:
     QHash<QString, int> m_bookmarkIds;
     const QHash<QString, DocumentExtras::KeptComment> m_comments = DocumentExtras::comments(m_document);
     QList<DocumentExtras::KeptComment> m_writtenComments;
+    DocumentExtras::CommentParts m_commentParts;
     QHash<QString, int> m_commentNumbers;
     // The styles paragraphs and runs name, defined in the styles part: a
     // paragraph style's heading level (0 for none), a character style.
@@ -363,7 +364,10 @@ void Writer::writeText(QXmlStreamWriter &xml, QStringView text, const QTextCharF
             }
             return;
         }
-        if (const auto comment = DocumentExtras::commentOf(group)) {
+        std::optional<DocumentExtras::KeptComment> comment;
+        if (m_commentParts.take(group, comment)) {
+            if (!comment)
+                return; // its author, before its text
             m_writtenComments.append(*comment);
             xml.writeStartElement(kW, QStringLiteral("r"));
             xml.writeEmptyElement(kW, QStringLiteral("commentReference"));

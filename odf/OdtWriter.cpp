@@ -165,6 +165,7 @@ private:
     WrappingElement<int> m_field{-1}; // the field whose shown text is being written
     const QHash<QString, DocumentExtras::KeptComment> m_comments = DocumentExtras::comments(m_document);
     QSet<QString> m_annotated; // comments written where the text they cover starts
+    DocumentExtras::CommentParts m_commentParts;
     bool m_inParagraph = false;
     int m_notes = 0;
     int m_pictures = 0;
@@ -429,8 +430,9 @@ void Writer::writeFragments(QXmlStreamWriter &xml, const QTextBlock &block)
                 }
                 continue;
             }
-            if (const auto comment = DocumentExtras::commentOf(group)) {
-                if (!m_annotated.contains(comment->id))
+            std::optional<DocumentExtras::KeptComment> comment;
+            if (m_commentParts.take(group, comment)) {
+                if (comment && !m_annotated.contains(comment->id))
                     writeAnnotation(xml, *comment, false); // a comment on a point
                 continue;
             }

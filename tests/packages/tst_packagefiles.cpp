@@ -435,6 +435,20 @@ void TestPackageFiles::commentsTravelBetweenFormats()
     QCOMPARE(shape(viaOdt), expected);
     DocxFile::load(DocxFile::save(viaOdt), backToDocx);
     QCOMPARE(shape(backToDocx), expected);
+
+    // One read from RTF, as LibreOffice writes it: its parts apart.
+    QTextDocument fromRtf;
+    RtfFile::load(QByteArray("{\\rtf1\\ansi\\pard Plat\\u237? {\\*\\atrfstart 0}od ledna{\\*\\atrfend 0}{\\*\\atnid JN}"
+                             "{\\*\\atnauthor Jana Nov\\u225?kov\\u225?}\\chatn{\\*\\annotation{\\*\\atnref 0}"
+                             "{\\*\\atndate -1480390016}\\pard Ov\\u283?\\u345?it \\{datum\\}.}.\\par}"),
+                  fromRtf);
+    QVERIFY2(DocxFile::lossesOnSave(fromRtf).isEmpty(), qPrintable(DocxFile::lossesOnSave(fromRtf).join(u", ")));
+    QVERIFY(OdtFile::lossesOnSave(fromRtf).isEmpty());
+    for (const auto &[save, load] : {std::pair{&DocxFile::save, &DocxFile::load}, std::pair{&OdtFile::save, &OdtFile::load}}) {
+        QTextDocument back;
+        load(save(fromRtf), back);
+        QCOMPARE(shape(back), expected);
+    }
 }
 
 QTEST_MAIN(TestPackageFiles)
