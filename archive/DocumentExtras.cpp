@@ -300,7 +300,7 @@ unsigned lossOfGroup(const QByteArray &group)
 
 } // namespace
 
-unsigned unwritable(const QTextDocument &document, bool fields)
+unsigned unwritable(const QTextDocument &document, const std::function<bool(const QString &)> &writesField)
 {
     unsigned losses = 0;
     if (!document.property(RtfFormat::HeaderGroupsProperty).toByteArray().isEmpty())
@@ -320,10 +320,15 @@ unsigned unwritable(const QTextDocument &document, bool fields)
             const QTextCharFormat format = it.fragment().charFormat();
             if (format.hasProperty(RtfFormat::RevisionProperty))
                 losses |= RtfLoss::Revisions;
-            if ((format.hasProperty(RtfFormat::FieldProperty) && !fields) || format.hasProperty(RtfFormat::PageNumberProperty))
+            if (format.hasProperty(RtfFormat::PageNumberProperty)
+                || (format.hasProperty(RtfFormat::FieldProperty)
+                    && !writesField(fieldInstruction(format.property(RtfFormat::FieldProperty).toByteArray()))))
                 losses |= RtfLoss::Fields;
             if (format.hasProperty(RtfFormat::KeptGroupProperty)) {
                 const QByteArray group = format.property(RtfFormat::KeptGroupProperty).toByteArray();
+                std::optional<KeptComment> comment;
+                if (commentMarkOf(group) || CommentParts().take(group, comment))
+                    continue; // both formats write comments
                 if (!group.startsWith("{\\footnote") && !bookmarkOf(group))
                     losses |= lossOfGroup(group);
                 else if (group.startsWith("{\\footnote") && isFormatted(group))
@@ -556,6 +561,145 @@ void readAllOrNothing(QTextDocument &document, const std::function<void()> &read
         document.clear();
         throw;
     }
+}
+
+} // namespace DocumentExtras
+
+namespace DocumentExtras {
+
+namespace {
+
+// A date as RTF's comments state it: minutes, hours, day, month and the
+// year since 1900 in the bits of one number.
+qint64 dttmOf(const QDateTime &date)
+{
+    if (!date.isValid())
+        return 0;
+    const QDate day = date.date();
+    const QTime time = date.time();
+    return qint64(time.minute()) | qint64(time.hour()) << 6 | qint64(day.day()) << 11 | qint64(day.month()) << 16
+           | qint64(std::clamp(day.year() - 1900, 0, 511)) << 20 | qint64(day.dayOfWeek() % 7) << 29;
+}
+
+QDateTime dateOfDttm(qint64 dttm)
+{
+    const QDate day(int((dttm >> 20) & 511) + 1900, int((dttm >> 16) & 15), int((dttm >> 11) & 31));
+    const QTime time(int((dttm >> 6) & 31), int(dttm & 63));
+    return day.isValid() && time.isValid() ? QDateTime(day, time) : QDateTime();
+}
+
+// The text of a destination group in `group` ({\*\atnauthor Jana}).
+QString destinationText(const QByteArray &group, const QByteArray &word)
+{
+    const qsizetype at = group.indexOf("{\\*\\" + word + ' ');
+    if (at < 0)
+        return {};
+    qsizetype end = at;
+    while (end < group.size() && group.at(end) != '}')
+        end += group.at(end) == '\\' ? 2 : 1; // an escaped brace is text
+    return paragraphsOf(group.mid(at, end + 1 - at), word).join(u' ').trimmed();
+}
+
+} // namespace
+
+QByteArray commentGroup(const KeptComment &comment)
+{
+    QByteArray group = "{\\*\\atnid ";
+    RtfFormat::appendEscaped(group, comment.initials);
+    group += "}{\\*\\atnauthor ";
+    RtfFormat::appendEscaped(group, comment.author);
+    group += "}\\chatn{\\*\\annotation{\\*\\atnref ";
+    RtfFormat::appendEscaped(group, comment.id);
+    group += '}';
+    if (comment.date.isValid())
+        group += "{\\*\\atndate " + QByteArray::number(dttmOf(comment.date)) + '}';
+    return group + paragraphsRtf(comment.paragraphs) + '}';
+}
+
+std::optional<KeptComment> commentOf(const QByteArray &group)
+{
+    if (!group.startsWith("{\\*\\atnid ") || !group.contains("\\chatn{\\*\\annotation"))
+        return std::nullopt;
+    KeptComment comment;
+    comment.initials = destinationText(group, "atnid");
+    comment.author = destinationText(group, "atnauthor");
+    comment.id = destinationText(group, "atnref");
+    const QString dttm = destinationText(group, "atndate");
+    if (!dttm.isEmpty())
+        comment.date = dateOfDttm(dttm.toLongLong());
+    // The text after the groups of its reference and date.
+    const qsizetype text = group.indexOf("\\pard", group.indexOf("\\annotation"));
+    if (text >= 0)
+        comment.paragraphs = paragraphsOf("{\\annotation" + group.mid(text), "annotation");
+    return comment;
+}
+
+QByteArray commentMarkGroup(const CommentMark &mark)
+{
+    QByteArray group = mark.end ? "{\\*\\atrfend " : "{\\*\\atrfstart ";
+    RtfFormat::appendEscaped(group, mark.id);
+    return group + '}';
+}
+
+std::optional<CommentMark> commentMarkOf(const QByteArray &group)
+{
+    for (const char *word : {"atrfstart", "atrfend"}) {
+        if (group.startsWith("{\\*\\" + QByteArray(word) + ' '))
+            return CommentMark{destinationText(group, word), word == std::string_view("atrfend")};
+    }
+    return std::nullopt;
+}
+
+bool CommentParts::take(const QByteArray &group, std::optional<KeptComment> &comment)
+{
+    comment.reset();
+    if ((comment = commentOf(group)))
+        return true;
+    if (group.startsWith("{\\*\\atnid ")) {
+        m_initials = destinationText(group, "atnid");
+    } else if (group.startsWith("{\\*\\atnauthor ")) {
+        m_author = destinationText(group, "atnauthor");
+    } else if (group.startsWith("{\\*\\annotation")) {
+        KeptComment whole;
+        whole.id = destinationText(group, "atnref");
+        if (whole.id.isEmpty())
+            whole.id = QStringLiteral("rtf%1").arg(++m_unnamed); // on a point: no marks refer to it
+        whole.author = std::exchange(m_author, QString());
+        whole.initials = std::exchange(m_initials, QString());
+        const QString dttm = destinationText(group, "atndate");
+        if (!dttm.isEmpty())
+            whole.date = dateOfDttm(dttm.toLongLong());
+        whole.paragraphs = paragraphsOf(group, "annotation");
+        comment = whole;
+    } else if (group != "\\chatn ") {
+        return false;
+    }
+    return true;
+}
+
+QHash<QString, KeptComment> comments(const QTextDocument &document)
+{
+    QHash<QString, KeptComment> all;
+    CommentParts parts;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (!format.hasProperty(RtfFormat::KeptGroupProperty))
+                continue;
+            std::optional<KeptComment> comment;
+            if (parts.take(format.property(RtfFormat::KeptGroupProperty).toByteArray(), comment) && comment)
+                all.insert(comment->id, *comment);
+        }
+    }
+    return all;
+}
+
+void insertKept(RtfDocumentBuilder &builder, const QByteArray &group, const QTextCharFormat &look,
+                const QTextBlockFormat &block, int depth)
+{
+    QTextCharFormat kept = look;
+    kept.setProperty(RtfFormat::KeptGroupProperty, group);
+    builder.insertText(QString(QChar(RtfFormat::KeptGroupChar)), kept, block, depth);
 }
 
 } // namespace DocumentExtras

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -89,8 +91,8 @@ namespace DocumentExtras {
 // What of the document neither package format is written with, as RtfLoss
 // kinds: what only RTF holds (groups kept as RTF, tracked changes and
 // fields stated in RTF words) and pictures with nothing to write.
-// `fields`: whether the format states fields of other kinds than links.
-unsigned unwritable(const QTextDocument &document, bool fields);
+// `writesField`: whether the format states a field of that instruction.
+unsigned unwritable(const QTextDocument &document, const std::function<bool(const QString &)> &writesField);
 
 } // namespace DocumentExtras
 
@@ -205,5 +207,55 @@ void walkFrame(QTextFrame *frame, const OnTable &table, const OnBlock &block)
         }
     }
 }
+
+} // namespace DocumentExtras
+
+class QDateTime;
+
+namespace DocumentExtras {
+
+// A comment as the package formats keep it where it is referred to: one
+// invisible character carrying the RTF groups of its author and text (which
+// the RTF writer writes as they are), and where it covers text, two more
+// for the start and the end of what it covers, by its id.
+struct KeptComment
+{
+    QString id, author, initials;
+    QDateTime date;
+    QStringList paragraphs;
+};
+QByteArray commentGroup(const KeptComment &comment);
+// The comment a kept group is, if it is one of those.
+std::optional<KeptComment> commentOf(const QByteArray &group);
+
+struct CommentMark
+{
+    QString id;
+    bool end = false;
+};
+QByteArray commentMarkGroup(const CommentMark &mark);
+std::optional<CommentMark> commentMarkOf(const QByteArray &group);
+
+// A comment read from RTF comes as groups on characters one after the
+// other: its author's initials and name, \chatn, then its text. Fed each
+// kept group in the order of the text, this gives the whole comment at its
+// text; ours (commentGroup) is whole at once.
+class CommentParts
+{
+public:
+    // Whether `group` is (a part of) a comment; `comment` is set at its end.
+    bool take(const QByteArray &group, std::optional<KeptComment> &comment);
+
+private:
+    QString m_author, m_initials;
+    int m_unnamed = 0;
+};
+
+// The document's comments, in the order of the text, by the id of each.
+QHash<QString, KeptComment> comments(const QTextDocument &document);
+
+// Puts a comment's group or mark where it stands.
+void insertKept(RtfDocumentBuilder &builder, const QByteArray &group, const QTextCharFormat &look,
+                const QTextBlockFormat &block, int depth);
 
 } // namespace DocumentExtras

@@ -4,6 +4,9 @@
 #include "archive/NameTable.h"
 #include "archive/PackageXml.h"
 #include "docx/DocxNames.h"
+#include "docx/DocxNumberingReader.h"
+#include "docx/DocxProperties.h"
+#include "docx/DocxRegionReader.h"
 #include "platform/AppError.h"
 #include "rtf/RtfFormat.h"
 #include "rtf/RtfLoss.h"
@@ -18,107 +21,20 @@ using namespace DocxNames;
 
 namespace {
 
-int number(QStringView text, int fallback = 0)
-{
-    bool ok = false;
-    const double value = text.toDouble(&ok); // some writers give fractions
-    return ok && std::abs(value) < 1e8 ? int(value) : fallback;
-}
-
-// A toggle (<w:b/>, <w:b w:val="false"/>).
-bool isOn(const PackageXml &xml)
-{
-    const QStringView value = xml.attribute(W, u"val");
-    return value.isEmpty() || !(value == u"0" || value == u"false" || value == u"off" || value == u"none");
-}
-
-using NameTable::lookUp;
-using NameTable::Named;
-
-constexpr Named kUnderlines[] = {
-    {u"none", QTextCharFormat::NoUnderline},
-    {u"single", QTextCharFormat::SingleUnderline},
-    {u"dash", QTextCharFormat::DashUnderline},
-    {u"dashLong", QTextCharFormat::DashUnderline},
-    {u"dotted", QTextCharFormat::DotLine},
-    {u"dotDash", QTextCharFormat::DashDotLine},
-    {u"dotDotDash", QTextCharFormat::DashDotDotLine},
-    {u"wave", QTextCharFormat::WaveUnderline},
-};
-
-constexpr Named kHighlights[] = {
-    {u"black", 0x000000},     {u"blue", 0x0000ff},      {u"cyan", 0x00ffff},        {u"green", 0x00ff00},
-    {u"magenta", 0xff00ff},   {u"red", 0xff0000},       {u"yellow", 0xffff00},      {u"white", 0xffffff},
-    {u"darkBlue", 0x000080},  {u"darkCyan", 0x008080},  {u"darkGreen", 0x008000},   {u"darkMagenta", 0x800080},
-    {u"darkRed", 0x800000},   {u"darkYellow", 0x808000}, {u"darkGray", 0x808080},   {u"lightGray", 0xc0c0c0},
-};
-
-constexpr Named kAlignments[] = {
-    {u"left", Qt::AlignLeft},     {u"start", Qt::AlignLeft},     {u"center", Qt::AlignHCenter},
-    {u"right", Qt::AlignRight},   {u"end", Qt::AlignRight},      {u"both", Qt::AlignJustify},
-    {u"distribute", Qt::AlignJustify},
-};
-
-constexpr Named kTabKinds[] = {
-    {u"left", QTextOption::LeftTab},   {u"start", QTextOption::LeftTab},   {u"center", QTextOption::CenterTab},
-    {u"right", QTextOption::RightTab}, {u"end", QTextOption::RightTab},    {u"decimal", QTextOption::DelimiterTab},
-};
-
-// In the order of RtfFormat::kTabLeaders.
-constexpr const char16_t *kTabLeaders[] = {u"dot", u"hyphen", u"underscore", u"heavy", u"middleDot"};
-
-constexpr Named kBorderStyles[] = {
-    {u"single", QTextFrameFormat::BorderStyle_Solid},   {u"thick", QTextFrameFormat::BorderStyle_Solid},
-    {u"double", QTextFrameFormat::BorderStyle_Double},  {u"dotted", QTextFrameFormat::BorderStyle_Dotted},
-    {u"dashed", QTextFrameFormat::BorderStyle_Dashed},  {u"dotDash", QTextFrameFormat::BorderStyle_DotDash},
-    {u"dotDotDash", QTextFrameFormat::BorderStyle_DotDotDash},
-};
-
-std::optional<QColor> colourOf(QStringView hex)
-{
-    if (hex.size() != 6 || hex == u"auto")
-        return std::nullopt;
-    bool ok = false;
-    const uint rgb = hex.toUInt(&ok, 16);
-    return ok ? std::optional<QColor>(QColor::fromRgb(QRgb(0xff000000u | rgb))) : std::nullopt;
-}
-
-constexpr int kSideProperties[] = {QTextFormat::TableCellTopBorder, QTextFormat::TableCellBottomBorder,
-                                   QTextFormat::TableCellLeftBorder, QTextFormat::TableCellRightBorder};
-constexpr const char16_t *kSideNames[][2] = {{u"top", u"top"}, {u"bottom", u"bottom"}, {u"left", u"start"},
-                                             {u"right", u"end"}};
-
-// A border element (<w:top w:val="single" w:sz="4" w:color="000000"/>) into
-// a cell format's side.
-void readBorder(const PackageXml &xml, QTextTableCellFormat &cell, int side)
-{
-    const int offset = kSideProperties[side] - QTextFormat::TableCellTopBorder;
-    const auto style = lookUp(kBorderStyles, xml.attribute(W, u"val"));
-    if (!style) {
-        cell.setProperty(QTextFormat::TableCellTopBorder + offset, 0.0);
-        cell.setProperty(QTextFormat::TableCellTopBorderStyle + offset, QTextFrameFormat::BorderStyle_None);
-        return;
-    }
-    // Eighths of a point.
-    cell.setProperty(QTextFormat::TableCellTopBorder + offset,
-                     std::max(1, number(xml.attribute(W, u"sz"), 4)) / 6.0);
-    cell.setProperty(QTextFormat::TableCellTopBorderStyle + offset, *style);
-    cell.setProperty(QTextFormat::TableCellTopBorderBrush + offset,
-                     QBrush(colourOf(xml.attribute(W, u"color")).value_or(QColor(Qt::black))));
-}
-
-int sideOf(QStringView name)
-{
-    for (int side = 0; side < 4; ++side) {
-        if (name == kSideNames[side][0] || name == kSideNames[side][1])
-            return side;
-    }
-    return -1;
-}
 
 const DocumentExtras::InfoElements kInfoElements = {{
     {DC, u"title"}, {DC, u"subject"}, {DC, u"creator"}, {CP, u"keywords"}, {DC, u"description"}, {CP, u"lastModifiedBy"},
 }};
+
+// Word's own styles are named in lower case ("heading 1"), which it shows,
+// as other programs name theirs, capitalised.
+QString shownName(QStringView name)
+{
+    QString shown = name.toString();
+    if (!shown.isEmpty() && shown.at(0).isLower())
+        shown[0] = shown.at(0).toUpper();
+    return shown;
+}
 
 AppError circular(const QString &what)
 {
@@ -187,13 +103,16 @@ void DocxReader::run()
         if (relationship.type == Styles)
             readStyles(relationship.target);
         else if (relationship.type == Comments)
-            m_losses |= RtfLoss::Comments;
+            readComments(relationship.target);
     }
     for (const Relationship &relationship : std::as_const(m_relationships)) {
         if (relationship.external)
             continue;
         if (relationship.type == Numbering)
-            readNumbering(relationship.target);
+            {
+                PackageXml xml(m_zip.read(relationship.target), relationship.target);
+                m_numbering.read(xml, m_losses);
+            }
         else if (relationship.type == Footnotes || relationship.type == Endnotes)
             readNotes(relationship.target, relationship.type == Endnotes);
     }
@@ -210,6 +129,21 @@ void DocxReader::run()
     m_document.setModified(false);
 }
 
+// The builder's list for a numbering level, and the level's indents under
+// the paragraph's own.
+int DocxReader::listOf(int numId, int level, QTextBlockFormat &block)
+{
+    const std::optional<QTextListFormat> format = m_numbering.list(numId, level, block, m_losses);
+    if (!format)
+        return -1;
+    const qint64 key = (qint64(numId) << 8) | level;
+    if (const auto it = m_lists.constFind(key); it != m_lists.constEnd())
+        return *it;
+    const int list = m_builder->addList(*format);
+    m_lists.insert(key, list);
+    return list;
+}
+
 void DocxReader::readStyles(const QString &part)
 {
     PackageXml xml(m_zip.read(part), part);
@@ -219,29 +153,32 @@ void DocxReader::readStyles(const QString &part)
         if (xml.is(W, u"rPrDefault")) {
             while (xml.next() && !(xml.isEnd() && xml.is(W, u"rPrDefault"))) {
                 if (xml.isStart() && xml.is(W, u"rPr"))
-                    readCharProperties(xml, m_defaultChars);
+                    DocxProperties::readChars(xml, m_defaultChars, m_losses);
             }
         } else if (xml.is(W, u"pPrDefault")) {
             while (xml.next() && !(xml.isEnd() && xml.is(W, u"pPrDefault"))) {
                 if (xml.isStart() && xml.is(W, u"pPr"))
-                    readBlockProperties(xml, m_defaultBlock, nullptr, nullptr, nullptr, nullptr);
+                    DocxProperties::readBlock(xml, m_defaultBlock, m_losses);
             }
         } else if (xml.is(W, u"style")) {
             const QString id = xml.attribute(W, u"styleId").toString();
             const bool paragraph = xml.attribute(W, u"type") == u"paragraph";
-            if (paragraph && isOn(xml) && xml.attribute(W, u"default") == u"1")
+            if (paragraph && DocxProperties::isOn(xml) && xml.attribute(W, u"default") == u"1")
                 m_defaultParagraphStyle = id;
             Style style;
+            style.name = id;
             const int depth = xml.depth();
             while (xml.next() && !(xml.isEnd() && xml.depth() == depth)) {
                 if (!xml.isStart())
                     continue;
                 if (xml.is(W, u"basedOn"))
                     style.basedOn = xml.attribute(W, u"val").toString();
+                else if (xml.is(W, u"name"))
+                    style.name = shownName(xml.attribute(W, u"val"));
                 else if (xml.is(W, u"rPr"))
-                    readCharProperties(xml, style.chars);
+                    DocxProperties::readChars(xml, style.chars, m_losses);
                 else if (xml.is(W, u"pPr"))
-                    readBlockProperties(xml, style.block, nullptr, nullptr, &style.numId, &style.level);
+                    DocxProperties::readBlock(xml, style.block, m_losses, nullptr, nullptr, &style.numId, &style.level);
                 else if (xml.is(W, u"tblPr") || xml.is(W, u"tblStylePr") || xml.is(W, u"tcPr") || xml.is(W, u"trPr"))
                     xml.skipElement();
             }
@@ -299,351 +236,7 @@ QTextBlockFormat DocxReader::styleBlock(const QString &id, int *numId, int *leve
     return format;
 }
 
-void DocxReader::readCharProperties(PackageXml &xml, QTextCharFormat &format, QString *style)
-{
-    const int depth = xml.depth();
-    while (xml.next() && !(xml.isEnd() && xml.depth() == depth)) {
-        if (!xml.isStart() || xml.namespaceUri() != W)
-            continue;
-        const QStringView name = xml.name();
-        if (name == u"rFonts") {
-            // The text's font, and the one for East Asian scripts after it,
-            // where Qt looks when the first has no glyph.
-            QString family = xml.attribute(W, u"ascii").toString();
-            if (family.isEmpty())
-                family = xml.attribute(W, u"hAnsi").toString();
-            const QString asian = xml.attribute(W, u"eastAsia").toString();
-            QStringList families = format.fontFamilies().toStringList();
-            if (!family.isEmpty())
-                families = QStringList{family, families.value(1)};
-            if (!asian.isEmpty())
-                families = QStringList{families.value(0, asian), asian};
-            if (families.size() == 2 && (families.at(1).isEmpty() || families.at(1) == families.at(0)))
-                families.removeLast();
-            if (!families.isEmpty())
-                format.setFontFamilies(families);
-        } else if (name == u"b") {
-            format.setFontWeight(isOn(xml) ? QFont::Bold : QFont::Normal);
-        } else if (name == u"i") {
-            format.setFontItalic(isOn(xml));
-        } else if (name == u"strike" || name == u"dstrike") {
-            format.setFontStrikeOut(isOn(xml));
-        } else if (name == u"caps") {
-            format.setFontCapitalization(isOn(xml) ? QFont::AllUppercase : QFont::MixedCase);
-        } else if (name == u"smallCaps") {
-            format.setFontCapitalization(isOn(xml) ? QFont::SmallCaps : QFont::MixedCase);
-        } else if (name == u"vanish") {
-            format.setProperty(RtfFormat::HiddenProperty, isOn(xml));
-        } else if (name == u"u") {
-            const auto style = lookUp(kUnderlines, xml.attribute(W, u"val"));
-            if (!style)
-                m_losses |= RtfLoss::CharFormatting; // double, thick...: single, as Qt draws no other
-            format.setUnderlineStyle(QTextCharFormat::UnderlineStyle(style.value_or(QTextCharFormat::SingleUnderline)));
-        } else if (name == u"vertAlign") {
-            const QStringView value = xml.attribute(W, u"val");
-            format.setVerticalAlignment(value == u"superscript" ? QTextCharFormat::AlignSuperScript
-                                        : value == u"subscript" ? QTextCharFormat::AlignSubScript
-                                                                : QTextCharFormat::AlignNormal);
-        } else if (name == u"position") {
-            format.setProperty(RtfFormat::RaiseProperty, number(xml.attribute(W, u"val")));
-        } else if (name == u"sz") {
-            const int halfPoints = number(xml.attribute(W, u"val"));
-            if (halfPoints > 0 && halfPoints < 3277)
-                format.setFontPointSize(halfPoints / 2.0);
-        } else if (name == u"color") {
-            const auto colour = colourOf(xml.attribute(W, u"val"));
-            format.setForeground(colour ? QBrush(*colour) : QBrush());
-        } else if (name == u"highlight") {
-            const auto rgb = lookUp(kHighlights, xml.attribute(W, u"val"));
-            format.setBackground(rgb ? QBrush(QColor::fromRgb(QRgb(0xff000000u | uint(*rgb)))) : QBrush());
-        } else if (name == u"shd") {
-            if (const auto colour = colourOf(xml.attribute(W, u"fill")))
-                format.setBackground(*colour);
-        } else if (name == u"rStyle") {
-            if (style)
-                *style = xml.attribute(W, u"val").toString();
-        } else if (name == u"spacing" || name == u"w" || name == u"effect" || name == u"outline"
-                   || name == u"shadow" || name == u"emboss" || name == u"imprint" || name == u"bdr") {
-            m_losses |= RtfLoss::CharFormatting;
-        }
-    }
-}
 
-void DocxReader::readBlockProperties(PackageXml &xml, QTextBlockFormat &format, QTextCharFormat *mark, QString *style,
-                                     int *numId, int *level)
-{
-    const int depth = xml.depth();
-    while (xml.next() && !(xml.isEnd() && xml.depth() == depth)) {
-        if (!xml.isStart() || xml.namespaceUri() != W)
-            continue;
-        const QStringView name = xml.name();
-        if (name == u"pStyle") {
-            if (style)
-                *style = xml.attribute(W, u"val").toString();
-        } else if (name == u"jc") {
-            if (const auto alignment = lookUp(kAlignments, xml.attribute(W, u"val")))
-                format.setAlignment(Qt::Alignment(*alignment));
-        } else if (name == u"ind") {
-            for (const char16_t *key : {u"left", u"start"}) {
-                if (xml.hasAttribute(W, key))
-                    format.setLeftMargin(RtfFormat::pixelsOfTwips(number(xml.attribute(W, key))));
-            }
-            for (const char16_t *key : {u"right", u"end"}) {
-                if (xml.hasAttribute(W, key))
-                    format.setRightMargin(RtfFormat::pixelsOfTwips(number(xml.attribute(W, key))));
-            }
-            if (xml.hasAttribute(W, u"firstLine"))
-                format.setTextIndent(RtfFormat::pixelsOfTwips(number(xml.attribute(W, u"firstLine"))));
-            if (xml.hasAttribute(W, u"hanging"))
-                format.setTextIndent(-RtfFormat::pixelsOfTwips(number(xml.attribute(W, u"hanging"))));
-        } else if (name == u"spacing") {
-            if (xml.hasAttribute(W, u"before"))
-                format.setTopMargin(RtfFormat::pixelsOfTwips(number(xml.attribute(W, u"before"))));
-            if (xml.hasAttribute(W, u"after"))
-                format.setBottomMargin(RtfFormat::pixelsOfTwips(number(xml.attribute(W, u"after"))));
-            if (xml.hasAttribute(W, u"line")) {
-                const int line = number(xml.attribute(W, u"line"));
-                const QStringView rule = xml.attribute(W, u"lineRule");
-                if (rule == u"exact")
-                    format.setLineHeight(RtfFormat::pixelsOfTwips(std::abs(line)), QTextBlockFormat::FixedHeight);
-                else if (rule == u"atLeast")
-                    format.setLineHeight(RtfFormat::pixelsOfTwips(line), QTextBlockFormat::MinimumHeight);
-                else if (line == 240)
-                    format.clearProperty(QTextFormat::LineHeight), format.clearProperty(QTextFormat::LineHeightType);
-                else if (line > 0)
-                    format.setLineHeight(line * 100.0 / 240, QTextBlockFormat::ProportionalHeight);
-            }
-        } else if (name == u"keepNext") {
-            format.setProperty(RtfFormat::KeepWithNextProperty, isOn(xml));
-        } else if (name == u"keepLines") {
-            format.setNonBreakableLines(isOn(xml));
-        } else if (name == u"pageBreakBefore") {
-            format.setPageBreakPolicy(isOn(xml) ? QTextFormat::PageBreak_AlwaysBefore : QTextFormat::PageBreak_Auto);
-        } else if (name == u"tabs") {
-            QList<QTextOption::Tab> tabs;
-            QString leaders;
-            const int tabsDepth = xml.depth();
-            while (xml.next() && !(xml.isEnd() && xml.depth() == tabsDepth)) {
-                if (!xml.isStart() || !xml.is(W, u"tab"))
-                    continue;
-                const auto kind = lookUp(kTabKinds, xml.attribute(W, u"val"));
-                if (!kind)
-                    continue; // clear, bar, num
-                const auto type = QTextOption::TabType(*kind);
-                tabs.append(QTextOption::Tab(RtfFormat::pixelsOfTwips(number(xml.attribute(W, u"pos"))), type,
-                                             type == QTextOption::DelimiterTab ? QChar(u',') : QChar()));
-                QChar leader = u'0';
-                for (size_t i = 0; i < std::size(kTabLeaders); ++i) {
-                    if (xml.attribute(W, u"leader") == kTabLeaders[i])
-                        leader = QChar(char16_t(u'1' + i));
-                }
-                leaders += leader;
-            }
-            format.setTabPositions(tabs);
-            if (leaders.count(u'0') != leaders.size())
-                format.setProperty(RtfFormat::TabLeadersProperty, leaders);
-            else
-                format.clearProperty(RtfFormat::TabLeadersProperty);
-        } else if (name == u"numPr") {
-            const int numDepth = xml.depth();
-            while (xml.next() && !(xml.isEnd() && xml.depth() == numDepth)) {
-                if (xml.isStart() && xml.is(W, u"numId") && numId)
-                    *numId = number(xml.attribute(W, u"val"));
-                else if (xml.isStart() && xml.is(W, u"ilvl") && level)
-                    *level = std::clamp(number(xml.attribute(W, u"val")), 0, 8);
-            }
-        } else if (name == u"rPr") {
-            if (mark)
-                readCharProperties(xml, *mark);
-            else
-                xml.skipElement();
-        } else if (name == u"sectPr") {
-            m_losses |= RtfLoss::PageSetup; // a section before the last: there is one page setup
-            xml.skipElement();
-        } else if (name == u"pBdr" || name == u"shd" || name == u"framePr") {
-            m_losses |= RtfLoss::ParagraphFormatting;
-            xml.skipElement();
-        }
-    }
-}
-
-void DocxReader::readNumbering(const QString &part)
-{
-    PackageXml xml(m_zip.read(part), part);
-    QString abstractId;
-    std::vector<Level> *levels = nullptr;
-    int levelIndex = -1;
-    int numId = -1;
-    while (xml.next()) {
-        if (xml.isEnd() && xml.is(W, u"abstractNum")) {
-            levels = nullptr;
-            continue;
-        }
-        if (!xml.isStart() || xml.namespaceUri() != W)
-            continue;
-        const QStringView name = xml.name();
-        if (name == u"abstractNum") {
-            abstractId = xml.attribute(W, u"abstractNumId").toString();
-            levels = &m_abstract[abstractId];
-            levels->assign(9, Level());
-        } else if (name == u"lvl" && levels) {
-            levelIndex = std::clamp(number(xml.attribute(W, u"ilvl")), 0, 8);
-        } else if (levels && levelIndex >= 0 && name == u"numFmt") {
-            (*levels)[size_t(levelIndex)].format = xml.attribute(W, u"val").toString();
-        } else if (levels && levelIndex >= 0 && name == u"lvlText") {
-            (*levels)[size_t(levelIndex)].text = xml.attribute(W, u"val").toString();
-        } else if (levels && levelIndex >= 0 && name == u"start") {
-            (*levels)[size_t(levelIndex)].start = number(xml.attribute(W, u"val"), 1);
-        } else if (levels && levelIndex >= 0 && name == u"pPr") {
-            readBlockProperties(xml, (*levels)[size_t(levelIndex)].block, nullptr, nullptr, nullptr, nullptr);
-        } else if (levels && levelIndex >= 0 && name == u"rPr") {
-            xml.skipElement();
-        } else if (name == u"num") {
-            numId = number(xml.attribute(W, u"numId"), -1);
-        } else if (name == u"abstractNumId" && numId >= 0) {
-            m_nums.insert(numId, xml.attribute(W, u"val").toString());
-        } else if (name == u"lvlOverride" && numId >= 0) {
-            levelIndex = std::clamp(number(xml.attribute(W, u"ilvl")), 0, 8);
-        } else if (name == u"startOverride" && numId >= 0) {
-            m_startOverrides[numId].insert(levelIndex, number(xml.attribute(W, u"val"), 1));
-        }
-    }
-}
-
-// The builder's list for a numbering level, and the level's indents under
-// the paragraph's own.
-int DocxReader::listOf(int numId, int level, QTextBlockFormat &block)
-{
-    const auto abstract = m_abstract.constFind(m_nums.value(numId));
-    if (numId <= 0 || abstract == m_abstract.constEnd())
-        return -1;
-    const Level &definition = abstract->at(size_t(level));
-    QTextBlockFormat indented = definition.block;
-    indented.merge(block);
-    block = indented;
-    const qint64 key = (qint64(numId) << 8) | level;
-    if (const auto it = m_lists.constFind(key); it != m_lists.constEnd())
-        return *it;
-
-    static constexpr std::pair<const char16_t *, QTextListFormat::Style> kStyles[] = {
-        {u"decimal", QTextListFormat::ListDecimal},        {u"upperRoman", QTextListFormat::ListUpperRoman},
-        {u"lowerRoman", QTextListFormat::ListLowerRoman},  {u"upperLetter", QTextListFormat::ListUpperAlpha},
-        {u"lowerLetter", QTextListFormat::ListLowerAlpha}, {u"bullet", QTextListFormat::ListDisc},
-    };
-    QTextListFormat format;
-    format.setIndent(0);
-    format.setProperty(RtfFormat::ListLevelProperty, level);
-    const auto style = std::find_if(std::begin(kStyles), std::end(kStyles),
-                                    [&](const auto &s) { return definition.format == s.first; });
-    if (style == std::end(kStyles))
-        m_losses |= RtfLoss::Lists;
-    format.setStyle(style == std::end(kStyles) ? QTextListFormat::ListDecimal : style->second);
-    if (format.style() == QTextListFormat::ListDisc) {
-        const QString bullet = definition.text.trimmed().left(1);
-        format.setStyle(RtfFormat::bulletStyle(bullet));
-        if (!bullet.isEmpty())
-            format.setProperty(RtfFormat::ListBulletProperty, bullet);
-    } else {
-        // "%2.%3)": the text around this level's own number.
-        const QString own = QStringLiteral("%%1").arg(level + 1);
-        const qsizetype at = definition.text.indexOf(own);
-        if (at >= 0) {
-            const qsizetype previous = definition.text.lastIndexOf(u'%', at - 1);
-            format.setNumberPrefix(previous < 0 ? definition.text.left(at) : QString());
-            const QString after = definition.text.mid(at + own.size());
-            format.setNumberSuffix(after.left(after.indexOf(u'%')));
-        }
-    }
-    const int start = m_startOverrides.value(numId).value(level, definition.start);
-    if (start != 1)
-        format.setProperty(RtfFormat::ListStartProperty, start);
-    const int list = m_builder->addList(format);
-    m_lists.insert(key, list);
-    return list;
-}
-
-// The paragraphs of notes, headers and footers, as text.
-namespace {
-
-bool isPageField(QStringView instruction)
-{
-    return instruction.trimmed().split(u' ').first() == u"PAGE";
-}
-
-// `formatted`: set when the text is formatted beyond its font and size, or a
-// paragraph is aligned, which only the text is kept of.
-QStringList paragraphsOf(PackageXml &xml, bool &formatted)
-{
-    static constexpr const char16_t *kFormats[] = {u"b", u"i", u"u", u"color", u"highlight", u"strike",
-                                                   u"dstrike", u"vertAlign", u"shd", u"caps", u"smallCaps"};
-    QStringList paragraphs;
-    const int depth = xml.depth();
-    bool inDeleted = false;
-    // Fields: the page number's stands as the mark, the shown result of others as text.
-    struct Field
-    {
-        QString instruction;
-        bool inResult = false;
-    };
-    std::vector<Field> fields;
-    int pageField = 0; // depth of the fldSimple giving the page number, 0 when none
-    const auto shown = [&] {
-        return pageField == 0
-               && std::all_of(fields.begin(), fields.end(),
-                              [](const Field &f) { return f.inResult && !isPageField(f.instruction); });
-    };
-    while (xml.next() && !(xml.isEnd() && xml.depth() == depth)) {
-        if (xml.isEnd() && xml.is(W, u"del"))
-            inDeleted = false;
-        if (xml.isEnd() && xml.depth() == pageField)
-            pageField = 0;
-        if (!xml.isStart() || xml.namespaceUri() != W)
-            continue;
-        const QStringView name = xml.name();
-        if (std::any_of(std::begin(kFormats), std::end(kFormats), [&](const char16_t *f) { return name == f; }) && isOn(xml))
-            formatted = true;
-        else if (name == u"jc" && xml.attribute(W, u"val") != u"left" && xml.attribute(W, u"val") != u"start")
-            formatted = true;
-        if (name == u"p") {
-            paragraphs << QString();
-        } else if (paragraphs.isEmpty()) {
-            continue;
-        } else if (name == u"fldSimple" && isPageField(xml.attribute(W, u"instr"))) {
-            paragraphs.last() += QChar(DocumentExtras::PageNumberMark);
-            pageField = xml.depth();
-        } else if (name == u"fldChar") {
-            const QStringView type = xml.attribute(W, u"fldCharType");
-            if (type == u"begin") {
-                fields.push_back(Field());
-            } else if (type == u"separate" && !fields.empty()) {
-                fields.back().inResult = true;
-                if (isPageField(fields.back().instruction))
-                    paragraphs.last() += QChar(DocumentExtras::PageNumberMark);
-            } else if (type == u"end" && !fields.empty()) {
-                fields.pop_back();
-            }
-        } else if (name == u"instrText") {
-            const QString instruction = xml.elementText();
-            if (!fields.empty())
-                fields.back().instruction += instruction;
-        } else if (!shown()) {
-            continue;
-        } else if (name == u"t") {
-            paragraphs.last() += xml.elementText();
-        } else if (name == u"tab") {
-            paragraphs.last() += u'\t';
-        } else if (name == u"br" || name == u"cr") {
-            paragraphs.last() += QChar::LineSeparator;
-        } else if (name == u"del") {
-            inDeleted = true;
-        } else if (name == u"delText" || inDeleted) {
-            xml.skipElement();
-        }
-    }
-    return paragraphs;
-}
-
-} // namespace
 
 void DocxReader::readNotes(const QString &part, bool endnotes)
 {
@@ -657,7 +250,7 @@ void DocxReader::readNotes(const QString &part, bool endnotes)
                 continue;
             }
             bool formatted = false;
-            QStringList paragraphs = paragraphsOf(xml, formatted);
+            QStringList paragraphs = DocxRegionReader::paragraphs(xml, formatted);
             if (formatted)
                 m_losses |= RtfLoss::Notes;
             if (!paragraphs.isEmpty())
@@ -674,13 +267,44 @@ QStringList DocxReader::readRegion(const QString &part)
         if (xml.isStart() && (xml.is(W, u"hdr") || xml.is(W, u"ftr")))
         {
             bool formatted = false;
-            const QStringList paragraphs = paragraphsOf(xml, formatted);
+            const QStringList paragraphs = DocxRegionReader::paragraphs(xml, formatted);
             if (formatted)
                 m_losses |= RtfLoss::HeadersFooters;
             return paragraphs;
         }
     }
     return {};
+}
+
+void DocxReader::readComments(const QString &part)
+{
+    PackageXml xml(m_zip.read(part), part);
+    while (xml.next()) {
+        if (!xml.isStart() || !xml.is(W, u"comment"))
+            continue;
+        DocumentExtras::KeptComment comment;
+        comment.id = xml.attribute(W, u"id").toString();
+        comment.author = xml.attribute(W, u"author").toString();
+        comment.initials = xml.attribute(W, u"initials").toString();
+        comment.date = QDateTime::fromString(xml.attribute(W, u"date").toString(), Qt::ISODate);
+        bool formatted = false;
+        comment.paragraphs = DocxRegionReader::paragraphs(xml, formatted);
+        if (formatted)
+            m_losses |= RtfLoss::Comments; // their text stays
+        m_comments.insert(comment.id, comment);
+    }
+}
+
+void DocxReader::insertComment(const QString &id, int tableDepth, const QTextBlockFormat &block,
+                               const QTextCharFormat &look)
+{
+    const auto comment = m_comments.constFind(id);
+    if (comment == m_comments.constEnd())
+        throw AppError(QStringLiteral("Dokument je neúplný: odkazuje na komentář „%1“, který v něm není.").arg(id));
+    if (std::any_of(m_fields.begin(), m_fields.end(), [](const Field &f) { return !f.inResult; }))
+        return;
+    DocumentExtras::insertKept(*m_builder, DocumentExtras::commentGroup(*comment), look, block, tableDepth);
+    m_paragraphHasText = true;
 }
 
 void DocxReader::readInfo(const QString &part)
@@ -776,11 +400,13 @@ void DocxReader::readParagraph(PackageXml &xml, int tableDepth)
     const auto settle = [&] {
         if (block)
             return;
-        if (!styleId.isEmpty() && styleId != m_defaultParagraphStyle)
-            m_losses |= RtfLoss::Styles;
         int styleNum = -1, styleLevel = -1;
         QTextBlockFormat format = styleBlock(styleId, &styleNum, &styleLevel);
         format.merge(direct);
+        if (const Style *s = style(styleId); s && styleId != m_defaultParagraphStyle)
+            format.setProperty(RtfFormat::ParagraphStyleNameProperty, s->name);
+        if (format.hasProperty(RtfFormat::OutlineLevelProperty))
+            format.setHeadingLevel(format.intProperty(RtfFormat::OutlineLevelProperty) + 1);
         if (numId < 0)
             numId = styleNum;
         if (level < 0)
@@ -803,7 +429,7 @@ void DocxReader::readParagraph(PackageXml &xml, int tableDepth)
         if (!xml.isStart())
             continue;
         if (!block && xml.is(W, u"pPr")) {
-            readBlockProperties(xml, direct, &markDirect, &styleId, &numId, &level);
+            DocxProperties::readBlock(xml, direct, m_losses, &markDirect, &styleId, &numId, &level);
             continue;
         }
         settle();
@@ -895,9 +521,15 @@ void DocxReader::readInline(PackageXml &xml, int tableDepth, const QTextBlockFor
             DocumentExtras::insertBookmark(*m_builder, bookmark, end, finalChars(paragraphChars), block, tableDepth);
             m_paragraphHasText = true;
         }
-    } else if (name == u"commentRangeStart" || name == u"commentReference") {
-        m_losses |= RtfLoss::Comments;
-    } else if (name == u"commentRangeEnd" || name == u"proofErr" || name == u"sdtPr"
+    } else if (name == u"commentRangeStart" || name == u"commentRangeEnd") {
+        const QString id = xml.attribute(W, u"id").toString();
+        if (m_comments.contains(id) && std::all_of(m_fields.begin(), m_fields.end(), [](const Field &f) { return f.inResult; })) {
+            DocumentExtras::insertKept(*m_builder, DocumentExtras::commentMarkGroup({id, name == u"commentRangeEnd"}),
+                                       finalChars(paragraphChars), block, tableDepth);
+            m_paragraphHasText = true;
+        }
+        xml.skipElement();
+    } else if (name == u"proofErr" || name == u"sdtPr"
                || name == u"sdtEndPr" || name == u"rPr" || name == u"permStart" || name == u"permEnd") {
         xml.skipElement();
     } else {
@@ -945,6 +577,8 @@ void DocxReader::readRun(PackageXml &xml, int tableDepth, const QTextBlockFormat
             }
         }
         format.merge(direct);
+        if (const Style *s = style(styleId))
+            format.setProperty(RtfFormat::CharacterStyleNameProperty, s->name);
         look = finalChars(format);
     };
     const auto flush = [&] {
@@ -968,9 +602,7 @@ void DocxReader::readRun(PackageXml &xml, int tableDepth, const QTextBlockFormat
         }
         const QStringView name = xml.name();
         if (name == u"rPr" && !look) {
-            readCharProperties(xml, direct, &styleId);
-            if (!styleId.isEmpty())
-                m_losses |= RtfLoss::Styles;
+            DocxProperties::readChars(xml, direct, m_losses, &styleId);
         } else if (name == u"t") {
             text += xml.elementText();
         } else if (name == u"tab" || name == u"ptab") {
@@ -1040,7 +672,9 @@ void DocxReader::readRun(PackageXml &xml, int tableDepth, const QTextBlockFormat
                    || name == u"continuationSeparator") {
             xml.skipElement();
         } else if (name == u"commentReference") {
-            m_losses |= RtfLoss::Comments;
+            flush();
+            settle();
+            insertComment(xml.attribute(W, u"id").toString(), tableDepth, block, *look);
         } else {
             m_losses |= RtfLoss::Other;
             xml.skipElement();
@@ -1095,36 +729,6 @@ void DocxReader::insertNote(const QString &id, bool endnote, int tableDepth, con
     m_paragraphHasText = true;
 }
 
-namespace {
-
-// Copies one side's border from a format that states it.
-void copySide(const QTextTableCellFormat &from, int fromSide, QTextTableCellFormat &to, int toSide)
-{
-    if (!from.hasProperty(QTextFormat::TableCellTopBorder + fromSide))
-        return;
-    for (int base : {int(QTextFormat::TableCellTopBorder), int(QTextFormat::TableCellTopBorderStyle),
-                     int(QTextFormat::TableCellTopBorderBrush)}) {
-        if (from.hasProperty(base + fromSide))
-            to.setProperty(base + toSide, from.property(base + fromSide));
-    }
-}
-
-void readBorders(PackageXml &xml, QTextTableCellFormat &edges, QTextTableCellFormat *inside)
-{
-    const int depth = xml.depth();
-    while (xml.next() && !(xml.isEnd() && xml.depth() == depth)) {
-        if (!xml.isStart())
-            continue;
-        if (const int side = sideOf(xml.name()); side >= 0)
-            readBorder(xml, edges, side);
-        else if (inside && xml.name() == u"insideH")
-            readBorder(xml, *inside, 0);
-        else if (inside && xml.name() == u"insideV")
-            readBorder(xml, *inside, 2);
-    }
-}
-
-} // namespace
 
 void DocxReader::readTable(PackageXml &xml, int tableDepth)
 {
@@ -1148,18 +752,18 @@ void DocxReader::readTable(PackageXml &xml, int tableDepth)
                 if (!xml.isStart())
                     continue;
                 if (xml.is(W, u"jc"))
-                    alignment = Qt::Alignment(lookUp(kAlignments, xml.attribute(W, u"val")).value_or(Qt::AlignLeft));
+                    alignment = (DocxProperties::alignment(xml.attribute(W, u"val")).value_or(Qt::AlignLeft));
                 else if (xml.is(W, u"tblInd"))
-                    indent = number(xml.attribute(W, u"w"));
+                    indent = DocxProperties::number(xml.attribute(W, u"w"));
                 else if (xml.is(W, u"tblBorders"))
-                    readBorders(xml, edges, &inside);
+                    DocxProperties::readBorders(xml, edges, &inside);
                 else if (xml.is(W, u"left") || xml.is(W, u"start"))
-                    gap = number(xml.attribute(W, u"w"), -1); // the cell margin, in tblCellMar
+                    gap = DocxProperties::number(xml.attribute(W, u"w"), -1); // the cell margin, in tblCellMar
                 else if (xml.is(W, u"tblStyle"))
                     m_losses |= RtfLoss::Styles;
             }
         } else if (name == u"gridCol") {
-            grid.push_back(std::clamp(number(xml.attribute(W, u"w")), 1, 31680));
+            grid.push_back(std::clamp(DocxProperties::number(xml.attribute(W, u"w")), 1, 31680));
         } else if (name == u"tr") {
             RtfDocumentBuilder::RowDefinition row;
             row.left = indent;
@@ -1171,7 +775,7 @@ void DocxReader::readTable(PackageXml &xml, int tableDepth)
                 if (!xml.isStart())
                     continue;
                 if (xml.is(W, u"gridBefore")) {
-                    column += size_t(std::clamp(number(xml.attribute(W, u"val")), 0, 64));
+                    column += size_t(std::clamp(DocxProperties::number(xml.attribute(W, u"val")), 0, 64));
                 } else if (xml.is(W, u"tc")) {
                     RtfDocumentBuilder::CellDefinition cell;
                     int span = 1, width = 0;
@@ -1187,7 +791,7 @@ void DocxReader::readTable(PackageXml &xml, int tableDepth)
                                 if (!xml.isStart())
                                     continue;
                                 if (xml.is(W, u"gridSpan")) {
-                                    span = std::clamp(number(xml.attribute(W, u"val"), 1), 1, 64);
+                                    span = std::clamp(DocxProperties::number(xml.attribute(W, u"val"), 1), 1, 64);
                                 } else if (xml.is(W, u"vMerge")) {
                                     if (xml.attribute(W, u"val") == u"restart")
                                         cell.spanFirst = true;
@@ -1195,15 +799,15 @@ void DocxReader::readTable(PackageXml &xml, int tableDepth)
                                         cell.spanned = true;
                                 } else if (xml.is(W, u"tcW")) {
                                     if (xml.attribute(W, u"type") == u"dxa")
-                                        width = number(xml.attribute(W, u"w"));
+                                        width = DocxProperties::number(xml.attribute(W, u"w"));
                                 } else if (xml.is(W, u"shd")) {
-                                    if (const auto colour = colourOf(xml.attribute(W, u"fill")))
+                                    if (const auto colour = DocxProperties::colour(xml.attribute(W, u"fill")))
                                         own.setBackground(*colour);
                                 } else if (xml.is(W, u"tcBorders")) {
                                     QTextTableCellFormat stated;
-                                    readBorders(xml, stated, nullptr);
+                                    DocxProperties::readBorders(xml, stated, nullptr);
                                     for (int side = 0; side < 4; ++side)
-                                        copySide(stated, side, own, side);
+                                        DocxProperties::copySide(stated, side, own, side);
                                 } else if (xml.is(W, u"vAlign")) {
                                     const QStringView value = xml.attribute(W, u"val");
                                     if (value == u"center")
@@ -1230,13 +834,13 @@ void DocxReader::readTable(PackageXml &xml, int tableDepth)
                     }
                     // Borders: the table's where the cell states none.
                     QTextTableCellFormat format;
-                    copySide(rowIndex == 0 ? edges : inside, 0, format, 0);
+                    DocxProperties::copySide(rowIndex == 0 ? edges : inside, 0, format, 0);
                     if (!format.hasProperty(QTextFormat::TableCellTopBorder))
-                        copySide(edges, 0, format, 0);
-                    copySide(inside.hasProperty(QTextFormat::TableCellTopBorder) ? inside : edges, 0, format, 1);
-                    copySide(edges, 1, format, 1);
-                    copySide(column == 0 ? edges : inside, column == 0 ? 2 : 2, format, 2);
-                    copySide(column + size_t(span) >= grid.size() ? edges : inside, column + size_t(span) >= grid.size() ? 3 : 2,
+                        DocxProperties::copySide(edges, 0, format, 0);
+                    DocxProperties::copySide(inside.hasProperty(QTextFormat::TableCellTopBorder) ? inside : edges, 0, format, 1);
+                    DocxProperties::copySide(edges, 1, format, 1);
+                    DocxProperties::copySide(column == 0 ? edges : inside, column == 0 ? 2 : 2, format, 2);
+                    DocxProperties::copySide(column + size_t(span) >= grid.size() ? edges : inside, column + size_t(span) >= grid.size() ? 3 : 2,
                              format, 3);
                     format.merge(own);
                     cell.format = format;
@@ -1277,15 +881,15 @@ void DocxReader::readSection(PackageXml &xml)
             continue;
         const QStringView name = xml.name();
         if (name == u"pgSz") {
-            setup.width = std::clamp(number(xml.attribute(W, u"w"), setup.width), 1440, 31680 * 2);
-            setup.height = std::clamp(number(xml.attribute(W, u"h"), setup.height), 1440, 31680 * 2);
+            setup.width = std::clamp(DocxProperties::number(xml.attribute(W, u"w"), setup.width), 1440, 31680 * 2);
+            setup.height = std::clamp(DocxProperties::number(xml.attribute(W, u"h"), setup.height), 1440, 31680 * 2);
             setup.landscape = xml.attribute(W, u"orient") == u"landscape";
             setup.stated = true;
         } else if (name == u"pgMar") {
-            setup.left = std::clamp(number(xml.attribute(W, u"left"), setup.left), 0, 31680);
-            setup.right = std::clamp(number(xml.attribute(W, u"right"), setup.right), 0, 31680);
-            setup.top = std::clamp(std::abs(number(xml.attribute(W, u"top"), setup.top)), 0, 31680);
-            setup.bottom = std::clamp(std::abs(number(xml.attribute(W, u"bottom"), setup.bottom)), 0, 31680);
+            setup.left = std::clamp(DocxProperties::number(xml.attribute(W, u"left"), setup.left), 0, 31680);
+            setup.right = std::clamp(DocxProperties::number(xml.attribute(W, u"right"), setup.right), 0, 31680);
+            setup.top = std::clamp(std::abs(DocxProperties::number(xml.attribute(W, u"top"), setup.top)), 0, 31680);
+            setup.bottom = std::clamp(std::abs(DocxProperties::number(xml.attribute(W, u"bottom"), setup.bottom)), 0, 31680);
             setup.stated = true;
         } else if (name == u"headerReference" || name == u"footerReference") {
             const QString id = xml.attribute(R, u"id").toString();
@@ -1301,7 +905,7 @@ void DocxReader::readSection(PackageXml &xml)
                                     : type == u"even" ? (header ? RegionKind::HeaderLeft : RegionKind::FooterLeft)
                                                       : (header ? RegionKind::Header : RegionKind::Footer);
             regions.append({kind, readRegion(relationship->target)});
-        } else if (name == u"cols" && number(xml.attribute(W, u"num"), 1) > 1) {
+        } else if (name == u"cols" && DocxProperties::number(xml.attribute(W, u"num"), 1) > 1) {
             m_losses |= RtfLoss::PageSetup;
         }
     }

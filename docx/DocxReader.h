@@ -1,11 +1,13 @@
 // Reads a WordprocessingML package into a QTextDocument through the RTF
 // reader's document builder, so that tables, lists and long paragraphs end
 // up as an RTF file's do. Styles are resolved into the formats of the runs
-// and paragraphs they apply to; what has no place in the model is recorded
-// as lost (RtfLoss) so that saving asks first.
+// and paragraphs they apply to, which keep the style's name; what has no
+// place in the model is recorded as lost (RtfLoss) so that saving asks first.
 #pragma once
 
+#include "archive/DocumentExtras.h"
 #include "archive/ZipReader.h"
+#include "docx/DocxNumberingReader.h"
 #include "rtf/RtfDocumentBuilder.h"
 
 #include <QHash>
@@ -34,18 +36,11 @@ private:
 
     struct Style
     {
+        QString name; // as shown
         QString basedOn;
         QTextCharFormat chars;
         QTextBlockFormat block;
         int numId = -1, level = -1;
-    };
-
-    struct Level
-    {
-        QString format = QStringLiteral("decimal");
-        QString text;
-        int start = 1;
-        QTextBlockFormat block; // the level's indents
     };
 
     struct PendingParagraph
@@ -70,10 +65,10 @@ private:
 
     QHash<QString, Relationship> readRelationships(const QString &part);
     void readStyles(const QString &part);
-    void readNumbering(const QString &part);
     void readNotes(const QString &part, bool endnotes);
     QStringList readRegion(const QString &part);
     void readInfo(const QString &part);
+    void readComments(const QString &part);
     void readBody(PackageXml &xml);
 
     // Block-level content until the element open at `depth` closes.
@@ -88,12 +83,10 @@ private:
     void readDrawing(PackageXml &xml, int tableDepth, const QTextBlockFormat &block, const QTextCharFormat &look);
     void readTable(PackageXml &xml, int tableDepth);
     void readSection(PackageXml &xml);
+    void insertComment(const QString &id, int tableDepth, const QTextBlockFormat &block, const QTextCharFormat &look);
     void insertNote(const QString &id, bool endnote, int tableDepth, const QTextBlockFormat &block,
                     const QTextCharFormat &look);
 
-    void readCharProperties(PackageXml &xml, QTextCharFormat &format, QString *style = nullptr);
-    void readBlockProperties(PackageXml &xml, QTextBlockFormat &format, QTextCharFormat *mark, QString *style,
-                             int *numId, int *level);
     QTextCharFormat finalChars(QTextCharFormat format) const;
     const Style *style(const QString &id) const;
     QTextCharFormat styleChars(const QString &id);
@@ -112,11 +105,10 @@ private:
     QTextCharFormat m_defaultChars;
     QTextBlockFormat m_defaultBlock;
     QHash<QString, QTextCharFormat> m_resolvedChars;
-    QHash<QString, std::vector<Level>> m_abstract; // abstractNumId -> levels
-    QHash<int, QString> m_nums;                    // numId -> abstractNumId
-    QHash<int, QHash<int, int>> m_startOverrides;  // numId -> level -> start
+    DocxNumberingReader m_numbering;
     QHash<qint64, int> m_lists;                    // numId << 8 | level -> builder list
     QHash<QString, QStringList> m_footnotes, m_endnotes;
+    QHash<QString, DocumentExtras::KeptComment> m_comments; // by id
     std::optional<PendingParagraph> m_pending;
     std::vector<Field> m_fields;
     QString m_link;

@@ -1,13 +1,20 @@
 #include "docx/DocxWriter.h"
 
 #include "archive/DocumentExtras.h"
+#include "archive/ListGroups.h"
+#include "archive/WrappingElement.h"
 #include "archive/NameTable.h"
 #include "archive/ZipWriter.h"
 #include "docx/DocxNames.h"
+#include "docx/DocxNumberingWriter.h"
+#include "docx/DocxPackageParts.h"
+#include "docx/DocxPropertyWriter.h"
 #include "rtf/RtfFormat.h"
 #include "rtf/RtfLoss.h"
 
 #include <QHash>
+#include <QMap>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -23,26 +30,6 @@ using namespace DocxNames;
 
 namespace {
 
-constexpr std::pair<int, const char *> kUnderlines[] = {
-    {QTextCharFormat::SingleUnderline, "single"}, {QTextCharFormat::DashUnderline, "dash"},
-    {QTextCharFormat::DotLine, "dotted"},         {QTextCharFormat::DashDotLine, "dotDash"},
-    {QTextCharFormat::DashDotDotLine, "dotDotDash"}, {QTextCharFormat::WaveUnderline, "wave"},
-};
-
-constexpr std::pair<QRgb, const char *> kHighlights[] = {
-    {0x000000, "black"},    {0x0000ff, "blue"},      {0x00ffff, "cyan"},      {0x00ff00, "green"},
-    {0xff00ff, "magenta"},  {0xff0000, "red"},       {0xffff00, "yellow"},    {0xffffff, "white"},
-    {0x000080, "darkBlue"}, {0x008080, "darkCyan"},  {0x008000, "darkGreen"}, {0x800080, "darkMagenta"},
-    {0x800000, "darkRed"},  {0x808000, "darkYellow"}, {0x808080, "darkGray"}, {0xc0c0c0, "lightGray"},
-};
-
-constexpr std::pair<QTextFrameFormat::BorderStyle, const char *> kBorderStyles[] = {
-    {QTextFrameFormat::BorderStyle_Solid, "single"},   {QTextFrameFormat::BorderStyle_Double, "double"},
-    {QTextFrameFormat::BorderStyle_Dotted, "dotted"},  {QTextFrameFormat::BorderStyle_Dashed, "dashed"},
-    {QTextFrameFormat::BorderStyle_DotDash, "dotDash"}, {QTextFrameFormat::BorderStyle_DotDotDash, "dotDotDash"},
-    {QTextFrameFormat::BorderStyle_Inset, "inset"},    {QTextFrameFormat::BorderStyle_Outset, "outset"},
-    {QTextFrameFormat::BorderStyle_Groove, "threeDEngrave"}, {QTextFrameFormat::BorderStyle_Ridge, "threeDEmboss"},
-};
 
 constexpr std::pair<int, const char *> kTabKinds[] = {
     {QTextOption::LeftTab, "left"}, {QTextOption::CenterTab, "center"}, {QTextOption::RightTab, "right"},
@@ -50,18 +37,8 @@ constexpr std::pair<int, const char *> kTabKinds[] = {
 };
 constexpr const char *kTabLeaders[] = {"dot", "hyphen", "underscore", "heavy", "middleDot"};
 
-constexpr std::pair<QTextListFormat::Style, const char *> kListFormats[] = {
-    {QTextListFormat::ListDecimal, "decimal"},        {QTextListFormat::ListLowerAlpha, "lowerLetter"},
-    {QTextListFormat::ListUpperAlpha, "upperLetter"}, {QTextListFormat::ListLowerRoman, "lowerRoman"},
-    {QTextListFormat::ListUpperRoman, "upperRoman"},
-};
-
 using NameTable::nameOf;
 
-QString hex(const QColor &colour)
-{
-    return QString::asprintf("%02X%02X%02X", colour.red(), colour.green(), colour.blue());
-}
 
 QString num(qint64 value)
 {
@@ -88,81 +65,54 @@ public:
     QByteArray run();
 
 private:
-    struct Numbering
-    {
-        int numId;
-        QList<QTextListFormat> levels; // 9, the lists' formats by level
-        // Where each level puts its text and number (twips: left, first
-        // line), taken from its first paragraph, so that paragraphs placed
-        // so need no indent of their own.
-        QList<std::optional<std::pair<int, int>>> placement = QList<std::optional<std::pair<int, int>>>(9);
-    };
-
-    void start(QXmlStreamWriter &xml, const char *root);
     void writeFrame(QXmlStreamWriter &xml, QTextFrame *frame);
     void writeBlock(QXmlStreamWriter &xml, const QTextBlock &block);
     void writeParagraphProperties(QXmlStreamWriter &xml, const QTextBlock &block);
-    void writeRunProperties(QXmlStreamWriter &xml, const QTextCharFormat &format, bool mark = false);
     void writeText(QXmlStreamWriter &xml, QStringView text, const QTextCharFormat &format, int formatIndex = -1);
     // `formatIndex`: the document's index of the format, whose properties
     // are then written once and copied for every further run in the body.
     void writeRun(QXmlStreamWriter &xml, const QTextCharFormat &format, QStringView text, int formatIndex = -1);
     void writePicture(QXmlStreamWriter &xml, const QTextImageFormat &format);
     void writeTable(QXmlStreamWriter &xml, QTextTable *table);
-    void writeBorders(QXmlStreamWriter &xml, const QTextTableCellFormat &cell, const QTextTableFormat &table);
     void writeSection(QXmlStreamWriter &xml);
     void writeSimpleParagraphs(QXmlStreamWriter &xml, const QStringList &paragraphs, const QString &style = QString());
     void setLink(QXmlStreamWriter &xml, const QString &href);
     void setField(QXmlStreamWriter &xml, int id, const QByteArray &group);
-    QString addRelationship(const QString &type, const QString &target, bool external = false);
-    int numberingOf(const QTextList *list);
 
     QByteArray stylesXml();
-    QByteArray numberingXml();
+    void writeStyle(QXmlStreamWriter &xml, const char *type, const QString &name, int heading);
     QByteArray notesXml(bool endnotes);
     QByteArray coreXml();
-    QByteArray contentTypesXml();
-    QByteArray relationshipsXml();
+    QByteArray commentsXml();
+    int commentNumber(const QString &id);
 
     const QTextDocument &m_document;
     ZipWriter m_zip;
-    QStringList m_relationships; // the main part's, as XML elements' attributes
-    QStringList m_overrides;     // content types of parts
-    int m_nextRelationship = 1;
-    QString m_link;
-    int m_field = -1; // the field whose result is being written
+    DocxPackageParts m_parts;
+    WrappingElement<QString> m_link;
+    WrappingElement<int> m_field{-1}; // the field whose result is being written
     const QXmlStreamWriter *m_bodyWriter = nullptr;
     QString *m_body = nullptr; // what m_bodyWriter writes into
     QHash<int, QString> m_runProperties; // format index -> its rPr element
     bool m_inParagraph = false;
-    QHash<const QTextList *, int> m_numIds;
-    QList<Numbering> m_numberings;
-    int m_lastNumbering = -1; // index in m_numberings of the list item written last
+    ListGroups m_lists{9};
     QList<std::pair<bool, QStringList>> m_notes; // endnote?, paragraphs
     int m_footnoteCount = 0, m_endnoteCount = 0;
     int m_pictures = 0;
     int m_drawingId = 1;
     QHash<QString, QString> m_media; // bytes' key -> part name
     QHash<QString, int> m_bookmarkIds;
+    const QHash<QString, DocumentExtras::KeptComment> m_comments = DocumentExtras::comments(m_document);
+    QList<DocumentExtras::KeptComment> m_writtenComments;
+    DocumentExtras::CommentParts m_commentParts;
+    QHash<QString, int> m_commentNumbers;
+    // The styles paragraphs and runs name, defined in the styles part: a
+    // paragraph style's heading level (0 for none), a character style.
+    QMap<QString, int> m_paragraphStyles;
+    QMap<QString, bool> m_characterStyles;
 };
 
-void Writer::start(QXmlStreamWriter &xml, const char *root)
-{
-    xml.writeStartDocument(QStringLiteral("1.0"), true);
-    xml.writeNamespace(kW, QStringLiteral("w"));
-    xml.writeNamespace(kR, QStringLiteral("r"));
-    xml.writeStartElement(kW, QString::fromLatin1(root));
-}
 
-QString Writer::addRelationship(const QString &type, const QString &target, bool external)
-{
-    const QString id = QStringLiteral("rId%1").arg(m_nextRelationship++);
-    QString element = QStringLiteral("<Relationship Id=\"%1\" Type=\"%2%3\" Target=\"%4\"%5/>")
-                          .arg(id, RelationshipPrefix, type, target.toHtmlEscaped(),
-                               external ? QStringLiteral(" TargetMode=\"External\"") : QString());
-    m_relationships << element;
-    return id;
-}
 
 QByteArray Writer::run()
 {
@@ -188,26 +138,31 @@ QByteArray Writer::run()
         xml.writeEndDocument();
         m_bodyWriter = nullptr;
     }
-    addRelationship(Styles.toString(), QStringLiteral("styles.xml"));
-    m_overrides << QStringLiteral("/word/styles.xml|application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml");
+    m_parts.addRelationship(Styles.toString(), QStringLiteral("styles.xml"));
+    m_parts.addPart(QStringLiteral("word/styles.xml"), QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml"));
     m_zip.add(QStringLiteral("word/styles.xml"), stylesXml());
-    if (!m_numberings.isEmpty()) {
-        addRelationship(DocxNames::Numbering.toString(), QStringLiteral("numbering.xml"));
-        m_overrides << QStringLiteral("/word/numbering.xml|application/vnd.openxmlformats-officedocument.wordprocessingml.numbering+xml");
-        m_zip.add(QStringLiteral("word/numbering.xml"), numberingXml());
+    if (!m_lists.groups().isEmpty()) {
+        m_parts.addRelationship(DocxNames::Numbering.toString(), QStringLiteral("numbering.xml"));
+        m_parts.addPart(QStringLiteral("word/numbering.xml"), QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.numbering+xml"));
+        m_zip.add(QStringLiteral("word/numbering.xml"), DocxNumberingWriter::xml(m_lists));
     }
     if (m_footnoteCount) {
-        addRelationship(Footnotes.toString(), QStringLiteral("footnotes.xml"));
-        m_overrides << QStringLiteral("/word/footnotes.xml|application/vnd.openxmlformats-officedocument.wordprocessingml.footnotes+xml");
+        m_parts.addRelationship(Footnotes.toString(), QStringLiteral("footnotes.xml"));
+        m_parts.addPart(QStringLiteral("word/footnotes.xml"), QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.footnotes+xml"));
         m_zip.add(QStringLiteral("word/footnotes.xml"), notesXml(false));
     }
+    if (!m_writtenComments.isEmpty()) {
+        m_parts.addRelationship(Comments.toString(), QStringLiteral("comments.xml"));
+        m_parts.addPart(QStringLiteral("word/comments.xml"), QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.comments+xml"));
+        m_zip.add(QStringLiteral("word/comments.xml"), commentsXml());
+    }
     if (m_endnoteCount) {
-        addRelationship(Endnotes.toString(), QStringLiteral("endnotes.xml"));
-        m_overrides << QStringLiteral("/word/endnotes.xml|application/vnd.openxmlformats-officedocument.wordprocessingml.endnotes+xml");
+        m_parts.addRelationship(Endnotes.toString(), QStringLiteral("endnotes.xml"));
+        m_parts.addPart(QStringLiteral("word/endnotes.xml"), QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.endnotes+xml"));
         m_zip.add(QStringLiteral("word/endnotes.xml"), notesXml(true));
     }
     m_zip.add(QStringLiteral("word/document.xml"), body.toUtf8());
-    m_zip.add(QStringLiteral("word/_rels/document.xml.rels"), relationshipsXml());
+    m_zip.add(QStringLiteral("word/_rels/document.xml.rels"), m_parts.relationshipsXml());
     m_zip.add(QStringLiteral("docProps/core.xml"), coreXml());
     m_zip.add(QStringLiteral("_rels/.rels"),
               "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
@@ -215,7 +170,7 @@ QByteArray Writer::run()
               "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" Target=\"word/document.xml\"/>"
               "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties\" Target=\"docProps/core.xml\"/>"
               "</Relationships>");
-    m_zip.add(QStringLiteral("[Content_Types].xml"), contentTypesXml());
+    m_zip.add(QStringLiteral("[Content_Types].xml"), m_parts.contentTypesXml());
     return m_zip.finish();
 }
 
@@ -226,27 +181,16 @@ void Writer::writeFrame(QXmlStreamWriter &xml, QTextFrame *frame)
         [&](const QTextBlock &block) { writeBlock(xml, block); });
 }
 
-int Writer::numberingOf(const QTextList *list)
-{
-    if (const auto it = m_numIds.constFind(list); it != m_numIds.constEnd())
-        return *it;
-    const QTextListFormat format = list->format();
-    const int level = DocumentExtras::listLevel(*list);
-    // A deeper list right inside a shallower one numbers as its sub-level.
-    if (m_lastNumbering < 0 || level == 0 || m_numberings[m_lastNumbering].levels[level].propertyCount() > 0) {
-        m_numberings.append(Numbering{int(m_numberings.size()) + 1, QList<QTextListFormat>(9)});
-        m_lastNumbering = int(m_numberings.size()) - 1;
-    }
-    Numbering *numbering = &m_numberings[m_lastNumbering];
-    numbering->levels[level] = format;
-    m_numIds.insert(list, numbering->numId);
-    return numbering->numId;
-}
-
 void Writer::writeParagraphProperties(QXmlStreamWriter &xml, const QTextBlock &block)
 {
     const QTextBlockFormat format = block.blockFormat();
     xml.writeStartElement(kW, QStringLiteral("pPr"));
+    if (const QString style = format.stringProperty(RtfFormat::ParagraphStyleNameProperty); !style.isEmpty()) {
+        xml.writeEmptyElement(kW, QStringLiteral("pStyle"));
+        xml.writeAttribute(kW, QStringLiteral("val"), DocxPropertyWriter::styleId(style));
+        if (!m_paragraphStyles.contains(style))
+            m_paragraphStyles.insert(style, format.headingLevel());
+    }
     const auto flag = [&](const char *name) { xml.writeEmptyElement(kW, QString::fromLatin1(name)); };
     if (format.boolProperty(RtfFormat::KeepWithNextProperty))
         flag("keepNext");
@@ -255,11 +199,12 @@ void Writer::writeParagraphProperties(QXmlStreamWriter &xml, const QTextBlock &b
     if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
         flag("pageBreakBefore");
     const QTextList *list = block.textList();
-    int level = 0;
+    int level = 0, group = -1;
     if (list) {
-        const int numId = numberingOf(list);
+        group = m_lists.groupOf(*list);
+        const int numId = DocxNumberingWriter::numId(group);
         level = DocumentExtras::listLevel(*list);
-        m_lastNumbering = numId - 1;
+        m_lists.setCurrent(group);
         xml.writeStartElement(kW, QStringLiteral("numPr"));
         xml.writeEmptyElement(kW, QStringLiteral("ilvl"));
         xml.writeAttribute(kW, QStringLiteral("val"), num(level));
@@ -307,11 +252,7 @@ void Writer::writeParagraphProperties(QXmlStreamWriter &xml, const QTextBlock &b
     const auto [left, first] = DocumentExtras::paragraphIndents(m_document, format, list);
     bool placedByList = false;
     if (list) {
-        auto &placement = m_numberings[m_lastNumbering].placement[level];
-        const std::pair<int, int> own{twips(left), twips(first)};
-        if (!placement)
-            placement = own;
-        placedByList = *placement == own && format.rightMargin() == 0;
+        placedByList = m_lists.placedByLevel(group, level, {twips(left), twips(first)}) && format.rightMargin() == 0;
     }
     if ((left != 0 || first != 0 || format.rightMargin() != 0) && !placedByList) {
         xml.writeEmptyElement(kW, QStringLiteral("ind"));
@@ -331,83 +272,18 @@ void Writer::writeParagraphProperties(QXmlStreamWriter &xml, const QTextBlock &b
         xml.writeEmptyElement(kW, QStringLiteral("jc"));
         xml.writeAttribute(kW, QStringLiteral("val"), QString::fromLatin1(jc));
     }
-    writeRunProperties(xml, block.charFormat(), true);
-    xml.writeEndElement();
-}
-
-void Writer::writeRunProperties(QXmlStreamWriter &xml, const QTextCharFormat &format, bool mark)
-{
-    if (mark && format.propertyCount() == 0)
-        return;
-    xml.writeStartElement(kW, QStringLiteral("rPr"));
-    const auto val = [&](const char *name, const QString &value) {
-        xml.writeEmptyElement(kW, QString::fromLatin1(name));
-        xml.writeAttribute(kW, QStringLiteral("val"), value);
-    };
-    const auto flag = [&](const char *name, bool on) {
-        xml.writeEmptyElement(kW, QString::fromLatin1(name));
-        if (!on)
-            xml.writeAttribute(kW, QStringLiteral("val"), QStringLiteral("0"));
-    };
-    const QStringList families = format.fontFamilies().toStringList();
-    if (!families.isEmpty() && !families.first().isEmpty()) {
-        xml.writeEmptyElement(kW, QStringLiteral("rFonts"));
-        xml.writeAttribute(kW, QStringLiteral("ascii"), families.first());
-        xml.writeAttribute(kW, QStringLiteral("hAnsi"), families.first());
-        xml.writeAttribute(kW, QStringLiteral("cs"), families.first());
-        if (families.size() > 1)
-            xml.writeAttribute(kW, QStringLiteral("eastAsia"), families.at(1));
+    if (format.headingLevel() > 0) {
+        xml.writeEmptyElement(kW, QStringLiteral("outlineLvl"));
+        xml.writeAttribute(kW, QStringLiteral("val"), num(std::min(format.headingLevel(), 9) - 1));
     }
-    if (format.hasProperty(QTextFormat::FontWeight))
-        flag("b", format.fontWeight() >= QFont::DemiBold);
-    if (format.hasProperty(QTextFormat::FontItalic))
-        flag("i", format.fontItalic());
-    if (format.fontCapitalization() == QFont::AllUppercase)
-        flag("caps", true);
-    else if (format.fontCapitalization() == QFont::SmallCaps)
-        flag("smallCaps", true);
-    if (format.hasProperty(QTextFormat::FontStrikeOut))
-        flag("strike", format.fontStrikeOut());
-    if (format.boolProperty(RtfFormat::HiddenProperty))
-        flag("vanish", true);
-    if (format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().style() != Qt::NoBrush)
-        val("color", hex(format.foreground().color()));
-    if (format.hasProperty(RtfFormat::RaiseProperty))
-        val("position", num(format.intProperty(RtfFormat::RaiseProperty)));
-    if (format.hasProperty(QTextFormat::FontPointSize) && format.fontPointSize() > 0) {
-        val("sz", num(qRound(format.fontPointSize() * 2)));
-        val("szCs", num(qRound(format.fontPointSize() * 2)));
-    }
-    const QBrush background = format.background();
-    const char *highlight = nullptr;
-    if (background.style() != Qt::NoBrush)
-        highlight = nameOf(kHighlights, QRgb(background.color().rgb() & 0xffffff), nullptr);
-    if (highlight)
-        val("highlight", QString::fromLatin1(highlight));
-    if (format.hasProperty(QTextFormat::TextUnderlineStyle) && !RtfFormat::underlineIsHiddenMark(format))
-        val("u", QString::fromLatin1(nameOf(kUnderlines, int(format.underlineStyle()), "none")));
-    if (background.style() != Qt::NoBrush && !highlight) {
-        xml.writeEmptyElement(kW, QStringLiteral("shd"));
-        xml.writeAttribute(kW, QStringLiteral("val"), QStringLiteral("clear"));
-        xml.writeAttribute(kW, QStringLiteral("color"), QStringLiteral("auto"));
-        xml.writeAttribute(kW, QStringLiteral("fill"), hex(background.color()));
-    }
-    if (format.verticalAlignment() == QTextCharFormat::AlignSuperScript)
-        val("vertAlign", QStringLiteral("superscript"));
-    else if (format.verticalAlignment() == QTextCharFormat::AlignSubScript)
-        val("vertAlign", QStringLiteral("subscript"));
+    DocxPropertyWriter::writeRun(xml, block.charFormat(), true);
     xml.writeEndElement();
 }
 
 // A field other than a link, around the runs of its result.
 void Writer::setField(QXmlStreamWriter &xml, int id, const QByteArray &group)
 {
-    if (id == m_field)
-        return;
-    if (m_field >= 0)
-        xml.writeEndElement();
-    m_field = id;
-    if (id < 0)
+    if (!m_field.switchTo(xml, id))
         return;
     xml.writeStartElement(kW, QStringLiteral("fldSimple"));
     xml.writeAttribute(kW, QStringLiteral("instr"), u' ' + DocumentExtras::fieldInstruction(group) + u' ');
@@ -415,24 +291,21 @@ void Writer::setField(QXmlStreamWriter &xml, int id, const QByteArray &group)
 
 void Writer::setLink(QXmlStreamWriter &xml, const QString &href)
 {
-    if (href == m_link)
-        return;
-    if (!m_link.isEmpty())
-        xml.writeEndElement();
-    m_link = href;
-    if (href.isEmpty())
+    if (!m_link.switchTo(xml, href))
         return;
     xml.writeStartElement(kW, QStringLiteral("hyperlink"));
     if (href.startsWith(u'#')) {
         xml.writeAttribute(kW, QStringLiteral("anchor"), href.mid(1));
     } else {
-        xml.writeAttribute(kR, QStringLiteral("id"), addRelationship(Hyperlink.toString(), href, true));
+        xml.writeAttribute(kR, QStringLiteral("id"), m_parts.addRelationship(Hyperlink.toString(), href, true));
     }
 }
 
 void Writer::writeRun(QXmlStreamWriter &xml, const QTextCharFormat &format, QStringView text, int formatIndex)
 {
     xml.writeStartElement(kW, QStringLiteral("r"));
+    if (format.hasProperty(RtfFormat::CharacterStyleNameProperty))
+        m_characterStyles.insert(format.stringProperty(RtfFormat::CharacterStyleNameProperty), true);
     if (formatIndex >= 0 && &xml == m_bodyWriter) {
         auto cached = m_runProperties.constFind(formatIndex);
         if (cached == m_runProperties.constEnd()) {
@@ -443,13 +316,13 @@ void Writer::writeRun(QXmlStreamWriter &xml, const QTextCharFormat &format, QStr
             scratch.writeStartElement(kW, QStringLiteral("r"));
             scratch.writeCharacters(QString());
             const qsizetype start = properties.size();
-            writeRunProperties(scratch, format);
+            DocxPropertyWriter::writeRun(scratch, format);
             cached = m_runProperties.insert(formatIndex, properties.mid(start));
         }
         xml.writeCharacters(QString()); // ends the run's start tag
         m_body->append(*cached);
     } else {
-        writeRunProperties(xml, format);
+        DocxPropertyWriter::writeRun(xml, format);
     }
     // Tabs and line breaks are elements of their own between pieces of text.
     qsizetype start = 0;
@@ -483,6 +356,25 @@ void Writer::writeText(QXmlStreamWriter &xml, QStringView text, const QTextCharF
     if (format.hasProperty(RtfFormat::NoteMarkProperty))
         return; // Word numbers its notes itself
     if (format.hasProperty(RtfFormat::KeptGroupProperty)) {
+        const QByteArray group = format.property(RtfFormat::KeptGroupProperty).toByteArray();
+        if (const auto mark = DocumentExtras::commentMarkOf(group)) {
+            if (m_comments.contains(mark->id)) { // of a comment that is there
+                xml.writeEmptyElement(kW, mark->end ? QStringLiteral("commentRangeEnd") : QStringLiteral("commentRangeStart"));
+                xml.writeAttribute(kW, QStringLiteral("id"), num(commentNumber(mark->id)));
+            }
+            return;
+        }
+        std::optional<DocumentExtras::KeptComment> comment;
+        if (m_commentParts.take(group, comment)) {
+            if (!comment)
+                return; // its author, before its text
+            m_writtenComments.append(*comment);
+            xml.writeStartElement(kW, QStringLiteral("r"));
+            xml.writeEmptyElement(kW, QStringLiteral("commentReference"));
+            xml.writeAttribute(kW, QStringLiteral("id"), num(commentNumber(comment->id)));
+            xml.writeEndElement();
+            return;
+        }
         if (const auto bookmark = DocumentExtras::bookmarkOf(format.property(RtfFormat::KeptGroupProperty).toByteArray())) {
             auto id = m_bookmarkIds.find(bookmark->name);
             if (id == m_bookmarkIds.end())
@@ -504,7 +396,7 @@ void Writer::writeText(QXmlStreamWriter &xml, QStringView text, const QTextCharF
         QTextCharFormat mark = format;
         mark.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
         mark.clearProperty(RtfFormat::KeptGroupProperty);
-        writeRunProperties(xml, mark);
+        DocxPropertyWriter::writeRun(xml, mark);
         xml.writeEmptyElement(kW, endnote ? QStringLiteral("endnoteReference") : QStringLiteral("footnoteReference"));
         xml.writeAttribute(kW, QStringLiteral("id"), num(id + 1)); // 0 and 1 are the separators
         xml.writeEndElement();
@@ -528,7 +420,7 @@ void Writer::writeBlock(QXmlStreamWriter &xml, const QTextBlock &block)
         const QTextCharFormat format = fragment.charFormat();
         const QString link = format.isAnchor() ? format.anchorHref() : QString();
         const int field = format.hasProperty(RtfFormat::FieldProperty) ? format.intProperty(RtfFormat::FieldIdProperty) : -1;
-        if (link != m_link || field != m_field) {
+        if (link != m_link.key() || field != m_field.key()) {
             setField(xml, -1, {});
             setLink(xml, link);
             setField(xml, field, format.property(RtfFormat::FieldProperty).toByteArray());
@@ -573,7 +465,7 @@ void Writer::writePicture(QXmlStreamWriter &xml, const QTextImageFormat &format)
     if (id.isEmpty()) {
         const QString name = QStringLiteral("media/image%1.%2").arg(++m_pictures).arg(QString::fromLatin1(picture.kind));
         m_zip.add(QStringLiteral("word/") + name, picture.bytes, picture.kind == "png" || picture.kind == "jpeg");
-        id = addRelationship(Image.toString(), name);
+        id = m_parts.addRelationship(Image.toString(), name);
         m_media.insert(key, id);
     }
     // Pixels of 96 to the inch: 9525 EMU each.
@@ -628,28 +520,6 @@ void Writer::writePicture(QXmlStreamWriter &xml, const QTextImageFormat &format)
     xml.writeEndElement(); // r
 }
 
-void Writer::writeBorders(QXmlStreamWriter &xml, const QTextTableCellFormat &cell, const QTextTableFormat &table)
-{
-    static constexpr const char *kSides[] = {"top", "bottom", "left", "right"};
-    xml.writeStartElement(kW, QStringLiteral("tcBorders"));
-    for (int side : {0, 2, 1, 3}) { // the order the schema wants
-        const int width = QTextFormat::TableCellTopBorder + side, style = QTextFormat::TableCellTopBorderStyle + side,
-                  brush = QTextFormat::TableCellTopBorderBrush + side;
-        const qreal w = cell.hasProperty(width) ? cell.doubleProperty(width) : table.border();
-        const auto s = cell.hasProperty(style) ? QTextFrameFormat::BorderStyle(cell.intProperty(style)) : table.borderStyle();
-        xml.writeEmptyElement(kW, QString::fromLatin1(kSides[side]));
-        if (w <= 0 || s == QTextFrameFormat::BorderStyle_None) {
-            xml.writeAttribute(kW, QStringLiteral("val"), QStringLiteral("nil"));
-            continue;
-        }
-        xml.writeAttribute(kW, QStringLiteral("val"), QString::fromLatin1(nameOf(kBorderStyles, s, "single")));
-        xml.writeAttribute(kW, QStringLiteral("sz"), num(std::clamp(qRound(w * 6), 2, 96)));
-        xml.writeAttribute(kW, QStringLiteral("space"), QStringLiteral("0"));
-        const QBrush b = cell.hasProperty(brush) ? cell.brushProperty(brush) : table.borderBrush();
-        xml.writeAttribute(kW, QStringLiteral("color"), b.style() == Qt::NoBrush ? QStringLiteral("auto") : hex(b.color()));
-    }
-    xml.writeEndElement();
-}
 
 void Writer::writeTable(QXmlStreamWriter &xml, QTextTable *table)
 {
@@ -709,12 +579,12 @@ void Writer::writeTable(QXmlStreamWriter &xml, QTextTable *table)
                 xml.writeEmptyElement(kW, QStringLiteral("vMerge"));
                 xml.writeAttribute(kW, QStringLiteral("val"), QStringLiteral("restart"));
             }
-            writeBorders(xml, cellFormat, format);
+            DocxPropertyWriter::writeBorders(xml, cellFormat, format);
             if (cellFormat.background().style() != Qt::NoBrush) {
                 xml.writeEmptyElement(kW, QStringLiteral("shd"));
                 xml.writeAttribute(kW, QStringLiteral("val"), QStringLiteral("clear"));
                 xml.writeAttribute(kW, QStringLiteral("color"), QStringLiteral("auto"));
-                xml.writeAttribute(kW, QStringLiteral("fill"), hex(cellFormat.background().color()));
+                xml.writeAttribute(kW, QStringLiteral("fill"), DocxPropertyWriter::hex(cellFormat.background().color()));
             }
             if (cellFormat.verticalAlignment() == QTextCharFormat::AlignMiddle
                 || cellFormat.verticalAlignment() == QTextCharFormat::AlignBottom) {
@@ -792,15 +662,16 @@ void Writer::writeSection(QXmlStreamWriter &xml)
         QByteArray bytes;
         {
             QXmlStreamWriter out(&bytes);
-            start(out, header ? "hdr" : "ftr");
+            DocxPackageParts::startPart(out, header ? "hdr" : "ftr");
             writeSimpleParagraphs(out, region.paragraphs.isEmpty() ? QStringList{QString()} : region.paragraphs,
                                   header ? QStringLiteral("Header") : QStringLiteral("Footer"));
             out.writeEndDocument();
         }
         m_zip.add(QStringLiteral("word/") + part, bytes);
-        m_overrides << QStringLiteral("/word/%1|application/vnd.openxmlformats-officedocument.wordprocessingml.%2+xml")
-                           .arg(part, header ? u"header" : u"footer");
-        const QString id = addRelationship(header ? Header.toString() : Footer.toString(), part);
+        m_parts.addPart(QStringLiteral("word/") + part,
+                        QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.%1+xml")
+                            .arg(header ? u"header" : u"footer"));
+        const QString id = m_parts.addRelationship(header ? Header.toString() : Footer.toString(), part);
         xml.writeEmptyElement(kW, header ? QStringLiteral("headerReference") : QStringLiteral("footerReference"));
         const bool first = region.kind == RegionKind::HeaderFirst || region.kind == RegionKind::FooterFirst;
         const bool even = region.kind == RegionKind::HeaderLeft || region.kind == RegionKind::FooterLeft;
@@ -833,11 +704,37 @@ void Writer::writeSection(QXmlStreamWriter &xml)
     xml.writeEndElement();
 }
 
+void Writer::writeStyle(QXmlStreamWriter &xml, const char *type, const QString &name, int heading)
+{
+    const QString id = DocxPropertyWriter::styleId(name);
+    if (id == u"Normal" || id == u"Header" || id == u"Footer")
+        return; // defined anyway
+    xml.writeStartElement(kW, QStringLiteral("style"));
+    xml.writeAttribute(kW, QStringLiteral("type"), QString::fromLatin1(type));
+    xml.writeAttribute(kW, QStringLiteral("styleId"), id);
+    xml.writeEmptyElement(kW, QStringLiteral("name"));
+    // Word knows its headings by their names in lower case.
+    static const QRegularExpression kHeading(QStringLiteral("^Heading [1-9]$"));
+    xml.writeAttribute(kW, QStringLiteral("val"), kHeading.match(name).hasMatch() ? name.toLower() : name);
+    if (type == std::string_view("paragraph")) {
+        xml.writeEmptyElement(kW, QStringLiteral("basedOn"));
+        xml.writeAttribute(kW, QStringLiteral("val"), QStringLiteral("Normal"));
+    }
+    xml.writeEmptyElement(kW, QStringLiteral("qFormat"));
+    if (heading > 0) {
+        xml.writeStartElement(kW, QStringLiteral("pPr"));
+        xml.writeEmptyElement(kW, QStringLiteral("outlineLvl"));
+        xml.writeAttribute(kW, QStringLiteral("val"), num(std::min(heading, 9) - 1));
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
+}
+
 QByteArray Writer::stylesXml()
 {
     QByteArray bytes;
     QXmlStreamWriter xml(&bytes);
-    start(xml, "styles");
+    DocxPackageParts::startPart(xml, "styles");
     xml.writeStartElement(kW, QStringLiteral("docDefaults"));
     xml.writeStartElement(kW, QStringLiteral("rPrDefault"));
     xml.writeStartElement(kW, QStringLiteral("rPr"));
@@ -863,6 +760,12 @@ QByteArray Writer::stylesXml()
     xml.writeEmptyElement(kW, QStringLiteral("name"));
     xml.writeAttribute(kW, QStringLiteral("val"), QStringLiteral("Normal"));
     xml.writeEndElement();
+    // The styles the text names: their formatting is on the text itself,
+    // their names and heading levels here.
+    for (auto it = m_paragraphStyles.constBegin(); it != m_paragraphStyles.constEnd(); ++it)
+        writeStyle(xml, "paragraph", it.key(), it.value());
+    for (auto it = m_characterStyles.constBegin(); it != m_characterStyles.constEnd(); ++it)
+        writeStyle(xml, "character", it.key(), 0);
     // Headers and footers, with the stops word processors give them: the
     // middle and the right edge of the text.
     const DocumentExtras::PageSetup page = DocumentExtras::pageSetup(m_document);
@@ -890,72 +793,13 @@ QByteArray Writer::stylesXml()
     return bytes;
 }
 
-QByteArray Writer::numberingXml()
-{
-    QByteArray bytes;
-    QXmlStreamWriter xml(&bytes);
-    start(xml, "numbering");
-    for (const Numbering &numbering : std::as_const(m_numberings)) {
-        xml.writeStartElement(kW, QStringLiteral("abstractNum"));
-        xml.writeAttribute(kW, QStringLiteral("abstractNumId"), num(numbering.numId));
-        for (int level = 0; level < 9; ++level) {
-            const QTextListFormat &format = numbering.levels[level];
-            const bool bullet = format.propertyCount() > 0 && format.style() >= QTextListFormat::ListSquare
-                                && format.style() <= QTextListFormat::ListDisc;
-            xml.writeStartElement(kW, QStringLiteral("lvl"));
-            xml.writeAttribute(kW, QStringLiteral("ilvl"), num(level));
-            xml.writeEmptyElement(kW, QStringLiteral("start"));
-            xml.writeAttribute(kW, QStringLiteral("val"),
-                               num(format.hasProperty(RtfFormat::ListStartProperty) ? format.intProperty(RtfFormat::ListStartProperty) : 1));
-            xml.writeEmptyElement(kW, QStringLiteral("numFmt"));
-            xml.writeAttribute(kW, QStringLiteral("val"), bullet ? QStringLiteral("bullet")
-                                                                 : QString::fromLatin1(nameOf(kListFormats, format.style(), "decimal")));
-            QString text;
-            if (bullet) {
-                text = format.stringProperty(RtfFormat::ListBulletProperty);
-                if (text.isEmpty())
-                    text = format.style() == QTextListFormat::ListCircle   ? QStringLiteral("◦")
-                           : format.style() == QTextListFormat::ListSquare ? QStringLiteral("▪")
-                                                                           : QStringLiteral("•");
-            } else {
-                const bool stated = format.propertyCount() > 0;
-                text = (stated ? format.numberPrefix() : QString()) + QStringLiteral("%%1").arg(level + 1)
-                       + (stated ? format.numberSuffix() : QStringLiteral("."));
-            }
-            xml.writeEmptyElement(kW, QStringLiteral("lvlText"));
-            xml.writeAttribute(kW, QStringLiteral("val"), text);
-            xml.writeEmptyElement(kW, QStringLiteral("lvlJc"));
-            xml.writeAttribute(kW, QStringLiteral("val"), QStringLiteral("left"));
-            xml.writeStartElement(kW, QStringLiteral("pPr"));
-            const auto placement = numbering.placement[level].value_or(std::pair<int, int>{720 * (level + 1), -360});
-            xml.writeEmptyElement(kW, QStringLiteral("ind"));
-            xml.writeAttribute(kW, QStringLiteral("left"), num(placement.first));
-            if (placement.second < 0)
-                xml.writeAttribute(kW, QStringLiteral("hanging"), num(-placement.second));
-            else
-                xml.writeAttribute(kW, QStringLiteral("firstLine"), num(placement.second));
-            xml.writeEndElement();
-            xml.writeEndElement();
-        }
-        xml.writeEndElement();
-    }
-    for (const Numbering &numbering : std::as_const(m_numberings)) {
-        xml.writeStartElement(kW, QStringLiteral("num"));
-        xml.writeAttribute(kW, QStringLiteral("numId"), num(numbering.numId));
-        xml.writeEmptyElement(kW, QStringLiteral("abstractNumId"));
-        xml.writeAttribute(kW, QStringLiteral("val"), num(numbering.numId));
-        xml.writeEndElement();
-    }
-    xml.writeEndDocument();
-    return bytes;
-}
 
 QByteArray Writer::notesXml(bool endnotes)
 {
     const QString element = endnotes ? QStringLiteral("endnote") : QStringLiteral("footnote");
     QByteArray bytes;
     QXmlStreamWriter xml(&bytes);
-    start(xml, endnotes ? "endnotes" : "footnotes");
+    DocxPackageParts::startPart(xml, endnotes ? "endnotes" : "footnotes");
     for (const char *type : {"separator", "continuationSeparator"}) {
         xml.writeStartElement(kW, element);
         xml.writeAttribute(kW, QStringLiteral("type"), QString::fromLatin1(type));
@@ -995,6 +839,33 @@ QByteArray Writer::notesXml(bool endnotes)
     return bytes;
 }
 
+// Word numbers its comments; ours may have names.
+int Writer::commentNumber(const QString &id)
+{
+    const auto it = m_commentNumbers.constFind(id);
+    return it != m_commentNumbers.constEnd() ? *it : *m_commentNumbers.insert(id, int(m_commentNumbers.size()));
+}
+
+QByteArray Writer::commentsXml()
+{
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    DocxPackageParts::startPart(xml, "comments");
+    for (const DocumentExtras::KeptComment &comment : std::as_const(m_writtenComments)) {
+        xml.writeStartElement(kW, QStringLiteral("comment"));
+        xml.writeAttribute(kW, QStringLiteral("id"), num(commentNumber(comment.id)));
+        xml.writeAttribute(kW, QStringLiteral("author"), comment.author);
+        if (comment.date.isValid())
+            xml.writeAttribute(kW, QStringLiteral("date"), comment.date.toString(Qt::ISODate));
+        if (!comment.initials.isEmpty())
+            xml.writeAttribute(kW, QStringLiteral("initials"), comment.initials);
+        writeSimpleParagraphs(xml, comment.paragraphs.isEmpty() ? QStringList{QString()} : comment.paragraphs);
+        xml.writeEndElement();
+    }
+    xml.writeEndDocument();
+    return bytes;
+}
+
 QByteArray Writer::coreXml()
 {
     static const DocumentExtras::InfoElements kElements = {{
@@ -1012,42 +883,6 @@ QByteArray Writer::coreXml()
     return bytes;
 }
 
-QByteArray Writer::contentTypesXml()
-{
-    QByteArray bytes;
-    QXmlStreamWriter xml(&bytes);
-    xml.writeStartDocument(QStringLiteral("1.0"), true);
-    xml.writeDefaultNamespace(CT.toString());
-    xml.writeStartElement(CT.toString(), QStringLiteral("Types"));
-    static constexpr std::pair<const char *, const char *> kDefaults[] = {
-        {"rels", "application/vnd.openxmlformats-package.relationships+xml"}, {"xml", "application/xml"},
-        {"png", "image/png"}, {"jpeg", "image/jpeg"}, {"emf", "image/x-emf"}, {"wmf", "image/x-wmf"},
-    };
-    for (const auto &[extension, type] : kDefaults) {
-        xml.writeEmptyElement(CT.toString(), QStringLiteral("Default"));
-        xml.writeAttribute(QStringLiteral("Extension"), QString::fromLatin1(extension));
-        xml.writeAttribute(QStringLiteral("ContentType"), QString::fromLatin1(type));
-    }
-    QStringList overrides = m_overrides;
-    overrides << QStringLiteral("/word/document.xml|application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml")
-              << QStringLiteral("/docProps/core.xml|application/vnd.openxmlformats-package.core-properties+xml");
-    for (const QString &entry : std::as_const(overrides)) {
-        xml.writeEmptyElement(CT.toString(), QStringLiteral("Override"));
-        xml.writeAttribute(QStringLiteral("PartName"), entry.section(u'|', 0, 0));
-        xml.writeAttribute(QStringLiteral("ContentType"), entry.section(u'|', 1));
-    }
-    xml.writeEndDocument();
-    return bytes;
-}
-
-QByteArray Writer::relationshipsXml()
-{
-    QByteArray bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-                       "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
-    for (const QString &element : std::as_const(m_relationships))
-        bytes += element.toUtf8();
-    return bytes + "</Relationships>";
-}
 
 } // namespace
 
@@ -1058,5 +893,5 @@ QByteArray DocxWriter::write(const QTextDocument &document)
 
 unsigned DocxWriter::unwritable(const QTextDocument &document)
 {
-    return DocumentExtras::unwritable(document, true);
+    return DocumentExtras::unwritable(document, [](const QString &) { return true; });
 }

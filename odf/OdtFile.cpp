@@ -27,5 +27,5 @@ QByteArray OdtFile::save(const QTextDocument &document)
 
 QStringList OdtFile::lossesOnSave(const QTextDocument &document)
 {
-    return RtfLoss::describe(RtfLoss::stored(document) | DocumentExtras::unwritable(document, false));
+    return RtfLoss::describe(RtfLoss::stored(document) | OdtWriter::unwritable(document));
 }

@@ -3,7 +3,10 @@
 #include "archive/DocumentExtras.h"
 #include "archive/NameTable.h"
 #include "archive/PackageXml.h"
+#include "odf/OdfFields.h"
 #include "odf/OdfNames.h"
+#include "odf/OdtPropertyReader.h"
+#include "odf/OdtRegionReader.h"
 #include "platform/AppError.h"
 #include "rtf/RtfFormat.h"
 #include "rtf/RtfLoss.h"
@@ -12,25 +15,16 @@
 #include <QBuffer>
 #include <QColor>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTextDocument>
 
 using namespace OdfNames;
 
 namespace {
 
-// A length ("1.2cm", "0.5in", "12pt") in twips; 0 when it is none.
 int twipsOf(QStringView length)
 {
-    static constexpr std::pair<const char16_t *, double> kUnits[] = {
-        {u"cm", 1440 / 2.54}, {u"mm", 144 / 2.54}, {u"in", 1440}, {u"pt", 20}, {u"pc", 240}, {u"px", 15}};
-    for (const auto &[unit, factor] : kUnits) {
-        const QStringView u(unit);
-        if (length.endsWith(u)) {
-            const double value = length.chopped(u.size()).toDouble();
-            return std::abs(value * factor) < 1e7 ? int(std::lround(value * factor)) : 0;
-        }
-    }
-    return 0;
+    return OdtPropertyReader::twips(length);
 }
 
 qreal pixelsOf(QStringView length)
@@ -40,21 +34,11 @@ qreal pixelsOf(QStringView length)
 
 std::optional<QColor> colourOf(QStringView value)
 {
-    if (!value.startsWith(u'#') || value.size() != 7)
-        return std::nullopt;
-    const QColor colour = QColor::fromString(value);
-    return colour.isValid() ? std::optional<QColor>(colour) : std::nullopt;
+    return OdtPropertyReader::colour(value);
 }
 
 using NameTable::lookUp;
 using NameTable::Named;
-
-constexpr Named kUnderlines[] = {
-    {u"solid", QTextCharFormat::SingleUnderline},     {u"dotted", QTextCharFormat::DotLine},
-    {u"dash", QTextCharFormat::DashUnderline},        {u"long-dash", QTextCharFormat::DashUnderline},
-    {u"dot-dash", QTextCharFormat::DashDotLine},      {u"dot-dot-dash", QTextCharFormat::DashDotDotLine},
-    {u"wave", QTextCharFormat::WaveUnderline},
-};
 
 constexpr Named kBorderStyles[] = {
     {u"solid", QTextFrameFormat::BorderStyle_Solid},   {u"double", QTextFrameFormat::BorderStyle_Double},
@@ -87,6 +71,22 @@ void readBorder(QStringView value, QTextTableCellFormat &cell, int side)
     cell.setProperty(QTextFormat::TableCellTopBorder + side, RtfFormat::pixelsOfTwips(width));
     cell.setProperty(QTextFormat::TableCellTopBorderStyle + side, *style);
     cell.setProperty(QTextFormat::TableCellTopBorderBrush + side, QBrush(colour));
+}
+
+// "Heading_20_1": what is no letter or digit stands as its number between
+// underscores.
+QString decodedName(const QString &name)
+{
+    static const QRegularExpression kEncoded(QStringLiteral("_([0-9a-fA-F]{1,4})_"));
+    QString decoded;
+    qsizetype at = 0;
+    for (auto it = kEncoded.globalMatch(name); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        decoded += QStringView(name).sliced(at, match.capturedStart() - at);
+        decoded += QChar(char16_t(match.captured(1).toUInt(nullptr, 16)));
+        at = match.capturedEnd();
+    }
+    return decoded + name.sliced(at);
 }
 
 QString key(const QString &family, const QString &name)
@@ -130,6 +130,11 @@ void OdtReader::run()
         } else if (xml.is(OFFICE, u"text")) {
             readText(xml, 0);
         }
+    }
+    // A comment whose covered text never ends covers the rest.
+    for (const DocumentExtras::KeptComment &comment : std::as_const(m_openComments)) {
+        DocumentExtras::insertKept(*m_builder, DocumentExtras::commentMarkGroup({comment.id, true}), {}, {}, 0);
+        DocumentExtras::insertKept(*m_builder, DocumentExtras::commentGroup(comment), {}, {}, 0);
     }
     flushPending(0);
     m_builder->finish(QTextBlockFormat());
@@ -190,6 +195,8 @@ void OdtReader::readStyle(PackageXml &xml, const QString &family, const QString 
 {
     Style style;
     style.named = named && name != u"Standard" && name != u"Default_20_Style";
+    style.displayName = xml.hasAttribute(STYLE, u"display-name") ? xml.attribute(STYLE, u"display-name").toString()
+                                                                 : decodedName(name);
     style.parent = xml.hasAttribute(STYLE, u"parent-style-name") ? xml.attribute(STYLE, u"parent-style-name").toString()
                    : name.isEmpty()                              ? QStringLiteral("\x01")
                                                                  : QString();
@@ -199,7 +206,7 @@ void OdtReader::readStyle(PackageXml &xml, const QString &family, const QString 
         if (!xml.isStart())
             continue;
         if (xml.is(STYLE, u"text-properties")) {
-            readCharProperties(xml, style.chars);
+            OdtPropertyReader::readChars(xml, style.chars, m_fonts, m_losses);
         } else if (xml.is(STYLE, u"paragraph-properties")) {
             readBlockProperties(xml, style.block);
         } else if (xml.is(STYLE, u"table-column-properties")) {
@@ -221,72 +228,6 @@ void OdtReader::readStyle(PackageXml &xml, const QString &family, const QString 
     }
     if (!name.isEmpty() || !m_styles.contains(key(family, name)))
         m_styles.insert(key(family, name), style);
-}
-
-void OdtReader::readCharProperties(PackageXml &xml, QTextCharFormat &format)
-{
-    for (const QXmlStreamAttribute &attribute : xml.attributes()) {
-        const QStringView ns = attribute.namespaceUri(), name = attribute.name(), value = attribute.value();
-        if (ns == STYLE && name == u"font-name") {
-            QStringList families = format.fontFamilies().toStringList();
-            const QString family = m_fonts.value(value.toString(), value.toString());
-            families = families.size() > 1 ? QStringList{family, families.at(1)} : QStringList{family};
-            format.setFontFamilies(families);
-        } else if (ns == FO && name == u"font-family") {
-            format.setFontFamilies(QStringList{value.toString().remove(u'\'')});
-        } else if (ns == STYLE && name == u"font-name-asian") {
-            QStringList families = format.fontFamilies().toStringList();
-            const QString family = m_fonts.value(value.toString(), value.toString());
-            format.setFontFamilies(QStringList{families.value(0, family), family});
-        } else if (ns == FO && name == u"font-size") {
-            if (value.endsWith(u'%')) {
-                const double share = value.chopped(1).toDouble();
-                if (share > 0 && format.fontPointSize() > 0)
-                    format.setFontPointSize(format.fontPointSize() * share / 100);
-            } else if (const int t = twipsOf(value); t > 0 && t < 32768 * 10) {
-                format.setFontPointSize(t / 20.0);
-            }
-        } else if (ns == FO && name == u"color") {
-            if (const auto colour = colourOf(value))
-                format.setForeground(*colour);
-        } else if (ns == STYLE && name == u"use-window-font-color" && value == u"true") {
-            format.setForeground(QBrush());
-        } else if (ns == FO && name == u"font-weight") {
-            format.setFontWeight(value == u"bold" || value.toInt() >= 600 ? QFont::Bold : QFont::Normal);
-        } else if (ns == FO && name == u"font-style") {
-            format.setFontItalic(value == u"italic" || value == u"oblique");
-        } else if (ns == STYLE && name == u"text-underline-style") {
-            const auto style = lookUp(kUnderlines, value);
-            format.setUnderlineStyle(value == u"none" ? QTextCharFormat::NoUnderline
-                                                      : QTextCharFormat::UnderlineStyle(style.value_or(QTextCharFormat::SingleUnderline)));
-        } else if (ns == STYLE && name == u"text-underline-type" && value == u"double") {
-            m_losses |= RtfLoss::CharFormatting; // a single line: Qt draws no double
-        } else if (ns == STYLE && name == u"text-line-through-style") {
-            format.setFontStrikeOut(value != u"none");
-        } else if (ns == STYLE && name == u"text-position") {
-            const QStringView position = value.split(u' ').first();
-            if (position == u"super")
-                format.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
-            else if (position == u"sub")
-                format.setVerticalAlignment(QTextCharFormat::AlignSubScript);
-            else if (position == u"0%")
-                format.setVerticalAlignment(QTextCharFormat::AlignNormal);
-            else if (position.endsWith(u'%'))
-                format.setVerticalAlignment(position.startsWith(u'-') ? QTextCharFormat::AlignSubScript
-                                                                      : QTextCharFormat::AlignSuperScript);
-        } else if (ns == FO && name == u"background-color") {
-            if (const auto colour = colourOf(value))
-                format.setBackground(*colour);
-            else
-                format.setBackground(QBrush());
-        } else if (ns == TEXT && name == u"display") {
-            format.setProperty(RtfFormat::HiddenProperty, value == u"none");
-        } else if (ns == FO && name == u"font-variant") {
-            format.setFontCapitalization(value == u"small-caps" ? QFont::SmallCaps : QFont::MixedCase);
-        } else if (ns == FO && name == u"text-transform") {
-            format.setFontCapitalization(value == u"uppercase" ? QFont::AllUppercase : QFont::MixedCase);
-        }
-    }
 }
 
 void OdtReader::readBlockProperties(PackageXml &xml, QTextBlockFormat &format)
@@ -439,44 +380,6 @@ void OdtReader::readPageLayout(PackageXml &xml)
     m_pageLayouts.insert(name, values);
 }
 
-namespace {
-
-// `formatted`: set where text is formatted on its own (a span), which only
-// the text is kept of.
-QStringList regionParagraphs(PackageXml &xml, bool &formatted)
-{
-    QStringList paragraphs;
-    const int depth = xml.depth();
-    int paragraphDepth = 0;
-    while (xml.next() && !(xml.isEnd() && xml.depth() == depth)) {
-        if (xml.isStart() && xml.is(TEXT, u"span"))
-            formatted = true;
-        if (xml.isStart() && (xml.is(TEXT, u"p") || xml.is(TEXT, u"h"))) {
-            paragraphs << QString();
-            paragraphDepth = xml.depth();
-        } else if (xml.isStart() && xml.is(TEXT, u"s")) {
-            if (!paragraphs.isEmpty())
-                paragraphs.last() += QString(std::clamp(xml.attribute(TEXT, u"c").toInt(), 1, 1000), u' ');
-        } else if (xml.isStart() && xml.is(TEXT, u"tab")) {
-            if (!paragraphs.isEmpty())
-                paragraphs.last() += u'\t';
-        } else if (xml.isStart() && xml.is(TEXT, u"line-break")) {
-            if (!paragraphs.isEmpty())
-                paragraphs.last() += QChar::LineSeparator;
-        } else if (xml.isStart() && xml.is(TEXT, u"page-number")) {
-            if (!paragraphs.isEmpty())
-                paragraphs.last() += QChar(DocumentExtras::PageNumberMark);
-            xml.skipElement();
-        } else if (xml.isStart() && (xml.is(TEXT, u"note-citation") || xml.is(OFFICE, u"annotation"))) {
-            xml.skipElement();
-        } else if (xml.isText() && paragraphDepth > 0 && !paragraphs.isEmpty()) {
-            paragraphs.last() += xml.text();
-        }
-    }
-    return paragraphs;
-}
-
-} // namespace
 
 void OdtReader::readMasterPage(PackageXml &xml)
 {
@@ -502,7 +405,7 @@ void OdtReader::readMasterPage(PackageXml &xml)
                 else
                 {
                     bool formatted = false;
-                    m_regions.append({int(kind), regionParagraphs(xml, formatted)});
+                    m_regions.append({int(kind), OdtRegionReader::paragraphs(xml, formatted)});
                     if (formatted)
                         m_losses |= RtfLoss::HeadersFooters;
                 }
@@ -521,15 +424,6 @@ void OdtReader::readMeta(const QString &part)
     DocumentExtras::readInfo(xml, m_document, kElements);
 }
 
-void OdtReader::noteStyleUsed(const QString &family, const QString &name)
-{
-    for (const Style *s = style(family, name); s && !(m_losses & RtfLoss::Styles); s = style(family, s->parent)) {
-        if (s->named)
-            m_losses |= RtfLoss::Styles;
-        if (s->parent == u"\x01" || s->parent == name)
-            break;
-    }
-}
 
 const OdtReader::Style *OdtReader::style(const QString &family, const QString &name) const
 {
@@ -565,6 +459,23 @@ std::vector<const void *> chainOf(const QString &name, Lookup lookup)
 }
 
 } // namespace
+
+QString OdtReader::namedStyle(const QString &family, const QString &name)
+{
+    // Asked for every paragraph and span: each style's answer once.
+    const QString styleKey = key(family, name);
+    if (const auto cached = m_namedStyles.constFind(styleKey); cached != m_namedStyles.constEnd())
+        return *cached;
+    QString named;
+    for (const void *s : chainOf(name, [&](const QString &n) { return style(family, n); })) {
+        if (static_cast<const Style *>(s)->named) {
+            named = static_cast<const Style *>(s)->displayName;
+            break;
+        }
+    }
+    m_namedStyles.insert(styleKey, named);
+    return named;
+}
 
 QTextCharFormat OdtReader::chars(const QString &family, const QString &name)
 {
@@ -652,7 +563,13 @@ void OdtReader::readParagraph(PackageXml &xml, int tableDepth, bool)
 {
     const QString styleName = xml.attribute(TEXT, u"style-name").toString();
     QTextBlockFormat format = block(styleName);
-    noteStyleUsed(QStringLiteral("paragraph"), styleName);
+    if (const QString named = namedStyle(QStringLiteral("paragraph"), styleName); !named.isEmpty())
+        format.setProperty(RtfFormat::ParagraphStyleNameProperty, named);
+    if (xml.name() == u"h") {
+        const int level = std::clamp(xml.attribute(TEXT, u"outline-level").toInt(), 1, 10);
+        format.setHeadingLevel(level);
+        format.setProperty(RtfFormat::OutlineLevelProperty, std::min(level, 9) - 1);
+    }
     const QTextCharFormat look = chars(QStringLiteral("paragraph"), styleName);
     int list = -1;
     if (!m_openLists.empty()) {
@@ -715,7 +632,8 @@ void OdtReader::readInline(PackageXml &xml, int tableDepth, const QTextBlockForm
             QTextCharFormat format = look;
             const QString styleName = xml.attribute(TEXT, u"style-name").toString();
             if (!styleName.isEmpty()) {
-                noteStyleUsed(QStringLiteral("text"), styleName);
+                if (const QString named = namedStyle(QStringLiteral("text"), styleName); !named.isEmpty())
+                    format.setProperty(RtfFormat::CharacterStyleNameProperty, named);
                 const auto chain = chainOf(styleName, [&](const QString &n) { return style(QStringLiteral("text"), n); });
                 for (auto it = chain.rbegin(); it != chain.rend(); ++it)
                     format.merge(static_cast<const Style *>(*it)->chars);
@@ -748,8 +666,29 @@ void OdtReader::readInline(PackageXml &xml, int tableDepth, const QTextBlockForm
             m_losses |= RtfLoss::Bookmarks;
         } else if (ns == TEXT && (name == u"change" || name == u"change-start" || name == u"change-end")) {
             m_losses |= RtfLoss::Revisions;
-        } else if (ns == OFFICE && (name == u"annotation" || name == u"annotation-end")) {
-            m_losses |= RtfLoss::Comments;
+        } else if (ns == OFFICE && name == u"annotation") {
+            // Where it covers text, it stands at the start; the comment is
+            // kept where the covered text ends, as the other formats have it.
+            DocumentExtras::KeptComment comment;
+            comment.id = xml.attribute(OFFICE, u"name").toString();
+            bool formatted = false;
+            comment.paragraphs = OdtRegionReader::paragraphs(xml, formatted, &comment);
+            if (formatted)
+                m_losses |= RtfLoss::Comments; // their text stays
+            if (comment.id.isEmpty()) {
+                comment.id = QStringLiteral("c%1").arg(++m_pointComments);
+                DocumentExtras::insertKept(*m_builder, DocumentExtras::commentGroup(comment), shown, block, tableDepth);
+            } else {
+                DocumentExtras::insertKept(*m_builder, DocumentExtras::commentMarkGroup({comment.id, false}), shown, block, tableDepth);
+                m_openComments.insert(comment.id, comment);
+            }
+        } else if (ns == OFFICE && name == u"annotation-end") {
+            const auto comment = m_openComments.constFind(xml.attribute(OFFICE, u"name").toString());
+            if (comment != m_openComments.constEnd()) {
+                DocumentExtras::insertKept(*m_builder, DocumentExtras::commentMarkGroup({comment->id, true}), shown, block, tableDepth);
+                DocumentExtras::insertKept(*m_builder, DocumentExtras::commentGroup(*comment), shown, block, tableDepth);
+                m_openComments.erase(comment);
+            }
             xml.skipElement();
         } else if (ns == TEXT && (name == u"soft-page-break" || name == u"toc-mark" || name == u"alphabetical-index-mark")) {
             continue;
@@ -757,6 +696,12 @@ void OdtReader::readInline(PackageXml &xml, int tableDepth, const QTextBlockForm
             readInline(xml, tableDepth, block, look);
         } else if (ns == TEXT && name == u"ruby-text") {
             xml.skipElement();
+        } else if (const OdfFields::Field *field = ns == TEXT ? OdfFields::byElement(name) : nullptr) {
+            // Its shown text carries the field, as one of the other formats would.
+            QTextCharFormat result = look;
+            result.setProperty(RtfFormat::FieldProperty, DocumentExtras::fieldGroup(QString::fromUtf16(field->instruction)));
+            result.setProperty(RtfFormat::FieldIdProperty, m_fieldCount++);
+            readInline(xml, tableDepth, block, result);
         } else if (ns == TEXT) {
             m_losses |= RtfLoss::Fields; // a field: its shown text stays as text
             readInline(xml, tableDepth, block, look);
@@ -776,7 +721,7 @@ void OdtReader::readNote(PackageXml &xml, int tableDepth, const QTextBlockFormat
         if (xml.isStart() && xml.is(TEXT, u"note-body"))
         {
             bool formatted = false;
-            paragraphs = regionParagraphs(xml, formatted);
+            paragraphs = OdtRegionReader::paragraphs(xml, formatted);
             if (formatted)
                 m_losses |= RtfLoss::Notes;
         }

@@ -1,8 +1,10 @@
 // Reads an OpenDocument text into a QTextDocument through the RTF reader's
-// document builder, styles resolved into the formats they give; what has no
+// document builder, styles resolved into the formats they give, which keep
+// the name of the document's own style they come from; what has no
 // place in the model is recorded as lost (RtfLoss) so that saving asks first.
 #pragma once
 
+#include "archive/DocumentExtras.h"
 #include "archive/ZipReader.h"
 #include "rtf/RtfDocumentBuilder.h"
 
@@ -31,6 +33,7 @@ private:
         QString listStyle;
         int columnWidth = 0; // twips, of a table column
         bool named = false; // one of the document's own styles, not an automatic one
+        QString displayName;
     };
 
     struct ListLevel
@@ -44,8 +47,9 @@ private:
     void run();
     void readStyles(PackageXml &xml, bool automatic);
     void readStyle(PackageXml &xml, const QString &family, const QString &name, bool named);
-    // Records the loss of a style's name where the text uses one of its own.
-    void noteStyleUsed(const QString &family, const QString &name);
+    // The shown name of the first of the document's own styles in a style's
+    // chain; empty when there is none.
+    QString namedStyle(const QString &family, const QString &name);
     void readListStyle(PackageXml &xml);
     void readMasterPage(PackageXml &xml);
     void readPageLayout(PackageXml &xml);
@@ -56,7 +60,6 @@ private:
     void readFrame(PackageXml &xml, int tableDepth, const QTextBlockFormat &block, const QTextCharFormat &chars);
     void readNote(PackageXml &xml, int tableDepth, const QTextBlockFormat &block, const QTextCharFormat &chars);
     void readTable(PackageXml &xml, int tableDepth);
-    void readCharProperties(PackageXml &xml, QTextCharFormat &format);
     void readBlockProperties(PackageXml &xml, QTextBlockFormat &format);
     void flushPending(int tableDepth);
 
@@ -70,6 +73,7 @@ private:
     std::optional<RtfDocumentBuilder> m_builder;
     QHash<QString, QString> m_fonts;
     QHash<QString, Style> m_styles; // "family/name"
+    QHash<QString, QString> m_namedStyles; // "family/name" -> namedStyle()
     QHash<QString, std::vector<ListLevel>> m_listStyles;
     QHash<QString, std::array<int, 6>> m_pageLayouts; // width, height, left, right, top, bottom
     QString m_masterLayout;
@@ -93,5 +97,9 @@ private:
     std::optional<Pending> m_pending;
     QString m_link;
     int m_noteMarks = 0;
+    int m_fieldCount = 0;
+    // Comments that cover text, until its end: by name.
+    QHash<QString, DocumentExtras::KeptComment> m_openComments;
+    int m_pointComments = 0;
     unsigned m_losses = 0;
 };

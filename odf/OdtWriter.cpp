@@ -1,12 +1,17 @@
 #include "odf/OdtWriter.h"
 
 #include "archive/DocumentExtras.h"
+#include "archive/ListGroups.h"
+#include "archive/WrappingElement.h"
 #include "archive/NameTable.h"
 #include "archive/ZipWriter.h"
+#include "odf/OdfFields.h"
 #include "odf/OdfNames.h"
+#include "odf/OdtTextPropertyWriter.h"
 #include "rtf/RtfFormat.h"
 
 #include <QHash>
+#include <QMap>
 #include <QSet>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -28,12 +33,6 @@ const QString kOffice = OFFICE.toString(), kStyle = STYLE.toString(), kText = TE
               kTable = TABLE.toString(), kDraw = DRAW.toString(), kFo = FO.toString(), kSvg = SVG.toString(),
               kXlink = XLINK.toString(), kDc = DC.toString(), kMeta = META.toString(),
               kManifest = MANIFEST.toString();
-
-constexpr std::pair<int, const char *> kUnderlines[] = {
-    {QTextCharFormat::SingleUnderline, "solid"},     {QTextCharFormat::DashUnderline, "dash"},
-    {QTextCharFormat::DotLine, "dotted"},            {QTextCharFormat::DashDotLine, "dot-dash"},
-    {QTextCharFormat::DashDotDotLine, "dot-dot-dash"}, {QTextCharFormat::WaveUnderline, "wave"},
-};
 
 constexpr std::pair<int, const char *> kBorderStyles[] = {
     {QTextFrameFormat::BorderStyle_Solid, "solid"},   {QTextFrameFormat::BorderStyle_Double, "double"},
@@ -79,6 +78,25 @@ struct AutoStyle
     QList<QXmlStreamAttributes> tabs;
 };
 
+// A style's name as the format wants it (no spaces, no punctuation): what
+// is no letter or digit as its number between underscores, "Heading_20_1".
+QString encodedName(const QString &name)
+{
+    QString encoded;
+    for (const QChar c : name) {
+        if (c.isLetter() || (c.isDigit() && !encoded.isEmpty()))
+            encoded += c;
+        else
+            encoded += QStringLiteral("_%1_").arg(c.unicode(), 0, 16);
+    }
+    return encoded;
+}
+
+QString listStyleName(int group)
+{
+    return QStringLiteral("L%1").arg(group + 1);
+}
+
 QString keyOf(const AutoStyle &style)
 {
     QString key = style.family + u'|' + style.parent;
@@ -106,19 +124,7 @@ public:
     QByteArray run();
 
 private:
-    struct ListGroup
-    {
-        QString style;
-        QList<QTextListFormat> levels{10};
-        // Where each level puts its text and number (twips), taken from its
-        // first paragraph, so that paragraphs placed so need no indent of
-        // their own.
-        QList<std::optional<std::pair<int, int>>> placement{10};
-        bool opened = false;
-    };
-
     QString styleName(AutoStyle style, const char *prefix);
-    QXmlStreamAttributes textProperties(const QTextCharFormat &format);
     QString paragraphStyle(const QTextBlock &block);
     QString textStyle(const QTextCharFormat &format);
     void writeFrame(QXmlStreamWriter &xml, QTextFrame *frame);
@@ -130,7 +136,9 @@ private:
     void placeInList(QXmlStreamWriter &xml, const QTextBlock &block);
     void closeLists(QXmlStreamWriter &xml, int depth = 0);
     void setLink(QXmlStreamWriter &xml, const QString &href);
-    int groupOf(const QTextList *list);
+    int writtenField(const QTextCharFormat &format);
+    void writeAnnotation(QXmlStreamWriter &xml, const DocumentExtras::KeptComment &comment, bool ranged);
+    void setField(QXmlStreamWriter &xml, int id, const QTextCharFormat &format);
     void writeAutomaticStyles(QXmlStreamWriter &xml);
     void writeFontFaces(QXmlStreamWriter &xml);
     QByteArray contentXml(const QByteArray &body);
@@ -147,20 +155,26 @@ private:
     QList<AutoStyle> m_styles;
     QHash<QString, int> m_prefixCounts;
     QSet<QString> m_fonts;
-    QHash<const QTextList *, int> m_groupOf;
-    QList<ListGroup> m_groups;
-    int m_lastGroup = -1;
+    ListGroups m_lists{10};
+    QSet<int> m_listsOpened; // groups written before: a list of one goes on numbering
     // The lists open around the paragraph being written, and whether each
     // has an item open.
     int m_openGroup = -1;
     std::vector<bool> m_itemOpen;
-    QString m_link;
+    WrappingElement<QString> m_link;
+    WrappingElement<int> m_field{-1}; // the field whose shown text is being written
+    const QHash<QString, DocumentExtras::KeptComment> m_comments = DocumentExtras::comments(m_document);
+    QSet<QString> m_annotated; // comments written where the text they cover starts
+    DocumentExtras::CommentParts m_commentParts;
     bool m_inParagraph = false;
     int m_notes = 0;
     int m_pictures = 0;
     int m_frames = 0;
     int m_tables = 0;
     QHash<QString, QString> m_media; // bytes' key -> part
+    // The styles paragraphs and runs name, by family and name: a paragraph
+    // style's heading level (0 for none).
+    QMap<std::pair<QString, QString>, int> m_namedStyles;
     QStringList m_manifest; // path|type
 };
 
@@ -189,70 +203,16 @@ QString Writer::styleName(AutoStyle style, const char *prefix)
     return style.name;
 }
 
-QXmlStreamAttributes Writer::textProperties(const QTextCharFormat &format)
-{
-    QXmlStreamAttributes a;
-    const QStringList families = format.fontFamilies().toStringList();
-    if (!families.isEmpty() && !families.first().isEmpty()) {
-        m_fonts.insert(families.first());
-        a.append(kStyle, QStringLiteral("font-name"), families.first());
-        if (families.size() > 1 && !families.at(1).isEmpty()) {
-            m_fonts.insert(families.at(1));
-            a.append(kStyle, QStringLiteral("font-name-asian"), families.at(1));
-        }
-    }
-    if (format.hasProperty(QTextFormat::FontPointSize) && format.fontPointSize() > 0) {
-        a.append(kFo, QStringLiteral("font-size"), points(format.fontPointSize()));
-        a.append(kStyle, QStringLiteral("font-size-asian"), points(format.fontPointSize()));
-        a.append(kStyle, QStringLiteral("font-size-complex"), points(format.fontPointSize()));
-    }
-    if (format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().style() != Qt::NoBrush)
-        a.append(kFo, QStringLiteral("color"), format.foreground().color().name());
-    if (format.hasProperty(QTextFormat::FontWeight)) {
-        const QString weight = format.fontWeight() >= QFont::DemiBold ? QStringLiteral("bold") : QStringLiteral("normal");
-        a.append(kFo, QStringLiteral("font-weight"), weight);
-        a.append(kStyle, QStringLiteral("font-weight-asian"), weight);
-    }
-    if (format.hasProperty(QTextFormat::FontItalic)) {
-        const QString style = format.fontItalic() ? QStringLiteral("italic") : QStringLiteral("normal");
-        a.append(kFo, QStringLiteral("font-style"), style);
-        a.append(kStyle, QStringLiteral("font-style-asian"), style);
-    }
-    if (format.hasProperty(QTextFormat::TextUnderlineStyle) && !RtfFormat::underlineIsHiddenMark(format)) {
-        const char *style = nameOf(kUnderlines, format.underlineStyle(), "none");
-        a.append(kStyle, QStringLiteral("text-underline-style"), QString::fromLatin1(style));
-        if (format.underlineStyle() != QTextCharFormat::NoUnderline) {
-            a.append(kStyle, QStringLiteral("text-underline-width"), QStringLiteral("auto"));
-            a.append(kStyle, QStringLiteral("text-underline-color"), QStringLiteral("font-color"));
-        }
-    }
-    if (format.hasProperty(QTextFormat::FontStrikeOut))
-        a.append(kStyle, QStringLiteral("text-line-through-style"), format.fontStrikeOut() ? QStringLiteral("solid") : QStringLiteral("none"));
-    if (format.hasProperty(RtfFormat::RaiseProperty) && format.fontPointSize() > 0) {
-        const int percent = qRound(format.intProperty(RtfFormat::RaiseProperty) * 50 / format.fontPointSize());
-        a.append(kStyle, QStringLiteral("text-position"), QStringLiteral("%1% 100%").arg(percent));
-    } else if (format.verticalAlignment() == QTextCharFormat::AlignSuperScript) {
-        a.append(kStyle, QStringLiteral("text-position"), QStringLiteral("super 58%"));
-    } else if (format.verticalAlignment() == QTextCharFormat::AlignSubScript) {
-        a.append(kStyle, QStringLiteral("text-position"), QStringLiteral("sub 58%"));
-    }
-    if (format.background().style() != Qt::NoBrush)
-        a.append(kFo, QStringLiteral("background-color"), format.background().color().name());
-    if (format.boolProperty(RtfFormat::HiddenProperty))
-        a.append(kText, QStringLiteral("display"), QStringLiteral("none"));
-    if (format.fontCapitalization() == QFont::SmallCaps)
-        a.append(kFo, QStringLiteral("font-variant"), QStringLiteral("small-caps"));
-    else if (format.fontCapitalization() == QFont::AllUppercase)
-        a.append(kFo, QStringLiteral("text-transform"), QStringLiteral("uppercase"));
-    return a;
-}
-
 QString Writer::textStyle(const QTextCharFormat &format)
 {
     AutoStyle style;
     style.family = QStringLiteral("text");
-    style.text = textProperties(format);
-    if (style.text.isEmpty())
+    style.text = OdtTextPropertyWriter::attributes(format, m_fonts);
+    if (const QString named = format.stringProperty(RtfFormat::CharacterStyleNameProperty); !named.isEmpty()) {
+        style.parent = encodedName(named);
+        m_namedStyles.insert({QStringLiteral("text"), named}, 0);
+    }
+    if (style.text.isEmpty() && style.parent.isEmpty())
         return {};
     return styleName(style, "T");
 }
@@ -262,7 +222,10 @@ QString Writer::paragraphStyle(const QTextBlock &block)
     const QTextBlockFormat format = block.blockFormat();
     AutoStyle style;
     style.family = QStringLiteral("paragraph");
-    style.parent = QStringLiteral("Standard");
+    const QString named = format.stringProperty(RtfFormat::ParagraphStyleNameProperty);
+    style.parent = named.isEmpty() ? QStringLiteral("Standard") : encodedName(named);
+    if (!named.isEmpty() && !m_namedStyles.contains({QStringLiteral("paragraph"), named}))
+        m_namedStyles.insert({QStringLiteral("paragraph"), named}, format.headingLevel());
     QXmlStreamAttributes &p = style.paragraph;
     if (format.hasProperty(QTextFormat::BlockAlignment)) {
         const Qt::Alignment alignment = format.alignment() & Qt::AlignHorizontal_Mask;
@@ -275,12 +238,8 @@ QString Writer::paragraphStyle(const QTextBlock &block)
     const auto [left, first] = DocumentExtras::paragraphIndents(m_document, format, list);
     bool placedByList = false;
     if (list) {
-        ListGroup &group = m_groups[groupOf(list)];
-        auto &placement = group.placement[DocumentExtras::listLevel(*list)];
-        const std::pair<int, int> own{RtfFormat::twipsOfPixels(left), RtfFormat::twipsOfPixels(first)};
-        if (!placement)
-            placement = own;
-        placedByList = *placement == own;
+        placedByList = m_lists.placedByLevel(m_lists.groupOf(*list), DocumentExtras::listLevel(*list),
+                                             {RtfFormat::twipsOfPixels(left), RtfFormat::twipsOfPixels(first)});
     }
     if (left != 0 && !placedByList)
         p.append(kFo, QStringLiteral("margin-left"), length(left));
@@ -333,24 +292,9 @@ QString Writer::paragraphStyle(const QTextBlock &block)
     if (block.length() <= 1) {
         QTextCharFormat mark = block.charFormat();
         mark.clearBackground();
-        style.text = textProperties(mark);
+        style.text = OdtTextPropertyWriter::attributes(mark, m_fonts);
     }
     return styleName(style, "P");
-}
-
-// Lists nested in the one before number as its deeper levels.
-int Writer::groupOf(const QTextList *list)
-{
-    if (const auto it = m_groupOf.constFind(list); it != m_groupOf.constEnd())
-        return *it;
-    const int level = DocumentExtras::listLevel(*list);
-    if (m_lastGroup < 0 || level == 0 || m_groups[m_lastGroup].levels[level].propertyCount() > 0) {
-        m_groups.append(ListGroup{QStringLiteral("L%1").arg(m_groups.size() + 1)});
-        m_lastGroup = int(m_groups.size()) - 1;
-    }
-    m_groups[m_lastGroup].levels[level] = list->format();
-    m_groupOf.insert(list, m_lastGroup);
-    return m_lastGroup;
 }
 
 void Writer::closeLists(QXmlStreamWriter &xml, int depth)
@@ -372,7 +316,7 @@ void Writer::placeInList(QXmlStreamWriter &xml, const QTextBlock &block)
         closeLists(xml);
         return;
     }
-    const int group = groupOf(list);
+    const int group = m_lists.groupOf(*list);
     const int depth = DocumentExtras::listLevel(*list) + 1;
     if (group != m_openGroup)
         closeLists(xml);
@@ -388,10 +332,10 @@ void Writer::placeInList(QXmlStreamWriter &xml, const QTextBlock &block)
         }
         xml.writeStartElement(kText, QStringLiteral("list"));
         if (m_itemOpen.empty()) {
-            xml.writeAttribute(kText, QStringLiteral("style-name"), m_groups[group].style);
-            if (m_groups[group].opened)
+            xml.writeAttribute(kText, QStringLiteral("style-name"), listStyleName(group));
+            if (m_listsOpened.contains(group))
                 xml.writeAttribute(kText, QStringLiteral("continue-numbering"), QStringLiteral("true"));
-            m_groups[group].opened = true;
+            m_listsOpened.insert(group);
         }
         m_itemOpen.push_back(false);
     }
@@ -409,12 +353,7 @@ void Writer::writeFrame(QXmlStreamWriter &xml, QTextFrame *frame)
 
 void Writer::setLink(QXmlStreamWriter &xml, const QString &href)
 {
-    if (href == m_link)
-        return;
-    if (!m_link.isEmpty())
-        xml.writeEndElement();
-    m_link = href;
-    if (href.isEmpty())
+    if (!m_link.switchTo(xml, href))
         return;
     xml.writeStartElement(kText, QStringLiteral("a"));
     xml.writeAttribute(kXlink, QStringLiteral("type"), QStringLiteral("simple"));
@@ -461,7 +400,13 @@ void Writer::writeFragments(QXmlStreamWriter &xml, const QTextBlock &block)
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
         const QTextCharFormat format = fragment.charFormat();
-        setLink(xml, format.isAnchor() ? format.anchorHref() : QString());
+        const QString link = format.isAnchor() ? format.anchorHref() : QString();
+        const int field = writtenField(format);
+        if (link != m_link.key() || field != m_field.key()) {
+            setField(xml, -1, format);
+            setLink(xml, link);
+            setField(xml, field, format);
+        }
         if (format.isImageFormat()) {
             for (qsizetype i = 0; i < fragment.length(); ++i)
                 writePicture(xml, format.toImageFormat());
@@ -473,6 +418,24 @@ void Writer::writeFragments(QXmlStreamWriter &xml, const QTextBlock &block)
         }
         const QString text = fragment.text();
         if (format.hasProperty(RtfFormat::KeptGroupProperty)) {
+            const QByteArray group = format.property(RtfFormat::KeptGroupProperty).toByteArray();
+            if (const auto mark = DocumentExtras::commentMarkOf(group)) {
+                const auto comment = m_comments.constFind(mark->id);
+                if (comment != m_comments.constEnd() && !mark->end) {
+                    writeAnnotation(xml, *comment, true);
+                    m_annotated.insert(mark->id);
+                } else if (comment != m_comments.constEnd() && m_annotated.contains(mark->id)) {
+                    xml.writeEmptyElement(kOffice, QStringLiteral("annotation-end"));
+                    xml.writeAttribute(kOffice, QStringLiteral("name"), QStringLiteral("__Annotation__") + mark->id);
+                }
+                continue;
+            }
+            std::optional<DocumentExtras::KeptComment> comment;
+            if (m_commentParts.take(group, comment)) {
+                if (comment && !m_annotated.contains(comment->id))
+                    writeAnnotation(xml, *comment, false); // a comment on a point
+                continue;
+            }
             if (const auto bookmark = DocumentExtras::bookmarkOf(format.property(RtfFormat::KeptGroupProperty).toByteArray())) {
                 for (qsizetype i = 0; i < text.size(); ++i) {
                     xml.writeEmptyElement(kText, bookmark->end ? QStringLiteral("bookmark-end") : QStringLiteral("bookmark-start"));
@@ -519,7 +482,47 @@ void Writer::writeFragments(QXmlStreamWriter &xml, const QTextBlock &block)
             xml.writeEndElement();
         }
     }
+    setField(xml, -1, QTextCharFormat());
     setLink(xml, QString());
+}
+
+void Writer::writeAnnotation(QXmlStreamWriter &xml, const DocumentExtras::KeptComment &comment, bool ranged)
+{
+    xml.writeStartElement(kOffice, QStringLiteral("annotation"));
+    if (ranged)
+        xml.writeAttribute(kOffice, QStringLiteral("name"), QStringLiteral("__Annotation__") + comment.id);
+    xml.writeTextElement(kDc, QStringLiteral("creator"), comment.author);
+    if (comment.date.isValid())
+        xml.writeTextElement(kDc, QStringLiteral("date"), comment.date.toString(Qt::ISODate));
+    if (!comment.initials.isEmpty())
+        xml.writeTextElement(kMeta, QStringLiteral("creator-initials"), comment.initials);
+    for (const QString &paragraph : comment.paragraphs.isEmpty() ? QStringList{QString()} : comment.paragraphs) {
+        xml.writeStartElement(kText, QStringLiteral("p"));
+        writeText(xml, paragraph);
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
+}
+
+// The field whose shown text the run is, where the format has its like.
+int Writer::writtenField(const QTextCharFormat &format)
+{
+    if (!format.hasProperty(RtfFormat::FieldProperty))
+        return -1;
+    return OdfFields::byInstruction(DocumentExtras::fieldInstruction(format.property(RtfFormat::FieldProperty).toByteArray()))
+               ? format.intProperty(RtfFormat::FieldIdProperty)
+               : -1;
+}
+
+void Writer::setField(QXmlStreamWriter &xml, int id, const QTextCharFormat &format)
+{
+    if (!m_field.switchTo(xml, id))
+        return;
+    const OdfFields::Field *field =
+        OdfFields::byInstruction(DocumentExtras::fieldInstruction(format.property(RtfFormat::FieldProperty).toByteArray()));
+    xml.writeStartElement(kText, QString::fromUtf16(field->element));
+    if (field->instruction == std::u16string_view(u"PAGE"))
+        xml.writeAttribute(kText, QStringLiteral("select-page"), QStringLiteral("current"));
 }
 
 void Writer::writeBlock(QXmlStreamWriter &xml, const QTextBlock &block)
@@ -528,7 +531,10 @@ void Writer::writeBlock(QXmlStreamWriter &xml, const QTextBlock &block)
         if (m_inParagraph)
             xml.writeEndElement();
         placeInList(xml, block);
-        xml.writeStartElement(kText, QStringLiteral("p"));
+        const int heading = block.blockFormat().headingLevel();
+        xml.writeStartElement(kText, heading > 0 ? QStringLiteral("h") : QStringLiteral("p"));
+        if (heading > 0)
+            xml.writeAttribute(kText, QStringLiteral("outline-level"), QString::number(std::min(heading, 10)));
         const auto key = std::tuple{block.blockFormatIndex(), block.textList(), block.length() <= 1 ? block.charFormatIndex() : -1};
         auto cached = m_paragraphStyles.find(key);
         if (cached == m_paragraphStyles.end())
@@ -715,13 +721,13 @@ void Writer::writeAutomaticStyles(QXmlStreamWriter &xml)
         {QTextListFormat::ListDecimal, "1"},    {QTextListFormat::ListLowerAlpha, "a"}, {QTextListFormat::ListUpperAlpha, "A"},
         {QTextListFormat::ListLowerRoman, "i"}, {QTextListFormat::ListUpperRoman, "I"},
     };
-    for (const ListGroup &group : std::as_const(m_groups)) {
+    for (int index = 0; index < m_lists.groups().size(); ++index) {
+        const ListGroups::Group &group = m_lists.groups().at(index);
         xml.writeStartElement(kText, QStringLiteral("list-style"));
-        xml.writeAttribute(kStyle, QStringLiteral("name"), group.style);
+        xml.writeAttribute(kStyle, QStringLiteral("name"), listStyleName(index));
         for (int level = 0; level < 10; ++level) {
             const QTextListFormat &format = group.levels[level];
-            const bool bullet = format.propertyCount() > 0 && format.style() >= QTextListFormat::ListSquare
-                                && format.style() <= QTextListFormat::ListDisc;
+            const bool bullet = ListGroups::isBullet(format);
             const char *number = nullptr;
             for (const auto &[style, text] : kNumbers) {
                 if (style == format.style())
@@ -730,12 +736,7 @@ void Writer::writeAutomaticStyles(QXmlStreamWriter &xml)
             if (bullet) {
                 xml.writeStartElement(kText, QStringLiteral("list-level-style-bullet"));
                 xml.writeAttribute(kText, QStringLiteral("level"), QString::number(level + 1));
-                QString text = format.stringProperty(RtfFormat::ListBulletProperty);
-                if (text.isEmpty())
-                    text = format.style() == QTextListFormat::ListCircle   ? QStringLiteral("◦")
-                           : format.style() == QTextListFormat::ListSquare ? QStringLiteral("▪")
-                                                                           : QStringLiteral("•");
-                xml.writeAttribute(kText, QStringLiteral("bullet-char"), text);
+                xml.writeAttribute(kText, QStringLiteral("bullet-char"), ListGroups::bulletOf(format));
             } else {
                 const bool stated = format.propertyCount() > 0;
                 xml.writeStartElement(kText, QStringLiteral("list-level-style-number"));
@@ -753,7 +754,7 @@ void Writer::writeAutomaticStyles(QXmlStreamWriter &xml)
             xml.writeAttribute(kText, QStringLiteral("list-level-position-and-space-mode"), QStringLiteral("label-alignment"));
             xml.writeEmptyElement(kStyle, QStringLiteral("list-level-label-alignment"));
             xml.writeAttribute(kText, QStringLiteral("label-followed-by"), QStringLiteral("listtab"));
-            const auto placement = group.placement[level].value_or(std::pair<int, int>{720 * (level + 1), -360});
+            const auto placement = m_lists.placement(index, level);
             xml.writeAttribute(kFo, QStringLiteral("margin-left"), lengthOfTwips(placement.first));
             xml.writeAttribute(kFo, QStringLiteral("text-indent"), lengthOfTwips(placement.second));
             xml.writeEndElement();
@@ -811,6 +812,22 @@ QByteArray Writer::stylesXml()
     xml.writeAttribute(kStyle, QStringLiteral("name"), QStringLiteral("Standard"));
     xml.writeAttribute(kStyle, QStringLiteral("family"), QStringLiteral("paragraph"));
     xml.writeEndElement();
+    // The styles the text names: their formatting is on the text itself,
+    // their names and heading levels here.
+    for (auto it = m_namedStyles.constBegin(); it != m_namedStyles.constEnd(); ++it) {
+        const auto &[styleFamily, name] = it.key();
+        if (encodedName(name) == u"Standard")
+            continue;
+        xml.writeStartElement(kStyle, QStringLiteral("style"));
+        xml.writeAttribute(kStyle, QStringLiteral("name"), encodedName(name));
+        xml.writeAttribute(kStyle, QStringLiteral("display-name"), name);
+        xml.writeAttribute(kStyle, QStringLiteral("family"), styleFamily);
+        if (styleFamily == u"paragraph")
+            xml.writeAttribute(kStyle, QStringLiteral("parent-style-name"), QStringLiteral("Standard"));
+        if (it.value() > 0)
+            xml.writeAttribute(kStyle, QStringLiteral("default-outline-level"), QString::number(it.value()));
+        xml.writeEndElement();
+    }
     xml.writeStartElement(kStyle, QStringLiteral("style"));
     xml.writeAttribute(kStyle, QStringLiteral("name"), QStringLiteral("Graphics"));
     xml.writeAttribute(kStyle, QStringLiteral("family"), QStringLiteral("graphic"));
@@ -941,6 +958,13 @@ QByteArray Writer::run()
 }
 
 } // namespace
+
+unsigned OdtWriter::unwritable(const QTextDocument &document)
+{
+    return DocumentExtras::unwritable(document, [](const QString &instruction) {
+        return OdfFields::byInstruction(instruction) != nullptr;
+    });
+}
 
 QByteArray OdtWriter::write(const QTextDocument &document)
 {

@@ -1,8 +1,8 @@
 // Writes a QTextDocument as an OpenDocument text: an automatic style for
 // each distinct run, paragraph, cell and list format, tables with their
 // columns, spans, borders and backgrounds, pictures as parts of the package,
-// and the page setup, information, headers, footers and notes the document
-// carries (see DocumentExtras).
+// the fields it has a like of, and the page setup, information, headers,
+// footers and notes the document carries (see DocumentExtras).
 #pragma once
 
 #include <QByteArray>
@@ -13,4 +13,7 @@ class OdtWriter
 {
 public:
     static QByteArray write(const QTextDocument &document);
+
+    // What of the document the format cannot hold, as RtfLoss kinds.
+    static unsigned unwritable(const QTextDocument &document);
 };

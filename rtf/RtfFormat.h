@@ -180,6 +180,14 @@ constexpr int CharacterStyleProperty = QTextFormat::UserProperty + 0x526C;
 // own headers and footers), as the file had them after \sect (QByteArray).
 constexpr int SectionStartProperty = QTextFormat::UserProperty + 0x526D;
 
+// The name of the style a paragraph (QTextBlockFormat) or a run
+// (QTextCharFormat) was given in a package file ("Heading 1", "Quote"),
+// written back so that other programs apply the same style; its
+// formatting is on the paragraph or run itself. A heading's level is Qt's
+// headingLevel().
+constexpr int ParagraphStyleNameProperty = QTextFormat::UserProperty + 0x5268;
+constexpr int CharacterStyleNameProperty = QTextFormat::UserProperty + 0x5269;
+
 // Groups with a place in the text (a footnote, a bookmark's end, an unknown
 // destination) ride on an invisible character of their own, carrying the
 // group's bytes in KeptGroupProperty. Deleting that character drops them.

@@ -1271,15 +1271,20 @@ unsigned RtfWriter::unwritable(const QTextDocument &document)
     unsigned kinds = RtfLoss::None;
     // Only formats in use count: the format collection keeps deleted ones.
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        // A package file's style names: the formatting is written, not the names.
+        if (block.blockFormat().hasProperty(RtfFormat::ParagraphStyleNameProperty))
+            kinds |= RtfLoss::Styles;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat format = it.fragment().charFormat();
+            if (format.hasProperty(RtfFormat::CharacterStyleNameProperty))
+                kinds |= RtfLoss::Styles;
             if (!format.isImageFormat())
                 continue;
             const QTextImageFormat image = format.toImageFormat();
             if (!RtfPicture::isWritable(document, image))
-                return kinds | RtfLoss::Pictures;
+                kinds |= RtfLoss::Pictures;
             // Resized, a drawing goes back as its picture in the line of text.
-            if (image.hasProperty(RtfFormat::ShapeGroupProperty) && !keepsItsDrawing(image))
+            else if (image.hasProperty(RtfFormat::ShapeGroupProperty) && !keepsItsDrawing(image))
                 kinds |= RtfLoss::FloatingPictures;
         }
     }

@@ -2,14 +2,19 @@
 // bombs, parts too large, entity expansion, paths out of the package,
 // missing or circular references), and documents that must come back from
 // our own files as they went in.
+#include "archive/DocumentExtras.h"
 #include "archive/ZipWriter.h"
 #include "docx/DocxFile.h"
 #include "odf/OdtFile.h"
 #include "platform/AppError.h"
 #include "rtf/RtfFile.h"
+#include "rtf/RtfFormat.h"
+#include "rtf/RtfLoss.h"
+#include "rtf/RtfWriter.h"
 
 #include <QRegularExpression>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QtEndian>
 
@@ -123,6 +128,8 @@ private Q_SLOTS:
     void oursComeBackAsTheyWent_data();
     void oursComeBackAsTheyWent();
     void formattingOfHeadersIsAskedAbout();
+    void styleNamesTravelBetweenFormats();
+    void commentsTravelBetweenFormats();
 };
 
 void TestPackageFiles::hostilePackagesAreRefused_data()
@@ -140,6 +147,8 @@ void TestPackageFiles::hostilePackagesAreRefused_data()
     QTest::newRow("part longer than declared") << false << withDeclaredSize(plain, "word/document.xml", 20) << "poškozený";
     QTest::newRow("entity expansion") << false << docx(laughs(body(paragraph("&k;")))) << "DTD";
     QTest::newRow("entity expansion in .odt") << true << odt(laughs(odtContent({}, "<text:p>&k;</text:p>"))) << "DTD";
+    QTest::newRow("missing comment")
+        << false << docx(body("<w:p><w:r><w:commentReference w:id=\"7\"/></w:r></w:p>")) << "komentář „7“";
     QTest::newRow("path outside the package")
         << false << docx(body(paragraph("text")), relationships({}), {{"../../evil.txt", "x"}}) << "mimo balík";
     QTest::newRow("reference outside the package")
@@ -271,7 +280,7 @@ void TestPackageFiles::oursComeBackAsTheyWent_data()
     const QByteArray head = "{\\rtf1\\ansi\\ansicpg1250\\deff0{\\fonttbl{\\f0\\fnil\\fcharset238 Liberation Serif;}}";
     QTest::newRow("character formats")
         << head + "{\\colortbl;\\red255\\green0\\blue0;\\red255\\green255\\blue0;}\\pard\\f0\\fs24 a {\\b bold} {\\i italic} "
-                  "{\\ul under}{\\uldash dashes} {\\strike struck} {\\super up}{\\sub down} {\\cf1 red} {\\highlight2 marked} "
+                  "{\\ul under}{\\uldash dashes}{\\uldb double}{\\ulth thick}{\\ulldash long}{\\ululdbwave waves} {\\strike struck} {\\super up}{\\sub down} {\\cf1 red} {\\highlight2 marked} "
                   "{\\v hidden} {\\fs36 large}\\par}" << QString();
     QTest::newRow("paragraph formats")
         << head + "\\pard\\qc\\li720\\ri360\\fi-360\\sb120\\sa240\\sl360\\slmult1\\keepn\\f0\\fs24 centre\\par"
@@ -287,6 +296,9 @@ void TestPackageFiles::oursComeBackAsTheyWent_data()
     QTest::newRow("fields")
         << head + "\\pard\\f0\\fs24 Today {\\field{\\*\\fldinst DATE \\\\@ \"d. M. yyyy\"}{\\fldrslt 1. 1. 2027}} and "
                   "{\\field{\\*\\fldinst AUTHOR}{\\fldrslt Someone}}.\\par}" << QStringLiteral("pole");
+    QTest::newRow("fields both formats have")
+        << head + "\\pard\\f0\\fs24 Page {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}} of {\\field{\\*\\fldinst NUMPAGES}{\\fldrslt 2}}, "
+                  "{\\field{\\*\\fldinst TITLE}{\\fldrslt Report}}.\\par}" << QString();
     QTest::newRow("lists")
         << head + "{\\*\\listtable{\\list\\listid1{\\listlevel\\levelnfc4\\levelstartat3{\\leveltext\\'02\\'00);}{\\levelnumbers\\'01;}\\fi-360\\li720}}}"
                   "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}\\pard\\ls1\\fi-360\\li720\\f0\\fs24 one\\par\\pard\\ls1\\fi-360\\li720 two\\par}" << QString();
@@ -344,6 +356,99 @@ void TestPackageFiles::formattingOfHeadersIsAskedAbout()
     OdtFile::load(OdtFile::save(plain), back);
     QVERIFY(OdtFile::lossesOnSave(back).isEmpty());
     QVERIFY(DocxFile::save(back).size() > 0);
+}
+
+// A paragraph's style, with its heading level, and a run's character style
+// come back from both formats, into the other; RTF, which keeps only their
+// formatting, asks first.
+void TestPackageFiles::styleNamesTravelBetweenFormats()
+{
+    const QByteArray styles = "<w:styles " + kW + ">"
+                              "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/></w:style>"
+                              "<w:style w:type=\"paragraph\" w:styleId=\"Nadpis1\"><w:name w:val=\"heading 1\"/>"
+                              "<w:pPr><w:outlineLvl w:val=\"0\"/></w:pPr><w:rPr><w:b/></w:rPr></w:style>"
+                              "<w:style w:type=\"character\" w:styleId=\"Siln\"><w:name w:val=\"Silné zdůraznění\"/></w:style>"
+                              "</w:styles>";
+    QTextDocument original;
+    DocxFile::load(docx(body("<w:p><w:pPr><w:pStyle w:val=\"Nadpis1\"/></w:pPr><w:r><w:t>Úvod </w:t></w:r>"
+                             "<w:r><w:rPr><w:rStyle w:val=\"Siln\"/></w:rPr><w:t>silně</w:t></w:r></w:p>" + paragraph("text")),
+                        relationships(relationship("rId1", "styles", "styles.xml")), {{"word/styles.xml", styles}}),
+                   original);
+    const auto check = [](QTextDocument &document, const char *format) {
+        const QTextBlock heading = document.begin();
+        QVERIFY2(heading.blockFormat().stringProperty(RtfFormat::ParagraphStyleNameProperty) == u"Heading 1", format);
+        QVERIFY2(heading.blockFormat().headingLevel() == 1, format);
+        QVERIFY2(heading.charFormat().fontWeight() == QFont::Bold || heading.begin().fragment().charFormat().fontWeight() == QFont::Bold, format);
+        QTextCharFormat strong;
+        for (auto it = heading.begin(); !it.atEnd(); ++it)
+            strong = it.fragment().charFormat();
+        QVERIFY2(strong.stringProperty(RtfFormat::CharacterStyleNameProperty) == u"Silné zdůraznění", format);
+        QVERIFY2(!heading.next().blockFormat().hasProperty(RtfFormat::ParagraphStyleNameProperty), format);
+        QVERIFY2(heading.next().blockFormat().headingLevel() == 0, format);
+    };
+    check(original, "docx");
+    QVERIFY(DocxFile::lossesOnSave(original).isEmpty());
+    QVERIFY(OdtFile::lossesOnSave(original).isEmpty());
+    QVERIFY(RtfWriter::unwritable(original) & RtfLoss::Styles);
+    QTextDocument viaOdt, backToDocx;
+    OdtFile::load(OdtFile::save(original), viaOdt);
+    check(viaOdt, "odt");
+    DocxFile::load(DocxFile::save(viaOdt), backToDocx);
+    check(backToDocx, "odt, then docx");
+}
+
+// A comment on a few words and its author come back from both formats,
+// into the other, and ask nothing there.
+void TestPackageFiles::commentsTravelBetweenFormats()
+{
+    const QByteArray comments = "<w:comments " + kW + "><w:comment w:id=\"3\" w:author=\"Jana Nováková\" "
+                                "w:date=\"2024-03-01T10:00:00Z\" w:initials=\"JN\"><w:p><w:r><w:t>Ověřit {datum}.</w:t></w:r></w:p>"
+                                "</w:comment></w:comments>";
+    QTextDocument original;
+    DocxFile::load(docx(body("<w:p><w:r><w:t xml:space=\"preserve\">Platí </w:t></w:r><w:commentRangeStart w:id=\"3\"/>"
+                             "<w:r><w:t>od ledna</w:t></w:r><w:commentRangeEnd w:id=\"3\"/>"
+                             "<w:r><w:commentReference w:id=\"3\"/></w:r><w:r><w:t>.</w:t></w:r></w:p>"),
+                        relationships(relationship("rId1", "comments", "comments.xml")), {{"word/comments.xml", comments}}),
+                   original);
+    // The covered text between the comment's marks, the comment after them.
+    const auto shape = [](const QTextDocument &document) {
+        QString out;
+        for (auto it = document.begin().begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QByteArray group = fragment.charFormat().property(RtfFormat::KeptGroupProperty).toByteArray();
+            if (const auto mark = DocumentExtras::commentMarkOf(group))
+                out += mark->end ? u"]" : u"[";
+            else if (const auto comment = DocumentExtras::commentOf(group))
+                out += QStringLiteral("{%1 %2 %3 %4}").arg(comment->author, comment->initials,
+                                                           comment->date.toString(Qt::ISODate), comment->paragraphs.join(u'/'));
+            else
+                out += fragment.text();
+        }
+        return out;
+    };
+    const QString expected = QStringLiteral("Platí [od ledna]{Jana Nováková JN 2024-03-01T10:00:00 Ověřit {datum}.}.");
+    QCOMPARE(shape(original), expected);
+    QVERIFY(DocxFile::lossesOnSave(original).isEmpty());
+    QVERIFY(OdtFile::lossesOnSave(original).isEmpty());
+    QTextDocument viaOdt, backToDocx;
+    OdtFile::load(OdtFile::save(original), viaOdt);
+    QCOMPARE(shape(viaOdt), expected);
+    DocxFile::load(DocxFile::save(viaOdt), backToDocx);
+    QCOMPARE(shape(backToDocx), expected);
+
+    // One read from RTF, as LibreOffice writes it: its parts apart.
+    QTextDocument fromRtf;
+    RtfFile::load(QByteArray("{\\rtf1\\ansi\\pard Plat\\u237? {\\*\\atrfstart 0}od ledna{\\*\\atrfend 0}{\\*\\atnid JN}"
+                             "{\\*\\atnauthor Jana Nov\\u225?kov\\u225?}\\chatn{\\*\\annotation{\\*\\atnref 0}"
+                             "{\\*\\atndate -1480390016}\\pard Ov\\u283?\\u345?it \\{datum\\}.}.\\par}"),
+                  fromRtf);
+    QVERIFY2(DocxFile::lossesOnSave(fromRtf).isEmpty(), qPrintable(DocxFile::lossesOnSave(fromRtf).join(u", ")));
+    QVERIFY(OdtFile::lossesOnSave(fromRtf).isEmpty());
+    for (const auto &[save, load] : {std::pair{&DocxFile::save, &DocxFile::load}, std::pair{&OdtFile::save, &OdtFile::load}}) {
+        QTextDocument back;
+        load(save(fromRtf), back);
+        QCOMPARE(shape(back), expected);
+    }
 }
 
 QTEST_MAIN(TestPackageFiles)

@@ -34,8 +34,8 @@ const QList<Fixture> &fixtures()
         {"scripts.fodt", "\"Привет мир\" Liberation Sans 16pt #0000ff ---s", nullptr,
          "East Asian text takes its size from the default style there; here a run has one size for all scripts"},
         {"underline.fodt", "ul:dash/single"},
-        {"double.fodt", "ul:solid/double", "a double underline is read as a single one, as Qt draws none (saving asks first)",
-         "a double underline is read as a single one, as Qt draws none (saving asks first)"},
+        {"double.fodt", "ul:solid/double"},
+        {"underlinekinds.fodt", "ul:wave/double"},
         {"justified.fodt", "p justify"},
         {"spacing.fodt", "line >=454"},
         {"tabs.fodt", "tabs left@1417 center@3402 right.@5669 char"},
@@ -54,6 +54,9 @@ const QList<Fixture> &fixtures()
         {"footnote.fodt", "note footnote>", "a note keeps its text, not its paragraph's formatting (indent)"},
         {"hidden.fodt", "hidden"},
         {"bookmark.fodt", "[bookmark kapitola]"},
+        {"package-styles.fodt", "style:Heading 1 h1"},
+        {"fields.fodt", "[page-count]"},
+        {"comments.fodt", "[comment Jana Nováková: Ověřit datum.]"},
         {"deletion.fodt", "[deletion>", "tracked changes are not kept (saving asks first)",
          "tracked changes are not kept (saving asks first)"},
     };
@@ -157,7 +160,7 @@ void TestPackageFixtures::libreOfficeReadsOursAsTheOriginal()
     const QByteArray oursXml = TestFiles::contents(path(format + "-fodt", name + ".ours.fodt"));
     QVERIFY2(originalXml.contains("<office:document"), qPrintable("LibreOffice did not read back " + original));
     QVERIFY2(oursXml.contains("<office:document"), qPrintable("LibreOffice did not read back our " + name + u'.' + format));
-    const QStringList theirs = OfficeView(originalXml).lines(), ours = OfficeView(oursXml).lines();
+    const QStringList theirs = OfficeView(originalXml, true).lines(), ours = OfficeView(oursXml, true).lines();
     QVERIFY2(theirs.join('\n').contains(shows), qPrintable(theirs.join('\n')));
     if (qEnvironmentVariableIsSet("SKRIBOLO_SHOW_FIXTURES"))
         qDebug().noquote() << "original:\n" + theirs.join('\n') + "\nours:\n" + ours.join('\n');

@@ -32,7 +32,10 @@ inline int twips(QStringView length)
 class OfficeView
 {
 public:
-    explicit OfficeView(const QByteArray &xml)
+    // `styleNames`: each paragraph also shows its style's name and heading
+    // level, each span its character style's, for formats that keep them.
+    explicit OfficeView(const QByteArray &xml, bool styleNames = false)
+        : m_styleNames(styleNames)
     {
         readStyles(xml);
         readContent(xml);
@@ -71,6 +74,7 @@ private:
     {
         QXmlStreamReader reader(xml);
         QString style, listStyle, region;
+        bool named = false;
         bool automatic = false;
         while (!reader.atEnd()) {
             reader.readNext();
@@ -92,9 +96,14 @@ private:
             if (name == u"style:font-face") {
                 m_fonts.insert(a.value("style:name").toString(),
                                a.value("svg:font-family").toString().remove('\''));
+            } else if (name == u"office:styles" || name == u"office:automatic-styles") {
+                named = name == u"office:styles";
             } else if (name == u"style:style" || name == u"style:default-style") {
                 const QString family = a.value("style:family").toString();
                 style = family + '/' + a.value("style:name").toString();
+                if (named && name == u"style:style" && a.value("style:name") != u"Standard")
+                    m_named.insert(style, a.hasAttribute("style:display-name") ? a.value("style:display-name").toString()
+                                                                               : a.value("style:name").toString());
                 Props &props = m_styles[style];
                 if (a.hasAttribute("style:parent-style-name"))
                     props.insert("parent", family + '/' + a.value("style:parent-style-name").toString());
@@ -144,6 +153,18 @@ private:
         }
     }
 
+    // The name of the first of the document's own styles in a style's chain.
+    QString namedStyle(const QString &family, const QString &name) const
+    {
+        QString key = family + '/' + name;
+        for (int guard = 0; guard < 20 && m_styles.contains(key); ++guard) {
+            if (m_named.contains(key))
+                return m_named.value(key);
+            key = m_styles.value(key).value("parent");
+        }
+        return {};
+    }
+
     // The style's properties with its parents' and its family's defaults.
     Props resolved(const QString &family, const QString &name) const
     {
@@ -163,7 +184,7 @@ private:
     }
 
     // The named style an automatic one is made from, by its shown name.
-    QString namedStyle(const QString &family, const QString &name) const
+    QString lineStyle(const QString &family, const QString &name) const
     {
         QString key = family + '/' + name;
         for (int guard = 0; guard < 20 && m_automatic.contains(key); ++guard)
@@ -207,7 +228,9 @@ private:
                      .arg(p.value("text.style:text-line-through-style", "none") != u"none" ? 's' : '-');
         if (p.value("text.style:text-underline-style", "none") != u"none")
             parts << "ul:" + p.value("text.style:text-underline-style") + '/' +
-                         p.value("text.style:text-underline-type", "single");
+                         p.value("text.style:text-underline-type", "single") +
+                         (p.value("text.style:text-underline-width") == u"bold" ? "/bold" : "") +
+                         (p.value("text.style:text-underline-mode") == u"skip-white-space" ? "/words" : "");
         const QString position = p.value("text.style:text-position");
         if (!position.isEmpty() && !position.startsWith(u"0% "))
             parts << "pos:" + position;
@@ -224,6 +247,8 @@ private:
             parts << "caps";
         if (p.contains("link"))
             parts << "link:" + p.value("link");
+        if (p.contains("charStyle"))
+            parts << "cs:" + p.value("charStyle");
         return parts.join(' ');
     }
 
@@ -317,14 +342,23 @@ private:
                     Props props = resolved("paragraph", a.value("text:style-name").toString());
                     Paragraph paragraph;
                     paragraph.head = paragraphHead(props);
+                    if (m_styleNames) {
+                        const QString named = namedStyle("paragraph", a.value("text:style-name").toString());
+                        if (!named.isEmpty())
+                            paragraph.head += " style:" + named;
+                        if (name == u"text:h")
+                            paragraph.head += " h" + (a.hasAttribute("text:outline-level") ? a.value("text:outline-level").toString() : "1");
+                    }
                     if (!lists.isEmpty()) {
                         const QString level = QString::number(lists.size());
-                        paragraph.head += QStringLiteral(" list %1 %2").arg(level, m_listLevels.value(lists.first() + '/' + level, "?"));
+                        const QString kind = m_listLevels.value(lists.first() + '/' + level, "?");
+                        if (kind != u"number ") // a level that shows no number is no list to the eye
+                            paragraph.head += QStringLiteral(" list %1 %2").arg(level, kind);
                     }
                     if (!note.isEmpty())
                         paragraph.head = "note " + note + "> " + paragraph.head;
                     if (inText && paragraphs.isEmpty())
-                        m_styleLines << namedStyle("paragraph", a.value("text:style-name").toString())
+                        m_styleLines << lineStyle("paragraph", a.value("text:style-name").toString())
                                             + (name == u"text:h" ? " h" + a.value("text:outline-level").toString() : QString());
                     paragraphs << paragraph;
                     looks << props;
@@ -335,9 +369,15 @@ private:
                     Props props = looks.isEmpty() ? Props() : looks.last();
                     if (name == u"text:a")
                         props.insert("link", a.value("xlink:href").toString());
-                    if (a.hasAttribute("text:style-name")) {
+                    if (a.hasAttribute("text:style-name"))
                         props.insert(resolved("text", a.value("text:style-name").toString()));
+                    if (m_styleNames && a.hasAttribute("text:style-name")) {
                         const QString named = namedStyle("text", a.value("text:style-name").toString());
+                        if (!named.isEmpty())
+                            props.insert("charStyle", named);
+                    }
+                    if (a.hasAttribute("text:style-name")) {
+                        const QString named = lineStyle("text", a.value("text:style-name").toString());
                         if (!named.isEmpty() && inText && paragraphs.size() == 1 && !m_styleLines.isEmpty()
                             && !m_styleLines.last().endsWith(" cs " + named))
                             m_styleLines.last() += " cs " + named;
@@ -349,6 +389,25 @@ private:
                     addText(QStringLiteral("\t"));
                 } else if (name == u"text:line-break") {
                     addText(QStringLiteral("↵"));
+                } else if (name == u"office:annotation") {
+                    // A comment: its author and text where it stands (its
+                    // date and look are the program's business).
+                    QString author;
+                    QStringList texts;
+                    for (int depth = 1; depth > 0 && !reader.atEnd();) {
+                        reader.readNext();
+                        if (reader.isStartElement() && reader.qualifiedName() == u"dc:creator")
+                            author = reader.readElementText();
+                        else if (reader.isStartElement() && reader.qualifiedName() == u"text:p")
+                            texts << reader.readElementText(QXmlStreamReader::IncludeChildElements);
+                        else if (reader.isStartElement())
+                            ++depth;
+                        else if (reader.isEndElement())
+                            --depth;
+                    }
+                    marker("[comment " + author + ": " + texts.join(" / ") + "]");
+                } else if (name == u"office:annotation-end") {
+                    marker("[comment end]");
                 } else if (name == u"text:note") {
                     note = a.value("text:note-class").toString();
                     marker("[" + note + "]");
@@ -440,8 +499,10 @@ private:
         }
     }
 
+    bool m_styleNames = false;
     QHash<QString, QString> m_fonts;
     QHash<QString, Props> m_styles;
+    QHash<QString, QString> m_named; // family/name -> shown name, of the document's own styles
     QSet<QString> m_automatic; // family/name of the automatic styles
     QHash<QString, QString> m_displayNames;
     QStringList m_styleLines;

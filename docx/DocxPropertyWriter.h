@@ -1,0 +1,24 @@
+// A run's properties (rPr) and a cell's borders (tcBorders) as
+// WordprocessingML states them, from Qt's formats.
+#pragma once
+
+#include <QString>
+
+class QColor;
+class QTextCharFormat;
+class QTextTableCellFormat;
+class QTextTableFormat;
+class QXmlStreamWriter;
+
+class DocxPropertyWriter
+{
+public:
+    // `mark`: a paragraph mark's, written only when it states anything.
+    static void writeRun(QXmlStreamWriter &xml, const QTextCharFormat &format, bool mark = false);
+    // The cell's sides, the table's where the cell states none.
+    static void writeBorders(QXmlStreamWriter &xml, const QTextTableCellFormat &cell, const QTextTableFormat &table);
+    // The id a style's name is referred to by: its letters and digits.
+    static QString styleId(const QString &name);
+    // "FF0000".
+    static QString hex(const QColor &colour);
+};
