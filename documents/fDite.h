@@ -70,9 +70,13 @@ public:
     // giving up on it throws SilentCancel.
     void NactiSoubor(const QString &path, const QString &name = {});
     // Write the content to a file in a format, by default the one it was
-    // read from or last written in, atomically; throws AppError.
-    void UlozSoubor(const QString &path, DocumentFormat::Id format);
-    void UlozSoubor(const QString &path);
+    // read from or last written in, atomically; throws AppError. A large
+    // document is written while the windows go on answering; false when the
+    // document was changed meanwhile, so that the file holds less than it.
+    bool UlozSoubor(const QString &path, DocumentFormat::Id format);
+    bool UlozSoubor(const QString &path);
+    // A save of the document is under way.
+    bool ukladaSe() const { return m_ukladani; }
     // Marks the document unchanged ("Nezměněn").
     void OznacNezmenen();
 
@@ -145,5 +149,7 @@ private:
     SpellUnderline *m_pravopis;
     DiskWatch *m_disk;
     bool m_askingAboutDisk = false;
+    bool m_ukladani = false;
+    quint64 m_zmeny = 0; // changes counted, to tell one made during a save
     DocumentContextMenu *m_mistniNabidka = nullptr;
 };
