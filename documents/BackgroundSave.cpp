@@ -53,8 +53,7 @@ BackgroundSave::BackgroundSave(QTextDocument &document, const QString &path, Doc
         if (shown.typeId() == QMetaType::QPixmap)
             document.addResource(QTextDocument::ImageResource, name, shown.value<QPixmap>().toImage());
     }
-    QObject::connect(&document, &QTextDocument::contentsChange, m_watch.get(),
-                     [state = m_state.get()] { state->turns.changed(); });
+    QObject::connect(&document, &QTextDocument::contentsChange, m_watch.get(), [this] { changed(); });
     m_state->worker = std::thread([state = m_state, &document, path, format, key] {
         std::exception_ptr error;
         try {
@@ -108,6 +107,14 @@ BackgroundSave::~BackgroundSave()
     while (!m_state->turns.released())
         m_state->turns.give(turnMs);
     m_state->worker.join();
+}
+
+void BackgroundSave::changed()
+{
+    if (m_state->turns.released())
+        m_missed = true;
+    else
+        m_state->turns.changed();
 }
 
 bool BackgroundSave::step(int ms)

@@ -36,6 +36,12 @@ public:
     // a small document is written before anything needs showing.
     bool waitFor(int ms);
 
+    // The document changed, or something else the file holds of it: while
+    // the worker reads, it starts over at its next turn; once it is done
+    // reading, the file misses the change.
+    void changed();
+    bool missedChanges() const { return m_missed; }
+
     // Calls `done` on the starting thread's event loop once the write is
     // over (at once when it is over already).
     void whenFinished(std::function<void()> done);
@@ -48,4 +54,5 @@ public:
 private:
     std::shared_ptr<State> m_state;
     std::unique_ptr<QObject> m_watch; // the document's changes, between turns
+    bool m_missed = false;
 };

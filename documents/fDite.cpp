@@ -357,15 +357,18 @@ bool TfrmDite::UlozSoubor(const QString &path)
 
 bool TfrmDite::UlozSoubor(const QString &path, DocumentFormat::Id format)
 {
-    // Written from a copy on a worker: a large document leaves the windows
-    // answering meanwhile, the text read-only. A change made from a menu
-    // meanwhile is not in the file, so the document stays changed.
+    // Written on a worker: a large document leaves the windows answering
+    // meanwhile, the text read-only. A change made from a menu while the
+    // worker reads starts its writing over; one made after that is not in
+    // the file, and the document stays changed. So does one made under
+    // another password.
     const QPointer<QTextDocument> document = m_reRichEdit1->document();
-    const quint64 changes = m_zmeny;
-    m_ukladani = true;
-    const auto saving = qScopeGuard([this] { m_ukladani = false; });
+    const DocumentPassword::Key key = m_key;
+    bool missed;
     {
-        BackgroundSave save(*document, path, format, m_key);
+        BackgroundSave save(*document, path, format, key);
+        m_ukladani = &save;
+        const auto saving = qScopeGuard([this] { m_ukladani = nullptr; });
         if (!save.waitFor(quickMs)) {
             const bool readOnly = m_reRichEdit1->isReadOnly();
             m_reRichEdit1->setReadOnly(true);
@@ -383,12 +386,13 @@ bool TfrmDite::UlozSoubor(const QString &path, DocumentFormat::Id format)
             m_reRichEdit1->setReadOnly(readOnly);
         }
         save.result();
+        missed = save.missedChanges();
     }
     if (document)
         DocumentFile::markSaved(*document, format);
     m_filePath = QFileInfo(path).absoluteFilePath();
     m_disk->track(m_filePath); // our own write is no change by someone else
-    return m_zmeny == changes;
+    return !missed && m_key == key;
 }
 
 void TfrmDite::setFilePath(const QString &path)
@@ -471,7 +475,8 @@ void TfrmDite::FormDeactivate()
 
 void TfrmDite::reRichEdit1Change()
 {
-    ++m_zmeny;
+    if (m_ukladani)
+        m_ukladani->changed();
     FZmenen = true;
     setPanelText(0, changedText);
 }

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QWidget>
 
+class BackgroundSave;
 class DiskWatch;
 class DisplayedLines;
 class DocumentContextMenu;
@@ -76,7 +77,7 @@ public:
     bool UlozSoubor(const QString &path, DocumentFormat::Id format);
     bool UlozSoubor(const QString &path);
     // A save of the document is under way.
-    bool ukladaSe() const { return m_ukladani; }
+    bool ukladaSe() const { return m_ukladani != nullptr; }
     // Marks the document unchanged ("Nezměněn").
     void OznacNezmenen();
 
@@ -149,7 +150,6 @@ private:
     SpellUnderline *m_pravopis;
     DiskWatch *m_disk;
     bool m_askingAboutDisk = false;
-    bool m_ukladani = false;
-    quint64 m_zmeny = 0; // changes counted, to tell one made during a save
+    BackgroundSave *m_ukladani = nullptr; // the save under way
     DocumentContextMenu *m_mistniNabidka = nullptr;
 };
