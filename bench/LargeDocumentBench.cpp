@@ -72,6 +72,18 @@ double openInto(TfrmHlavni &window, const QString &path)
     return t.nsecsElapsed() / 1e6;
 }
 
+// The 10 MB sample written to `path` and opened in the shown window, spelling
+// off; how long the opening took, or -1 when the sample could not be written.
+double openSample(TfrmHlavni &main, const QString &path)
+{
+    if (!writeSample(path, 10'000'000))
+        return -1;
+    main.pravopis().setOn(false);
+    main.show();
+    QApplication::processEvents();
+    return openInto(main, path);
+}
+
 double cpuMs()
 {
     timespec t{};
@@ -185,14 +197,10 @@ int LargeDocumentBench::run(const QStringList &arguments)
                     loads[i].ms / loads[i - 1].ms, double(sizes[i]) / sizes[i - 1]);
 
     // Find and replace in a shown 10 MB document.
-    const QString path = dir.filePath(QStringLiteral("hledani.rtf"));
-    if (!writeSample(path, 10'000'000))
-        return 1;
     TfrmHlavni main(0);
-    main.pravopis().setOn(false);
-    main.show();
-    QApplication::processEvents();
-    const double opened = openInto(main, path);
+    const double opened = openSample(main, dir.filePath(QStringLiteral("hledani.rtf")));
+    if (opened < 0)
+        return 1;
     TfrmDite *window = main.aktivniDokument();
     QTextEdit *editor = window->reRichEdit1();
     QTextDocument &document = *editor->document();
@@ -255,14 +263,9 @@ int LargeDocumentBench::run(const QStringList &arguments)
 // answering).
 int LargeDocumentBench::saving(const QTemporaryDir &dir)
 {
-    const QString path = dir.filePath(QStringLiteral("ukladani.rtf"));
-    if (!writeSample(path, 10'000'000))
-        return 1;
     TfrmHlavni main(0);
-    main.pravopis().setOn(false);
-    main.show();
-    QApplication::processEvents();
-    openInto(main, path);
+    if (openSample(main, dir.filePath(QStringLiteral("ukladani.rtf"))) < 0)
+        return 1;
     TfrmDite *window = main.aktivniDokument();
     QTextDocument &document = *window->reRichEdit1()->document();
     QElapsedTimer t;

@@ -276,6 +276,7 @@ void TestLongWork::saving()
     QCOMPARE(bool(opened), sealed);
     const QTextDocument *document = editor->document();
     QVERIFY(document->firstBlock().text().startsWith(QStringLiteral("xx")));
+    QVERIFY(!document->firstBlock().text().contains(QStringLiteral("nic")));
     QCOMPARE(saved.firstBlock().text(), document->firstBlock().text());
     QCOMPARE(saved.lastBlock().text(), document->lastBlock().text());
     m_main->aktivniDokument()->FZmenen = false;
