@@ -26,10 +26,11 @@ LongWork::~LongWork()
     // Not while a box is up (a close already under way asks its questions)
     // nor for a window that has closed since.
     for (const QPointer<QWidget> &window : std::as_const(m_closeAfter))
-        QMetaObject::invokeMethod(window, [window] {
-            if (window && window->isVisible() && !QApplication::activeModalWidget())
-                window->close();
-        }, Qt::QueuedConnection);
+        if (window)
+            QMetaObject::invokeMethod(window, [window] {
+                if (window && window->isVisible() && !QApplication::activeModalWidget())
+                    window->close();
+            }, Qt::QueuedConnection);
 }
 
 void LongWork::start()
