@@ -6,6 +6,8 @@
 // editor and printing see them as they see an RTF file's.
 #pragma once
 
+#include "rtf/DocumentTurns.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QDateTime>
@@ -204,6 +206,7 @@ void walkFrame(QTextFrame *frame, const OnTable &table, const OnBlock &block)
                 walkFrame(child, table, block);
         } else {
             block(it.currentBlock());
+            DocumentTurns::pause();
         }
     }
 }

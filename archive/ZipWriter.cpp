@@ -1,8 +1,11 @@
 #include "archive/ZipWriter.h"
 
 #include "platform/AppError.h"
+#include "rtf/DocumentTurns.h"
 
 #include <QBuffer>
+
+#include <algorithm>
 
 #include <quazip.h>
 #include <quazipfile.h>
@@ -27,9 +30,16 @@ void ZipWriter::add(const QString &name, const QByteArray &bytes, bool stored)
     info.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
                         | QFileDevice::ReadOther);
     // Level 1: nearly the size of the best, several times as fast.
-    if (!file.open(QIODevice::WriteOnly, info, nullptr, 0, stored ? 0 : Z_DEFLATED, stored ? 0 : 1)
-        || file.write(bytes) != bytes.size())
+    if (!file.open(QIODevice::WriteOnly, info, nullptr, 0, stored ? 0 : Z_DEFLATED, stored ? 0 : 1))
         throw AppError(QStringLiteral("Část „%1“ dokumentu nelze zapsat.").arg(name));
+    // In pieces, so that a save on a worker lets the window answer between.
+    constexpr qsizetype piece = 256 * 1024;
+    for (qsizetype at = 0; at < bytes.size(); at += piece) {
+        const qsizetype n = std::min(piece, bytes.size() - at);
+        if (file.write(bytes.constData() + at, n) != n)
+            throw AppError(QStringLiteral("Část „%1“ dokumentu nelze zapsat.").arg(name));
+        DocumentTurns::pause();
+    }
     file.close();
     if (file.getZipError() != ZIP_OK)
         throw AppError(QStringLiteral("Část „%1“ dokumentu nelze zapsat.").arg(name));

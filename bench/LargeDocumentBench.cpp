@@ -2,7 +2,9 @@
 
 #include "PeakMemory.h"
 
+#include "documents/DocumentFile.h"
 #include "documents/fDite.h"
+#include "encryption/SecretBytes.h"
 #include "rtf/RtfFile.h"
 #include "rtf/RtfSampleGenerator.h"
 #include "shell/fHlavni.h"
@@ -14,6 +16,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -67,6 +70,18 @@ double openInto(TfrmHlavni &window, const QString &path)
     window.OtevritSoubory({path});
     QApplication::processEvents();
     return t.nsecsElapsed() / 1e6;
+}
+
+// The 10 MB sample written to `path` and opened in the shown window, spelling
+// off; how long the opening took, or -1 when the sample could not be written.
+double openSample(TfrmHlavni &main, const QString &path)
+{
+    if (!writeSample(path, 10'000'000))
+        return -1;
+    main.pravopis().setOn(false);
+    main.show();
+    QApplication::processEvents();
+    return openInto(main, path);
 }
 
 double cpuMs()
@@ -155,6 +170,10 @@ int LargeDocumentBench::run(const QStringList &arguments)
         QTemporaryDir dir;
         return typing(dir);
     }
+    if (arguments.value(0) == QLatin1String("saving")) {
+        QTemporaryDir dir;
+        return saving(dir);
+    }
     QList<int> sizes;
     for (const QString &argument : arguments)
         sizes.append(argument.toInt());
@@ -178,14 +197,10 @@ int LargeDocumentBench::run(const QStringList &arguments)
                     loads[i].ms / loads[i - 1].ms, double(sizes[i]) / sizes[i - 1]);
 
     // Find and replace in a shown 10 MB document.
-    const QString path = dir.filePath(QStringLiteral("hledani.rtf"));
-    if (!writeSample(path, 10'000'000))
-        return 1;
     TfrmHlavni main(0);
-    main.pravopis().setOn(false);
-    main.show();
-    QApplication::processEvents();
-    const double opened = openInto(main, path);
+    const double opened = openSample(main, dir.filePath(QStringLiteral("hledani.rtf")));
+    if (opened < 0)
+        return 1;
     TfrmDite *window = main.aktivniDokument();
     QTextEdit *editor = window->reRichEdit1();
     QTextDocument &document = *editor->document();
@@ -238,7 +253,65 @@ int LargeDocumentBench::run(const QStringList &arguments)
     // Its background work (layout, spelling) stays out of the typing figures.
     delete window->parentWidget();
     QApplication::processEvents();
-    return typing(dir);
+    return saving(dir) == 0 ? typing(dir) : 1;
+}
+
+// Saving the 10 MB sample from a shown window in each format: the window's
+// save (the writer on a worker, reading the document in turns between the
+// window's events) against DocumentFile::write on this thread, and the
+// longest gap between the ticks of a 10 ms timer meanwhile (the window not
+// answering).
+int LargeDocumentBench::saving(const QTemporaryDir &dir)
+{
+    TfrmHlavni main(0);
+    if (openSample(main, dir.filePath(QStringLiteral("ukladani.rtf"))) < 0)
+        return 1;
+    TfrmDite *window = main.aktivniDokument();
+    QTextDocument &document = *window->reRichEdit1()->document();
+    QElapsedTimer t;
+    const DocumentPassword::Key key = DocumentPassword::derive(SecretBytes::fromText(QStringLiteral("heslo")));
+    struct Row
+    {
+        const char *name;
+        DocumentFormat::Id format;
+        bool sealed;
+    };
+    for (const Row &row : {Row{"RTF", DocumentFormat::Rtf, false}, Row{"RTF under a password", DocumentFormat::Rtf, true},
+                           Row{"OpenDocument", DocumentFormat::OpenDocument, false},
+                           Row{"Word", DocumentFormat::Word, false},
+                           Row{"plain text", DocumentFormat::PlainText, false}}) {
+        const QString target = dir.filePath(QStringLiteral("ulozeno.%1").arg(DocumentFormat::get(row.format).suffix));
+        std::vector<double> bare, shown, gaps;
+        for (int i = 0; i < 3; ++i) {
+            t.start();
+            DocumentFile::write(document, target, row.format, row.sealed ? key : DocumentPassword::Key());
+            bare.push_back(t.nsecsElapsed() / 1e6);
+            if (row.sealed)
+                window->protect(key);
+            QElapsedTimer tick;
+            double gap = 0;
+            QTimer ticks;
+            QObject::connect(&ticks, &QTimer::timeout, [&] {
+                gap = std::max(gap, tick.nsecsElapsed() / 1e6);
+                tick.start();
+            });
+            ticks.start(10);
+            t.start();
+            tick.start();
+            window->UlozSoubor(target, row.format);
+            shown.push_back(t.nsecsElapsed() / 1e6);
+            gap = std::max(gap, tick.nsecsElapsed() / 1e6);
+            gaps.push_back(gap);
+            if (row.sealed)
+                window->protect({});
+        }
+        std::printf("save %s: from the window %.0f ms, bare writer %.0f ms, ratio %.2f; longest the window did not "
+                    "answer %.0f ms\n",
+                    row.name, nth(shown, 0.5), nth(bare, 0.5), nth(shown, 0.5) / nth(bare, 0.5), nth(gaps, 0.5));
+        std::fflush(stdout);
+    }
+    window->FZmenen = false;
+    return 0;
 }
 
 int LargeDocumentBench::typing(const QTemporaryDir &dir)

@@ -5,7 +5,10 @@
 // QTextDocument::find loop over the same text (goal: at most 2), and
 // replace-all of about 100,000 matches against opening the document (goal:
 // at most 1.0), then typing at the start, middle and end of 10 MB and 50 MB
-// documents. bench_documents --large typing: the typing alone.
+// documents, and saving the 10 MB one in every format from a shown window
+// against writing it as the bare writer does, with the longest time the
+// window did not answer meanwhile. bench_documents --large typing and
+// bench_documents --large saving: those alone.
 #pragma once
 
 #include <QStringList>
@@ -21,4 +24,5 @@ public:
 
 private:
     static int typing(const QTemporaryDir &dir);
+    static int saving(const QTemporaryDir &dir);
 };

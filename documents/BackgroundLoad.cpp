@@ -1,6 +1,7 @@
 #include "documents/BackgroundLoad.h"
 
 #include "documents/DocumentFile.h"
+#include "rtf/ReadProgress.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -9,6 +10,7 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -21,6 +23,7 @@ struct BackgroundLoad::State
     bool abandoned = false;
     std::unique_ptr<QTextDocument> document;
     std::exception_ptr error;
+    std::atomic<int> permille{0};
     std::function<void()> done;
     QPointer<QObject> receiver; // an object of the starting thread, for `done`
 };
@@ -33,6 +36,7 @@ BackgroundLoad::BackgroundLoad(const QString &path, const QFont &defaultFont) : 
         auto document = std::make_unique<QTextDocument>();
         std::exception_ptr error;
         try {
+            const ReadProgress progress(state->permille);
             document->setDefaultFont(defaultFont);
             DocumentFile::load(path, *document);
         } catch (...) {
@@ -79,6 +83,11 @@ BackgroundLoad::~BackgroundLoad()
     m_state->abandoned = true;
     m_state->done = nullptr;
     left = std::move(m_state->document);
+}
+
+int BackgroundLoad::permille() const
+{
+    return m_state->permille.load(std::memory_order_relaxed);
 }
 
 bool BackgroundLoad::waitFor(int ms) const

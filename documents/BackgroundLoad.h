@@ -27,6 +27,10 @@ public:
     // the event loop: a small file is read before anything needs showing.
     bool waitFor(int ms) const;
 
+    // How far the reader has got, in thousandths of the file; stays 0 for a
+    // format whose reader does not tell.
+    int permille() const;
+
     // Calls `done` on the starting thread's event loop once the load is over
     // (at once when it is over already); not after the load is given up.
     void whenFinished(std::function<void()> done);

@@ -110,7 +110,24 @@ void DocumentFile::load(const QString &path, QTextDocument &document, DocumentPa
 void DocumentFile::save(QTextDocument &document, const QString &path, DocumentFormat::Id format,
                         const DocumentPassword::Key &key)
 {
-    const QByteArray bytes = DocumentPassword::seal(writable(format).save(document), key);
+    write(document, path, format, key);
+    markSaved(document, format);
+}
+
+void DocumentFile::write(const QTextDocument &document, const QString &path, DocumentFormat::Id format,
+                         const DocumentPassword::Key &key)
+{
+    writeFile(encode(document, format), path, key);
+}
+
+QByteArray DocumentFile::encode(const QTextDocument &document, DocumentFormat::Id format)
+{
+    return writable(format).save(document);
+}
+
+void DocumentFile::writeFile(const QByteArray &content, const QString &path, const DocumentPassword::Key &key)
+{
+    const QByteArray bytes = DocumentPassword::seal(content, key);
     QSaveFile file(path);
     // Unbuffered, so a failed write reports the system's reason.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
@@ -133,6 +150,10 @@ void DocumentFile::save(QTextDocument &document, const QString &path, DocumentFo
     FileOwnership::keep(file);
     if (!file.commit())
         throw AppError::cannotWrite(fullPath(path), file.errorString());
+}
+
+void DocumentFile::markSaved(QTextDocument &document, DocumentFormat::Id format)
+{
     RtfLoss::store(document, RtfLoss::None);
     DocumentFormat::store(document, format);
 }

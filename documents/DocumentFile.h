@@ -43,6 +43,16 @@ public:
     {
         save(document, path, DocumentFormat::of(document));
     }
+    // The two halves of save(): writing the file, which only reads the
+    // document (a worker may do it on a copy), and then recording on the
+    // document itself that it was written in the format.
+    static void write(const QTextDocument &document, const QString &path, DocumentFormat::Id format,
+                      const DocumentPassword::Key &key = {});
+    static void markSaved(QTextDocument &document, DocumentFormat::Id format);
+    // And write() in two: the format's bytes of the document, then the
+    // file, which needs the document no more.
+    static QByteArray encode(const QTextDocument &document, DocumentFormat::Id format);
+    static void writeFile(const QByteArray &content, const QString &path, const DocumentPassword::Key &key);
 
     // What the user should know about a file just loaded into the document:
     // bytes of UTF-8 text that were not UTF-8, by line. Empty when nothing.

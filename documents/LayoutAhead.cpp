@@ -30,3 +30,10 @@ bool LayoutAhead::step(int ms)
     }
     return true;
 }
+
+int LayoutAhead::permille() const
+{
+    if (m_target <= 0 || !m_next.isValid())
+        return 1000;
+    return int(qint64(m_next.blockNumber()) * 1000 / m_target);
+}

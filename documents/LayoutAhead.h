@@ -16,6 +16,8 @@ public:
     // Lays out for about `ms`; true once the document is laid out up to the
     // position.
     bool step(int ms);
+    // How far it has got towards the position, in thousandths.
+    int permille() const;
 
 private:
     QTextDocument &m_document;

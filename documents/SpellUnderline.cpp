@@ -264,6 +264,7 @@ void SpellUnderline::startPass()
     if (!m_checker.isReady()) {
         m_passAt = -1;
         m_pass.stop();
+        Q_EMIT passEnded();
         return;
     }
     m_passAt = 0;
@@ -275,6 +276,7 @@ void SpellUnderline::passSlice()
     QTextDocument *document = m_document;
     if (!document || m_passAt < 0 || !m_checker.isReady()) {
         m_pass.stop();
+        Q_EMIT passEnded();
         return;
     }
     QElapsedTimer slice;
@@ -299,8 +301,11 @@ void SpellUnderline::passSlice()
         m_passAt = -1;
         m_passDone = true;
         m_pass.stop();
+        Q_EMIT passEnded();
         Q_EMIT documentChecked();
+        return;
     }
+    Q_EMIT passMoved(int(qint64(m_passAt) * 1000 / std::max(1, document->characterCount())));
 }
 
 void SpellUnderline::removeCorrections()

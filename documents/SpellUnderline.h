@@ -47,6 +47,10 @@ public:
 
 Q_SIGNALS:
     void documentChecked();
+    // How far the idle pass has got, in thousandths of the document, after
+    // each of its slices; and that it is over, done or not.
+    void passMoved(int permille);
+    void passEnded();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

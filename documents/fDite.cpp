@@ -3,6 +3,7 @@
 #include "encryption/PasswordCipher.h"
 
 #include "documents/BackgroundLoad.h"
+#include "documents/BackgroundSave.h"
 #include "documents/DiskWatch.h"
 #include "documents/DisplayedLines.h"
 #include "documents/DocumentContextMenu.h"
@@ -17,7 +18,6 @@
 #include "documents/TextSearch.h"
 #include "platform/ErrorReport.h"
 #include "platform/HelpViewer.h"
-#include "platform/LongWork.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Mnemonics.h"
 #include "platform/RequiredChild.h"
@@ -48,6 +48,9 @@
 #include <memory>
 
 namespace {
+
+// Work done within this is over before anything needs showing.
+constexpr int quickMs = 100;
 
 const QString changedText = QStringLiteral("Změněn");
 const QString unchangedText = QStringLiteral("Nezměněn");
@@ -137,6 +140,11 @@ TfrmDite::TfrmDite(TfrmHlavni &hlavni, QWidget *parent)
     buildMenus();
     m_pravopis = new SpellUnderline(*m_reRichEdit1, m_hlavni.pravopis(), *m_sbLista);
     new CommentMarks(*m_reRichEdit1);
+    // A large document's pass takes a while, and the status bar shows it.
+    connect(m_pravopis, &SpellUnderline::passMoved, this, [this](int permille) {
+        m_hlavni.UkazPrubeh(m_pravopis, QStringLiteral("Kontrola pravopisu: %1…").arg(m_caption), permille);
+    });
+    connect(m_pravopis, &SpellUnderline::passEnded, this, [this] { m_hlavni.SkonciPrubeh(m_pravopis); });
     new DocumentZoom(*m_reRichEdit1, *m_sbLista);
     // The desktop's other redo key too, and on only while there is a step to redo.
     QAction *znovu = requiredChild<QAction>(*this, "itemZnovu1");
@@ -304,14 +312,21 @@ void TfrmDite::NactiSoubor(const QString &path, const QString &name)
                            PasswordDialog::prompt(window(), name.isEmpty() ? QFileInfo(path).fileName() : name));
     } else {
         BackgroundLoad load(path, m_reRichEdit1->document()->defaultFont());
-        if (!load.waitFor(LongWork::ShowAfterMs / 5)) {
+        if (!load.waitFor(quickMs)) {
             // What was typed meanwhile would be lost to the file read.
             const bool readOnly = m_reRichEdit1->isReadOnly();
             m_reRichEdit1->setReadOnly(true);
-            LongWork work(m_hlavni, QStringLiteral("Otevírání souboru %1…").arg(QFileInfo(path).fileName()), true,
-                          parentWidget());
-            load.whenFinished([&work] { work.finish(); });
-            const bool read = work.wait();
+            QTimer progress;
+            const bool read = m_hlavni.PockejNaPraci(
+                QStringLiteral("Otevírání souboru %1…").arg(QFileInfo(path).fileName()), true, parentWidget(),
+                [&](const TfrmHlavni::Prubeh &prubeh) {
+                    load.whenFinished(prubeh.hotovo);
+                    connect(&progress, &QTimer::timeout, this, [&load, prubeh] {
+                        if (const int permille = load.permille(); permille > 0)
+                            prubeh.promile(permille);
+                    });
+                    progress.start(100);
+                });
             m_reRichEdit1->setReadOnly(readOnly);
             if (!read)
                 throw SilentCancel();
@@ -338,16 +353,49 @@ void TfrmDite::NactiSoubor(const QString &path, const QString &name)
     reRichEdit1SelectionChange();
 }
 
-void TfrmDite::UlozSoubor(const QString &path)
+bool TfrmDite::UlozSoubor(const QString &path)
 {
-    UlozSoubor(path, DocumentFormat::of(*m_reRichEdit1->document()));
+    return UlozSoubor(path, DocumentFormat::of(*m_reRichEdit1->document()));
 }
 
-void TfrmDite::UlozSoubor(const QString &path, DocumentFormat::Id format)
+bool TfrmDite::UlozSoubor(const QString &path, DocumentFormat::Id format)
 {
-    DocumentFile::save(*m_reRichEdit1->document(), path, format, m_key);
+    // Written on a worker: a large document leaves the windows answering
+    // meanwhile, the text read-only. A change made from a menu while the
+    // worker reads starts its writing over; one made after that is not in
+    // the file, and the document stays changed. So does one made under
+    // another password.
+    const QPointer<QTextDocument> document = m_reRichEdit1->document();
+    const DocumentPassword::Key key = m_key;
+    bool missed;
+    {
+        BackgroundSave save(*document, path, format, key);
+        m_ukladani = &save;
+        const auto saving = qScopeGuard([this] { m_ukladani = nullptr; });
+        if (!save.waitFor(quickMs)) {
+            const bool readOnly = m_reRichEdit1->isReadOnly();
+            m_reRichEdit1->setReadOnly(true);
+            // The worker reads the document in turns between events.
+            QTimer turns;
+            m_hlavni.PockejNaPraci(QStringLiteral("Ukládání souboru %1…").arg(QFileInfo(path).fileName()), false,
+                                   parentWidget(), [&](const TfrmHlavni::Prubeh &prubeh) {
+                                       save.whenFinished(prubeh.hotovo);
+                                       connect(&turns, &QTimer::timeout, this, [&save, &turns] {
+                                           if (save.step(10))
+                                               turns.stop();
+                                       });
+                                       turns.start(0);
+                                   });
+            m_reRichEdit1->setReadOnly(readOnly);
+        }
+        save.result();
+        missed = save.missedChanges();
+    }
+    if (document)
+        DocumentFile::markSaved(*document, format);
     m_filePath = QFileInfo(path).absoluteFilePath();
     m_disk->track(m_filePath); // our own write is no change by someone else
+    return !missed && m_key == key;
 }
 
 void TfrmDite::setFilePath(const QString &path)
@@ -430,6 +478,8 @@ void TfrmDite::FormDeactivate()
 
 void TfrmDite::reRichEdit1Change()
 {
+    if (m_ukladani)
+        m_ukladani->changed();
     FZmenen = true;
     setPanelText(0, changedText);
 }
@@ -553,18 +603,21 @@ void TfrmDite::Nahradit(const QString &text, const QString &nahrada)
     // change from a menu (Undo, say) ends the showing, and then Esc has no
     // replacing left to take back.
     LayoutAhead ahead(document, last.selectionStart());
-    if (!ahead.step(LongWork::ShowAfterMs / 5)) {
+    if (!ahead.step(quickMs)) {
         const int revision = document.revision();
         const bool readOnly = m_reRichEdit1->isReadOnly();
         m_reRichEdit1->setReadOnly(true);
-        LongWork work(m_hlavni, QStringLiteral("Nahrazování…"), true, parentWidget());
         QTimer slices;
-        connect(&slices, &QTimer::timeout, &work, [&] {
-            if (document.revision() != revision || ahead.step(20))
-                work.finish();
-        });
-        slices.start(0);
-        const bool done = work.wait();
+        const bool done = m_hlavni.PockejNaPraci(
+            QStringLiteral("Nahrazování…"), true, parentWidget(), [&](const TfrmHlavni::Prubeh &prubeh) {
+                connect(&slices, &QTimer::timeout, this, [&, prubeh] {
+                    if (document.revision() != revision || ahead.step(20))
+                        prubeh.hotovo();
+                    else
+                        prubeh.promile(ahead.permille());
+                });
+                slices.start(0);
+            });
         m_reRichEdit1->setReadOnly(readOnly);
         if (document.revision() != revision)
             return;
@@ -630,7 +683,8 @@ void TfrmDite::scheduleDiskCheck()
 
 void TfrmDite::checkDiskChange()
 {
-    if (m_askingAboutDisk || !m_disk->untold())
+    // Our own save touches the file; it is tracked anew once written.
+    if (m_askingAboutDisk || m_ukladani || !m_disk->untold())
         return;
     // Not over another dialog: come back when it has gone.
     if (QApplication::activeModalWidget()) {

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QWidget>
 
+class BackgroundSave;
 class DiskWatch;
 class DisplayedLines;
 class DocumentContextMenu;
@@ -70,9 +71,13 @@ public:
     // giving up on it throws SilentCancel.
     void NactiSoubor(const QString &path, const QString &name = {});
     // Write the content to a file in a format, by default the one it was
-    // read from or last written in, atomically; throws AppError.
-    void UlozSoubor(const QString &path, DocumentFormat::Id format);
-    void UlozSoubor(const QString &path);
+    // read from or last written in, atomically; throws AppError. A large
+    // document is written while the windows go on answering; false when the
+    // document was changed meanwhile, so that the file holds less than it.
+    bool UlozSoubor(const QString &path, DocumentFormat::Id format);
+    bool UlozSoubor(const QString &path);
+    // A save of the document is under way.
+    bool ukladaSe() const { return m_ukladani != nullptr; }
     // Marks the document unchanged ("Nezměněn").
     void OznacNezmenen();
 
@@ -145,5 +150,6 @@ private:
     SpellUnderline *m_pravopis;
     DiskWatch *m_disk;
     bool m_askingAboutDisk = false;
+    BackgroundSave *m_ukladani = nullptr; // the save under way
     DocumentContextMenu *m_mistniNabidka = nullptr;
 };

@@ -20,8 +20,31 @@ LongWork::~LongWork()
     qApp->removeEventFilter(this);
     delete m_label;
     delete m_bar;
-    if (m_ownStatusBar)
+    // Other work may still be shown there.
+    if (m_ownStatusBar && !m_window.statusBar()->findChild<QProgressBar *>(QStringLiteral("pbPrubeh")))
         m_window.setStatusBar(nullptr);
+    // Not while a box is up (a close already under way asks its questions)
+    // nor for a window that has closed since.
+    for (const QPointer<QWidget> &window : std::as_const(m_closeAfter))
+        if (window)
+            QMetaObject::invokeMethod(window, [window] {
+                if (window && window->isVisible() && !QApplication::activeModalWidget())
+                    window->close();
+            }, Qt::QueuedConnection);
+}
+
+void LongWork::start()
+{
+    m_showTimer.start();
+}
+
+void LongWork::setProgress(int permille)
+{
+    m_permille = permille;
+    if (m_bar) {
+        m_bar->setRange(0, 1000);
+        m_bar->setValue(permille);
+    }
 }
 
 bool LongWork::wait()
@@ -52,7 +75,10 @@ void LongWork::show()
     m_bar = new QProgressBar(status);
     m_bar->setObjectName(QStringLiteral("pbPrubeh"));
     m_bar->setRange(0, 0); // moves while the work goes on
+    m_bar->setFormat(QStringLiteral("%p %"));
     m_bar->setMaximumWidth(200);
+    if (m_permille >= 0)
+        setProgress(m_permille);
     status->addWidget(m_label);
     status->addWidget(m_bar);
     status->show();
@@ -79,6 +105,8 @@ bool LongWork::eventFilter(QObject *watched, QEvent *event)
         // Closing would delete what the work is being done for.
         if (watched == &m_window || (m_forWindow && watched == m_forWindow)) {
             event->ignore();
+            if (!m_cancellable && !m_closeAfter.contains(static_cast<QWidget *>(watched)))
+                m_closeAfter.append(static_cast<QWidget *>(watched));
             return true;
         }
         break;

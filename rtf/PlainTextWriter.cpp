@@ -1,6 +1,7 @@
 #include "rtf/PlainTextWriter.h"
 
 #include "platform/AppError.h"
+#include "rtf/DocumentTurns.h"
 #include "rtf/RtfCodePage.h"
 #include "rtf/RtfFormat.h"
 #include "rtf/RtfLoss.h"
@@ -84,6 +85,7 @@ QString PlainTextWriter::text(const QTextDocument &document)
 {
     QString text;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        DocumentTurns::pause();
         if (block != document.begin() && !RtfFormat::continuesParagraph(block))
             text += u'\n';
         // A picture is a character of its own, which plain text leaves out.

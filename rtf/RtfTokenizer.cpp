@@ -1,5 +1,7 @@
 #include "rtf/RtfTokenizer.h"
 
+#include "rtf/ReadProgress.h"
+
 #include <climits>
 
 namespace {
@@ -43,6 +45,12 @@ RtfTokenizer::Token tokenOf(RtfTokenizer::Kind kind)
 RtfTokenizer::Token RtfTokenizer::next()
 {
     const qsizetype size = m_data.size();
+    // The reader's work follows its position through the bytes closely
+    // enough for a window to show how far a large file's opening has got.
+    if (m_pos >= m_reportAt) {
+        ReadProgress::report(m_pos, size);
+        m_reportAt = m_pos + 64 * 1024;
+    }
     while (m_pos < size) {
         const char c = m_data[m_pos];
         switch (c) {

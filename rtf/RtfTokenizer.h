@@ -52,4 +52,5 @@ private:
 
     QByteArrayView m_data;
     qsizetype m_pos = 0;
+    qsizetype m_reportAt = 0; // where the position is next told to ReadProgress
 };

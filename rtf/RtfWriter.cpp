@@ -1,5 +1,6 @@
 #include "rtf/RtfWriter.h"
 
+#include "rtf/DocumentTurns.h"
 #include "rtf/RtfCodePage.h"
 #include "rtf/RtfControlWords.h"
 #include "rtf/RtfFormat.h"
@@ -819,6 +820,7 @@ void Writer::writeTable(const QTextTable *table, int depth)
 
 void Writer::writeBlock(const QTextBlock &block, int depth, const char *end, bool continued)
 {
+    DocumentTurns::pause();
     const int paragraph = m_paragraph++;
     m_depth = depth;
     if (!continued)
@@ -1197,6 +1199,7 @@ QByteArray Writer::write()
 {
     // First pass: the fonts and colours in use, each run's words, and the lists.
     for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
+        DocumentTurns::pause();
         if (block.length() <= 1)
             styleOf(block.charFormat(), block.charFormatIndex());
         for (auto it = block.begin(); !it.atEnd(); ++it) {

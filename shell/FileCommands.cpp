@@ -375,10 +375,11 @@ bool FileCommands::saveTo(TfrmDite *document, const Target &target)
     } else if (!allowLosses(document, target.format)) {
         return false;
     }
-    document->UlozSoubor(target.path, target.format);
+    const bool cely = document->UlozSoubor(target.path, target.format);
     const QString jmeno = QFileInfo(target.path).fileName();
     document->setCaption(jmeno);
-    document->OznacNezmenen();
+    if (cely)
+        document->OznacNezmenen();
     m_frame.setHasFile(true);
     m_frame.showCaption(document->shownCaption());
     remember(target.path);
@@ -388,7 +389,8 @@ bool FileCommands::saveTo(TfrmDite *document, const Target &target)
 void FileCommands::save()
 {
     TfrmDite *dite = m_frame.activeDocument();
-    if (!dite || !dite->FZmenen)
+    // A second save of a document being saved would write the same again.
+    if (!dite || !dite->FZmenen || dite->ukladaSe())
         return;
     // Only ever over the document's own file: one it never had is asked for.
     if (m_frame.hasFile() && !dite->filePath().isEmpty()) {
@@ -404,7 +406,7 @@ void FileCommands::save()
 bool FileCommands::saveAs()
 {
     TfrmDite *dite = m_frame.activeDocument();
-    if (!dite)
+    if (!dite || dite->ukladaSe())
         return false;
     const auto target = chooseSaveFile(dite);
     return target && saveTo(dite, *target);

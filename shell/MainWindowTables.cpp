@@ -78,7 +78,7 @@ const RadekMenu menuHlavni[] = {
     {Druh::Polozka, "itemObrazek", "&Obrázek…", "Vložit obrázek ze souboru", nullptr, 140, 29, false, &TfrmHlavni::itemObrazekClick},
     {Druh::Polozka, "itemTabulka", "&Tabulka…", "Vložit tabulku", nullptr, 142, 30, false, &TfrmHlavni::itemTabulkaClick},
     {Druh::Polozka, "itemDatumACas", "&Datum a čas…", "Vložit dnešní datum nebo čas", nullptr, 144, 31, false, &TfrmHlavni::itemDatumACasClick},
-    {Druh::Polozka, "itemZalomeniStranky", "&Zalomení stránky", "Další text začne na nové stránce", "Ctrl+Return", 145, 32, false, &TfrmHlavni::itemZalomeniStrankyClick},
+    {Druh::Polozka, "itemZalomeniStranky", "&Zalomení stránky", "Další text začne na nové stránce", "Ctrl+Return; Ctrl+Enter", 145, 32, false, &TfrmHlavni::itemZalomeniStrankyClick},
     {Druh::Polozka, "itemSpecialniZnak", "&Speciální znak…", "Vložit pomlčku, uvozovky a jiné znaky", nullptr, 146, 33, false, &TfrmHlavni::itemSpecialniZnakClick},
     {Druh::Menu, "itemZobrazit", "&Zobrazit"},
     {Druh::Polozka, "itemPriblizit", "Př&iblížit", "Zvětšit zobrazení dokumentu", "Ctrl++", 152, 42, false, &TfrmHlavni::itemPriblizitClick},
@@ -327,8 +327,9 @@ void MainWindowTables::buildMenus(TfrmHlavni &window, const ImageList &obrazky)
         action->setObjectName(QLatin1String(r.jmeno));
         if (r.napoveda)
             action->setStatusTip(QString::fromUtf8(r.napoveda));
+        // Some keys come twice: Enter beside the letters and on the keypad.
         if (r.klavesa)
-            action->setShortcut(QKeySequence(QLatin1String(r.klavesa), QKeySequence::PortableText));
+            action->setShortcuts(QKeySequence::listFromString(QLatin1String(r.klavesa), QKeySequence::PortableText));
         HelpViewer::setHelpContext(action, r.kontext);
         if (r.ikona >= 0) {
             action->setIcon(obrazky.ikona(r.ikona));

@@ -20,6 +20,7 @@
 #include "shell/FormatCommands.h"
 #include "shell/ProtectionCommands.h"
 #include "shell/InsertCommands.h"
+#include "platform/LongWork.h"
 #include "shell/ParagraphCommands.h"
 #include "shell/Clock.h"
 #include "shell/PrintCommands.h"
@@ -340,6 +341,30 @@ void TfrmHlavni::SloucitMenu(QMdiSubWindow *okno)
     m_aktivni = dite;
     if (dite)
         dite->FormActivate();
+}
+
+bool TfrmHlavni::PockejNaPraci(const QString &co, bool prerusitelna, QWidget *okno,
+                               const std::function<void(const Prubeh &)> &zacni)
+{
+    LongWork work(*this, co, prerusitelna, okno);
+    zacni({[&work] { work.finish(); }, [&work](int promile) { work.setProgress(promile); }});
+    return work.wait();
+}
+
+void TfrmHlavni::UkazPrubeh(QObject *prace, const QString &co, int promile)
+{
+    std::unique_ptr<LongWork> &work = m_prubehy[prace];
+    if (!work) {
+        work = std::make_unique<LongWork>(*this, co, false);
+        work->start();
+        connect(prace, &QObject::destroyed, work.get(), [this, prace] { SkonciPrubeh(prace); });
+    }
+    work->setProgress(promile);
+}
+
+void TfrmHlavni::SkonciPrubeh(QObject *prace)
+{
+    m_prubehy.erase(prace);
 }
 
 void TfrmHlavni::SledujNapovedu(QWidget *menu)

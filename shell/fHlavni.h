@@ -16,8 +16,10 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 
 class HelpViewer;
+class LongWork;
 class MenuHelp;
 class QColorDialog;
 class QComboBox;
@@ -85,6 +87,22 @@ public:
     void AktivujDokument(TfrmDite *dite);
     // How many document windows there are (one that is closing included).
     int PocetDokumentu() const { return documentCount(); }
+    // Long work for a document window, shown in the status bar once it has
+    // taken half a second (LongWork): runs the event loop until the work
+    // calls `hotovo`, or until Esc when it can be given up (then false).
+    // `zacni` is given the two calls, `promile` telling how far it has got.
+    struct Prubeh
+    {
+        std::function<void()> hotovo;
+        std::function<void(int)> promile;
+    };
+    bool PockejNaPraci(const QString &co, bool prerusitelna, QWidget *okno,
+                       const std::function<void(const Prubeh &)> &zacni);
+    // Work that goes on between events while nobody waits for it (the
+    // spelling pass), shown the same way: each call tells how far it has
+    // got; the end, or `prace` going, takes it down.
+    void UkazPrubeh(QObject *prace, const QString &co, int promile);
+    void SkonciPrubeh(QObject *prace);
     // Shows a font name in the font name box without applying it.
     void ZobrazDruhPisma(const QString &rodina);
     // True when Save may write the active document without asking for a name.
@@ -265,4 +283,5 @@ private:
     std::unique_ptr<InsertCommands> m_vlozit;
     std::unique_ptr<PrintCommands> m_tisk;
     std::unique_ptr<ViewCommands> m_zobrazeni;
+    std::unordered_map<QObject *, std::unique_ptr<LongWork>> m_prubehy;
 };

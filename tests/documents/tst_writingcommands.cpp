@@ -128,6 +128,8 @@ void TestWritingCommands::keys_data()
     QTest::newRow("Ctrl+Shift+P superscript") << int(Qt::Key_P) << ctrlShift << "superscript";
     QTest::newRow("Ctrl+Shift+B subscript") << int(Qt::Key_B) << ctrlShift << "subscript";
     QTest::newRow("Ctrl+Enter breaks the page") << int(Qt::Key_Return) << int(Qt::ControlModifier) << "page";
+    QTest::newRow("Ctrl+Enter on the keypad too")
+        << int(Qt::Key_Enter) << int(Qt::ControlModifier | Qt::KeypadModifier) << "page";
 }
 
 void TestWritingCommands::keys()
