@@ -236,6 +236,8 @@ void EditorLayout::layoutEntry(int number)
 // after a change.
 void EditorLayout::place(int owner, qreal slot)
 {
+    if (owner < 0 || owner >= m_heights.size())
+        return;
     const qreal shift = slot - m_heights.base(owner);
     if (shift == 0)
         return;
@@ -252,7 +254,7 @@ void EditorLayout::place(int owner, qreal slot)
 
 void EditorLayout::ensureLaidOut(int number)
 {
-    if (number < 0 || number >= m_heights.size() || m_laying)
+    if (number < 0 || number >= m_heights.size() || m_laying || !isCurrent())
         return;
     if (m_heights.isDirty(number))
         layoutEntry(number);
@@ -382,10 +384,19 @@ void EditorLayout::complete()
         reportSize();
 }
 
+// The document tells those who follow its changes before it tells its
+// layout; asked meanwhile, the layout answers from what it has.
+bool EditorLayout::isCurrent() const
+{
+    return m_heights.size() == document()->blockCount();
+}
+
 QRectF EditorLayout::blockBoundingRect(const QTextBlock &block) const
 {
     if (!block.isValid() || !block.isVisible() || block.document() != document())
         return {};
+    if (!isCurrent())
+        return QRectF(block.layout()->position(), block.layout()->boundingRect().size());
     auto *self = const_cast<EditorLayout *>(this);
     const int number = block.blockNumber();
     self->settle(ownerOf(block).blockNumber());
@@ -398,7 +409,7 @@ QRectF EditorLayout::blockBoundingRect(const QTextBlock &block) const
 
 QRectF EditorLayout::frameBoundingRect(QTextFrame *frame) const
 {
-    if (!frame || frame == document()->rootFrame())
+    if (!frame || frame == document()->rootFrame() || !isCurrent())
         return QRectF(QPointF(0, 0), documentSize());
     const QTextBlock first = document()->findBlock(frame->firstPosition());
     const QTextBlock last = document()->findBlock(frame->lastPosition());
@@ -414,7 +425,7 @@ QRectF EditorLayout::frameBoundingRect(QTextFrame *frame) const
 
 void EditorLayout::settle(int number)
 {
-    if (m_laying)
+    if (m_laying || !isCurrent())
         return;
     const bool all = m_heights.dirtyCount() <= SettleAll;
     QElapsedTimer clock;
@@ -430,6 +441,8 @@ void EditorLayout::settle(int number)
 int EditorLayout::linesBefore(const QTextBlock &block) const
 {
     const int number = block.blockNumber();
+    if (!isCurrent())
+        return m_heights.linesBefore(number);
     const_cast<EditorLayout *>(this)->settle(number);
     return m_heights.linesBefore(number);
 }
@@ -461,7 +474,7 @@ int EditorLayout::hitBlock(const QTextBlock &block, const QPointF &point, Qt::Hi
 
 int EditorLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) const
 {
-    if (m_heights.size() == 0)
+    if (m_heights.size() == 0 || !isCurrent())
         return accuracy == Qt::ExactHit ? -1 : 0;
     auto *self = const_cast<EditorLayout *>(this);
     // Laying out the paragraph found may change its height; a few rounds
@@ -593,7 +606,7 @@ void EditorLayout::drawBox(QPainter *painter, const PaintContext &context, QText
 
 void EditorLayout::draw(QPainter *painter, const PaintContext &context)
 {
-    if (m_heights.size() == 0)
+    if (m_heights.size() == 0 || !isCurrent())
         return;
     const QRectF clip = context.clip.isValid() ? context.clip : QRectF(QPointF(0, 0), documentSize());
     m_viewTop = clip.top();

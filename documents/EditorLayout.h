@@ -70,6 +70,7 @@ protected:
     void timerEvent(QTimerEvent *event) override;
 
 private:
+    bool isCurrent() const;
     FrameLayout::Context context() const;
     qreal left() const;
     qreal top() const;
