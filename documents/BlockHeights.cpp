@@ -77,6 +77,28 @@ void BlockHeights::markDirty(int index)
     change(chunk, e, Entry{e.height, e.lines, true, e.base});
 }
 
+void BlockHeights::markDirty(int first, int count)
+{
+    first = std::max(0, first);
+    count = std::min(count, m_size - first);
+    if (count <= 0)
+        return;
+    auto [chunk, at] = locate(first);
+    while (count > 0) {
+        Chunk &c = m_chunks[chunk];
+        for (; at < int(c.entries.size()) && count > 0; ++at, --count) {
+            Entry &e = c.entries[at];
+            if (!e.dirty) {
+                e.dirty = true;
+                ++c.dirty;
+                ++m_dirty;
+            }
+        }
+        ++chunk;
+        at = 0;
+    }
+}
+
 void BlockHeights::replace(int first, int removed, int added, qreal estimate)
 {
     first = std::clamp(first, 0, m_size);

@@ -30,6 +30,7 @@ public:
     // An estimated one: laid out again before it is shown.
     void setDirty(int index, qreal height, int lines);
     void markDirty(int index);
+    void markDirty(int first, int count);
     // Where the entry's lines were last placed (a value its owner keeps).
     qreal base(int index) const { return entry(index).base; }
     void setBase(int index, qreal base);

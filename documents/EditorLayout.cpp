@@ -25,12 +25,16 @@ namespace {
 // hears of the estimates becoming exact.
 constexpr int SliceMs = 4;
 constexpr int ReportMs = 250;
+// The idle layout gives way to typing: it goes on once the keys have
+// rested this long.
+constexpr int TypingPauseMs = 300;
 // Paragraphs still estimated before one asked about are laid out first, so
-// that its place and line number are exact: all of them when they are few
-// (after edits), else as many as fit in a few milliseconds (after opening a
-// large document, until the idle layout has gone through it).
+// that its place and line number are exact, when they are few (after
+// edits); after opening a large document they stay estimated until the idle
+// layout has gone through them.
 constexpr int SettleAll = 2000;
-constexpr int SettleMs = 6;
+// Changes of at most so many paragraphs are laid out as they happen.
+constexpr int SmallChange = 8;
 
 constexpr qreal Unbounded = 1e9;
 
@@ -263,8 +267,10 @@ void EditorLayout::ensureLaidOut(int number)
     const QTextBlock owner = ownerOf(block);
     if (owner.blockNumber() != number && m_heights.isDirty(owner.blockNumber()))
         layoutEntry(owner.blockNumber());
-    if (!m_idle.isActive() && m_heights.dirtyCount() > 0)
+    if (!m_idle.isActive() && m_heights.dirtyCount() > 0) {
+        m_resting = true;
         m_idle.start(0, this);
+    }
     if (!m_sizeTimer.isActive() && documentSize().height() != m_reported)
         m_sizeTimer.start(0, this);
 }
@@ -296,8 +302,7 @@ void EditorLayout::documentChanged(int from, int charsRemoved, int charsAdded)
         // The paragraphs kept keep their heights until laid out again: a
         // change that moves nothing keeps the scroll bar as it is.
         const int kept = std::min(added, removed);
-        for (int i = 0; i < kept; ++i)
-            m_heights.markDirty(firstNumber + i);
+        m_heights.markDirty(firstNumber, kept);
         if (removed > kept)
             m_heights.replace(firstNumber + kept, removed - kept, 0, 0);
         if (added > kept) {
@@ -320,14 +325,32 @@ void EditorLayout::documentChanged(int from, int charsRemoved, int charsAdded)
             m_heights.markDirty(doc->findBlock((*it)->lastPosition() + 1).blockNumber());
         }
     }
-    if (!m_idle.isActive())
-        m_idle.start(0, this);
-    // Paragraphs came or went: the scroll bar hears at once, so that the
-    // caret can be scrolled to.
-    if (removed != added)
+    // A few paragraphs changed (typing): laid out now, so that only they are
+    // drawn again when their height stays, as the text control asks for the
+    // caret's place at once anyway.
+    const int from0 = std::max(0, firstNumber - 1);
+    const int to0 = std::min(m_heights.size() - 1, firstNumber + added);
+    const qreal changedTop = slotTop(from0);
+    QRectF changed;
+    if (removed >= 0 && to0 - from0 < SmallChange) {
+        const qreal oldBottom = slotTop(to0) + m_heights.height(to0);
+        for (int i = from0; i <= to0; ++i)
+            if (m_heights.isDirty(i))
+                layoutEntry(i);
+        const qreal bottom = slotTop(to0) + m_heights.height(to0);
+        if (bottom == oldBottom)
+            changed = QRectF(0, changedTop, Unbounded, bottom - changedTop);
+    }
+    if (m_heights.dirtyCount() > 0) {
+        m_idle.start(TypingPauseMs, this);
+        m_resting = false;
+    }
+    // Paragraphs came or went, or grew: the scroll bar hears at once, so
+    // that the caret can be scrolled to.
+    if (documentSize().height() != m_reported)
         reportSize();
-    const qreal changedTop = slotTop(std::max(0, firstNumber - 1));
-    Q_EMIT update(QRectF(0, changedTop, Unbounded, Unbounded));
+    m_shift = 0;
+    Q_EMIT update(changed.isValid() ? changed : QRectF(0, changedTop, Unbounded, Unbounded));
 }
 
 void EditorLayout::reportSize()
@@ -341,6 +364,11 @@ void EditorLayout::reportSize()
 
 void EditorLayout::idleSlice()
 {
+    if (!m_resting) {
+        // Back from the pause after typing: slices one after the other.
+        m_resting = true;
+        m_idle.start(0, this);
+    }
     QElapsedTimer clock;
     clock.start();
     int next = m_heights.nextDirty(0);
@@ -427,13 +455,9 @@ void EditorLayout::settle(int number)
 {
     if (m_laying || !isCurrent())
         return;
-    const bool all = m_heights.dirtyCount() <= SettleAll;
-    QElapsedTimer clock;
-    clock.start();
-    for (int next = m_heights.nextDirty(0); next >= 0 && next < number; next = m_heights.nextDirty(next)) {
-        layoutEntry(next);
-        if (!all && clock.elapsed() >= SettleMs)
-            break;
+    if (m_heights.dirtyCount() <= SettleAll) {
+        for (int next = m_heights.nextDirty(0); next >= 0 && next < number; next = m_heights.nextDirty(next))
+            layoutEntry(next);
     }
     ensureLaidOut(number);
 }

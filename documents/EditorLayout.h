@@ -100,6 +100,7 @@ private:
     qreal m_shift = 0;      // heights above the view changed by, not yet told
     qreal m_reported = -1;  // the height last told
     bool m_laying = false;  // inside layoutEntry: no reentry from the inline objects
+    bool m_resting = true;  // the idle layout runs slice after slice (else it waits for typing to rest)
     QBasicTimer m_idle;
     QBasicTimer m_sizeTimer;
     QElapsedTimer m_sinceReport;
