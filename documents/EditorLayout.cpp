@@ -108,7 +108,7 @@ QSizeF EditorLayout::documentSize() const
 {
     const QTextFrameFormat format = document()->rootFrame()->frameFormat();
     const qreal page = document()->pageSize().width();
-    return QSizeF(page > 0 ? page : left() + format.rightMargin(),
+    return QSizeF(qMax(page > 0 ? page : left() + format.rightMargin(), m_widest),
                   top() + m_heights.total() + format.border() + format.padding() + format.bottomMargin());
 }
 
@@ -130,6 +130,7 @@ void EditorLayout::relayoutAll(bool keepHeights)
     const int count = doc->blockCount();
     m_frames = doc->rootFrame()->childFrames();
     m_boxes.clear();
+    m_widest = 0;
     const qreal scale = context().scale;
     if (keepHeights && m_heights.size() == count) {
         // The last heights, grown with the zoom, are a better guess than
@@ -196,6 +197,8 @@ void EditorLayout::layoutEntry(int number)
         for (QTextBlock b = first; b.isValid() && b.position() <= frame->lastPosition(); b = b.next())
             m_heights.set(b.blockNumber(), b == first ? box.size.height() : 0, shownLines(b));
         m_boxes.insert(frame, box);
+        // A box wider than the page (fixed columns, zoomed) widens the view.
+        m_widest = qMax(m_widest, left() + box.size.width() + document()->rootFrame()->frameFormat().rightMargin());
         m_heights.setBase(owner, 0);
         place(owner, slotTop(owner));
         if (ownerSlot + ownerBefore <= m_viewTop - top())
@@ -598,7 +601,7 @@ void EditorLayout::drawBlock(QPainter *painter, const PaintContext &context, con
     if (block.textList() && layout->lineCount() > 0) {
         const QTextLine line = layout->lineAt(0);
         const QPointF start = layout->position() + offset + line.position();
-        ListLabel::draw(*painter, block, start.x(), start.y() + line.ascent(), line.height());
+        ListLabel::draw(*painter, paintDevice(), block, start.x(), start.y() + line.ascent());
     }
     const int caret = context.cursorPosition;
     if (caret >= position && caret < position + length)
@@ -614,6 +617,16 @@ void EditorLayout::drawBox(QPainter *painter, const PaintContext &context, QText
             const QRectF rect = d.rect.translated(0, slot);
             if (d.fill.style() != Qt::NoBrush)
                 painter->fillRect(rect, d.fill);
+            for (int side = 0; side < 4; ++side) {
+                if (d.sides[side] <= 0)
+                    continue;
+                const qreal w = d.sides[side];
+                const QRectF edge = side == 0 ? QRectF(rect.left() - w, rect.top() - w, rect.width() + 2 * w, w)
+                                    : side == 1 ? QRectF(rect.left() - w, rect.bottom(), rect.width() + 2 * w, w)
+                                    : side == 2 ? QRectF(rect.left() - w, rect.top(), w, rect.height())
+                                                : QRectF(rect.right(), rect.top(), w, rect.height());
+                painter->fillRect(edge, d.sideBrushes[side]);
+            }
             if (d.border > 0) {
                 painter->save();
                 painter->setPen(QPen(d.borderBrush, d.border));

@@ -97,6 +97,7 @@ private:
     qreal m_laidOutWidth = -1;
     qreal m_laidOutScale = 1;
     qreal m_viewTop = 0;
+    qreal m_widest = 0;     // the widest box laid out since the last full layout
     qreal m_shift = 0;      // heights above the view changed by, not yet told
     qreal m_reported = -1;  // the height last told
     bool m_laying = false;  // inside layoutEntry: no reentry from the inline objects

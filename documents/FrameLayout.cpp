@@ -207,6 +207,12 @@ qreal layoutTable(QTextTable *table, qreal x, qreal width, qreal top, const Cont
             back.fill = cf.background();
             back.border = border;
             back.borderBrush = format.borderBrush().style() == Qt::NoBrush ? QBrush(Qt::darkGray) : format.borderBrush();
+            for (int side = 0; side < 4; ++side) {
+                back.sides[side] = cf.doubleProperty(QTextFormat::TableCellTopBorder + side) * context.scale;
+                back.sideBrushes[side] = cf.brushProperty(QTextFormat::TableCellTopBorderBrush + side);
+                if (back.sideBrushes[side].style() == Qt::NoBrush)
+                    back.sideBrushes[side] = QBrush(Qt::black);
+            }
             box.decorations.push_back(back);
             box.decorations.insert(box.decorations.end(), inner.decorations.begin(), inner.decorations.end());
         }

@@ -13,6 +13,7 @@
 #include <QRectF>
 #include <QTextFrameFormat>
 
+#include <array>
 #include <vector>
 
 class QTextBlock;
@@ -35,6 +36,10 @@ struct Decoration
     QBrush fill;
     qreal border = 0;
     QBrush borderBrush;
+    // A cell's own borders, top, bottom, left, right (as Qt's cell format
+    // orders them), drawn along its edges.
+    std::array<qreal, 4> sides{};
+    std::array<QBrush, 4> sideBrushes;
 };
 
 struct Box

@@ -86,12 +86,21 @@ QString text(const QTextBlock &block)
     return format.numberPrefix() + digits + suffix;
 }
 
-void draw(QPainter &painter, const QTextBlock &block, qreal lineStart, qreal baseline, qreal lineHeight)
+void draw(QPainter &painter, QPaintDevice *layoutDevice, const QTextBlock &block, qreal lineStart, qreal baseline)
 {
     const QTextList *list = block.textList();
     if (!list)
         return;
-    const QFont font = block.charFormat().font();
+    // As large as the text is at the layout's resolution (the zoom): the
+    // painter draws at its own device's.
+    QFont font = block.charFormat().font();
+    if (layoutDevice && painter.device() && painter.device()->logicalDpiY() > 0) {
+        const qreal scale = qreal(layoutDevice->logicalDpiY()) / painter.device()->logicalDpiY();
+        if (font.pointSizeF() > 0)
+            font.setPointSizeF(font.pointSizeF() * scale);
+        else if (font.pixelSize() > 0)
+            font.setPixelSize(qMax(1, qRound(font.pixelSize() * scale)));
+    }
     const QFontMetricsF metrics(font, painter.device());
     const QString label = text(block);
     painter.save();
@@ -119,7 +128,6 @@ void draw(QPainter &painter, const QTextBlock &block, qreal lineStart, qreal bas
             break;
         }
     }
-    Q_UNUSED(lineHeight);
     painter.restore();
 }
 

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class QPaintDevice;
 class QPainter;
 class QPointF;
 class QTextBlock;
@@ -16,7 +17,8 @@ namespace ListLabel {
 QString text(const QTextBlock &block);
 
 // Draws the label of the list item `block`, whose first line starts at
-// `lineStart` (its baseline at `baseline`), in the painter's pen.
-void draw(QPainter &painter, const QTextBlock &block, qreal lineStart, qreal baseline, qreal lineHeight);
+// `lineStart` (its baseline at `baseline`), in the painter's pen, for text
+// laid out for `layoutDevice` (none: the screen).
+void draw(QPainter &painter, QPaintDevice *layoutDevice, const QTextBlock &block, qreal lineStart, qreal baseline);
 
 }
