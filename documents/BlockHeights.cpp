@@ -165,38 +165,32 @@ void BlockHeights::split(int chunk)
                     std::make_move_iterator(parts.end()));
 }
 
-qreal BlockHeights::top(int index) const
+template <typename T>
+T BlockHeights::sumBefore(int index, T Chunk::*chunkTotal, T Entry::*value) const
 {
-    qreal sum = 0;
+    T sum = 0;
     for (const Chunk &c : m_chunks) {
         const int n = int(c.entries.size());
         if (index >= n) {
-            sum += c.height;
+            sum += c.*chunkTotal;
             index -= n;
             continue;
         }
         for (int i = 0; i < index; ++i)
-            sum += c.entries[i].height;
+            sum += c.entries[i].*value;
         break;
     }
     return sum;
 }
 
+qreal BlockHeights::top(int index) const
+{
+    return sumBefore(index, &Chunk::height, &Entry::height);
+}
+
 int BlockHeights::linesBefore(int index) const
 {
-    int sum = 0;
-    for (const Chunk &c : m_chunks) {
-        const int n = int(c.entries.size());
-        if (index >= n) {
-            sum += c.lines;
-            index -= n;
-            continue;
-        }
-        for (int i = 0; i < index; ++i)
-            sum += c.entries[i].lines;
-        break;
-    }
-    return sum;
+    return sumBefore(index, &Chunk::lines, &Entry::lines);
 }
 
 int BlockHeights::at(qreal y) const

@@ -65,6 +65,8 @@ private:
     };
 
     const Entry &entry(int index) const;
+    template <typename T>
+    T sumBefore(int index, T Chunk::*chunkTotal, T Entry::*value) const;
     // The chunk holding the index and the index within it.
     std::pair<int, int> locate(int index) const;
     void change(int chunk, Entry &entry, const Entry &to);

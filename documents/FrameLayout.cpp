@@ -57,11 +57,6 @@ struct Flow
 
 Flow layoutFlow(QTextFrame::iterator it, qreal x, qreal width, qreal y, const Context &context, Box &box);
 
-qreal frameMargin(qreal value)
-{
-    return value;
-}
-
 // A table: columns by their width constraints, then each row as high as its
 // tallest cell.
 struct Widths
@@ -80,8 +75,8 @@ qreal layoutTable(QTextTable *table, qreal x, qreal width, qreal top, const Cont
     const qreal border = format.border();
     const qreal spacing = format.cellSpacing() * context.scale;
     const qreal padding = format.cellPadding() * context.scale;
-    const qreal left = frameMargin(format.leftMargin()) + border + format.padding();
-    const qreal topEdge = frameMargin(format.topMargin()) + border + format.padding();
+    const qreal left = format.leftMargin() + border + format.padding();
+    const qreal topEdge = format.topMargin() + border + format.padding();
     auto paddingOf = [&](const QTextTableCellFormat &cell, int property) {
         return cell.hasProperty(property) ? cell.doubleProperty(property) * context.scale : padding;
     };
@@ -249,14 +244,14 @@ qreal layoutTable(QTextTable *table, qreal x, qreal width, qreal top, const Cont
         Decoration outline;
         const qreal right = columnAt[columns - 1] + widths[columns - 1] + border + spacing + border;
         const qreal bottom = rowAt[rows - 1] + heights[rows - 1] + border + spacing + border;
-        const qreal outer = frameMargin(format.leftMargin());
-        outline.rect = QRectF(x + outer + border / 2, top + frameMargin(format.topMargin()) + border / 2,
-                              right - outer - border, bottom - frameMargin(format.topMargin()) - border);
+        const qreal outer = format.leftMargin();
+        outline.rect = QRectF(x + outer + border / 2, top + format.topMargin() + border / 2,
+                              right - outer - border, bottom - format.topMargin() - border);
         outline.border = border;
         outline.borderBrush = format.borderBrush().style() == Qt::NoBrush ? QBrush(Qt::darkGray) : format.borderBrush();
         box.decorations.insert(box.decorations.begin(), outline);
     }
-    const qreal ends = format.padding() + border + frameMargin(format.rightMargin());
+    const qreal ends = format.padding() + border + format.rightMargin();
     usedWidth->used = columnAt[columns - 1] + widths[columns - 1] + border + spacing + ends;
     usedWidth->minimum = usedWidth->maximum = columnAt[0] + ends - border;
     for (int c = 0; c < columns; ++c) {
@@ -265,7 +260,7 @@ qreal layoutTable(QTextTable *table, qreal x, qreal width, qreal top, const Cont
         usedWidth->maximum += (fixed ? widths[c] : qMax(minimum[c], maximum[c])) + 2 * border + spacing;
     }
     return rowAt[rows - 1] + heights[rows - 1] + border + spacing + format.padding() + border
-           + frameMargin(format.bottomMargin());
+           + format.bottomMargin();
 }
 
 // Any box: a table, or a frame with its margins, border, padding and
@@ -287,8 +282,9 @@ qreal layoutBox(QTextFrame *frame, qreal x, qreal room, qreal top, const Context
     const qreal innerTop = top + format.topMargin() + format.border() + format.padding();
     const Flow flow = layoutFlow(frame->begin(), innerLeft, contents, innerTop, context, inner);
     qreal height = flow.y - top + format.border() + format.padding() + format.bottomMargin();
+    // A frame of a fixed height keeps it, whatever it holds.
     if (format.height().type() == QTextLength::FixedLength)
-        height = format.height().rawValue() + 0 * height;
+        height = format.height().rawValue();
     Decoration decoration;
     decoration.rect = QRectF(x + format.leftMargin(), top + format.topMargin(),
                              width - format.leftMargin() - format.rightMargin(),
