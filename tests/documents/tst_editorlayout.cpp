@@ -9,6 +9,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -30,6 +31,7 @@ private Q_SLOTS:
     void edits_data();
     void edits();
     void listLabels();
+    void pageBreakShown();
 };
 
 namespace {
@@ -315,6 +317,45 @@ void TestEditorLayout::listLabels()
     format.setStyle(QTextListFormat::ListCircle);
     cursor.currentList()->setFormat(format);
     QCOMPARE(ListLabel::text(document.lastBlock()), QString());
+}
+
+// A paragraph that starts a new page on paper is marked across the text's
+// width by a dashed line at its top; other paragraphs are not.
+void TestEditorLayout::pageBreakShown()
+{
+    QTextDocument document;
+    EditorLayout::install(document);
+    QTextCursor cursor(&document);
+    cursor.insertText(QStringLiteral("první"));
+    QTextBlockFormat breaking;
+    breaking.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    cursor.insertBlock(breaking);
+    cursor.insertText(QStringLiteral("druhá strana"));
+    cursor.insertBlock(QTextBlockFormat());
+    cursor.insertText(QStringLiteral("třetí"));
+    document.setPageSize(QSizeF(300, -1));
+
+    QImage image(300, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = QRectF(0, 0, 300, 200);
+    document.documentLayout()->draw(&painter, context);
+    painter.end();
+    // Grey dots in the margin right of the text, on one row only.
+    const auto greyAt = [&image](int y) {
+        int grey = 0;
+        for (int x = 150; x < 290; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            grey += c != Qt::white && c.red() == c.green() && c.green() == c.blue();
+        }
+        return grey;
+    };
+    const qreal breakTop = document.documentLayout()->blockBoundingRect(document.findBlockByNumber(1)).top();
+    QVERIFY(greyAt(int(breakTop)) > 30);
+    const qreal thirdTop = document.documentLayout()->blockBoundingRect(document.findBlockByNumber(2)).top();
+    QCOMPARE(greyAt(int(thirdTop)), 0);
+    QCOMPARE(greyAt(int(thirdTop) + 5), 0);
 }
 
 QTEST_MAIN(TestEditorLayout)
