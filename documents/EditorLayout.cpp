@@ -85,31 +85,35 @@ FrameLayout::Context EditorLayout::context() const
 
 qreal EditorLayout::left() const
 {
-    const QTextFrameFormat format = document()->rootFrame()->frameFormat();
-    return format.leftMargin() + format.border() + format.padding();
+    return m_margins.left();
 }
 
 qreal EditorLayout::top() const
 {
+    return m_margins.top();
+}
+
+// The main text's margins (with its border and padding): any change of them
+// comes with a change of the whole document, which measures them again.
+void EditorLayout::measureMargins()
+{
     const QTextFrameFormat format = document()->rootFrame()->frameFormat();
-    return format.topMargin() + format.border() + format.padding();
+    const qreal edge = format.border() + format.padding();
+    m_margins = QMarginsF(format.leftMargin() + edge, format.topMargin() + edge, format.rightMargin() + edge,
+                          format.bottomMargin() + edge);
 }
 
 qreal EditorLayout::width() const
 {
     const qreal page = document()->pageSize().width();
-    if (page <= 0)
-        return Unbounded;
-    const QTextFrameFormat format = document()->rootFrame()->frameFormat();
-    return qMax(qreal(0), page - 2 * (format.border() + format.padding()) - format.leftMargin() - format.rightMargin());
+    return page <= 0 ? Unbounded : qMax(qreal(0), page - m_margins.left() - m_margins.right());
 }
 
 QSizeF EditorLayout::documentSize() const
 {
-    const QTextFrameFormat format = document()->rootFrame()->frameFormat();
     const qreal page = document()->pageSize().width();
-    return QSizeF(qMax(page > 0 ? page : left() + format.rightMargin(), m_widest),
-                  top() + m_heights.total() + format.border() + format.padding() + format.bottomMargin());
+    return QSizeF(qMax(page > 0 ? page : m_margins.left() + m_margins.right(), m_widest),
+                  m_margins.top() + m_heights.total() + m_margins.bottom());
 }
 
 // A paragraph not laid out yet: as many lines as its characters would fill
@@ -118,10 +122,16 @@ qreal EditorLayout::estimate(const QTextBlock &block) const
 {
     if (!block.isVisible())
         return 0;
+    return qMax(qreal(1), std::ceil(block.length() / m_charsPerLine)) * m_lineHeight;
+}
+
+void EditorLayout::measureEstimates()
+{
     const QFontMetricsF metrics(document()->defaultFont(), paintDevice());
     const qreal room = width();
-    const qreal perLine = room >= Unbounded ? std::numeric_limits<int>::max() : qMax(qreal(1), room / metrics.averageCharWidth());
-    return qMax(qreal(1), std::ceil(block.length() / perLine)) * std::ceil(metrics.height());
+    m_charsPerLine = room >= Unbounded ? std::numeric_limits<int>::max()
+                                       : qMax(qreal(1), room / metrics.averageCharWidth());
+    m_lineHeight = std::ceil(metrics.height());
 }
 
 void EditorLayout::relayoutAll(bool keepHeights)
@@ -132,6 +142,8 @@ void EditorLayout::relayoutAll(bool keepHeights)
     m_boxes.clear();
     m_widest = 0;
     const qreal scale = context().scale;
+    measureMargins();
+    measureEstimates();
     if (keepHeights && m_heights.size() == count) {
         // The last heights, grown with the zoom, are a better guess than
         // any estimate: the view stays about where it was.
@@ -149,6 +161,17 @@ void EditorLayout::relayoutAll(bool keepHeights)
 }
 
 QTextFrame *EditorLayout::frameOf(int position) const
+{
+    // The same paragraph is asked about several times in a row (its place,
+    // its caret, its line number): the last answer holds until a change.
+    if (position == m_frameMemo.first && m_frameMemo.first >= 0)
+        return m_frameMemo.second;
+    QTextFrame *frame = findFrame(position);
+    m_frameMemo = {position, frame};
+    return frame;
+}
+
+QTextFrame *EditorLayout::findFrame(int position) const
 {
     // The last box starting at or before the position, if it reaches it.
     auto it = std::upper_bound(m_frames.cbegin(), m_frames.cend(), position,
@@ -198,7 +221,7 @@ void EditorLayout::layoutEntry(int number)
             m_heights.set(b.blockNumber(), b == first ? box.size.height() : 0, shownLines(b));
         m_boxes.insert(frame, box);
         // A box wider than the page (fixed columns, zoomed) widens the view.
-        m_widest = qMax(m_widest, left() + box.size.width() + document()->rootFrame()->frameFormat().rightMargin());
+        m_widest = qMax(m_widest, left() + box.size.width() + m_margins.right());
         m_heights.setBase(owner, 0);
         place(owner, slotTop(owner));
         if (ownerSlot + ownerBefore <= m_viewTop - top())
@@ -280,6 +303,7 @@ void EditorLayout::ensureLaidOut(int number)
 
 void EditorLayout::documentChanged(int from, int charsRemoved, int charsAdded)
 {
+    m_frameMemo = {-1, nullptr};
     QTextDocument *doc = document();
     const int count = doc->blockCount();
     const bool whole = from == 0 && charsAdded >= doc->characterCount() - 1;

@@ -25,6 +25,9 @@
 #include <QBasicTimer>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QMarginsF>
+
+#include <utility>
 
 class QTextFrame;
 
@@ -76,8 +79,11 @@ private:
     qreal top() const;
     qreal width() const;
     qreal estimate(const QTextBlock &block) const;
+    void measureEstimates();
     void relayoutAll(bool keepHeights);
     QTextFrame *frameOf(int position) const;
+    QTextFrame *findFrame(int position) const;
+    void measureMargins();
     QTextBlock ownerOf(const QTextBlock &block) const;
     void layoutEntry(int number);
     void ensureLaidOut(int number);
@@ -97,7 +103,11 @@ private:
     qreal m_laidOutWidth = -1;
     qreal m_laidOutScale = 1;
     qreal m_viewTop = 0;
-    qreal m_widest = 0;     // the widest box laid out since the last full layout
+    qreal m_widest = 0;
+    QMarginsF m_margins;    // the main text's, border and padding included
+    mutable std::pair<int, QTextFrame *> m_frameMemo{-1, nullptr};
+    qreal m_charsPerLine = 80; // what estimate() reckons with
+    qreal m_lineHeight = 16;     // the widest box laid out since the last full layout
     qreal m_shift = 0;      // heights above the view changed by, not yet told
     qreal m_reported = -1;  // the height last told
     bool m_laying = false;  // inside layoutEntry: no reentry from the inline objects
