@@ -1,5 +1,7 @@
 #include "documents/DisplayedLines.h"
 
+#include "documents/EditorLayout.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
 
@@ -38,9 +40,17 @@ DisplayedLines::Line DisplayedLines::at(int position)
     result.block = document.findBlock(position);
     if (!result.block.isValid())
         result.block = document.lastBlock();
+    if (const EditorLayout *own = EditorLayout::of(&document)) {
+        // The editor's layout keeps the line counts itself; counting them
+        // lays out what is before, so the place is asked for after.
+        const int before = own->linesBefore(result.block);
+        result.blockRect = own->blockBoundingRect(result.block);
+        result.line = result.block.layout()->lineForTextPosition(position - result.block.position());
+        result.number = before + (result.line.isValid() ? result.line.lineNumber() : 0);
+        return result;
+    }
     // Asking for the paragraph's place lays out everything up to it.
     result.blockRect = document.documentLayout()->blockBoundingRect(result.block);
-
     if (const qreal width = document.pageSize().width(); width != m_width) {
         m_width = width;
         m_counted = 0;

@@ -2,7 +2,8 @@
 // wrapped over several lines counts as that many, for every paragraph before
 // the one asked about as for that one itself.
 //
-// Summing the line counts of all earlier paragraphs at every caret move would
+// The editor's own layout (EditorLayout) keeps the counts with its heights.
+// For another layout, summing the line counts of all earlier paragraphs at every caret move would
 // cost a walk over the whole document. The counts are kept instead in the
 // document's own block map (QTextBlock::setLineCount), which answers a
 // paragraph's first line number from running totals; only paragraphs changed

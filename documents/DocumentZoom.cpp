@@ -100,8 +100,9 @@ void DocumentZoom::apply()
     document->documentLayout()->setPaintDevice(device.get());
     m_device = std::move(device);
     m_document = document;
-    // Setting the page again has Qt lay the text out anew, lazily: what is
-    // shown first, the rest in steps while the window stays responsive.
+    // Setting the page again has the layout lay the text out anew, lazily:
+    // what is shown first, the rest in steps while the window stays
+    // responsive.
     document->setPageSize(document->pageSize());
     m_editor.ensureCursorVisible();
     m_editor.viewport()->update();

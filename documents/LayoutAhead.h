@@ -1,7 +1,9 @@
 // Lays a document out up to a position a slice at a time, so that showing a
 // place far down a large document (the last of many replacements, say)
 // leaves the event loop running meanwhile. Qt's layout keeps what it has
-// laid out; each slice goes on from there.
+// laid out; each slice goes on from there. The editor's own layout
+// (EditorLayout) lays out only the paragraph asked about, so the first step
+// ends it.
 #pragma once
 
 #include <QTextBlock>

@@ -1,5 +1,6 @@
 #include "documents/RichEdit.h"
 
+#include "documents/EditorLayout.h"
 #include "documents/LinkPolicy.h"
 #include "documents/ListEditing.h"
 #include "documents/RtfMimeData.h"
@@ -17,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocumentFragment>
 #include <QToolTip>
@@ -66,6 +68,29 @@ RichEdit::RichEdit(QWidget *parent)
     : QTextEdit(parent)
 {
     viewport()->setMouseTracking(true);
+    adoptLayout();
+}
+
+void RichEdit::setDocument(QTextDocument *document)
+{
+    if (document)
+        EditorLayout::install(*document);
+    QTextEdit::setDocument(document);
+    adoptLayout();
+}
+
+void RichEdit::adoptLayout()
+{
+    EditorLayout *layout = EditorLayout::install(*document());
+    // Paragraphs above the view made exact by the idle layout move the view
+    // with them, so that what is shown stays put.
+    connect(layout, &EditorLayout::contentsShifted, this, &RichEdit::keepView, Qt::UniqueConnection);
+}
+
+void RichEdit::keepView(qreal delta)
+{
+    QScrollBar *bar = verticalScrollBar();
+    bar->setValue(bar->value() + qRound(delta));
 }
 
 bool RichEdit::isOpenable(const QUrl &url)

@@ -21,6 +21,9 @@
 // focus as before. Enter in a paragraph that starts a new page does not
 // start another.
 //
+// Its documents are laid out by EditorLayout, which costs an edit the same
+// wherever in a long document it happens.
+//
 // It also lets one overlay draw over its text once the text is drawn: marks
 // that belong to the view, not to the document.
 #pragma once
@@ -46,6 +49,9 @@ public:
     };
 
     explicit RichEdit(QWidget *parent = nullptr);
+
+    // Shows the document, laid out by the editor's own layout (EditorLayout).
+    void setDocument(QTextDocument *document);
 
     // Whether a link's target is one the desktop may be asked to open.
     static bool isOpenable(const QUrl &url);
@@ -75,6 +81,8 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    void adoptLayout();
+    void keepView(qreal delta);
     void keepPictures(int start, int end);
     bool insertRtf(const QMimeData &source);
     void showLinkCursor(const QPoint &position, Qt::KeyboardModifiers modifiers);

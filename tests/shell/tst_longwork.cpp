@@ -169,6 +169,10 @@ void TestLongWork::replacing()
     for (int i = 0; i < 100'000; ++i)
         lines << QStringLiteral("řádek s písmenem a, číslo %1").arg(i);
     const QString text = lines.join(u'\n');
+    // The editor's own layout shows the last replacement at once; Qt's lays
+    // the whole document out first, which is the long work shown here.
+    editor->document()->setDocumentLayout(nullptr);
+    editor->document()->documentLayout();
     editor->setPlainText(text);
     // Typing meanwhile changes nothing.
     watch(escape, [editor] { QTest::keyClicks(editor, QStringLiteral("x")); });
