@@ -118,7 +118,7 @@ using Buffer = std::unique_ptr<quint8[]>;
 // the writer writes that in order. Every counter and flag is guarded by one
 // mutex. Each kind of stage waits on a condition of its own and a change wakes
 // only the stages that wait for it: waking all ten threads at every change
-// took a tenth of a run's processor time, on the cores the workers need.
+// took about a twentieth of a run's processor time in the wake-ups alone.
 class Run
 {
 public:
