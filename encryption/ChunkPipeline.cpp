@@ -26,11 +26,24 @@ constexpr qint64 largeBytes = qint64(4) << 20;
 constexpr qint64 ringBudget = qint64(40) << 20;
 constexpr int maxWorkers = 8;
 
+// The start of the page that `offset` falls in.
+qint64 wholePages(qint64 offset)
+{
+    static const qint64 page = std::max(4096L, ::sysconf(_SC_PAGESIZE));
+    return offset / page * page;
+}
+
 // The output goes through the page cache, and each chunk's write-back to the
 // disk starts as soon as it is written, so that the final sync has little
 // left to wait for. Writing past the page cache (O_DIRECT) was measured
 // against this on both engines: one direct write at a time keeps the disk
 // waiting between chunks, and decryption took half as long again or more.
+//
+// Write-back is started only for whole pages. A chunk that ends inside a page
+// (a sealed file's chunks follow its header, so all of them do) would else
+// send that page to the disk, and the next chunk would dirty it again while
+// it is still under way; the kernel then skips it and the final sync writes
+// a thousand such pages one by one, each a request of its own.
 class OutputWriter
 {
 public:
@@ -41,6 +54,7 @@ public:
             return;
         m_fd = file->handle();
         m_offset = file->pos();
+        m_started = wholePages(m_offset);
     }
 
     void write(const quint8 *data, qsizetype length)
@@ -48,21 +62,25 @@ public:
         if (length == 0)
             return;
         FileCipher::writeExactly(m_output, data, length);
-        if (m_fd >= 0)
-            ::sync_file_range(m_fd, m_offset, length, SYNC_FILE_RANGE_WRITE);
         m_offset += length;
+        const qint64 whole = wholePages(m_offset);
+        if (m_fd < 0 || whole == m_started)
+            return;
+        ::sync_file_range(m_fd, m_started, whole - m_started, SYNC_FILE_RANGE_WRITE);
+        m_started = whole;
     }
 
 private:
     QIODevice &m_output;
     int m_fd = -1;
     qint64 m_offset = 0;
+    qint64 m_started = 0; // write-back was started for the bytes before it
 };
 
 // A large input is read once: ask for it well ahead, and let go of each
-// chunk's cached pages once read. Else closing an input that the run has
-// replaced frees all of them at once, after the run, and they only push out
-// pages worth keeping.
+// chunk's cached pages once read (a page shared with the next chunk once that
+// is read too). Else closing an input that the run has replaced frees all of
+// them at once, after the run, and they only push out pages worth keeping.
 class InputReader
 {
 public:
@@ -73,20 +91,24 @@ public:
         m_drop = m_fd >= 0 && size >= largeBytes;
         if (m_fd >= 0)
             ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+        m_dropped = wholePages(input.pos());
     }
 
     void read(quint8 *data, qsizetype length)
     {
-        const qint64 at = m_input.pos();
         FileCipher::readExactly(m_input, data, length);
-        if (m_drop)
-            ::posix_fadvise(m_fd, at, length, POSIX_FADV_DONTNEED);
+        const qint64 whole = wholePages(m_input.pos());
+        if (m_drop && whole > m_dropped) {
+            ::posix_fadvise(m_fd, m_dropped, whole - m_dropped, POSIX_FADV_DONTNEED);
+            m_dropped = whole;
+        }
     }
 
 private:
     QIODevice &m_input;
     int m_fd = -1;
     bool m_drop = false;
+    qint64 m_dropped = 0; // the pages before it were let go of
 };
 
 using Buffer = std::unique_ptr<quint8[]>;
@@ -94,8 +116,9 @@ using Buffer = std::unique_ptr<quint8[]>;
 // Chunks pass through a ring of slots: the reader fills slot k % ring with
 // chunk k once chunk k - ring is written, a worker turns it into its output,
 // the writer writes that in order. Every counter and flag is guarded by one
-// mutex; a change wakes every waiting stage, which is cheap at a few changes
-// per chunk of a megabyte or more.
+// mutex. Each kind of stage waits on a condition of its own and a change wakes
+// only the stages that wait for it: waking all ten threads at every change
+// took about a twentieth of a run's processor time in the wake-ups alone.
 class Run
 {
 public:
@@ -128,19 +151,19 @@ public:
     bool waitToRead(qint64 k)
     {
         std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [&] { return k >= m_stopAt || k < m_ring || m_written > k - m_ring; });
+        m_slotFree.wait(lock, [&] { return k >= m_stopAt || k < m_ring || m_written > k - m_ring; });
         return k < m_stopAt;
     }
     bool waitToTransform(qint64 k)
     {
         std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [&] { return k >= m_stopAt || m_read > k; });
+        m_readDone.wait(lock, [&] { return k >= m_stopAt || m_read > k; });
         return k < m_stopAt;
     }
     bool waitToWrite(qint64 k)
     {
         std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [&] { return k >= m_stopAt || slot(k).ready == k; });
+        m_transformedDone.wait(lock, [&] { return k >= m_stopAt || slot(k).ready == k; });
         return k < m_stopAt;
     }
     // The next chunk for a worker, or -1 when none is left.
@@ -152,11 +175,11 @@ public:
 
     void read(qint64)
     {
-        changed([&] { ++m_read; });
+        changed(m_readDone, [&] { ++m_read; });
     }
     void transformed(qint64 k, qsizetype outLength)
     {
-        changed([&] {
+        changed(m_transformedDone, [&] {
             Slot &s = slot(k);
             s.outLength = outLength;
             s.ready = k;
@@ -167,12 +190,12 @@ public:
     }
     void written(qint64)
     {
-        changed([&] { ++m_written; });
+        changed(m_slotFree, [&] { ++m_written; });
     }
     // The failure of chunk k, or of the whole run for k < 0; the earliest chunk's wins.
     void fail(qint64 k, std::exception_ptr failure)
     {
-        changed([&] {
+        changedForAll([&] {
             const qint64 at = std::max<qint64>(k, -1);
             if (at < m_stopAt) {
                 m_stopAt = at;
@@ -182,7 +205,7 @@ public:
     }
     void stageEnded()
     {
-        changed([&] { --m_running; });
+        changed(m_transformedDone, [&] { --m_running; });
     }
     void stagesStarted(int n)
     {
@@ -195,13 +218,13 @@ public:
     bool waitTransformed(qint64 k)
     {
         std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [&] { return k >= m_stopAt || m_transformed > k; });
+        m_transformedDone.wait(lock, [&] { return k >= m_stopAt || m_transformed > k; });
         return k < m_stopAt;
     }
     void waitStagesEnded()
     {
         std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [&] { return m_running == 0; });
+        m_transformedDone.wait(lock, [&] { return m_running == 0; });
     }
     std::exception_ptr failure()
     {
@@ -211,13 +234,21 @@ public:
 
 private:
     template<typename F>
-    void changed(F &&change)
+    void changed(std::condition_variable &waiting, F &&change)
     {
         {
             const std::lock_guard lock(m_mutex);
             change();
         }
-        m_changed.notify_all();
+        waiting.notify_all();
+    }
+    // A stop concerns every stage.
+    template<typename F>
+    void changedForAll(F &&change)
+    {
+        changed(m_slotFree, change);
+        m_readDone.notify_all();
+        m_transformedDone.notify_all();
     }
 
     const ChunkPipeline::Layout &m_layout;
@@ -226,7 +257,12 @@ private:
     std::vector<Slot> m_slots;
 
     std::mutex m_mutex;
-    std::condition_variable m_changed;
+    // The reader waits for a free slot, the workers for a chunk read, and the
+    // writer and the caller's thread for a chunk transformed (the caller also
+    // for the stages' end).
+    std::condition_variable m_slotFree;
+    std::condition_variable m_readDone;
+    std::condition_variable m_transformedDone;
     qint64 m_read = 0;
     qint64 m_claimed = 0;
     qint64 m_transformed = 0;
