@@ -219,6 +219,11 @@ constexpr int ParagraphWordsProperty = QTextFormat::UserProperty + 0x5266;
 // word was shown in (QByteArray).
 constexpr int UnderlineWordProperty = QTextFormat::UserProperty + 0x5267;
 
+// A run whose text stated the automatic colour (\cf0), not only its style.
+// LibreOffice shows a style's \cf0 as black but a run's as automatic, so
+// only such a run states it again (bool).
+constexpr int AutomaticColourProperty = QTextFormat::UserProperty + 0x526E;
+
 // The file's font and colour tables, which the kept groups' \f and \cf
 // numbers refer to (QVariantMap, see the keys). The writer writes them first
 // in its tables under their own numbers, uses their entries where they are

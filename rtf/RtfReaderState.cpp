@@ -13,6 +13,7 @@ bool setProperty(GroupState &group, const RtfControl::Entry &entry, int value)
         break;
     case Action::Colour:
         group.chars.colour = value;
+        group.chars.colourOfStyle = false;
         break;
     case Action::FlagToggle:
         if (value == 0)
@@ -62,6 +63,10 @@ bool setProperty(GroupState &group, const RtfControl::Entry &entry, int value)
         group.para.nextTabLeader = static_cast<unsigned char>(entry.argument);
         break;
     case Action::TabStop:
+        // A paragraph that states tab stops states them all, as Word writes
+        // them and LibreOffice reads them: its style's are not added.
+        if (std::exchange(group.para.tabsOfStyle, false))
+            group.para.tabs.clear();
         group.para.tabs.append({value, group.para.nextTabKind, group.para.nextTabLeader});
         group.para.nextTabKind = 0;
         group.para.nextTabLeader = 0;

@@ -42,6 +42,7 @@ struct CharState
     int font = -1; // -1: the document's default font
     int halfPoints = 24;
     int colour = -1; // -1: automatic
+    bool colourOfStyle = false; // `colour` came from the style, not from the text
     int background = -1; // -1: none
     unsigned char flags = 0;
     unsigned char underline = 0; // QTextCharFormat::UnderlineStyle
@@ -79,6 +80,7 @@ struct ParaState
     bool lineMultiple = false, keep = false, keepNext = false, pageBreakBefore = false;
     unsigned char nextTabKind = 0, nextTabLeader = 0;
     QList<Tab> tabs;
+    bool tabsOfStyle = false; // `tabs` came from the style: the paragraph's first own stop replaces them
     bool inTable = false; // \intbl
     int nesting = 0;      // \itap
     int list = 0;         // \ls, 0: none

@@ -45,6 +45,8 @@ const QTextCharFormat &RtfStateFormats::charFormat(const CharState &chars, const
     format.setFontPointSize(chars.halfPoints / 2.0);
     if (chars.colour >= 0 && chars.colour < m_colours.size() && m_colours.at(chars.colour))
         format.setForeground(*m_colours.at(chars.colour));
+    else if (chars.colour >= 0 && chars.colour < m_colours.size() && !chars.colourOfStyle)
+        format.setProperty(RtfFormat::AutomaticColourProperty, true);
     if (chars.flags & RtfControl::Bold)
         format.setFontWeight(QFont::Bold);
     if (chars.flags & RtfControl::Italic)

@@ -21,7 +21,10 @@ void fillIn(CharState &chars, const CharState &style)
     const CharState none;
     if (chars.font == none.font) chars.font = style.font;
     if (chars.halfPoints == none.halfPoints) chars.halfPoints = style.halfPoints;
-    if (chars.colour == none.colour) chars.colour = style.colour;
+    if (chars.colour == none.colour && style.colour != none.colour) {
+        chars.colour = style.colour;
+        chars.colourOfStyle = true;
+    }
     if (chars.background == none.background) chars.background = style.background;
     chars.flags |= style.flags;
     if (chars.underline == none.underline) {
@@ -49,7 +52,10 @@ void fillIn(ParaState &para, const ParaState &style)
     para.keep |= style.keep;
     para.keepNext |= style.keepNext;
     para.pageBreakBefore |= style.pageBreakBefore;
-    if (para.tabs.isEmpty()) para.tabs = style.tabs;
+    if (para.tabs.isEmpty()) {
+        para.tabs = style.tabs;
+        para.tabsOfStyle = !style.tabs.isEmpty();
+    }
 }
 
 } // namespace

@@ -956,8 +956,9 @@ int Writer::styleOf(const QTextCharFormat &format, int formatIndex)
         style.words += "\\dbch\\af" + QByteArray::number(fontNumber);
     if (colour)
         style.words += "\\cf" + QByteArray::number(colour);
-    else if (!m_stylesheet.isEmpty() && (m_keptColours.isEmpty() || !m_keptColours.at(0).isValid()))
-        style.words += "\\cf0"; // under a style LibreOffice reads no colour as black, not automatic
+    else if (!m_stylesheet.isEmpty() && format.boolProperty(RtfFormat::AutomaticColourProperty)
+             && (m_keptColours.isEmpty() || !m_keptColours.at(0).isValid()))
+        style.words += "\\cf0"; // under a style stating \cf0 LibreOffice reads no colour as black, not automatic
     if (font.weight() >= QFont::DemiBold)
         style.words += "\\b";
     if (font.italic())

@@ -74,6 +74,15 @@ const QHash<QString, const char *> &knownChanges()
         {"annotationSpec.rtf", "a comment inside a group of its own, and a font table without braces"},
         {"fdo45543.rtf", "a Japanese run without \\fs: LibreOffice's default size for it is 10.5 pt"},
         {"fdo62977.rtf", "a font named in code page 932 without \\fcharset, and \\cf1 without a colour table"},
+        {"fdo39001.rtf", "\\cf1 without a colour table: LibreOffice shows black, the file names no colour"},
+        {"fdo52052.rtf", "positioned frames after \\page\\sect come back in another order"},
+        // LibreOffice's own readings of styles: the style is kept and written back.
+        {"fdo45190.rtf", "\\s before the first \\pard: LibreOffice does not take the style's indents"},
+        {"fdo62044.rtf", "\\s before the first \\pard: LibreOffice takes its own Heading 1's font, not the style's size"},
+        {"follow-style.rtf", "a Heading 1 stating no font: LibreOffice shows its own heading's, we state the default"},
+        {"center-after-page.rtf", "LibreOffice keeps the \\ql before \\page over the \\qc after it, and gives Title "
+                                  "its own font"},
+        {"fdo82078.rtf", "LibreOffice undoes a character style's \\b in the run, we show it bold"},
     };
     return known;
 }

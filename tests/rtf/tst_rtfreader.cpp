@@ -898,7 +898,8 @@ void TestRtfReader::styles_data()
     QTest::addColumn<QString>("look"); // of the text "x"
 
     const QByteArray sheet = "{\\rtf1{\\stylesheet{\\ql\\fs24 Normal;}{\\s1\\outlinelevel0\\qc\\b\\fs32 Nadpis;}"
-                             "{\\s2\\sb240 heading 2;}{\\*\\cs10\\additive\\i Zd\\'f9razn\\'ec;}{\\s3\\fs20 Pozn;}}";
+                             "{\\s2\\sb240 heading 2;}{\\*\\cs10\\additive\\i Zd\\'f9razn\\'ec;}{\\s3\\fs20 Pozn;}"
+                             "{\\s4\\tqc\\tx4536\\tqr\\tx9072 Z\\'e1hlav\\'ed;}}";
     QTest::newRow("outline level of the style") << sheet + "\\pard\\plain\\s1 x\\par}" << 1 << "b 16 align4";
     QTest::newRow("heading named so") << sheet + "\\pard\\plain\\s2 x\\par}" << 2 << "- 12 align1";
     QTest::newRow("the paragraph's own words win") << sheet + "\\pard\\plain\\s1\\ql\\b0\\fs20 x\\par}" << 1 << "- 10 align1";
@@ -911,6 +912,9 @@ void TestRtfReader::styles_data()
         << sheet + "\\pard\\plain\\s1 y\\par\\pard x\\par}" << 0 << "- 12 align1";
     QTest::newRow("what the text stated after its style stays")
         << sheet + "\\pard\\plain\\s1 y\\i\\par\\pard x\\par}" << 0 << "b 16 align1";
+    QTest::newRow("tab stops of the style") << sheet + "\\pard\\plain\\s4 x\\par}" << 0 << "- 12 align1 tabs 4536 9072";
+    QTest::newRow("the paragraph's own tab stops replace its style's")
+        << sheet + "\\pard\\plain\\s4\\tx3293\\tlul\\tx9072 x\\par}" << 0 << "- 12 align1 tabs 3293 9072";
 }
 
 void TestRtfReader::styles()
@@ -923,7 +927,10 @@ void TestRtfReader::styles()
     const QString look = QString(format.fontWeight() >= QFont::Bold ? "b" : format.fontItalic() ? "i" : "-") + ' '
                          + QString::number(format.fontPointSize()) + " align"
                          + QString::number(int(block.blockFormat().alignment() & Qt::AlignHorizontal_Mask));
-    QTEST(look, "look");
+    QString tabs;
+    for (const QTextOption::Tab &tab : block.blockFormat().tabPositions())
+        tabs += ' ' + QString::number(RtfFormat::twipsOfPixels(tab.position));
+    QTEST(tabs.isEmpty() ? look : look + " tabs" + tabs, "look");
     QCOMPARE(RtfLoss::stored(*document), unsigned(RtfLoss::None));
 }
 

@@ -552,6 +552,11 @@ void TestRtfWriter::keptGroups_data()
         << QByteArray("{\\rtf1{\\stylesheet{\\s1\\qc\\keep\\li720 Odsazen\\'fd;}{\\*\\cs10\\i\\ul\\b Zd;}}"
                       "\\pard\\plain\\s1\\ql\\keep0\\li0 x{\\cs10\\i0\\ulnone y}\\par}")
         << QByteArrayList{"\\pard\\s1\\ql\\li0\\keep0\\plain", " x", "\\plain\\cs10", "\\b\\i0\\ulnone", " y\\par"};
+    // LibreOffice shows a style's \cf0 as black and a run's as automatic.
+    QTest::newRow("automatic colour stated where the text stated it")
+        << QByteArray("{\\rtf1{\\colortbl;\\red0\\green0\\blue0;}{\\stylesheet{\\s1\\cf0 A;}}"
+                      "\\pard\\plain\\s1 a\\par\\pard\\plain\\s1\\cf0 b\\par\\pard\\plain c\\par}")
+        << QByteArrayList{"\\dbch\\af0 a\\par", "\\cf0 b\\par", "\\dbch\\af0 c\\par"};
     // As LibreOffice writes a comment's author: in the code page's bytes.
     QTest::newRow("8-bit text of kept groups and the stylesheet, escaped")
         << QByteArray("{\\rtf1\\ansi\\ansicpg1250{\\stylesheet{\\s0 Norm\xe1ln\xed;}}\\pard\\s0 a"
