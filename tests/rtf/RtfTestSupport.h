@@ -4,6 +4,8 @@
 
 #include "rtf/RtfFormat.h"
 
+#include "rtf/RtfFile.h"
+
 #include <QBuffer>
 #include <QColor>
 #include <QFont>
@@ -33,6 +35,25 @@ struct Look
     QString link; // a hyperlink's target
     QFont::Capitalization capitals = QFont::MixedCase;
 };
+
+// A document read from RTF, owned by `parent`.
+inline QTextDocument *load(const QByteArray &rtf, QObject *parent)
+{
+    auto *document = new QTextDocument(parent);
+    RtfFile::load(rtf, *document);
+    return document;
+}
+
+// The character format of the first occurrence of `text`.
+inline QTextCharFormat formatAt(const QTextDocument &document, const QString &text)
+{
+    const QTextCursor found = document.find(text);
+    if (found.isNull())
+        return {};
+    QTextCursor cursor(found);
+    cursor.setPosition(found.selectionStart() + 1);
+    return cursor.charFormat();
+}
 
 inline QTextCharFormat formatOf(const Look &look)
 {

@@ -2,7 +2,6 @@
 // of real-world RTF, and the malformed input it must survive.
 #include "RtfTestSupport.h"
 
-#include "rtf/RtfComments.h"
 #include "rtf/RtfDocumentBuilder.h"
 #include "rtf/RtfFile.h"
 #include "rtf/RtfFormat.h"
@@ -19,23 +18,6 @@
 using namespace RtfTest;
 
 namespace {
-
-QTextDocument *load(const QByteArray &rtf, QObject *parent)
-{
-    auto *document = new QTextDocument(parent);
-    RtfFile::load(rtf, *document);
-    return document;
-}
-
-QTextCharFormat formatAt(const QTextDocument &document, const QString &text)
-{
-    const QTextCursor found = document.find(text);
-    if (found.isNull())
-        return {};
-    QTextCursor cursor(found);
-    cursor.setPosition(found.selectionStart() + 1);
-    return cursor.charFormat();
-}
 
 QString familyAt(const QTextDocument &document, const QString &text)
 {
@@ -85,10 +67,6 @@ private Q_SLOTS:
     void tables_data();
     void tables() { structures(); }
     void deepNesting();
-    void styles_data();
-    void styles();
-    void comments_data();
-    void comments();
     void hostileNesting_data();
     void hostileNesting();
     void readsBackAsRead_data();
@@ -891,84 +869,6 @@ void TestRtfReader::deepNesting()
 
 // A style's formatting applies where the paragraph or run states none of
 // its own, and a heading style shows as a heading.
-void TestRtfReader::styles_data()
-{
-    QTest::addColumn<QByteArray>("rtf");
-    QTest::addColumn<int>("heading");
-    QTest::addColumn<QString>("look"); // of the text "x"
-
-    const QByteArray sheet = "{\\rtf1{\\stylesheet{\\ql\\fs24 Normal;}{\\s1\\outlinelevel0\\qc\\b\\fs32 Nadpis;}"
-                             "{\\s2\\sb240 heading 2;}{\\*\\cs10\\additive\\i Zd\\'f9razn\\'ec;}{\\s3\\fs20 Pozn;}"
-                             "{\\s4\\tqc\\tx4536\\tqr\\tx9072 Z\\'e1hlav\\'ed;}}";
-    QTest::newRow("outline level of the style") << sheet + "\\pard\\plain\\s1 x\\par}" << 1 << "b 16 align4";
-    QTest::newRow("heading named so") << sheet + "\\pard\\plain\\s2 x\\par}" << 2 << "- 12 align1";
-    QTest::newRow("the paragraph's own words win") << sheet + "\\pard\\plain\\s1\\ql\\b0\\fs20 x\\par}" << 1 << "- 10 align1";
-    QTest::newRow("character style") << sheet + "\\pard\\plain\\s3{\\cs10 x}\\par}" << 0 << "i 10 align1";
-    QTest::newRow("outline level stated by the paragraph")
-        << sheet + "\\pard\\plain\\s3\\outlinelevel2 x\\par}" << 3 << "- 10 align1";
-    QTest::newRow("body text level") << sheet + "\\pard\\outlinelevel9 x\\par}" << 0 << "- 12 align1";
-    QTest::newRow("unknown style") << sheet + "\\pard\\plain\\s9 x\\par}" << 0 << "- 12 align1";
-    QTest::newRow("the next paragraph leaves its style behind")
-        << sheet + "\\pard\\plain\\s1 y\\par\\pard x\\par}" << 0 << "- 12 align1";
-    QTest::newRow("what the text stated after its style stays")
-        << sheet + "\\pard\\plain\\s1 y\\i\\par\\pard x\\par}" << 0 << "b 16 align1";
-    QTest::newRow("tab stops of the style") << sheet + "\\pard\\plain\\s4 x\\par}" << 0 << "- 12 align1 tabs 4536 9072";
-    QTest::newRow("the paragraph's own tab stops replace its style's")
-        << sheet + "\\pard\\plain\\s4\\tx3293\\tlul\\tx9072 x\\par}" << 0 << "- 12 align1 tabs 3293 9072";
-}
-
-void TestRtfReader::styles()
-{
-    QFETCH(QByteArray, rtf);
-    const QTextDocument *document = load(rtf, this);
-    const QTextBlock block = document->findBlock(document->find(QStringLiteral("x")).selectionStart());
-    QTEST(block.blockFormat().headingLevel(), "heading");
-    const QTextCharFormat format = formatAt(*document, QStringLiteral("x"));
-    const QString look = QString(format.fontWeight() >= QFont::Bold ? "b" : format.fontItalic() ? "i" : "-") + ' '
-                         + QString::number(format.fontPointSize()) + " align"
-                         + QString::number(int(block.blockFormat().alignment() & Qt::AlignHorizontal_Mask));
-    QString tabs;
-    for (const QTextOption::Tab &tab : block.blockFormat().tabPositions())
-        tabs += ' ' + QString::number(RtfFormat::twipsOfPixels(tab.position));
-    QTEST(tabs.isEmpty() ? look : look + " tabs" + tabs, "look");
-    QCOMPARE(RtfLoss::stored(*document), unsigned(RtfLoss::None));
-}
-
-// Comments kept as the file's groups are found again for showing: the
-// text each one comments on, its author and its text.
-void TestRtfReader::comments_data()
-{
-    QTest::addColumn<QByteArray>("rtf");
-    QTest::addColumn<QStringList>("comments"); // commented text | author | text
-
-    QTest::newRow("range, initials, author, date and text, as Word writes them")
-        << QByteArray("{\\rtf1\\ansi\\ansicpg1250 P\\'f8ed {\\*\\atrfstart 7}dv\\'ec slova{\\*\\atrfend 7} po"
-                      "{\\*\\atnid JN}{\\*\\atnauthor Jan Nov\\'e1k}\\chatn{\\*\\annotation{\\*\\atnref 7}{\\*\\atndate 123}"
-                      "\\pard\\plain Zkontrolovat \\'e8\\'edslo.}.}")
-        << QStringList{"dvě slova | Jan Novák | Zkontrolovat číslo."};
-    QTest::newRow("two comments, one on a point: the word before its mark")
-        << QByteArray("{\\rtf1 {\\*\\atrfstart 1}a{\\*\\atrfend 1}{\\*\\atnid X}\\chatn{\\*\\annotation{\\*\\atnref 1} one}"
-                      " slovo{\\*\\atnauthor Eva}\\chatn{\\*\\annotation \\u269? two} konec}")
-        << QStringList{"a | X | one", "slovo | Eva | č two"};
-    QTest::newRow("no comments") << QByteArray("{\\rtf1 a{\\*\\bkmkstart m}b}") << QStringList{};
-}
-
-void TestRtfReader::comments()
-{
-    QFETCH(QByteArray, rtf);
-    const QTextDocument *document = load(rtf, this);
-    const QString before = RtfFile::save(*document);
-    QStringList found;
-    for (const RtfComments::Comment &comment : RtfComments::find(*document)) {
-        QTextCursor range(const_cast<QTextDocument *>(document));
-        range.setPosition(comment.start);
-        range.setPosition(comment.end, QTextCursor::KeepAnchor);
-        found << range.selectedText().remove(QChar(RtfFormat::KeptGroupChar)) + " | " + comment.author + " | " + comment.text;
-    }
-    QTEST(found, "comments");
-    QCOMPARE(RtfFile::save(*document), before);
-}
-
 // Each level of a table inside a table doubles Qt's layout: a few bytes
 // asking for dozens must not stop the window. The levels past the kept
 // ones are text of the deepest, and saving says so.
