@@ -1,6 +1,7 @@
 // The namespaces and relationship types of WordprocessingML packages.
 #pragma once
 
+#include <QString>
 #include <QStringView>
 
 namespace DocxNames {
@@ -17,6 +18,9 @@ constexpr QStringView CP = u"http://schemas.openxmlformats.org/package/2006/meta
 constexpr QStringView DC = u"http://purl.org/dc/elements/1.1/";
 constexpr QStringView DCTERMS = u"http://purl.org/dc/terms/";
 constexpr QStringView XSI = u"http://www.w3.org/2001/XMLSchema-instance";
+
+// The main namespace as Qt's XML writer takes it, made once for every writer.
+inline const QString kW = W.toString();
 
 // Relationship types by the last segment of their URI, which is all that
 // tells them apart (the strict variant has other prefixes).

@@ -20,13 +20,6 @@ constexpr std::pair<QTextListFormat::Style, const char *> kListFormats[] = {
 
 using NameTable::nameOf;
 
-const QString kW = W.toString();
-
-QString num(qint64 value)
-{
-    return QString::number(value);
-}
-
 } // namespace
 
 QByteArray DocxNumberingWriter::xml(const ListGroups &lists)
@@ -36,15 +29,15 @@ QByteArray DocxNumberingWriter::xml(const ListGroups &lists)
     DocxPackageParts::startPart(xml, "numbering");
     for (int group = 0; group < lists.groups().size(); ++group) {
         xml.writeStartElement(kW, QStringLiteral("abstractNum"));
-        xml.writeAttribute(kW, QStringLiteral("abstractNumId"), num(numId(group)));
+        xml.writeAttribute(kW, QStringLiteral("abstractNumId"), QString::number(numId(group)));
         for (int level = 0; level < 9; ++level) {
             const QTextListFormat &format = lists.groups().at(group).levels[level];
             const bool bullet = ListGroups::isBullet(format);
             xml.writeStartElement(kW, QStringLiteral("lvl"));
-            xml.writeAttribute(kW, QStringLiteral("ilvl"), num(level));
+            xml.writeAttribute(kW, QStringLiteral("ilvl"), QString::number(level));
             xml.writeEmptyElement(kW, QStringLiteral("start"));
             xml.writeAttribute(kW, QStringLiteral("val"),
-                               num(format.hasProperty(RtfFormat::ListStartProperty) ? format.intProperty(RtfFormat::ListStartProperty) : 1));
+                               QString::number(format.hasProperty(RtfFormat::ListStartProperty) ? format.intProperty(RtfFormat::ListStartProperty) : 1));
             xml.writeEmptyElement(kW, QStringLiteral("numFmt"));
             xml.writeAttribute(kW, QStringLiteral("val"), bullet ? QStringLiteral("bullet")
                                                                  : QString::fromLatin1(nameOf(kListFormats, format.style(), "decimal")));
@@ -63,11 +56,11 @@ QByteArray DocxNumberingWriter::xml(const ListGroups &lists)
             xml.writeStartElement(kW, QStringLiteral("pPr"));
             const auto placement = lists.placement(group, level);
             xml.writeEmptyElement(kW, QStringLiteral("ind"));
-            xml.writeAttribute(kW, QStringLiteral("left"), num(placement.first));
+            xml.writeAttribute(kW, QStringLiteral("left"), QString::number(placement.first));
             if (placement.second < 0)
-                xml.writeAttribute(kW, QStringLiteral("hanging"), num(-placement.second));
+                xml.writeAttribute(kW, QStringLiteral("hanging"), QString::number(-placement.second));
             else
-                xml.writeAttribute(kW, QStringLiteral("firstLine"), num(placement.second));
+                xml.writeAttribute(kW, QStringLiteral("firstLine"), QString::number(placement.second));
             xml.writeEndElement();
             xml.writeEndElement();
         }
@@ -75,9 +68,9 @@ QByteArray DocxNumberingWriter::xml(const ListGroups &lists)
     }
     for (int group = 0; group < lists.groups().size(); ++group) {
         xml.writeStartElement(kW, QStringLiteral("num"));
-        xml.writeAttribute(kW, QStringLiteral("numId"), num(numId(group)));
+        xml.writeAttribute(kW, QStringLiteral("numId"), QString::number(numId(group)));
         xml.writeEmptyElement(kW, QStringLiteral("abstractNumId"));
-        xml.writeAttribute(kW, QStringLiteral("val"), num(numId(group)));
+        xml.writeAttribute(kW, QStringLiteral("val"), QString::number(numId(group)));
         xml.writeEndElement();
     }
     xml.writeEndDocument();

@@ -35,13 +35,6 @@ constexpr std::pair<QTextFrameFormat::BorderStyle, const char *> kBorderStyles[]
 
 using NameTable::nameOf;
 
-const QString kW = W.toString();
-
-QString num(qint64 value)
-{
-    return QString::number(value);
-}
-
 } // namespace
 
 QString DocxPropertyWriter::styleId(const QString &name)
@@ -101,10 +94,10 @@ void DocxPropertyWriter::writeRun(QXmlStreamWriter &xml, const QTextCharFormat &
     if (format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().style() != Qt::NoBrush)
         val("color", hex(format.foreground().color()));
     if (format.hasProperty(RtfFormat::RaiseProperty))
-        val("position", num(format.intProperty(RtfFormat::RaiseProperty)));
+        val("position", QString::number(format.intProperty(RtfFormat::RaiseProperty)));
     if (format.hasProperty(QTextFormat::FontPointSize) && format.fontPointSize() > 0) {
-        val("sz", num(qRound(format.fontPointSize() * 2)));
-        val("szCs", num(qRound(format.fontPointSize() * 2)));
+        val("sz", QString::number(qRound(format.fontPointSize() * 2)));
+        val("szCs", QString::number(qRound(format.fontPointSize() * 2)));
     }
     const QBrush background = format.background();
     const char *highlight = nullptr;
@@ -130,7 +123,6 @@ void DocxPropertyWriter::writeRun(QXmlStreamWriter &xml, const QTextCharFormat &
     xml.writeEndElement();
 }
 
-
 void DocxPropertyWriter::writeBorders(QXmlStreamWriter &xml, const QTextTableCellFormat &cell, const QTextTableFormat &table)
 {
     static constexpr const char *kSides[] = {"top", "bottom", "left", "right"};
@@ -146,7 +138,7 @@ void DocxPropertyWriter::writeBorders(QXmlStreamWriter &xml, const QTextTableCel
             continue;
         }
         xml.writeAttribute(kW, QStringLiteral("val"), QString::fromLatin1(nameOf(kBorderStyles, s, "single")));
-        xml.writeAttribute(kW, QStringLiteral("sz"), num(std::clamp(qRound(w * 6), 2, 96)));
+        xml.writeAttribute(kW, QStringLiteral("sz"), QString::number(std::clamp(qRound(w * 6), 2, 96)));
         xml.writeAttribute(kW, QStringLiteral("space"), QStringLiteral("0"));
         const QBrush b = cell.hasProperty(brush) ? cell.brushProperty(brush) : table.borderBrush();
         xml.writeAttribute(kW, QStringLiteral("color"), b.style() == Qt::NoBrush ? QStringLiteral("auto") : hex(b.color()));

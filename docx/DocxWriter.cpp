@@ -30,7 +30,6 @@ using namespace DocxNames;
 
 namespace {
 
-
 constexpr std::pair<int, const char *> kTabKinds[] = {
     {QTextOption::LeftTab, "left"}, {QTextOption::CenterTab, "center"}, {QTextOption::RightTab, "right"},
     {QTextOption::DelimiterTab, "decimal"},
@@ -39,19 +38,12 @@ constexpr const char *kTabLeaders[] = {"dot", "hyphen", "underscore", "heavy", "
 
 using NameTable::nameOf;
 
-
-QString num(qint64 value)
-{
-    return QString::number(value);
-}
-
 int twips(qreal pixels)
 {
     return RtfFormat::twipsOfPixels(pixels);
 }
 
 // The qualified names the writer uses, built once.
-const QString kW = W.toString();
 const QString kR = R.toString();
 
 class Writer
@@ -111,8 +103,6 @@ private:
     QMap<QString, int> m_paragraphStyles;
     QMap<QString, bool> m_characterStyles;
 };
-
-
 
 QByteArray Writer::run()
 {
@@ -207,9 +197,9 @@ void Writer::writeParagraphProperties(QXmlStreamWriter &xml, const QTextBlock &b
         m_lists.setCurrent(group);
         xml.writeStartElement(kW, QStringLiteral("numPr"));
         xml.writeEmptyElement(kW, QStringLiteral("ilvl"));
-        xml.writeAttribute(kW, QStringLiteral("val"), num(level));
+        xml.writeAttribute(kW, QStringLiteral("val"), QString::number(level));
         xml.writeEmptyElement(kW, QStringLiteral("numId"));
-        xml.writeAttribute(kW, QStringLiteral("val"), num(numId));
+        xml.writeAttribute(kW, QStringLiteral("val"), QString::number(numId));
         xml.writeEndElement();
     }
     const QList<QTextOption::Tab> tabs = format.tabPositions();
@@ -222,26 +212,26 @@ void Writer::writeParagraphProperties(QXmlStreamWriter &xml, const QTextBlock &b
             const int leader = leaders.size() > i ? leaders.at(i).unicode() - u'1' : -1;
             if (leader >= 0 && leader < int(std::size(kTabLeaders)))
                 xml.writeAttribute(kW, QStringLiteral("leader"), QString::fromLatin1(kTabLeaders[leader]));
-            xml.writeAttribute(kW, QStringLiteral("pos"), num(twips(tabs[i].position)));
+            xml.writeAttribute(kW, QStringLiteral("pos"), QString::number(twips(tabs[i].position)));
         }
         xml.writeEndElement();
     }
     if (format.hasProperty(QTextFormat::BlockTopMargin) || format.hasProperty(QTextFormat::BlockBottomMargin)
         || format.hasProperty(QTextFormat::LineHeightType)) {
         xml.writeEmptyElement(kW, QStringLiteral("spacing"));
-        xml.writeAttribute(kW, QStringLiteral("before"), num(twips(format.topMargin())));
-        xml.writeAttribute(kW, QStringLiteral("after"), num(twips(format.bottomMargin())));
+        xml.writeAttribute(kW, QStringLiteral("before"), QString::number(twips(format.topMargin())));
+        xml.writeAttribute(kW, QStringLiteral("after"), QString::number(twips(format.bottomMargin())));
         switch (format.lineHeightType()) {
         case QTextBlockFormat::ProportionalHeight:
-            xml.writeAttribute(kW, QStringLiteral("line"), num(qRound(format.lineHeight() * 240 / 100)));
+            xml.writeAttribute(kW, QStringLiteral("line"), QString::number(qRound(format.lineHeight() * 240 / 100)));
             xml.writeAttribute(kW, QStringLiteral("lineRule"), QStringLiteral("auto"));
             break;
         case QTextBlockFormat::FixedHeight:
-            xml.writeAttribute(kW, QStringLiteral("line"), num(twips(format.lineHeight())));
+            xml.writeAttribute(kW, QStringLiteral("line"), QString::number(twips(format.lineHeight())));
             xml.writeAttribute(kW, QStringLiteral("lineRule"), QStringLiteral("exact"));
             break;
         case QTextBlockFormat::MinimumHeight:
-            xml.writeAttribute(kW, QStringLiteral("line"), num(twips(format.lineHeight())));
+            xml.writeAttribute(kW, QStringLiteral("line"), QString::number(twips(format.lineHeight())));
             xml.writeAttribute(kW, QStringLiteral("lineRule"), QStringLiteral("atLeast"));
             break;
         default:
@@ -256,12 +246,12 @@ void Writer::writeParagraphProperties(QXmlStreamWriter &xml, const QTextBlock &b
     }
     if ((left != 0 || first != 0 || format.rightMargin() != 0) && !placedByList) {
         xml.writeEmptyElement(kW, QStringLiteral("ind"));
-        xml.writeAttribute(kW, QStringLiteral("left"), num(twips(left)));
-        xml.writeAttribute(kW, QStringLiteral("right"), num(twips(format.rightMargin())));
+        xml.writeAttribute(kW, QStringLiteral("left"), QString::number(twips(left)));
+        xml.writeAttribute(kW, QStringLiteral("right"), QString::number(twips(format.rightMargin())));
         if (first < 0)
-            xml.writeAttribute(kW, QStringLiteral("hanging"), num(twips(-first)));
+            xml.writeAttribute(kW, QStringLiteral("hanging"), QString::number(twips(-first)));
         else
-            xml.writeAttribute(kW, QStringLiteral("firstLine"), num(twips(first)));
+            xml.writeAttribute(kW, QStringLiteral("firstLine"), QString::number(twips(first)));
     }
     if (format.hasProperty(QTextFormat::BlockAlignment)) {
         const Qt::Alignment alignment = format.alignment() & Qt::AlignHorizontal_Mask;
@@ -274,7 +264,7 @@ void Writer::writeParagraphProperties(QXmlStreamWriter &xml, const QTextBlock &b
     }
     if (format.headingLevel() > 0) {
         xml.writeEmptyElement(kW, QStringLiteral("outlineLvl"));
-        xml.writeAttribute(kW, QStringLiteral("val"), num(std::min(format.headingLevel(), 9) - 1));
+        xml.writeAttribute(kW, QStringLiteral("val"), QString::number(std::min(format.headingLevel(), 9) - 1));
     }
     DocxPropertyWriter::writeRun(xml, block.charFormat(), true);
     xml.writeEndElement();
@@ -360,7 +350,7 @@ void Writer::writeText(QXmlStreamWriter &xml, QStringView text, const QTextCharF
         if (const auto mark = DocumentExtras::commentMarkOf(group)) {
             if (m_comments.contains(mark->id)) { // of a comment that is there
                 xml.writeEmptyElement(kW, mark->end ? QStringLiteral("commentRangeEnd") : QStringLiteral("commentRangeStart"));
-                xml.writeAttribute(kW, QStringLiteral("id"), num(commentNumber(mark->id)));
+                xml.writeAttribute(kW, QStringLiteral("id"), QString::number(commentNumber(mark->id)));
             }
             return;
         }
@@ -371,7 +361,7 @@ void Writer::writeText(QXmlStreamWriter &xml, QStringView text, const QTextCharF
             m_writtenComments.append(*comment);
             xml.writeStartElement(kW, QStringLiteral("r"));
             xml.writeEmptyElement(kW, QStringLiteral("commentReference"));
-            xml.writeAttribute(kW, QStringLiteral("id"), num(commentNumber(comment->id)));
+            xml.writeAttribute(kW, QStringLiteral("id"), QString::number(commentNumber(comment->id)));
             xml.writeEndElement();
             return;
         }
@@ -380,7 +370,7 @@ void Writer::writeText(QXmlStreamWriter &xml, QStringView text, const QTextCharF
             if (id == m_bookmarkIds.end())
                 id = m_bookmarkIds.insert(bookmark->name, int(m_bookmarkIds.size()));
             xml.writeEmptyElement(kW, bookmark->end ? QStringLiteral("bookmarkEnd") : QStringLiteral("bookmarkStart"));
-            xml.writeAttribute(kW, QStringLiteral("id"), num(*id));
+            xml.writeAttribute(kW, QStringLiteral("id"), QString::number(*id));
             if (!bookmark->end)
                 xml.writeAttribute(kW, QStringLiteral("name"), bookmark->name);
             return;
@@ -398,7 +388,7 @@ void Writer::writeText(QXmlStreamWriter &xml, QStringView text, const QTextCharF
         mark.clearProperty(RtfFormat::KeptGroupProperty);
         DocxPropertyWriter::writeRun(xml, mark);
         xml.writeEmptyElement(kW, endnote ? QStringLiteral("endnoteReference") : QStringLiteral("footnoteReference"));
-        xml.writeAttribute(kW, QStringLiteral("id"), num(id + 1)); // 0 and 1 are the separators
+        xml.writeAttribute(kW, QStringLiteral("id"), QString::number(id + 1)); // 0 and 1 are the separators
         xml.writeEndElement();
         return;
     }
@@ -459,8 +449,8 @@ void Writer::writePicture(QXmlStreamWriter &xml, const QTextImageFormat &format)
     const DocumentExtras::Picture picture = DocumentExtras::pictureOf(m_document, format);
     if (picture.bytes.isEmpty())
         return;
-    const QString key = QString::fromLatin1(picture.bytes.left(64).toHex()) + num(picture.bytes.size())
-                        + num(qHash(picture.bytes));
+    const QString key = QString::fromLatin1(picture.bytes.left(64).toHex()) + QString::number(picture.bytes.size())
+                        + QString::number(qHash(picture.bytes));
     QString id = m_media.value(key);
     if (id.isEmpty()) {
         const QString name = QStringLiteral("media/image%1.%2").arg(++m_pictures).arg(QString::fromLatin1(picture.kind));
@@ -476,11 +466,11 @@ void Writer::writePicture(QXmlStreamWriter &xml, const QTextImageFormat &format)
     xml.writeStartElement(kW, QStringLiteral("drawing"));
     xml.writeStartElement(wp, QStringLiteral("inline"));
     xml.writeEmptyElement(wp, QStringLiteral("extent"));
-    xml.writeAttribute(QStringLiteral("cx"), num(cx));
-    xml.writeAttribute(QStringLiteral("cy"), num(cy));
+    xml.writeAttribute(QStringLiteral("cx"), QString::number(cx));
+    xml.writeAttribute(QStringLiteral("cy"), QString::number(cy));
     xml.writeEmptyElement(wp, QStringLiteral("docPr"));
     const int drawing = m_drawingId++;
-    xml.writeAttribute(QStringLiteral("id"), num(drawing));
+    xml.writeAttribute(QStringLiteral("id"), QString::number(drawing));
     xml.writeAttribute(QStringLiteral("name"), QStringLiteral("Obrázek %1").arg(drawing));
     xml.writeStartElement(a, QStringLiteral("graphic"));
     xml.writeStartElement(a, QStringLiteral("graphicData"));
@@ -488,7 +478,7 @@ void Writer::writePicture(QXmlStreamWriter &xml, const QTextImageFormat &format)
     xml.writeStartElement(pic, QStringLiteral("pic"));
     xml.writeStartElement(pic, QStringLiteral("nvPicPr"));
     xml.writeEmptyElement(pic, QStringLiteral("cNvPr"));
-    xml.writeAttribute(QStringLiteral("id"), num(drawing));
+    xml.writeAttribute(QStringLiteral("id"), QString::number(drawing));
     xml.writeAttribute(QStringLiteral("name"), QStringLiteral("Obrázek %1").arg(drawing));
     xml.writeEmptyElement(pic, QStringLiteral("cNvPicPr"));
     xml.writeEndElement();
@@ -505,8 +495,8 @@ void Writer::writePicture(QXmlStreamWriter &xml, const QTextImageFormat &format)
     xml.writeAttribute(QStringLiteral("x"), QStringLiteral("0"));
     xml.writeAttribute(QStringLiteral("y"), QStringLiteral("0"));
     xml.writeEmptyElement(a, QStringLiteral("ext"));
-    xml.writeAttribute(QStringLiteral("cx"), num(cx));
-    xml.writeAttribute(QStringLiteral("cy"), num(cy));
+    xml.writeAttribute(QStringLiteral("cx"), QString::number(cx));
+    xml.writeAttribute(QStringLiteral("cy"), QString::number(cy));
     xml.writeEndElement();
     xml.writeStartElement(a, QStringLiteral("prstGeom"));
     xml.writeAttribute(QStringLiteral("prst"), QStringLiteral("rect"));
@@ -520,7 +510,6 @@ void Writer::writePicture(QXmlStreamWriter &xml, const QTextImageFormat &format)
     xml.writeEndElement(); // r
 }
 
-
 void Writer::writeTable(QXmlStreamWriter &xml, QTextTable *table)
 {
     if (m_inParagraph) {
@@ -532,7 +521,7 @@ void Writer::writeTable(QXmlStreamWriter &xml, QTextTable *table)
     xml.writeStartElement(kW, QStringLiteral("tbl"));
     xml.writeStartElement(kW, QStringLiteral("tblPr"));
     xml.writeEmptyElement(kW, QStringLiteral("tblW"));
-    xml.writeAttribute(kW, QStringLiteral("w"), num(std::accumulate(grid.begin(), grid.end(), 0)));
+    xml.writeAttribute(kW, QStringLiteral("w"), QString::number(std::accumulate(grid.begin(), grid.end(), 0)));
     xml.writeAttribute(kW, QStringLiteral("type"), QStringLiteral("dxa"));
     if (format.alignment() & (Qt::AlignHCenter | Qt::AlignRight)) {
         xml.writeEmptyElement(kW, QStringLiteral("jc"));
@@ -544,7 +533,7 @@ void Writer::writeTable(QXmlStreamWriter &xml, QTextTable *table)
     xml.writeStartElement(kW, QStringLiteral("tblCellMar"));
     for (const char *side : {"left", "right"}) {
         xml.writeEmptyElement(kW, QString::fromLatin1(side));
-        xml.writeAttribute(kW, QStringLiteral("w"), num(twips(format.cellPadding())));
+        xml.writeAttribute(kW, QStringLiteral("w"), QString::number(twips(format.cellPadding())));
         xml.writeAttribute(kW, QStringLiteral("type"), QStringLiteral("dxa"));
     }
     xml.writeEndElement();
@@ -552,7 +541,7 @@ void Writer::writeTable(QXmlStreamWriter &xml, QTextTable *table)
     xml.writeStartElement(kW, QStringLiteral("tblGrid"));
     for (int width : grid) {
         xml.writeEmptyElement(kW, QStringLiteral("gridCol"));
-        xml.writeAttribute(kW, QStringLiteral("w"), num(width));
+        xml.writeAttribute(kW, QStringLiteral("w"), QString::number(width));
     }
     xml.writeEndElement();
     for (int row = 0; row < table->rows(); ++row) {
@@ -567,11 +556,11 @@ void Writer::writeTable(QXmlStreamWriter &xml, QTextTable *table)
             for (int c = column; c < column + span && c < int(grid.size()); ++c)
                 width += grid[size_t(c)];
             xml.writeEmptyElement(kW, QStringLiteral("tcW"));
-            xml.writeAttribute(kW, QStringLiteral("w"), num(width));
+            xml.writeAttribute(kW, QStringLiteral("w"), QString::number(width));
             xml.writeAttribute(kW, QStringLiteral("type"), QStringLiteral("dxa"));
             if (span > 1) {
                 xml.writeEmptyElement(kW, QStringLiteral("gridSpan"));
-                xml.writeAttribute(kW, QStringLiteral("val"), num(span));
+                xml.writeAttribute(kW, QStringLiteral("val"), QString::number(span));
             }
             if (cell.row() != row) {
                 xml.writeEmptyElement(kW, QStringLiteral("vMerge"));
@@ -687,15 +676,15 @@ void Writer::writeSection(QXmlStreamWriter &xml)
         return;
     }
     xml.writeEmptyElement(kW, QStringLiteral("pgSz"));
-    xml.writeAttribute(kW, QStringLiteral("w"), num(page.width));
-    xml.writeAttribute(kW, QStringLiteral("h"), num(page.height));
+    xml.writeAttribute(kW, QStringLiteral("w"), QString::number(page.width));
+    xml.writeAttribute(kW, QStringLiteral("h"), QString::number(page.height));
     if (page.landscape)
         xml.writeAttribute(kW, QStringLiteral("orient"), QStringLiteral("landscape"));
     xml.writeEmptyElement(kW, QStringLiteral("pgMar"));
-    xml.writeAttribute(kW, QStringLiteral("top"), num(page.top));
-    xml.writeAttribute(kW, QStringLiteral("right"), num(page.right));
-    xml.writeAttribute(kW, QStringLiteral("bottom"), num(page.bottom));
-    xml.writeAttribute(kW, QStringLiteral("left"), num(page.left));
+    xml.writeAttribute(kW, QStringLiteral("top"), QString::number(page.top));
+    xml.writeAttribute(kW, QStringLiteral("right"), QString::number(page.right));
+    xml.writeAttribute(kW, QStringLiteral("bottom"), QString::number(page.bottom));
+    xml.writeAttribute(kW, QStringLiteral("left"), QString::number(page.left));
     xml.writeAttribute(kW, QStringLiteral("header"), QStringLiteral("720"));
     xml.writeAttribute(kW, QStringLiteral("footer"), QStringLiteral("720"));
     xml.writeAttribute(kW, QStringLiteral("gutter"), QStringLiteral("0"));
@@ -724,7 +713,7 @@ void Writer::writeStyle(QXmlStreamWriter &xml, const char *type, const QString &
     if (heading > 0) {
         xml.writeStartElement(kW, QStringLiteral("pPr"));
         xml.writeEmptyElement(kW, QStringLiteral("outlineLvl"));
-        xml.writeAttribute(kW, QStringLiteral("val"), num(std::min(heading, 9) - 1));
+        xml.writeAttribute(kW, QStringLiteral("val"), QString::number(std::min(heading, 9) - 1));
         xml.writeEndElement();
     }
     xml.writeEndElement();
@@ -744,9 +733,9 @@ QByteArray Writer::stylesXml()
         xml.writeAttribute(kW, QString::fromLatin1(slot), family);
     const int halfPoints = qRound(size * 2);
     xml.writeEmptyElement(kW, QStringLiteral("sz"));
-    xml.writeAttribute(kW, QStringLiteral("val"), num(halfPoints));
+    xml.writeAttribute(kW, QStringLiteral("val"), QString::number(halfPoints));
     xml.writeEmptyElement(kW, QStringLiteral("szCs"));
-    xml.writeAttribute(kW, QStringLiteral("val"), num(halfPoints));
+    xml.writeAttribute(kW, QStringLiteral("val"), QString::number(halfPoints));
     xml.writeEndElement();
     xml.writeEndElement();
     xml.writeStartElement(kW, QStringLiteral("pPrDefault"));
@@ -783,7 +772,7 @@ QByteArray Writer::stylesXml()
         for (const auto &[kind, position] : {std::pair{"center", textWidth / 2}, std::pair{"right", textWidth}}) {
             xml.writeEmptyElement(kW, QStringLiteral("tab"));
             xml.writeAttribute(kW, QStringLiteral("val"), QString::fromLatin1(kind));
-            xml.writeAttribute(kW, QStringLiteral("pos"), num(position));
+            xml.writeAttribute(kW, QStringLiteral("pos"), QString::number(position));
         }
         xml.writeEndElement();
         xml.writeEndElement();
@@ -792,7 +781,6 @@ QByteArray Writer::stylesXml()
     xml.writeEndDocument();
     return bytes;
 }
-
 
 QByteArray Writer::notesXml(bool endnotes)
 {
@@ -816,7 +804,7 @@ QByteArray Writer::notesXml(bool endnotes)
         if (endnote != endnotes)
             continue;
         xml.writeStartElement(kW, element);
-        xml.writeAttribute(kW, QStringLiteral("id"), num(++id));
+        xml.writeAttribute(kW, QStringLiteral("id"), QString::number(++id));
         const QStringList texts = paragraphs.isEmpty() ? QStringList{QString()} : paragraphs;
         for (qsizetype i = 0; i < texts.size(); ++i) {
             xml.writeStartElement(kW, QStringLiteral("p"));
@@ -853,7 +841,7 @@ QByteArray Writer::commentsXml()
     DocxPackageParts::startPart(xml, "comments");
     for (const DocumentExtras::KeptComment &comment : std::as_const(m_writtenComments)) {
         xml.writeStartElement(kW, QStringLiteral("comment"));
-        xml.writeAttribute(kW, QStringLiteral("id"), num(commentNumber(comment.id)));
+        xml.writeAttribute(kW, QStringLiteral("id"), QString::number(commentNumber(comment.id)));
         xml.writeAttribute(kW, QStringLiteral("author"), comment.author);
         if (comment.date.isValid())
             xml.writeAttribute(kW, QStringLiteral("date"), comment.date.toString(Qt::ISODate));
@@ -882,7 +870,6 @@ QByteArray Writer::coreXml()
     xml.writeEndDocument();
     return bytes;
 }
-
 
 } // namespace
 
