@@ -1,6 +1,7 @@
 #include "printing/PagePainter.h"
 
 #include "documents/HiddenText.h"
+#include "documents/ListLabel.h"
 #include "printing/KeptText.h"
 #include "rtf/RtfFormat.h"
 
@@ -12,6 +13,7 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextLayout>
+#include <QTextList>
 
 #include <algorithm>
 #include <cmath>
@@ -117,7 +119,64 @@ void markNote(QTextDocument &note, const QString &mark)
     }
 }
 
+// Qt's layout numbers every list from 1, whatever first number the list
+// has, and draws its bullets its own way: the copy printed keeps its lists
+// (their indents and items) but Qt draws no label, and the labels are drawn
+// as the editor draws them.
+void takeOverLabels(QTextDocument &document)
+{
+    QTextBlockFormat none;
+    none.setProperty(QTextFormat::ListStyle, int(QTextListFormat::ListStyleUndefined));
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (!block.textList())
+            continue;
+        cursor.setPosition(block.position());
+        cursor.mergeBlockFormat(none);
+    }
+    cursor.endEditBlock();
+}
+
 } // namespace
+
+// A list item's label: where its first line starts and has its baseline,
+// in the laid-out document's coordinates, and the page, from 0, it is on.
+struct PagePainter::Label
+{
+    QTextBlock block;
+    QPointF start;
+    int page;
+};
+
+std::vector<PagePainter::Label> PagePainter::labelsOf(const QTextDocument &document, qreal pageHeight)
+{
+    std::vector<Label> labels;
+    QAbstractTextDocumentLayout *layout = document.documentLayout();
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (!block.textList() || !block.layout() || block.layout()->lineCount() == 0)
+            continue;
+        // The block's box stands where its layout does, inside its table cells and frames.
+        const QTextLine line = block.layout()->lineAt(0);
+        const QPointF start = layout->blockBoundingRect(block).topLeft() + line.position();
+        const int page = pageHeight > 0 ? int(std::floor((start.y() + line.height() / 2) / pageHeight)) : 0;
+        labels.push_back({block, start + QPointF(0, line.ascent()), page});
+    }
+    // Cells of a row broken over a page may come after the row's later pages.
+    std::stable_sort(labels.begin(), labels.end(), [](const Label &a, const Label &b) { return a.page < b.page; });
+    return labels;
+}
+
+void PagePainter::drawLabels(QPainter &painter, const std::vector<Label> &labels, int page) const
+{
+    const auto [from, to] = std::equal_range(labels.begin(), labels.end(), Label{{}, {}, page},
+                                             [](const Label &a, const Label &b) { return a.page < b.page; });
+    painter.save();
+    painter.setPen(Qt::black);
+    for (auto label = from; label != to; ++label)
+        ListLabel::draw(painter, &m_device, label->block, label->start.x(), label->start.y());
+    painter.restore();
+}
 
 struct PagePainter::Kept
 {
@@ -146,6 +205,7 @@ qreal PagePainter::readSection(Section &section, const QTextDocument &document, 
             continue;
         auto kept = std::make_unique<Kept>();
         kept->document = KeptText::read(document, group);
+        takeOverLabels(*kept->document);
         prepare(*kept->document, m_device, m_width);
         kept->fields = fieldsOf(*kept->document);
         height = std::max(height, kept->document->size().height());
@@ -199,10 +259,12 @@ PagePainter::PagePainter(const QTextDocument &document, const PageSetup &setup)
     m_height = std::max(pointsToLayout * 36, m_paper.height() - m_top - bottom);
 
     appendNotes(document);
+    takeOverLabels(*m_body);
     prepare(*m_body, m_device, m_width, m_height);
     // All of it now: the pages are counted and painted from the whole layout,
     // not from the first steps of a lazy one.
     m_body->documentLayout()->documentSize();
+    m_labels = labelsOf(*m_body, m_height);
     // Its first line's middle: a block moved to a page's top may stand a
     // rounding short of it.
     for (Section &section : m_sections) {
@@ -326,6 +388,7 @@ void PagePainter::drawPart(QPainter &painter, const Kept &kept, qreal top, int n
     painter.save();
     painter.translate(m_left, top);
     document->documentLayout()->draw(&painter, context);
+    drawLabels(painter, labelsOf(*document, -1), 0);
     painter.restore();
 }
 
@@ -350,6 +413,7 @@ void PagePainter::paintPage(QPainter &painter, int page) const
     painter.translate(m_left, m_top - shown.top());
     painter.setClipRect(shown);
     m_body->documentLayout()->draw(&painter, context);
+    drawLabels(painter, m_labels, page);
     if (m_rule >= 0) {
         // Through the middle of the empty line the notes start under.
         const QTextBlock rule = m_body->findBlock(m_rule);

@@ -2,7 +2,8 @@
 // text left out), its footnotes and endnotes after the text under a short
 // rule, each marked with its number, and on every page the header and footer
 // of the section it belongs to (a section without its own takes the one
-// before's), their page numbers filled in. A later section begins a page of
+// before's), their page numbers filled in. List items are numbered and
+// marked as the editor shows them, from each list's own first number. A later section begins a page of
 // its own unless it says it goes on in the same one. One layout serves the
 // preview, the printer and the PDF: it is made at a fixed resolution and
 // scaled to the device, so all three break their lines and pages alike.
@@ -54,6 +55,9 @@ public:
 private:
     struct Kept;
     struct Section;
+    struct Label;
+    static std::vector<Label> labelsOf(const QTextDocument &document, qreal pageHeight);
+    void drawLabels(QPainter &painter, const std::vector<Label> &labels, int page) const;
     const Kept *part(bool header, int number) const;
     qreal readSection(Section &section, const QTextDocument &document, QByteArrayView groups, bool header);
     void drawPart(QPainter &painter, const Kept &kept, qreal top, int number) const;
@@ -63,6 +67,7 @@ private:
     mutable LayoutDevice m_device{Dpi};
     std::unique_ptr<QTextDocument> m_body;
     std::vector<Section> m_sections; // in the document's order, the first one's first
+    std::vector<Label> m_labels;     // by page
     QList<std::pair<int, int>> m_removed; // hidden runs: position and length in the document
     QSizeF m_paper;
     qreal m_left = 0;

@@ -19,6 +19,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextList>
+#include <QTextTable>
 
 namespace {
 
@@ -81,6 +83,32 @@ QList<TextRecorder::Item> painted(const PagePainter &pages, int page)
     return recorder.items;
 }
 
+// Paragraphs "Polozka1", "Polozka2", ...: of the outer list at level 1, of
+// an inner one (a), b), ... from 3) at level 2, plain at 0; in a table's
+// cell when asked.
+void buildList(QTextDocument &document, const QList<int> &levels, const QTextListFormat &outer, bool inTable)
+{
+    QTextListFormat inner;
+    inner.setStyle(QTextListFormat::ListLowerAlpha);
+    inner.setNumberSuffix(QStringLiteral(")"));
+    inner.setIndent(2);
+    inner.setProperty(RtfFormat::ListStartProperty, 3);
+    QTextCursor cursor(&document);
+    if (inTable)
+        cursor.insertTable(1, 1);
+    QTextList *lists[3] = {};
+    for (int i = 0; i < levels.size(); ++i) {
+        if (i)
+            cursor.insertBlock(QTextBlockFormat());
+        cursor.insertText(QStringLiteral("Polozka%1").arg(i + 1));
+        if (const int level = levels.at(i); lists[level])
+            lists[level]->add(cursor.block());
+        else if (level)
+            lists[level] = cursor.createList(level == 1 ? outer : inner);
+    }
+    document.clearUndoRedoStacks();
+}
+
 QString printToPdf(const PagePainter &pages, const QTemporaryDir &dir)
 {
     const QString path = dir.filePath(QStringLiteral("pages.pdf"));
@@ -103,6 +131,9 @@ private Q_SLOTS:
     void headersOfFirstLeftAndRightPages();
     void laterSectionsHaveTheirOwnHeaders();
     void pageOfPosition();
+    void listNumbersAsTheEditorShows_data();
+    void listNumbersAsTheEditorShows();
+    void longListNumberedOnEveryPage();
     void statistics_data();
     void statistics();
 };
@@ -337,6 +368,106 @@ void TestPrinting::pageOfPosition()
     QCOMPARE(pages.pageOf(document.characterCount() - 1), pages.pageCount());
     const int middle = document.toPlainText().indexOf(QStringLiteral("Odstavec 60 "));
     QVERIFY(pages.pageOf(middle) > 1 && pages.pageOf(middle) < pages.pageCount());
+}
+
+void TestPrinting::listNumbersAsTheEditorShows_data()
+{
+    QTest::addColumn<QList<int>>("levels");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<bool>("inTable");
+    QTest::addColumn<QString>("printed");
+    const auto row = [](const char *name, QTextListFormat::Style style, const char *suffix, int start,
+                         const char *printed, const QList<int> &levels = {1, 1, 1}, bool inTable = false) {
+        QTest::newRow(name) << levels << int(style) << QString::fromLatin1(suffix) << start << inTable
+                            << QString::fromLatin1(printed);
+    };
+    row("1.", QTextListFormat::ListDecimal, "", 1, "1. Polozka1 2. Polozka2 3. Polozka3");
+    row("5.", QTextListFormat::ListDecimal, "", 5, "5. Polozka1 6. Polozka2 7. Polozka3");
+    row("27.", QTextListFormat::ListDecimal, "", 27, "27. Polozka1 28. Polozka2 29. Polozka3");
+    row("a) from 1", QTextListFormat::ListLowerAlpha, ")", 1, "a) Polozka1 b) Polozka2 c) Polozka3");
+    row("e)", QTextListFormat::ListLowerAlpha, ")", 5, "e) Polozka1 f) Polozka2 g) Polozka3");
+    row("AA)", QTextListFormat::ListUpperAlpha, ")", 27, "AA) Polozka1 AB) Polozka2 AC) Polozka3");
+    row("i. from 1", QTextListFormat::ListLowerRoman, "", 1, "i. Polozka1 ii. Polozka2 iii. Polozka3");
+    row("xxvii.", QTextListFormat::ListLowerRoman, "", 27, "xxvii. Polozka1 xxviii. Polozka2 xxix. Polozka3");
+    row("V.", QTextListFormat::ListUpperRoman, "", 5, "V. Polozka1 VI. Polozka2 VII. Polozka3");
+    row("nested", QTextListFormat::ListDecimal, "", 5, "5. Polozka1 c) Polozka2 d) Polozka3 6. Polozka4",
+        {1, 2, 2, 1});
+    row("going on after a paragraph", QTextListFormat::ListDecimal, "", 27,
+        "27. Polozka1 Polozka2 28. Polozka3 Polozka4 29. Polozka5", {1, 0, 1, 0, 1});
+    row("in a table", QTextListFormat::ListUpperRoman, "", 5, "V. Polozka1 c) Polozka2 VI. Polozka3", {1, 2, 1},
+        true);
+    row("bullets", QTextListFormat::ListDisc, "", 5, "Polozka1 Polozka2 Polozka3");
+}
+
+// The printed labels are the editor's, counted from each list's first
+// number, and printing leaves the document as it was.
+void TestPrinting::listNumbersAsTheEditorShows()
+{
+    QFETCH(QList<int>, levels);
+    QFETCH(int, style);
+    QFETCH(QString, suffix);
+    QFETCH(int, start);
+    QFETCH(bool, inTable);
+    QFETCH(QString, printed);
+    QTextListFormat outer;
+    outer.setStyle(QTextListFormat::Style(style));
+    outer.setIndent(1);
+    if (!suffix.isEmpty())
+        outer.setNumberSuffix(suffix);
+    if (start != 1)
+        outer.setProperty(RtfFormat::ListStartProperty, start);
+    QTextDocument document;
+    buildList(document, levels, outer, inTable);
+    const QByteArray saved = RtfFile::save(document);
+    const int revision = document.revision();
+
+    const PagePainter pages(document, PageSetup::of(document, PageSetup::standard()));
+    QTemporaryDir dir;
+    const QList<PdfWords::Page> read = PdfWords::read(printToPdf(pages, dir));
+    QVERIFY2(!read.isEmpty(), "pdftotext (poppler-utils) must be installed");
+    QCOMPARE(read.size(), 1);
+    QCOMPARE(read.first().text(), printed);
+    // Each label ends a space before its item's text, as the editor draws it.
+    for (const PdfWords::Word &word : read.first().words) {
+        if (word.text.startsWith(QLatin1String("Polozka")))
+            continue;
+        const auto item = std::find_if(read.first().words.cbegin(), read.first().words.cend(),
+                                       [&](const PdfWords::Word &w) { return w.box.left() > word.box.right() && qAbs(w.box.top() - word.box.top()) < 1; });
+        QVERIFY(item != read.first().words.cend());
+        QVERIFY2(item->box.left() - word.box.right() > 1 && item->box.left() - word.box.right() < 6, qPrintable(word.text));
+        QVERIFY2(qAbs(item->box.height() - word.box.height()) < 0.5, qPrintable(word.text));
+    }
+
+    QCOMPARE(document.revision(), revision);
+    QVERIFY(!document.isUndoAvailable());
+    QCOMPARE(RtfFile::save(document), saved);
+}
+
+// A list over several pages: every item's label stands on its item's page,
+// once, and the page count is that of the file.
+void TestPrinting::longListNumberedOnEveryPage()
+{
+    QTextListFormat format;
+    format.setStyle(QTextListFormat::ListDecimal);
+    format.setProperty(RtfFormat::ListStartProperty, 5);
+    QTextDocument document;
+    buildList(document, QList<int>(200, 1), format, false);
+    const PagePainter pages(document, PageSetup::of(document, PageSetup::standard()));
+    QVERIFY(pages.pageCount() >= 3);
+    QTemporaryDir dir;
+    const QList<PdfWords::Page> read = PdfWords::read(printToPdf(pages, dir));
+    QCOMPARE(read.size(), pages.pageCount());
+    int item = 0;
+    for (const PdfWords::Page &page : read) {
+        const QStringList words = page.text().split(u' ');
+        QCOMPARE(words.size() % 2, 0);
+        for (qsizetype i = 0; i < words.size(); i += 2, ++item)
+            QCOMPARE(words.at(i) + u' ' + words.at(i + 1),
+                     QStringLiteral("%1. Polozka%2").arg(item + 5).arg(item + 1));
+    }
+    QCOMPARE(item, 200);
 }
 
 void TestPrinting::statistics_data()
