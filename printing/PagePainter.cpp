@@ -413,6 +413,8 @@ void PagePainter::paintPage(QPainter &painter, int page) const
     painter.translate(m_left, m_top - shown.top());
     painter.setClipRect(shown);
     m_body->documentLayout()->draw(&painter, context);
+    // A label wider than its item's indent reaches into the margin, as on screen.
+    painter.setClipRect(QRectF(-m_left, shown.top(), m_paper.width(), shown.height()));
     drawLabels(painter, m_labels, page);
     if (m_rule >= 0) {
         // Through the middle of the empty line the notes start under.
