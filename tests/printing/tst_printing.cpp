@@ -1,6 +1,7 @@
 // Printing without windows: a document's page read from and written back to
 // its RTF, the user's default page, the pages painted into a PDF file checked
 // word by word against what the layout painted, and the text statistics.
+#include "documents/LayoutDevice.h"
 #include "printing/PageDefaults.h"
 #include "printing/PagePainter.h"
 #include "printing/PageSetup.h"
@@ -11,6 +12,7 @@
 #include "support/PdfWords.h"
 #include "support/PrintSample.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>
 #include <QPaintEngine>
 #include <QPdfWriter>
@@ -377,10 +379,12 @@ void TestPrinting::listNumbersAsTheEditorShows_data()
     QTest::addColumn<QString>("suffix");
     QTest::addColumn<int>("start");
     QTest::addColumn<bool>("inTable");
+    QTest::addColumn<int>("zoom"); // of the editor showing it, in per cent
     QTest::addColumn<QString>("printed");
     const auto row = [](const char *name, QTextListFormat::Style style, const char *suffix, int start,
-                         const char *printed, const QList<int> &levels = {1, 1, 1}, bool inTable = false) {
-        QTest::newRow(name) << levels << int(style) << QString::fromLatin1(suffix) << start << inTable
+                         const char *printed, const QList<int> &levels = {1, 1, 1}, bool inTable = false,
+                         int zoom = 100) {
+        QTest::newRow(name) << levels << int(style) << QString::fromLatin1(suffix) << start << inTable << zoom
                             << QString::fromLatin1(printed);
     };
     row("1.", QTextListFormat::ListDecimal, "", 1, "1. Polozka1 2. Polozka2 3. Polozka3");
@@ -399,10 +403,12 @@ void TestPrinting::listNumbersAsTheEditorShows_data()
     row("in a table", QTextListFormat::ListUpperRoman, "", 5, "V. Polozka1 c) Polozka2 VI. Polozka3", {1, 2, 1},
         true);
     row("bullets", QTextListFormat::ListDisc, "", 5, "Polozka1 Polozka2 Polozka3");
+    row("zoomed", QTextListFormat::ListDecimal, "", 5, "5. Polozka1 c) Polozka2 6. Polozka3", {1, 2, 1}, false, 300);
 }
 
 // The printed labels are the editor's, counted from each list's first
-// number, and printing leaves the document as it was.
+// number, as large as their items' text whatever the editor's zoom, and
+// printing leaves the document as it was.
 void TestPrinting::listNumbersAsTheEditorShows()
 {
     QFETCH(QList<int>, levels);
@@ -410,6 +416,7 @@ void TestPrinting::listNumbersAsTheEditorShows()
     QFETCH(QString, suffix);
     QFETCH(int, start);
     QFETCH(bool, inTable);
+    QFETCH(int, zoom);
     QFETCH(QString, printed);
     QTextListFormat outer;
     outer.setStyle(QTextListFormat::Style(style));
@@ -418,8 +425,11 @@ void TestPrinting::listNumbersAsTheEditorShows()
         outer.setNumberSuffix(suffix);
     if (start != 1)
         outer.setProperty(RtfFormat::ListStartProperty, start);
+    LayoutDevice zoomed(PagePainter::Dpi * zoom / 100);
     QTextDocument document;
     buildList(document, levels, outer, inTable);
+    if (zoom != 100)
+        document.documentLayout()->setPaintDevice(&zoomed);
     const QByteArray saved = RtfFile::save(document);
     const int revision = document.revision();
 
