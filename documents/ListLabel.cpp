@@ -101,6 +101,9 @@ void draw(QPainter &painter, QPaintDevice *layoutDevice, const QTextBlock &block
         else if (font.pixelSize() > 0)
             font.setPixelSize(qMax(1, qRound(font.pixelSize() * scale)));
     }
+    // A font the document's default font gave has no attribute set of its
+    // own, and the painter would take all but the size from its own font.
+    font.setResolveMask(QFont::AllPropertiesResolved);
     const QFontMetricsF metrics(font, painter.device());
     const QString label = text(block);
     painter.save();

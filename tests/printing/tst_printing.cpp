@@ -87,9 +87,11 @@ QList<TextRecorder::Item> painted(const PagePainter &pages, int page)
 
 // Paragraphs "Polozka1", "Polozka2", ...: of the outer list at level 1, of
 // an inner one (a), b), ... from 3) at level 2, plain at 0; in a table's
-// cell when asked.
+// cell when asked. Their text has no font of its own, as in a new
+// document: the document's default font.
 void buildList(QTextDocument &document, const QList<int> &levels, const QTextListFormat &outer, bool inTable)
 {
+    document.setDefaultFont(QFont(QStringLiteral("Liberation Serif"), 15));
     QTextListFormat inner;
     inner.setStyle(QTextListFormat::ListLowerAlpha);
     inner.setNumberSuffix(QStringLiteral(")"));
@@ -407,7 +409,7 @@ void TestPrinting::listNumbersAsTheEditorShows_data()
 }
 
 // The printed labels are the editor's, counted from each list's first
-// number, as large as their items' text whatever the editor's zoom, and
+// number, in their items' font and size whatever the editor's zoom, and
 // printing leaves the document as it was.
 void TestPrinting::listNumbersAsTheEditorShows()
 {
