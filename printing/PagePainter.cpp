@@ -162,7 +162,8 @@ std::vector<PagePainter::Label> PagePainter::labelsOf(const QTextDocument &docum
         const int page = pageHeight > 0 ? int(std::floor((start.y() + line.height() / 2) / pageHeight)) : 0;
         labels.push_back({block, start + QPointF(0, line.ascent()), page});
     }
-    // Cells of a row broken over a page may come after the row's later pages.
+    // A table cell's text broken over two pages comes before the next
+    // cell's, which starts on the first of them.
     std::stable_sort(labels.begin(), labels.end(), [](const Label &a, const Label &b) { return a.page < b.page; });
     return labels;
 }

@@ -2,11 +2,12 @@
 // text left out), its footnotes and endnotes after the text under a short
 // rule, each marked with its number, and on every page the header and footer
 // of the section it belongs to (a section without its own takes the one
-// before's), their page numbers filled in. List items are numbered and
-// marked as the editor shows them, from each list's own first number. A later section begins a page of
-// its own unless it says it goes on in the same one. One layout serves the
-// preview, the printer and the PDF: it is made at a fixed resolution and
-// scaled to the device, so all three break their lines and pages alike.
+// before's), their page numbers filled in. A later section begins a page of
+// its own unless it says it goes on in the same one. List items are
+// numbered and marked as the editor shows them, from each list's own first
+// number. One layout serves the preview, the printer and the PDF: it is
+// made at a fixed resolution and scaled to the device, so all three break
+// their lines and pages alike.
 #pragma once
 
 #include "documents/LayoutDevice.h"
