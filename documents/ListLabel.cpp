@@ -91,9 +91,14 @@ void draw(QPainter &painter, QPaintDevice *layoutDevice, const QTextBlock &block
     const QTextList *list = block.textList();
     if (!list)
         return;
+    // In the font and colour of the text it stands before: the item's first
+    // character's (a paragraph read from a file often has no format of its
+    // own), an empty item's own.
+    const QTextBlock::iterator first = block.begin();
+    const QTextCharFormat format = first.atEnd() ? block.charFormat() : first.fragment().charFormat();
     // As large as the text is at the layout's resolution (the zoom): the
     // painter draws at its own device's.
-    QFont font = block.charFormat().font();
+    QFont font = format.font();
     if (layoutDevice && painter.device() && painter.device()->logicalDpiY() > 0) {
         const qreal scale = qreal(layoutDevice->logicalDpiY()) / painter.device()->logicalDpiY();
         if (font.pointSizeF() > 0)
@@ -108,7 +113,7 @@ void draw(QPainter &painter, QPaintDevice *layoutDevice, const QTextBlock &block
     const QString label = text(block);
     painter.save();
     painter.setFont(font);
-    if (const QBrush foreground = block.charFormat().foreground(); foreground.style() != Qt::NoBrush)
+    if (const QBrush foreground = format.foreground(); foreground.style() != Qt::NoBrush)
         painter.setPen(foreground.color());
     const qreal space = metrics.horizontalAdvance(QLatin1Char(' '));
     if (!label.isEmpty()) {

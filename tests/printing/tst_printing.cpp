@@ -34,6 +34,7 @@ public:
     {
         QString text;
         QPointF baseline;
+        QFont font;
     };
     QList<Item> items;
 
@@ -53,7 +54,7 @@ public:
     void drawTextItem(const QPointF &p, const QTextItem &item) override
     {
         if (!item.text().trimmed().isEmpty())
-            items.append({item.text(), m_transform.map(p)});
+            items.append({item.text(), m_transform.map(p), item.font()});
     }
     Type type() const override { return User; }
 
@@ -87,8 +88,9 @@ QList<TextRecorder::Item> painted(const PagePainter &pages, int page)
 
 // Paragraphs "Polozka1", "Polozka2", ...: of the outer list at level 1, of
 // an inner one (a), b), ... from 3) at level 2, plain at 0; in a table's
-// cell when asked. Their text has no font of its own, as in a new
-// document: the document's default font.
+// cell when asked. The even ones' text has no font of its own, as in a new
+// document (the document's default font), the odd ones' is set in another,
+// on paragraphs without a format of their own, as a file is read.
 void buildList(QTextDocument &document, const QList<int> &levels, const QTextListFormat &outer, bool inTable)
 {
     document.setDefaultFont(QFont(QStringLiteral("Liberation Serif"), 15));
@@ -104,7 +106,10 @@ void buildList(QTextDocument &document, const QList<int> &levels, const QTextLis
     for (int i = 0; i < levels.size(); ++i) {
         if (i)
             cursor.insertBlock(QTextBlockFormat());
-        cursor.insertText(QStringLiteral("Polozka%1").arg(i + 1));
+        QTextCharFormat font;
+        if (i % 2 == 0)
+            font.setFontFamilies({QStringLiteral("Liberation Sans")});
+        cursor.insertText(QStringLiteral("Polozka%1").arg(i + 1), font);
         if (const int level = levels.at(i); lists[level])
             lists[level]->add(cursor.block());
         else if (level)
@@ -450,6 +455,18 @@ void TestPrinting::listNumbersAsTheEditorShows()
         QVERIFY(item != read.first().words.cend());
         QVERIFY2(item->box.left() - word.box.right() > 1 && item->box.left() - word.box.right() < 6, qPrintable(word.text));
         QVERIFY2(qAbs(item->box.height() - word.box.height()) < 0.5, qPrintable(word.text));
+    }
+
+    // In the font of their items' text.
+    const QList<TextRecorder::Item> drawn = painted(pages, 0);
+    for (const TextRecorder::Item &label : drawn) {
+        if (label.text.startsWith(QLatin1String("Polozka")))
+            continue;
+        const auto item = std::find_if(drawn.cbegin(), drawn.cend(), [&](const TextRecorder::Item &i) {
+            return i.text.startsWith(QLatin1String("Polozka")) && qAbs(i.baseline.y() - label.baseline.y()) < 0.5;
+        });
+        QVERIFY(item != drawn.cend());
+        QVERIFY2(label.font.family() == item->font.family(), qPrintable(label.text + u' ' + label.font.family()));
     }
 
     QCOMPARE(document.revision(), revision);
