@@ -7,6 +7,7 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +22,7 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mman.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace {
@@ -32,8 +34,11 @@ constexpr qint64 largeBytes = qint64(4) << 20;
 constexpr qint64 ringBudget = qint64(40) << 20;
 constexpr int maxWorkers = 8;
 // Direct writes under way at once: one at a time leaves the disk idle while
-// the next is prepared, and the disk's queue takes several.
-constexpr int directWriters = 8;
+// the next is prepared. Each write takes a few chunks that follow each other
+// in the file, as a disk's request holds up to a few MiB. Four writes of four
+// chunks each did best when measured; eight writes under way were slower.
+constexpr int directWriters = 4;
+constexpr int chunksPerDirectWrite = 4;
 // Direct writes start, end and sit in memory on this boundary, which covers
 // the logical blocks of every disk the program meets (512 or 4096 bytes).
 constexpr qsizetype blockBytes = 4096;
@@ -150,20 +155,40 @@ public:
         m_carryStart = whole;
         return blocks;
     }
-    // May run on several threads at once.
-    void writeBlocks(const Blocks &blocks) const
+    // Writes blocks that follow each other in the file, in one request where
+    // the system takes it; may run on several threads at once.
+    void writeBlocks(const std::vector<Blocks> &list) const
     {
-        qsizetype done = 0;
-        while (done < blocks.length) {
-            const ssize_t n = ::pwrite(m_direct, blocks.data + done, std::size_t(blocks.length - done),
-                                       blocks.offset + done);
-            if (n > 0) {
-                done += n;
-            } else if (n == 0 || errno != EINTR) {
-                // Refused (or cut short) past the page cache: the rest goes through it.
-                writeBuffered(blocks.data + done, blocks.length - done, blocks.offset + done);
-                return;
+        std::array<iovec, chunksPerDirectWrite> pieces{};
+        std::size_t n = 0;
+        qint64 offset = -1;
+        qsizetype total = 0;
+        for (const Blocks &b : list) {
+            if (b.length == 0)
+                continue;
+            if (offset < 0)
+                offset = b.offset;
+            Q_ASSERT(n < pieces.size() && b.offset == offset + total);
+            pieces[n++] = {const_cast<quint8 *>(b.data), std::size_t(b.length)};
+            total += b.length;
+        }
+        if (total == 0)
+            return;
+        ssize_t done = 0;
+        do
+            done = ::pwritev(m_direct, pieces.data(), int(n), offset);
+        while (done < 0 && errno == EINTR);
+        if (done == total)
+            return;
+        // Refused (or cut short) past the page cache: the rest goes through it.
+        qsizetype skip = std::max<qsizetype>(0, done);
+        for (const Blocks &b : list) {
+            if (skip >= b.length) {
+                skip -= b.length;
+                continue;
             }
+            writeBuffered(b.data + skip, b.length - skip, b.offset + skip);
+            skip = 0;
         }
     }
     // Past the page cache, once the writes ended: writes the last partial
@@ -278,11 +303,13 @@ private:
 class Run
 {
 public:
-    Run(const ChunkPipeline::Layout &layout, int workers, int writers)
-        : m_layout(layout), m_workers(workers), m_writers(writers)
+    // Each writer takes `group` chunks at a time; `direct` when they write
+    // past the page cache.
+    Run(const ChunkPipeline::Layout &layout, int workers, int writers, int group, bool direct)
+        : m_layout(layout), m_workers(workers), m_writers(writers), m_group(group)
     {
         const qint64 fit = ringBudget / std::max<qint64>(1, layout.capacity * (layout.inPlace ? 1 : 2));
-        m_ring = int(std::clamp<qint64>(fit, 4, std::max(4, 2 * workers + writers)));
+        m_ring = int(std::clamp<qint64>(fit, 4, std::max(4, 2 * workers + writers * group)));
         m_workers = std::clamp(workers, 1, m_ring - 2);
         m_writers = std::clamp(writers, 1, m_ring - 2);
         m_slots.resize(std::size_t(m_ring));
@@ -290,15 +317,17 @@ public:
         // its neighbours in the file (see OutputWriter::assemble).
         const qsizetype room = (layout.capacity + 2 * blockBytes + blockBytes - 1) / blockBytes * blockBytes;
         const qsizetype perSlot = room * (layout.inPlace ? 1 : 2);
-        // All the slots in one piece of memory, in huge pages where the
-        // system gives them: a direct write is taken from memory a page at a
-        // time, and in small pages a disk's request holds half a MiB or less.
+        // All the slots in one piece of memory, for direct writes in huge
+        // pages where the system gives them: a direct write is taken from
+        // memory a page at a time, and in small pages a disk's request holds
+        // half a MiB or less.
         const qsizetype bytes = (perSlot * m_ring + hugePageBytes - 1) / hugePageBytes * hugePageBytes;
         void *p = std::aligned_alloc(std::size_t(hugePageBytes), std::size_t(bytes));
         if (!p)
             throw std::bad_alloc();
         m_memory.reset(static_cast<quint8 *>(p));
-        ::madvise(p, std::size_t(bytes), MADV_HUGEPAGE);
+        if (direct)
+            ::madvise(p, std::size_t(bytes), MADV_HUGEPAGE);
         for (std::size_t i = 0; i < m_slots.size(); ++i) {
             m_slots[i].in = m_memory.get() + qsizetype(i) * perSlot;
             if (!layout.inPlace)
@@ -308,6 +337,7 @@ public:
 
     int workers() const { return m_workers; }
     int writers() const { return m_writers; }
+    int group() const { return m_group; }
 
     struct Slot
     {
@@ -345,8 +375,9 @@ public:
         return k < m_stopAt;
     }
     // The next chunk for a worker, or for a writer, or -1 when none is left.
-    qint64 claim() { return claimNext(m_claimed); }
-    qint64 claimWrite() { return claimNext(m_writeClaimed); }
+    qint64 claim() { return claimNext(m_claimed, 1); }
+    // The first of the next group of chunks for a writer.
+    qint64 claimWrite() { return claimNext(m_writeClaimed, m_group); }
 
     void read(qint64)
     {
@@ -418,10 +449,14 @@ public:
     }
 
 private:
-    qint64 claimNext(qint64 &next)
+    qint64 claimNext(qint64 &next, int step)
     {
         const std::lock_guard lock(m_mutex);
-        return next < std::min(m_layout.chunks, m_stopAt) ? next++ : -1;
+        if (next >= std::min(m_layout.chunks, m_stopAt))
+            return -1;
+        const qint64 claimed = next;
+        next += step;
+        return claimed;
     }
     template<typename F>
     void changed(std::condition_variable &waiting, F &&change)
@@ -444,6 +479,7 @@ private:
     const ChunkPipeline::Layout &m_layout;
     int m_workers;
     int m_writers;
+    int m_group;
     int m_ring = 4;
     Buffer m_memory;
     std::vector<Slot> m_slots;
@@ -513,7 +549,7 @@ void ChunkPipeline::run(QIODevice &input, QIODevice &output, const Layout &layou
     if (layout.chunks <= 0)
         return;
     OutputWriter out(output, outputTotal(layout));
-    Run r(layout, workers, out.direct() ? int(std::min<qint64>(directWriters, layout.chunks)) : 1);
+    Run r(layout, workers, out.direct() ? directWriters : 1, out.direct() ? chunksPerDirectWrite : 1, out.direct());
     InputReader in(input, layout.plainTotal);
     std::vector<std::jthread> stages;
     const int stageCount = 1 + r.workers() + r.writers();
@@ -549,19 +585,33 @@ void ChunkPipeline::run(QIODevice &input, QIODevice &output, const Layout &layou
         }
         for (int w = 0; w < r.writers(); ++w) {
             stages.push_back(stageThread(r, [&](qint64 &at) {
-                while ((at = r.claimWrite()) >= 0) {
-                    if (!r.waitToWrite(at))
-                        return;
-                    Run::Slot &s = r.slot(at);
-                    if (!out.direct()) {
-                        out.write(r.output(s), s.outLength);
+                std::vector<OutputWriter::Blocks> blocks;
+                blocks.reserve(std::size_t(r.group()));
+                qint64 first = 0;
+                while ((first = r.claimWrite()) >= 0) {
+                    // The group's chunks in turn, then all of them in one write;
+                    // a stop still writes the ones taken before it.
+                    blocks.clear();
+                    bool stopped = false;
+                    const qint64 end = std::min(layout.chunks, first + r.group());
+                    for (at = first; at < end && !stopped; ++at) {
+                        stopped = !r.waitToWrite(at);
+                        if (stopped)
+                            break;
+                        Run::Slot &s = r.slot(at);
+                        if (out.direct())
+                            blocks.push_back(out.assemble(r.output(s), s.outLength));
+                        else
+                            out.write(r.output(s), s.outLength);
                         r.taken(at);
-                    } else {
-                        const OutputWriter::Blocks blocks = out.assemble(r.output(s), s.outLength);
-                        r.taken(at);
-                        out.writeBlocks(blocks);
                     }
-                    r.written(at);
+                    const qint64 taken = at;
+                    at = first;
+                    out.writeBlocks(blocks);
+                    for (qint64 k = first; k < taken; ++k)
+                        r.written(k);
+                    if (stopped)
+                        return;
                 }
             }));
         }
