@@ -1,6 +1,6 @@
 // Streams an input through a transform into an output in constant memory, a
 // chunk at a time, for both file engines: one thread reads the chunks, one or
-// more workers transform them, one thread writes them in order, and the
+// more workers transform them, the writers write them in order, and the
 // caller's thread reports progress. Each engine supplies its chunk layout and
 // its transform; how the input is read and the output written (page cache,
 // early write-back, direct writes) is decided here, once for both.
@@ -31,6 +31,10 @@ struct Layout
     std::function<qsizetype(qint64 k)> inLength;
     std::function<qsizetype(qint64 k)> plainLength;
     qint64 plainTotal = 0;
+    // How many bytes chunk k's output takes. Knowing where each output lands
+    // lets a large file be written past the page cache; without it, the
+    // output goes through the page cache.
+    std::function<qsizetype(qint64 k)> outLength;
 };
 
 // Turns chunk k, `length` bytes at `in`, into its output at `out` (the same

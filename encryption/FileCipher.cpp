@@ -70,6 +70,7 @@ void FileCipher::stream(QIODevice &input, qint64 size, QIODevice &output, Direct
     layout.capacity = chunk;
     layout.inLength = [&](qint64 k) { return qsizetype(std::min<qint64>(chunk, size - k * chunk)); };
     layout.plainLength = layout.inLength;
+    layout.outLength = layout.inLength;
     layout.plainTotal = size;
     // Each byte's key stream follows from the one before: one worker, in order.
     quint16 state = 0;

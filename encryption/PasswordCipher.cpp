@@ -173,6 +173,7 @@ ChunkPipeline::Layout bodyLayout(const Header &h, qint64 body)
         return qsizetype(k == chunks - 1 ? lastLength : sealed);
     };
     layout.plainLength = [in = layout.inLength, overhead](qint64 k) { return in(k) - overhead; };
+    layout.outLength = layout.plainLength;
     layout.plainTotal = body - layout.chunks * overhead;
     return layout;
 }
@@ -348,6 +349,7 @@ void PasswordCipher::seal(QIODevice &input, qint64 size, QIODevice &output, cons
         return qsizetype(std::clamp<qint64>(size - c * chunkBytes, 0, chunkBytes));
     };
     layout.plainLength = layout.inLength;
+    layout.outLength = [in = layout.inLength](qint64 c) { return in(c) + chunkOverhead; };
     layout.plainTotal = size;
     const qint64 last = layout.chunks - 1;
     ChunkPipeline::run(input, output, layout, [&](qint64 index, quint8 *in, qsizetype length, quint8 *) {

@@ -3,12 +3,15 @@
 // either version is noticed before a byte of the changed chunk is written
 // out, that files made by an independent script with libsodium decrypt, and
 // that a kept key seals and opens whole files in memory.
+#include "encryption/FileCipher.h"
 #include "encryption/PasswordCipher.h"
 #include "encryption/SecretBytes.h"
 #include "support/TestFiles.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <QSaveFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
 
@@ -137,6 +140,8 @@ private Q_SLOTS:
     void independentlyMadeFiles_data();
     void independentlyMadeFiles();
     void keptKey();
+    void largeFiles_data();
+    void largeFiles();
 };
 
 void TestPasswordCipher::roundTrip_data()
@@ -304,6 +309,69 @@ void TestPasswordCipher::keptKey()
     flipped[flipped.size() / 2] = char(flipped[flipped.size() / 2] ^ 0x20);
     QVERIFY_THROWS_EXCEPTION(PasswordCipher::Rejected, PasswordCipher::open(flipped, key));
     QVERIFY_THROWS_EXCEPTION(PasswordCipher::Rejected, PasswordCipher::open(first, SecretBytes::fromText("jiné")));
+}
+
+void TestPasswordCipher::largeFiles_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("chunkBytes");
+    QTest::newRow("chunks of a MiB, a short tail") << (9 << 20) + 4097 << int(PasswordCipher::standardChunkBytes);
+    QTest::newRow("chunks shorter than a block") << (5 << 20) + 3 << 1000;
+    QTest::newRow("each chunk sealed into one block") << (5 << 20) << 4096 - int(PasswordCipher::chunkOverhead);
+}
+
+// A large file goes to the disk past the page cache, in blocks that chunks
+// share with their neighbours (a sealed file's chunks follow its header): in
+// place, sealed and opened again, it holds the same bytes as in memory, and a
+// refused run leaves only the whole chunks before the bad one.
+void TestPasswordCipher::largeFiles()
+{
+    QFETCH(int, size);
+    QFETCH(int, chunkBytes);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("file.bin");
+    const QByteArray plain = randomBytes(size, 11);
+    TestFiles::write(path, plain);
+
+    const PasswordCipher::Key key = PasswordCipher::deriveKey(SecretBytes::fromText(password),
+                                                              PasswordCipher::cheapestCost());
+    const QByteArray fileSalt = randomBytes(PasswordCipher::saltBytes, 12);
+    const QByteArray prefix = randomBytes(PasswordCipher::noncePrefixBytes, 13);
+    PasswordCipher::Sealing sealing;
+    sealing.chunkBytes = chunkBytes;
+    sealing.fileSalt = std::span(reinterpret_cast<const quint8 *>(fileSalt.constData()), fileSalt.size());
+    sealing.noncePrefix = std::span(reinterpret_cast<const quint8 *>(prefix.constData()), prefix.size());
+    const QByteArray expected = PasswordCipher::seal(plain, key, &sealing);
+
+    const auto inPlace = [&](auto &&work) {
+        QFile input(path);
+        QSaveFile output(path);
+        QVERIFY(input.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+        QVERIFY(output.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        work(input, output);
+        FileCipher::commit(output);
+    };
+    inPlace([&](QFile &input, QSaveFile &output) { PasswordCipher::seal(input, input.size(), output, key, {}, &sealing); });
+    QVERIFY(TestFiles::contents(path) == expected);
+    inPlace([&](QFile &input, QSaveFile &output) { PasswordCipher::open(input, input.size(), output, key); });
+    QVERIFY(TestFiles::contents(path) == plain);
+
+    // A chunk damaged in the middle, opened into a plain file.
+    const qsizetype sealed = chunkBytes + PasswordCipher::chunkOverhead;
+    const qint64 bad = (expected.size() - PasswordCipher::headerBytes) / sealed / 2;
+    QByteArray damagedFile = expected;
+    damagedFile[PasswordCipher::headerBytes + bad * sealed + 7] ^= 0x10;
+    const QString damagedPath = dir.filePath("damaged.skr"), outPath = dir.filePath("out.bin");
+    TestFiles::write(damagedPath, damagedFile);
+    QFile input(damagedPath), output(outPath);
+    QVERIFY(input.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+    QVERIFY(output.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    QVERIFY_THROWS_EXCEPTION(PasswordCipher::Rejected, PasswordCipher::open(input, input.size(), output, key));
+    output.close();
+    const QByteArray written = TestFiles::contents(outPath);
+    QVERIFY2(written.size() % chunkBytes == 0 && written.size() <= bad * chunkBytes,
+             qPrintable(QString::number(written.size())));
+    QVERIFY(written == plain.left(written.size()));
 }
 
 QTEST_GUILESS_MAIN(TestPasswordCipher)
