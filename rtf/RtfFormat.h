@@ -122,6 +122,10 @@ constexpr int ListLevelTextProperty = QTextFormat::UserProperty + 0x5273;
 // interrupt it (see RtfDocumentBuilder::joinList), carry the same number
 // here, so that they are written back as that one list.
 constexpr int ListChainProperty = QTextFormat::UserProperty + 0x5274;
+// A list paragraph (QTextBlockFormat) that stated no indents of its own has
+// its level's, in twips here (QPoint: left, first line): while they are
+// still its indents, it is written without them, as the file had it.
+constexpr int ListIndentsProperty = QTextFormat::UserProperty + 0x5275;
 
 // QTextDocument dynamic properties (QByteArray) with what the document's file
 // said about the whole document, as RTF to be written back: the page's size,

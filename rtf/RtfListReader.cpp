@@ -177,6 +177,7 @@ int RtfListReader::listOf(ParaState &para, RtfDocumentBuilder &builder, unsigned
     if (para.left == 0 && para.first == 0 && numbering->format != kNoNumber) {
         para.left = numbering->indent > 0 ? numbering->indent : 360 * (numbering->level + 2);
         para.first = -360;
+        para.indentsOfList = true;
     }
     return list;
 }

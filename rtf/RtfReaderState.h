@@ -89,6 +89,7 @@ struct ParaState
     int words = -1;       // index in the kept groups' words: a frame's, as written
     int style = -1;       // \s: the paragraph style
     int outline = -1;     // \outlinelevel, 0 for a heading of the first level
+    bool indentsOfList = false; // `left` and `first` are the list level's: the paragraph stated none
 
     int depth() const { return std::max(nesting, inTable ? 1 : 0); }
 
@@ -97,7 +98,8 @@ struct ParaState
     {
         seed = qHashMulti(seed, p.alignment, p.left, p.right, p.first, p.before, p.after, p.lineSpacing,
                           p.lineMultiple, p.keep, p.keepNext, p.pageBreakBefore);
-        seed = qHashMulti(seed, p.inTable, p.nesting, p.list, p.level, p.numbering, p.words, p.style, p.outline);
+        seed = qHashMulti(seed, p.inTable, p.nesting, p.list, p.level, p.numbering, p.words, p.style, p.outline,
+                          p.indentsOfList);
         for (const auto &tab : p.tabs)
             seed = qHashMulti(seed, tab.position, tab.kind, tab.leader);
         return seed;

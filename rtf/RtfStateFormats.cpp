@@ -7,6 +7,7 @@
 #include "rtf/RtfTextDecoder.h"
 
 #include <QFont>
+#include <QPoint>
 #include <QTextOption>
 
 using RtfReading::CharState;
@@ -104,6 +105,8 @@ const QTextBlockFormat &RtfStateFormats::blockFormat(const ParaState &para, cons
         format.setRightMargin(RtfFormat::pixelsOfTwips(para.right));
     if (para.first)
         format.setTextIndent(RtfFormat::pixelsOfTwips(para.first));
+    if (para.indentsOfList)
+        format.setProperty(RtfFormat::ListIndentsProperty, QPoint(para.left, para.first));
     if (para.before)
         format.setTopMargin(RtfFormat::pixelsOfTwips(para.before));
     if (para.after)

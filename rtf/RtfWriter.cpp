@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QFont>
 #include <QHash>
+#include <QPoint>
 #include <QTextBlock>
 #include <QTextFrame>
 #include <QTextTable>
@@ -386,6 +387,10 @@ private:
         QByteArray words;
         const QTextList *list = nullptr;
         bool listPlaced = false; // words name the list's \\ls
+        // A paragraph with its level's indents, written without them: the
+        // level's as the file stated them, and the words stating them.
+        QPoint levelIndents;
+        QByteArray ownIndents;
     };
     const ParagraphWords &paragraphWordsOf(const QTextBlock &block);
     void writeText(QStringView text, const RtfCodePage &codePage);
@@ -543,11 +548,26 @@ const Writer::ParagraphWords &Writer::paragraphWordsOf(const QTextBlock &block)
         if (list) {
             // Qt draws a list's indent on top of the paragraph's.
             const qreal listIndent = list->format().indent() * m_document.indentWidth();
-            words->words += paragraphWords(format, listIndent, given);
+            QByteArray ownIndents = paragraphWords(format, listIndent, given);
             // LibreOffice keeps a list paragraph's own indents only when its
             // right indent is stated too; without, it takes the level's.
             if (RtfFormat::twipsOfPixels(format.rightMargin()) == 0)
-                words->words += "\\ri0";
+                ownIndents += "\\ri0";
+            const QPoint levels = format.property(RtfFormat::ListIndentsProperty).toPoint();
+            if (format.hasProperty(RtfFormat::ListIndentsProperty)
+                && RtfFormat::twipsOfPixels(format.leftMargin() + listIndent) == levels.x()
+                && RtfFormat::twipsOfPixels(format.textIndent()) == levels.y()) {
+                // The level's indents, which the file left to the level:
+                // stated only where our level states others (see noteList).
+                QTextBlockFormat leftToLevel = format;
+                leftToLevel.setLeftMargin(given.leftMargin());
+                leftToLevel.setTextIndent(given.textIndent());
+                words->words += paragraphWords(leftToLevel, 0, given);
+                words->levelIndents = levels;
+                words->ownIndents = ownIndents;
+            } else {
+                words->words += ownIndents;
+            }
             words->list = list;
         } else {
             words->words += paragraphWords(format, 0, given);
@@ -595,6 +615,12 @@ void Writer::noteList(const QTextBlock &block)
     }
     // Paragraphs of one list may differ in format.
     ParagraphWords &words = *m_paragraphWords[size_t(block.blockFormatIndex())];
+    if (!words.ownIndents.isEmpty()) {
+        const ListLevel &slot = m_listLevels[size_t(place->number - 1)][size_t(place->level)];
+        if (slot.left != words.levelIndents.x() || slot.first != words.levelIndents.y())
+            words.words += words.ownIndents;
+        words.ownIndents.clear();
+    }
     if (!words.listPlaced) {
         // Before the indents: LibreOffice gives a paragraph the level's
         // indents at \\ls, over any it read before.

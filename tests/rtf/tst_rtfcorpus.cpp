@@ -58,9 +58,7 @@ QStringList sameFonts(QStringList lines)
 const QHash<QString, const char *> &knownChanges()
 {
     static const QHash<QString, const char *> known = {
-        {"fdo46662.rtf", "a list paragraph's indents are written as its own, not the level's"},
-        {"levelfollow.rtf", "a list paragraph's indents are written as its own, not the level's"},
-        {"old-para-num-left-margin.rtf", "a list paragraph's indents are written as its own, not the level's"},
+        {"old-para-num-left-margin.rtf", "\\pn without \\pnstart: LibreOffice counts from 0, we from 1"},
         {"fdo59638.rtf", "a list override's own level (\\lfolevel) is not read"},
         {"fdo72031.rtf", "a symbol font's character goes back as the Unicode character it shows"},
         {"fdo68779.rtf", "thin-thick borders (\\brdrtnthmg...) become single ones"},

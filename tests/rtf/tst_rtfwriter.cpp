@@ -491,6 +491,13 @@ void TestRtfWriter::keptGroups_data()
                       "a{\\xe{\\v slovo}}b{\\tc kapitola}}")
         << QByteArrayList{"{\\*\\userprops{\\propname P}\\proptype30{\\staticval v}}{\\info{\\title T}}",
                           "\\cols2\\colsx720\\pard", " a", "{\\xe{\\v slovo}}", " b", "{\\tc kapitola}"};
+    // A list paragraph that leaves its indents to the level is written so
+    // too (readers then take the level's); one that states others keeps them.
+    QTest::newRow("list paragraphs: the level's indents left to the level")
+        << QByteArray("{\\rtf1{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}"
+                      "{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid1}}{\\*\\listoverridetable{\\listoverride\\listid1"
+                      "\\listoverridecount0\\ls1}}\\pard\\ls1 a\\par\\pard\\ls1\\li1440\\fi-360 b\\par}")
+        << QByteArrayList{"\\fi-360\\li720}", "\\pard\\ls1\\ilvl0{\\listtext", " a\\par", "\\pard\\ls1\\ilvl0\\li1440\\fi-360\\ri0{\\listtext", " b\\par"};
     QTest::newRow("footnote with its mark, in place")
         << QByteArray("{\\rtf1 a{\\super\\chftn}{\\footnote{\\super\\chftn} n}b}")
         << QByteArrayList{" a", "\\super\\chftn}", "{\\footnote{\\super\\chftn} n}", " b\\par"};
