@@ -226,6 +226,12 @@ constexpr int UnderlineWordProperty = QTextFormat::UserProperty + 0x5267;
 // A run whose text stated the automatic colour (\cf0), not only its style.
 // LibreOffice shows a style's \cf0 as black but a run's as automatic, so
 // only such a run states it again (bool).
+// A run whose text and style named no font (\f) or size (\fs) has the
+// file's default of it: UnstatedFontProperty holds which (bits below). Under
+// a stylesheet it is written so again, as a reader then gives it what its
+// style or the reader's own style of that name gives.
+constexpr int UnstatedFontProperty = QTextFormat::UserProperty + 0x526F;
+enum UnstatedFont { FontUnstated = 1, SizeUnstated = 2 };
 constexpr int AutomaticColourProperty = QTextFormat::UserProperty + 0x526E;
 
 // The file's font and colour tables, which the kept groups' \f and \cf

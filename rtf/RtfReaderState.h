@@ -41,6 +41,7 @@ struct CharState
 {
     int font = -1; // -1: the document's default font
     int halfPoints = 24;
+    bool sizeStated = false; // \fs, of the text or its style: unstated, a reader takes its default
     int colour = -1; // -1: automatic
     bool colourOfStyle = false; // `colour` came from the style, not from the text
     int background = -1; // -1: none
@@ -58,7 +59,7 @@ struct CharState
     friend bool operator==(const CharState &, const CharState &) = default;
     friend size_t qHash(const CharState &s, size_t seed = 0)
     {
-        return qHashMulti(seed, s.font, s.halfPoints, s.colour, s.background, s.flags, s.underline,
+        return qHashMulti(seed, s.font, s.halfPoints, s.sizeStated, s.colour, s.background, s.flags, s.underline,
                           s.vertical, s.link, s.raise, s.field, s.revision, s.words, s.underlineWord, s.style);
     }
 };

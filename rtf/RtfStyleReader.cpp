@@ -20,7 +20,10 @@ void fillIn(CharState &chars, const CharState &style)
 {
     const CharState none;
     if (chars.font == none.font) chars.font = style.font;
-    if (chars.halfPoints == none.halfPoints) chars.halfPoints = style.halfPoints;
+    if (!chars.sizeStated && style.sizeStated) {
+        chars.halfPoints = style.halfPoints;
+        chars.sizeStated = true;
+    }
     if (chars.colour == none.colour && style.colour != none.colour) {
         chars.colour = style.colour;
         chars.colourOfStyle = true;

@@ -975,10 +975,18 @@ int Writer::styleOf(const QTextCharFormat &format, int formatIndex)
         appendNumber(style.words, "\\cs", number);
         given = m_styleFormats.value(QStringLiteral("cs%1").arg(number)).value<QTextFormat>().toCharFormat();
     }
-    style.words += "\\f" + QByteArray::number(fontNumber) + "\\fs" + QByteArray::number(halfPoints);
+    // What neither the text nor its style stated stays unstated while it is
+    // still the default: a reader gives it what its style of that name
+    // gives, as it did for the file read.
+    const int unstated = m_stylesheet.isEmpty() ? 0 : format.intProperty(RtfFormat::UnstatedFontProperty);
+    const bool fontStated = !(unstated & RtfFormat::FontUnstated) || fontNumber != m_defaultFont;
+    if (fontStated)
+        style.words += "\\f" + QByteArray::number(fontNumber);
+    if (!(unstated & RtfFormat::SizeUnstated) || halfPoints != 24)
+        style.words += "\\fs" + QByteArray::number(halfPoints);
     // The font shows every script here; LibreOffice takes a style's font
     // for East Asian text unless the run names its own for it.
-    if (!m_stylesheet.isEmpty())
+    if (!m_stylesheet.isEmpty() && fontStated)
         style.words += "\\dbch\\af" + QByteArray::number(fontNumber);
     if (colour)
         style.words += "\\cf" + QByteArray::number(colour);
@@ -1224,6 +1232,9 @@ void Writer::writeEscapedName(const QString &name, const RtfCodePage &codePage)
 
 QByteArray Writer::write()
 {
+    // A stylesheet's runs in the default font leave it unstated: \\deff names it.
+    if (!m_stylesheet.isEmpty() && m_keptFonts.isEmpty())
+        styleOf(QTextCharFormat(), -1);
     // First pass: the fonts and colours in use, each run's words, and the lists.
     for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
         DocumentTurns::pause();

@@ -563,7 +563,14 @@ void TestRtfWriter::keptGroups_data()
     QTest::newRow("automatic colour stated where the text stated it")
         << QByteArray("{\\rtf1{\\colortbl;\\red0\\green0\\blue0;}{\\stylesheet{\\s1\\cf0 A;}}"
                       "\\pard\\plain\\s1 a\\par\\pard\\plain\\s1\\cf0 b\\par\\pard\\plain c\\par}")
-        << QByteArrayList{"\\dbch\\af0 a\\par", "\\cf0 b\\par", "\\dbch\\af0 c\\par"};
+        << QByteArrayList{"\\s1\\plain a\\par", "\\s1\\plain\\cf0 b\\par", "\\pard\\plain c\\par"};
+    // A reader gives a run that names no font or size its style's, or its
+    // own style's of that name (LibreOffice's Heading 1 has a font of its own).
+    QTest::newRow("font and size left to the style where the text stated none")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset238 Arial;}{\\f1\\fcharset238 Courier New;}}{\\stylesheet{\\s1 heading 1;}{\\s2\\f1\\fs28 Code;}}"
+                      "\\pard\\plain\\s1 a\\par\\pard\\plain\\s1\\f0\\fs24 b\\par\\pard\\plain\\s2 c\\par}")
+        << QByteArrayList{"\\pard\\s1\\plain a\\par", "\\plain\\f0\\fs24\\dbch\\af0 b\\par",
+                          "\\plain\\f1\\fs28\\dbch\\af1 c\\par"};
     // As LibreOffice writes a comment's author: in the code page's bytes.
     QTest::newRow("8-bit text of kept groups and the stylesheet, escaped")
         << QByteArray("{\\rtf1\\ansi\\ansicpg1250{\\stylesheet{\\s0 Norm\xe1ln\xed;}}\\pard\\s0 a"
