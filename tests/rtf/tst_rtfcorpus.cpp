@@ -59,7 +59,6 @@ const QHash<QString, const char *> &knownChanges()
 {
     static const QHash<QString, const char *> known = {
         {"old-para-num-left-margin.rtf", "\\pn without \\pnstart: LibreOffice counts from 0, we from 1"},
-        {"fdo59638.rtf", "a list override's own level (\\lfolevel) is not read"},
         {"fdo72031.rtf", "a symbol font's character goes back as the Unicode character it shows"},
         {"fdo68779.rtf", "thin-thick borders (\\brdrtnthmg...) become single ones"},
         {"fdo44174.rtf", "\\pagebb on the first paragraph, which LibreOffice passes over, is written"},
@@ -77,7 +76,8 @@ const QHash<QString, const char *> &knownChanges()
         // LibreOffice's own readings of styles: the style is kept and written back.
         {"fdo45190.rtf", "\\s before the first \\pard: LibreOffice does not take the style's indents"},
         {"fdo62044.rtf", "\\s before the first \\pard: LibreOffice takes its own Heading 1's font, not the style's size"},
-        {"follow-style.rtf", "a Heading 1 stating no font: LibreOffice shows its own heading's, we state the default"},
+        {"follow-style.rtf", "a Heading 1 stating no font: LibreOffice gives its own heading's font, but takes \\deff at our "
+                            "\\plain after \\s"},
         {"center-after-page.rtf", "LibreOffice keeps the \\ql before \\page over the \\qc after it, and gives Title "
                                   "its own font"},
         {"fdo82078.rtf", "LibreOffice undoes a character style's \\b in the run, we show it bold"},
