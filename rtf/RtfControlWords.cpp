@@ -488,6 +488,11 @@ const Index &index()
         Index built;
         for (const Named &named : kTable)
             built.emplace(named.name, named.entry);
+        // Borders drawn as a near style: which one rides above the style.
+        for (size_t i = 0; i < std::size(RtfFormat::kCompoundBorders); ++i) {
+            const RtfFormat::CompoundBorder &border = RtfFormat::kCompoundBorders[i];
+            built.emplace(border.word + 1, simple(Action::BorderStyle, border.shown | int(i + 1) << 8));
+        }
         return built;
     }();
     return table;

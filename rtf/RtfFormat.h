@@ -81,6 +81,27 @@ constexpr int TabLeadersProperty = QTextFormat::UserProperty + 0x52A0;
 // The leaders RTF names, in the order TabLeadersProperty counts them from '1'.
 constexpr const char *kTabLeaders[] = {"\\tldot", "\\tlhyph", "\\tlul", "\\tlth", "\\tleq", "\\tlmdot"};
 
+// Cell borders Qt draws only as a near style (thin-thick lines, triple,
+// wavy...): the word of each side, as 1 + its index in kCompoundBorders, in
+// the QString of CompoundBordersProperty (one character per side, top,
+// bottom, left, right; '\0' for none), kept while the side is drawn so.
+constexpr int CompoundBordersProperty = QTextFormat::UserProperty + 0x52A1;
+struct CompoundBorder
+{
+    const char *word;
+    QTextFrameFormat::BorderStyle shown;
+};
+constexpr CompoundBorder kCompoundBorders[] = {
+    {"\\brdrtnthsg", QTextFrameFormat::BorderStyle_Double},   {"\\brdrthtnsg", QTextFrameFormat::BorderStyle_Double},
+    {"\\brdrtnthtnsg", QTextFrameFormat::BorderStyle_Double}, {"\\brdrtnthmg", QTextFrameFormat::BorderStyle_Double},
+    {"\\brdrthtnmg", QTextFrameFormat::BorderStyle_Double},   {"\\brdrtnthtnmg", QTextFrameFormat::BorderStyle_Double},
+    {"\\brdrtnthlg", QTextFrameFormat::BorderStyle_Double},   {"\\brdrthtnlg", QTextFrameFormat::BorderStyle_Double},
+    {"\\brdrtnthtnlg", QTextFrameFormat::BorderStyle_Double}, {"\\brdrtriple", QTextFrameFormat::BorderStyle_Double},
+    {"\\brdrwavydb", QTextFrameFormat::BorderStyle_Double},   {"\\brdrwavy", QTextFrameFormat::BorderStyle_Solid},
+    {"\\brdremboss", QTextFrameFormat::BorderStyle_Solid},    {"\\brdrengrave", QTextFrameFormat::BorderStyle_Solid},
+    {"\\brdroutset", QTextFrameFormat::BorderStyle_Outset},   {"\\brdrinset", QTextFrameFormat::BorderStyle_Inset},
+};
+
 // The underline styles Qt draws and the words that state them; any other
 // style is written as a single underline.
 struct UnderlineWord

@@ -771,7 +771,14 @@ QByteArray Writer::rowDefinition(const QTextTable *table, int row)
             out += kSides[side];
             const auto word = std::find_if(std::begin(kBorders), std::end(kBorders),
                                            [style](const BorderWord &b) { return b.style == style; });
-            out += word == std::end(kBorders) ? "\\brdrs" : word->word;
+            // The file's own word while the side is still drawn as that word is.
+            const QString compounds = cellFormat.stringProperty(RtfFormat::CompoundBordersProperty);
+            const int compound = side < compounds.size() ? compounds.at(side).unicode() : 0;
+            if (compound > 0 && compound <= int(std::size(RtfFormat::kCompoundBorders))
+                && RtfFormat::kCompoundBorders[compound - 1].shown == style)
+                out += RtfFormat::kCompoundBorders[compound - 1].word;
+            else
+                out += word == std::end(kBorders) ? "\\brdrs" : word->word;
             appendNumber(out, "\\brdrw", std::clamp(RtfFormat::twipsOfPixels(width), 1, 255));
             const QBrush brush = cellFormat.hasProperty(brushProperty) ? cellFormat.brushProperty(brushProperty)
                                                                        : format.borderBrush();

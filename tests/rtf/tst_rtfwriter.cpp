@@ -498,6 +498,10 @@ void TestRtfWriter::keptGroups_data()
                       "{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid1}}{\\*\\listoverridetable{\\listoverride\\listid1"
                       "\\listoverridecount0\\ls1}}\\pard\\ls1 a\\par\\pard\\ls1\\li1440\\fi-360 b\\par}")
         << QByteArrayList{"\\fi-360\\li720}", "\\pard\\ls1\\ilvl0{\\listtext", " a\\par", "\\pard\\ls1\\ilvl0\\li1440\\fi-360\\ri0{\\listtext", " b\\par"};
+    QTest::newRow("cell borders Qt draws as a near style: the file's words")
+        << QByteArray("{\\rtf1\\trowd\\clbrdrt\\brdrtnthmg\\brdrw30\\clbrdrb\\brdrtriple\\clbrdrl\\brdrdb\\cellx1000"
+                      "\\pard\\intbl a\\cell\\row}")
+        << QByteArrayList{"\\clbrdrt\\brdrtnthmg\\brdrw30", "\\clbrdrb\\brdrtriple\\brdrw15", "\\clbrdrl\\brdrdb"};
     QTest::newRow("footnote with its mark, in place")
         << QByteArray("{\\rtf1 a{\\super\\chftn}{\\footnote{\\super\\chftn} n}b}")
         << QByteArrayList{" a", "\\super\\chftn}", "{\\footnote{\\super\\chftn} n}", " b\\par"};
