@@ -1215,6 +1215,20 @@ void Writer::writeText(QStringView text, const RtfCodePage &codePage)
         } else if (ch == QChar::Nbsp) {
             m_out += "\\~";
             m_needSpace = false;
+        } else if (const int glyph = codePage.isSymbolPage() ? codePage.fallbackByte(ch) : -1;
+                   glyph >= 0x20 && codePage.unicodeOf(uchar(glyph)) == ch) {
+            // A symbol font's glyph goes back as the font's byte for it, as
+            // the file had it: readers that map such fonts otherwise (to
+            // private-use characters) then show the same glyph.
+            if (glyph >= 0x80 || glyph == '\\' || glyph == '{' || glyph == '}') {
+                writeHex(unsigned(glyph));
+            } else {
+                if (m_needSpace) {
+                    m_out += ' ';
+                    m_needSpace = false;
+                }
+                m_out += char(glyph);
+            }
         } else {
             // Control characters too: a bare \'hh byte would be read in the
             // font's code page, where a double-byte one may not keep them.

@@ -59,7 +59,6 @@ const QHash<QString, const char *> &knownChanges()
 {
     static const QHash<QString, const char *> known = {
         {"old-para-num-left-margin.rtf", "\\pn without \\pnstart: LibreOffice counts from 0, we from 1"},
-        {"fdo72031.rtf", "a symbol font's character goes back as the Unicode character it shows"},
         {"fdo44174.rtf", "\\pagebb on the first paragraph, which LibreOffice passes over, is written"},
         {"fdo80167.rtf", "\\page\\par in an empty paragraph: LibreOffice breaks before the next one"},
         {"fdo81892.rtf", "\\page at the start of the first paragraph: LibreOffice adds an empty one"},

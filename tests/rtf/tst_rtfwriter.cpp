@@ -502,6 +502,11 @@ void TestRtfWriter::keptGroups_data()
         << QByteArray("{\\rtf1\\trowd\\clbrdrt\\brdrtnthmg\\brdrw30\\clbrdrb\\brdrtriple\\clbrdrl\\brdrdb\\cellx1000"
                       "\\pard\\intbl a\\cell\\row}")
         << QByteArrayList{"\\clbrdrt\\brdrtnthmg\\brdrw30", "\\clbrdrb\\brdrtriple\\brdrw15", "\\clbrdrl\\brdrdb"};
+    // Shown as the characters they stand for (alpha, circled plus), they
+    // go back as the font's bytes, which every reader maps to the same glyph.
+    QTest::newRow("symbol fonts' glyphs as the fonts' bytes")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset2 Symbol;}{\\f1\\fcharset2 Wingdings;}}\\f0 a\\'c5\\'b7\\f1\\'fcJ}")
+        << QByteArrayList{"\\fs24 a\\'c5\\'b7", "\\fs24\\'fcJ\\par"};
     QTest::newRow("footnote with its mark, in place")
         << QByteArray("{\\rtf1 a{\\super\\chftn}{\\footnote{\\super\\chftn} n}b}")
         << QByteArrayList{" a", "\\super\\chftn}", "{\\footnote{\\super\\chftn} n}", " b\\par"};
