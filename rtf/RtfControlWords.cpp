@@ -238,6 +238,7 @@ constexpr Named kTable[] = {
     {"nonesttables", dest(Action::SkipGroup)}, // plain text for readers that show no nested tables
     {"trgaph", {Action::RowValue, RowGap, 0, 0, 31680}},
     {"trleft", {Action::RowValue, RowLeft, 0, -31680, 31680}},
+    {"ts", {Action::RowValue, RowStyle, 0, 0, 0xffff}},
     {"trql", simple(Action::RowValue, RowAlign)},
     {"trqc", {Action::RowValue, RowAlign, Qt::AlignHCenter, INT_MIN, Any}},
     {"trqr", {Action::RowValue, RowAlign, Qt::AlignRight, INT_MIN, Any}},

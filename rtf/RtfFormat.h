@@ -197,6 +197,8 @@ constexpr int OutlineLevelProperty = QTextFormat::UserProperty + 0x526A;
 // formatting, and turns off what the style gives and the text has not.
 constexpr char StylesheetProperty[] = "skriboloRtfStylesheet";
 constexpr char StyleFormatsProperty[] = "skriboloRtfStyleFormats";
+// A table's style of the stylesheet (\ts of its rows), on its QTextTableFormat.
+constexpr int TableStyleProperty = QTextFormat::UserProperty + 0x52A2;
 constexpr int ParagraphStyleProperty = QTextFormat::UserProperty + 0x526B;
 constexpr int CharacterStyleProperty = QTextFormat::UserProperty + 0x526C;
 

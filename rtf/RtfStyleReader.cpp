@@ -7,6 +7,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextTable>
 #include <QVariantMap>
 
 using RtfReading::CharState;
@@ -152,8 +153,25 @@ void RtfStyleReader::store(QTextDocument &document,
     document.setProperty(RtfFormat::StyleFormatsProperty, formats);
 }
 
+namespace {
+
+void forgetTableStyles(QTextFrame *frame)
+{
+    for (QTextFrame *child : frame->childFrames()) {
+        if (auto *table = qobject_cast<QTextTable *>(child); table && table->format().hasProperty(RtfFormat::TableStyleProperty)) {
+            QTextTableFormat format = table->format();
+            format.clearProperty(RtfFormat::TableStyleProperty);
+            table->setFormat(format);
+        }
+        forgetTableStyles(child);
+    }
+}
+
+} // namespace
+
 void RtfStyleReader::forgetStyles(QTextDocument &document)
 {
+    forgetTableStyles(document.rootFrame());
     QTextCursor cursor(&document);
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         if (QTextBlockFormat format = block.blockFormat(); format.hasProperty(RtfFormat::ParagraphStyleProperty)) {

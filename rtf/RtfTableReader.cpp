@@ -86,6 +86,8 @@ void RtfTableReader::handle(const RtfControl::Entry &entry, int value, GroupStat
             row.gap = value;
         else if (entry.argument == RowLeft)
             row.left = value;
+        else if (entry.argument == RowStyle)
+            row.style = value;
         else
             row.alignment = value ? Qt::Alignment(value) : Qt::AlignLeft;
         break;

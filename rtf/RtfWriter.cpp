@@ -738,6 +738,8 @@ QByteArray Writer::rowDefinition(const QTextTable *table, int row)
     const QTextTableFormat format = table->format();
     const std::vector<int> edges = columnEdges(table);
     QByteArray out = "\\trowd";
+    if (!m_stylesheet.isEmpty() && format.hasProperty(RtfFormat::TableStyleProperty))
+        appendNumber(out, "\\ts", format.intProperty(RtfFormat::TableStyleProperty));
     appendNumber(out, "\\trgaph", RtfFormat::twipsOfPixels(format.cellPadding()));
     out += "\\trleft0";
     if (format.alignment() & Qt::AlignHCenter)

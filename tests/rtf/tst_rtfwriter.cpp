@@ -507,6 +507,9 @@ void TestRtfWriter::keptGroups_data()
     QTest::newRow("symbol fonts' glyphs as the fonts' bytes")
         << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset2 Symbol;}{\\f1\\fcharset2 Wingdings;}}\\f0 a\\'c5\\'b7\\f1\\'fcJ}")
         << QByteArrayList{"\\fs24 a\\'c5\\'b7", "\\fs24\\'fcJ\\par"};
+    QTest::newRow("a table's style")
+        << QByteArray("{\\rtf1{\\stylesheet{\\*\\ts11\\tsrowd Table Grid;}}\\trowd\\ts11\\cellx1000\\pard\\intbl a\\cell\\row}")
+        << QByteArrayList{"{\\*\\ts11\\tsrowd Table Grid;}", "\\trowd\\ts11\\trgaph"};
     QTest::newRow("footnote with its mark, in place")
         << QByteArray("{\\rtf1 a{\\super\\chftn}{\\footnote{\\super\\chftn} n}b}")
         << QByteArrayList{" a", "\\super\\chftn}", "{\\footnote{\\super\\chftn} n}", " b\\par"};
