@@ -207,6 +207,19 @@ constexpr int CharacterStyleProperty = QTextFormat::UserProperty + 0x526C;
 // own headers and footers), as the file had them after \sect (QByteArray).
 constexpr int SectionStartProperty = QTextFormat::UserProperty + 0x526D;
 
+// Whether a paragraph starts a page: a page break before it, or a section
+// that begins a page of its own (unless it goes on in the same page or column).
+inline bool startsPage(const QTextBlockFormat &format)
+{
+    if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+        return true;
+    if (!format.hasProperty(SectionStartProperty))
+        return false;
+    QByteArray words = format.property(SectionStartProperty).toByteArray();
+    words.truncate(words.indexOf('{') < 0 ? words.size() : words.indexOf('{'));
+    return !words.contains("\\sbknone") && !words.contains("\\sbkcol");
+}
+
 // The name of the style a paragraph (QTextBlockFormat) or a run
 // (QTextCharFormat) was given in a package file ("Heading 1", "Quote"),
 // written back so that other programs apply the same style; its
