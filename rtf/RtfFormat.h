@@ -269,6 +269,10 @@ constexpr int UnderlineWordProperty = QTextFormat::UserProperty + 0x5267;
 constexpr int UnstatedFontProperty = QTextFormat::UserProperty + 0x526F;
 enum UnstatedFont { FontUnstated = 1, SizeUnstated = 2 };
 constexpr int AutomaticColourProperty = QTextFormat::UserProperty + 0x526E;
+// A run whose \cf names a colour the colour table does not have (bool): shown
+// in the automatic colour, and written with a number our table lacks too,
+// which some readers show black.
+constexpr int UndefinedColourProperty = QTextFormat::UserProperty + 0x52A3;
 
 // The file's font and colour tables, which the kept groups' \f and \cf
 // numbers refer to (QVariantMap, see the keys). The writer writes them first

@@ -50,6 +50,8 @@ const QTextCharFormat &RtfStateFormats::charFormat(const CharState &chars, const
         format.setForeground(*m_colours.at(chars.colour));
     else if (chars.colour >= 0 && chars.colour < m_colours.size() && !chars.colourOfStyle)
         format.setProperty(RtfFormat::AutomaticColourProperty, true);
+    else if (chars.colour >= m_colours.size() && !chars.colourOfStyle)
+        format.setProperty(RtfFormat::UndefinedColourProperty, true);
     if (chars.flags & RtfControl::Bold)
         format.setFontWeight(QFont::Bold);
     if (chars.flags & RtfControl::Italic)

@@ -353,6 +353,9 @@ QByteArray undoneWords(const QTextCharFormat &given, const QTextCharFormat &form
     return words;
 }
 
+// Stands in a run's words for the \\cf of a colour our table does not have.
+constexpr char kUndefinedColour[] = "\\cf\x01";
+
 struct RunStyle
 {
     QByteArray words; // \plain and the full character state
@@ -450,6 +453,7 @@ private:
     QVariantList m_keptColours;
     int m_colourBase = 1;
     int m_defaultFont = 0;
+    QByteArray m_undefinedColour; // \\cf past the colour table, once it is complete
     int m_codePage = 1250;
     // The file's stylesheet, which the \\s and \\cs the text kept refer to,
     // and what its styles give (RtfFormat::StyleFormatsProperty).
@@ -1002,6 +1006,8 @@ int Writer::styleOf(const QTextCharFormat &format, int formatIndex)
     else if (!m_stylesheet.isEmpty() && format.boolProperty(RtfFormat::AutomaticColourProperty)
              && (m_keptColours.isEmpty() || !m_keptColours.at(0).isValid()))
         style.words += "\\cf0"; // under a style stating \cf0 LibreOffice reads no colour as black, not automatic
+    else if (format.boolProperty(RtfFormat::UndefinedColourProperty))
+        style.words += kUndefinedColour; // numbered once the table is complete
     if (font.weight() >= QFont::DemiBold)
         style.words += "\\b";
     if (font.italic())
@@ -1061,6 +1067,8 @@ int Writer::styleOf(const QTextCharFormat &format, int formatIndex)
     style.codePage = RtfCodePage::isSymbolFont(family, charSet) ? &RtfCodePage::symbol(family)
                                                                  : &codePageOf(charSet, m_codePage);
 
+    if (!m_undefinedColour.isEmpty())
+        style.words.replace(kUndefinedColour, m_undefinedColour);
     const int styleNumber = int(m_styles.size());
     m_styles.push_back(std::move(style));
     if (formatIndex >= 0) {
@@ -1273,6 +1281,10 @@ QByteArray Writer::write()
     if (m_fonts.isEmpty() && m_keptFonts.isEmpty())
         styleOf(QTextCharFormat(), -1);
     noteTableColours(m_document.rootFrame());
+    // The colour table is complete: the first number past it names no colour.
+    m_undefinedColour = "\\cf" + QByteArray::number(m_colourBase + int(m_colours.size()));
+    for (RunStyle &style : m_styles)
+        style.words.replace(kUndefinedColour, m_undefinedColour);
 
     m_out.reserve(m_document.characterCount() * 3 + 4096);
     m_out += "{\\rtf1\\ansi\\ansicpg" + QByteArray::number(m_codePage) + "\\deff"

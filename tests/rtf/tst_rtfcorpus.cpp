@@ -68,8 +68,7 @@ const QHash<QString, const char *> &knownChanges()
         {"fdo47036.rtf", "positioned frames come back in another order"},
         {"annotationSpec.rtf", "a comment inside a group of its own, and a font table without braces"},
         {"fdo45543.rtf", "a Japanese run without \\fs: LibreOffice's default size for it is 10.5 pt"},
-        {"fdo62977.rtf", "a font named in code page 932 without \\fcharset, and \\cf1 without a colour table"},
-        {"fdo39001.rtf", "\\cf1 without a colour table: LibreOffice shows black, the file names no colour"},
+        {"fdo62977.rtf", "a font named in code page 932 without \\fcharset: LibreOffice shows no name for it"},
         {"fdo52052.rtf", "positioned frames after \\page\\sect come back in another order"},
         // LibreOffice's own readings of styles: the style is kept and written back.
         {"fdo45190.rtf", "\\s before the first \\pard: LibreOffice does not take the style's indents"},

@@ -510,6 +510,11 @@ void TestRtfWriter::keptGroups_data()
     QTest::newRow("a table's style")
         << QByteArray("{\\rtf1{\\stylesheet{\\*\\ts11\\tsrowd Table Grid;}}\\trowd\\ts11\\cellx1000\\pard\\intbl a\\cell\\row}")
         << QByteArrayList{"{\\*\\ts11\\tsrowd Table Grid;}", "\\trowd\\ts11\\trgaph"};
+    // A colour number the table lacks is shown automatic; readers that show
+    // it black see one our table lacks too.
+    QTest::newRow("a colour the colour table lacks")
+        << QByteArray("{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}\\cf1 a\\cf5 b c}")
+        << QByteArrayList{"{\\colortbl ;\\red255\\green0\\blue0;}", "\\cf1 a", "\\cf2 b c"};
     QTest::newRow("footnote with its mark, in place")
         << QByteArray("{\\rtf1 a{\\super\\chftn}{\\footnote{\\super\\chftn} n}b}")
         << QByteArrayList{" a", "\\super\\chftn}", "{\\footnote{\\super\\chftn} n}", " b\\par"};
