@@ -44,7 +44,8 @@ const QTextCharFormat &RtfStateFormats::charFormat(const CharState &chars, const
             RtfFormat::setCharSet(format, font->charSet);
     }
     format.setFontPointSize(chars.halfPoints / 2.0);
-    if (const int unstated = (chars.font < 0 ? RtfFormat::FontUnstated : 0) | (chars.sizeStated ? 0 : RtfFormat::SizeUnstated))
+    const int unstated = (chars.font < 0 ? RtfFormat::FontUnstated : 0) | (chars.sizeStated ? 0 : RtfFormat::SizeUnstated);
+    if (unstated)
         format.setProperty(RtfFormat::UnstatedFontProperty, unstated);
     if (chars.colour >= 0 && chars.colour < m_colours.size() && m_colours.at(chars.colour))
         format.setForeground(*m_colours.at(chars.colour));

@@ -158,7 +158,8 @@ namespace {
 void forgetTableStyles(QTextFrame *frame)
 {
     for (QTextFrame *child : frame->childFrames()) {
-        if (auto *table = qobject_cast<QTextTable *>(child); table && table->format().hasProperty(RtfFormat::TableStyleProperty)) {
+        auto *table = qobject_cast<QTextTable *>(child);
+        if (table && table->format().hasProperty(RtfFormat::TableStyleProperty)) {
             QTextTableFormat format = table->format();
             format.clearProperty(RtfFormat::TableStyleProperty);
             table->setFormat(format);

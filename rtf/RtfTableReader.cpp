@@ -143,8 +143,8 @@ void RtfTableReader::handle(const RtfControl::Entry &entry, int value, GroupStat
         if (m_borderSide >= 0) {
             if (entry.argument < 0)
                 cell.format.setProperty(QTextFormat::TableCellTopBorder + m_borderSide, 0.0);
-            cell.format.setProperty(QTextFormat::TableCellTopBorderStyle + m_borderSide,
-                                    entry.argument < 0 ? int(QTextFrameFormat::BorderStyle_None) : entry.argument & 0xff);
+            const int style = entry.argument < 0 ? int(QTextFrameFormat::BorderStyle_None) : entry.argument & 0xff;
+            cell.format.setProperty(QTextFormat::TableCellTopBorderStyle + m_borderSide, style);
             setCompoundBorder(cell.format, m_borderSide, entry.argument < 0 ? 0 : entry.argument >> 8);
         }
         break;

@@ -497,7 +497,8 @@ void TestRtfWriter::keptGroups_data()
         << QByteArray("{\\rtf1{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}"
                       "{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid1}}{\\*\\listoverridetable{\\listoverride\\listid1"
                       "\\listoverridecount0\\ls1}}\\pard\\ls1 a\\par\\pard\\ls1\\li1440\\fi-360 b\\par}")
-        << QByteArrayList{"\\fi-360\\li720}", "\\pard\\ls1\\ilvl0{\\listtext", " a\\par", "\\pard\\ls1\\ilvl0\\li1440\\fi-360\\ri0{\\listtext", " b\\par"};
+        << QByteArrayList{"\\fi-360\\li720}", "\\pard\\ls1\\ilvl0{\\listtext", " a\\par",
+                          "\\pard\\ls1\\ilvl0\\li1440\\fi-360\\ri0{\\listtext", " b\\par"};
     QTest::newRow("cell borders Qt draws as a near style: the file's words")
         << QByteArray("{\\rtf1\\trowd\\clbrdrt\\brdrtnthmg\\brdrw30\\clbrdrb\\brdrtriple\\clbrdrl\\brdrdb\\cellx1000"
                       "\\pard\\intbl a\\cell\\row}")
