@@ -2,6 +2,7 @@
 
 #include "documents/ListLabel.h"
 #include "documents/PictureObject.h"
+#include "rtf/RtfFormat.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -584,7 +585,7 @@ void EditorLayout::drawBlock(QPainter *painter, const PaintContext &context, con
         painter->fillRect(area, background);
     }
     // A paragraph that starts a new page on paper shows where on screen.
-    if ((format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) && !frameOf(block.position())) {
+    if (RtfFormat::startsPage(format) && !frameOf(block.position())) {
         painter->save();
         painter->setPen(QPen(QColor(150, 150, 150), 0, Qt::DashLine));
         const qreal y = slot + 0.5;

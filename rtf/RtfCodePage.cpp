@@ -151,6 +151,11 @@ bool RtfCodePage::isSymbolFont(const QString &family, int charSet)
     return false;
 }
 
+bool RtfCodePage::isSymbolPage() const
+{
+    return m_number == kSymbolPage || m_number == kPrivateUsePage;
+}
+
 const RtfCodePage &RtfCodePage::symbol(const QString &family)
 {
     static const RtfCodePage symbolPage(kSymbolPage, kSymbolTable);

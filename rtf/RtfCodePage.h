@@ -35,6 +35,8 @@ public:
     static const RtfCodePage &symbol(const QString &family);
 
     int number() const { return m_number; }
+    // One of the pages symbol() gives.
+    bool isSymbolPage() const;
     bool isSingleByte() const { return m_singleByte; }
 
     // Single-byte code pages only: the character of one byte.

@@ -238,6 +238,7 @@ constexpr Named kTable[] = {
     {"nonesttables", dest(Action::SkipGroup)}, // plain text for readers that show no nested tables
     {"trgaph", {Action::RowValue, RowGap, 0, 0, 31680}},
     {"trleft", {Action::RowValue, RowLeft, 0, -31680, 31680}},
+    {"ts", {Action::RowValue, RowStyle, 0, 0, 0xffff}},
     {"trql", simple(Action::RowValue, RowAlign)},
     {"trqc", {Action::RowValue, RowAlign, Qt::AlignHCenter, INT_MIN, Any}},
     {"trqr", {Action::RowValue, RowAlign, Qt::AlignRight, INT_MIN, Any}},
@@ -488,6 +489,11 @@ const Index &index()
         Index built;
         for (const Named &named : kTable)
             built.emplace(named.name, named.entry);
+        // Borders drawn as a near style: which one rides above the style.
+        for (size_t i = 0; i < std::size(RtfFormat::kCompoundBorders); ++i) {
+            const RtfFormat::CompoundBorder &border = RtfFormat::kCompoundBorders[i];
+            built.emplace(border.word + 1, simple(Action::BorderStyle, border.shown | int(i + 1) << 8));
+        }
         return built;
     }();
     return table;

@@ -127,6 +127,7 @@ enum RowField : unsigned char {
     RowGap,  // \trgaph
     RowLeft, // \trleft
     RowAlign,
+    RowStyle, // \ts: the table style of the stylesheet
 };
 
 enum CellField : unsigned char {

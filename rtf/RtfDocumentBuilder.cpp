@@ -545,6 +545,8 @@ void RtfDocumentBuilder::emitTable(Table &table, QTextCursor &cursor)
     if (first.gap >= 0)
         format.setCellPadding(RtfFormat::pixelsOfTwips(first.gap));
     format.setAlignment(first.alignment);
+    if (first.style >= 0)
+        format.setProperty(RtfFormat::TableStyleProperty, first.style);
     if (useGrid && !grid.empty()) {
         QList<QTextLength> widths;
         int previous = left == INT_MAX ? 0 : left;

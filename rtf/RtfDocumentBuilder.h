@@ -39,6 +39,7 @@ public:
         int left = 0; // \trleft
         int gap = -1; // \trgaph, -1: not stated
         Qt::Alignment alignment = Qt::AlignLeft;
+        int style = -1; // \ts
     };
 
     // Clears the document and opens the edit block; undo is off while loading,

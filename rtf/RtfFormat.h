@@ -81,6 +81,27 @@ constexpr int TabLeadersProperty = QTextFormat::UserProperty + 0x52A0;
 // The leaders RTF names, in the order TabLeadersProperty counts them from '1'.
 constexpr const char *kTabLeaders[] = {"\\tldot", "\\tlhyph", "\\tlul", "\\tlth", "\\tleq", "\\tlmdot"};
 
+// Cell borders Qt draws only as a near style (thin-thick lines, triple,
+// wavy...): the word of each side, as 1 + its index in kCompoundBorders, in
+// the QString of CompoundBordersProperty (one character per side, top,
+// bottom, left, right; '\0' for none), kept while the side is drawn so.
+constexpr int CompoundBordersProperty = QTextFormat::UserProperty + 0x52A1;
+struct CompoundBorder
+{
+    const char *word;
+    QTextFrameFormat::BorderStyle shown;
+};
+constexpr CompoundBorder kCompoundBorders[] = {
+    {"\\brdrtnthsg", QTextFrameFormat::BorderStyle_Double},   {"\\brdrthtnsg", QTextFrameFormat::BorderStyle_Double},
+    {"\\brdrtnthtnsg", QTextFrameFormat::BorderStyle_Double}, {"\\brdrtnthmg", QTextFrameFormat::BorderStyle_Double},
+    {"\\brdrthtnmg", QTextFrameFormat::BorderStyle_Double},   {"\\brdrtnthtnmg", QTextFrameFormat::BorderStyle_Double},
+    {"\\brdrtnthlg", QTextFrameFormat::BorderStyle_Double},   {"\\brdrthtnlg", QTextFrameFormat::BorderStyle_Double},
+    {"\\brdrtnthtnlg", QTextFrameFormat::BorderStyle_Double}, {"\\brdrtriple", QTextFrameFormat::BorderStyle_Double},
+    {"\\brdrwavydb", QTextFrameFormat::BorderStyle_Double},   {"\\brdrwavy", QTextFrameFormat::BorderStyle_Solid},
+    {"\\brdremboss", QTextFrameFormat::BorderStyle_Solid},    {"\\brdrengrave", QTextFrameFormat::BorderStyle_Solid},
+    {"\\brdroutset", QTextFrameFormat::BorderStyle_Outset},   {"\\brdrinset", QTextFrameFormat::BorderStyle_Inset},
+};
+
 // The underline styles Qt draws and the words that state them; any other
 // style is written as a single underline.
 struct UnderlineWord
@@ -122,6 +143,10 @@ constexpr int ListLevelTextProperty = QTextFormat::UserProperty + 0x5273;
 // interrupt it (see RtfDocumentBuilder::joinList), carry the same number
 // here, so that they are written back as that one list.
 constexpr int ListChainProperty = QTextFormat::UserProperty + 0x5274;
+// A list paragraph (QTextBlockFormat) that stated no indents of its own has
+// its level's, in twips here (QPoint: left, first line): while they are
+// still its indents, it is written without them, as the file had it.
+constexpr int ListIndentsProperty = QTextFormat::UserProperty + 0x5275;
 
 // QTextDocument dynamic properties (QByteArray) with what the document's file
 // said about the whole document, as RTF to be written back: the page's size,
@@ -172,6 +197,8 @@ constexpr int OutlineLevelProperty = QTextFormat::UserProperty + 0x526A;
 // formatting, and turns off what the style gives and the text has not.
 constexpr char StylesheetProperty[] = "skriboloRtfStylesheet";
 constexpr char StyleFormatsProperty[] = "skriboloRtfStyleFormats";
+// A table's style of the stylesheet (\ts of its rows), on its QTextTableFormat.
+constexpr int TableStyleProperty = QTextFormat::UserProperty + 0x52A2;
 constexpr int ParagraphStyleProperty = QTextFormat::UserProperty + 0x526B;
 constexpr int CharacterStyleProperty = QTextFormat::UserProperty + 0x526C;
 
@@ -179,6 +206,19 @@ constexpr int CharacterStyleProperty = QTextFormat::UserProperty + 0x526C;
 // the first: the words and groups that set the section up (its page, its
 // own headers and footers), as the file had them after \sect (QByteArray).
 constexpr int SectionStartProperty = QTextFormat::UserProperty + 0x526D;
+
+// Whether a paragraph starts a page: a page break before it, or a section
+// that begins a page of its own (unless it goes on in the same page or column).
+inline bool startsPage(const QTextBlockFormat &format)
+{
+    if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+        return true;
+    if (!format.hasProperty(SectionStartProperty))
+        return false;
+    QByteArray words = format.property(SectionStartProperty).toByteArray();
+    words.truncate(words.indexOf('{') < 0 ? words.size() : words.indexOf('{'));
+    return !words.contains("\\sbknone") && !words.contains("\\sbkcol");
+}
 
 // The name of the style a paragraph (QTextBlockFormat) or a run
 // (QTextCharFormat) was given in a package file ("Heading 1", "Quote"),
@@ -222,7 +262,17 @@ constexpr int UnderlineWordProperty = QTextFormat::UserProperty + 0x5267;
 // A run whose text stated the automatic colour (\cf0), not only its style.
 // LibreOffice shows a style's \cf0 as black but a run's as automatic, so
 // only such a run states it again (bool).
+// A run whose text and style named no font (\f) or size (\fs) has the
+// file's default of it: UnstatedFontProperty holds which (bits below). Under
+// a stylesheet it is written so again, as a reader then gives it what its
+// style or the reader's own style of that name gives.
+constexpr int UnstatedFontProperty = QTextFormat::UserProperty + 0x526F;
+enum UnstatedFont { FontUnstated = 1, SizeUnstated = 2 };
 constexpr int AutomaticColourProperty = QTextFormat::UserProperty + 0x526E;
+// A run whose \cf names a colour the colour table does not have (bool): shown
+// in the automatic colour, and written with a number our table lacks too,
+// which some readers show black.
+constexpr int UndefinedColourProperty = QTextFormat::UserProperty + 0x52A3;
 
 // The file's font and colour tables, which the kept groups' \f and \cf
 // numbers refer to (QVariantMap, see the keys). The writer writes them first

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 
 using RtfReading::Destination;
 using RtfReading::GroupState;
@@ -18,7 +19,10 @@ void RtfListReader::begin(Destination destination)
     case Destination::List: m_listEntry = {}; break;
     case Destination::ListLevel: m_levelEntry = {}; break;
     case Destination::LevelText: m_levelEntry.text.clear(); break;
-    case Destination::ListOverride: m_overrideList = m_overrideNumber = 0; break;
+    case Destination::ListOverride:
+        m_overrideList = m_overrideNumber = 0;
+        m_overrideLevels.clear();
+        break;
     case Destination::Numbering: m_numberingEntry = {}; break;
     case Destination::Label: m_label.clear(); break;
     default: break;
@@ -90,22 +94,43 @@ void RtfListReader::closeGroup(Destination destination, const ParaState &para, G
             text = text.mid(1, text.at(0).unicode());
         break;
     }
-    case Destination::ListLevel:
+    case Destination::ListLevel: {
+        // A level of an override's \\lfolevel replaces the list's level of
+        // its place; the others are the list's.
+        QList<Numbering> &levels = parent.destination == Destination::ListOverride ? m_overrideLevels
+                                                                                   : m_listEntry.levels;
         m_levelEntry.indent = para.left;
-        m_levelEntry.level = int(m_listEntry.levels.size());
-        if (m_listEntry.levels.size() < 9)
-            m_listEntry.levels.append(m_levelEntry);
+        m_levelEntry.level = int(levels.size());
+        if (levels.size() < 9)
+            levels.append(m_levelEntry);
         m_levelEntry = {};
         break;
+    }
     case Destination::List:
         if (!m_listEntry.levels.isEmpty())
             m_listDefinitions.insert(m_listEntry.id, m_listEntry);
         m_listEntry = {};
         break;
-    case Destination::ListOverride:
-        if (m_overrideNumber > 0)
-            m_listOverrides.insert(m_overrideNumber, m_overrideList);
+    case Destination::ListOverride: {
+        if (m_overrideNumber <= 0)
+            break;
+        int list = m_overrideList;
+        const auto definition = m_listDefinitions.constFind(list);
+        if (!m_overrideLevels.isEmpty() && definition != m_listDefinitions.constEnd()) {
+            // The override's own levels make a list of their own, under a
+            // number no \\listid of the file takes.
+            ListDefinition own = *definition;
+            for (qsizetype level = 0; level < m_overrideLevels.size() && level < own.levels.size(); ++level)
+                own.levels[level] = m_overrideLevels.at(level);
+            list = std::numeric_limits<int>::min();
+            while (m_listDefinitions.contains(list))
+                ++list;
+            own.id = list;
+            m_listDefinitions.insert(list, own);
+        }
+        m_listOverrides.insert(m_overrideNumber, list);
         break;
+    }
     case Destination::Numbering: {
         if (parent.destination != Destination::Text)
             break;
@@ -177,6 +202,7 @@ int RtfListReader::listOf(ParaState &para, RtfDocumentBuilder &builder, unsigned
     if (para.left == 0 && para.first == 0 && numbering->format != kNoNumber) {
         para.left = numbering->indent > 0 ? numbering->indent : 360 * (numbering->level + 2);
         para.first = -360;
+        para.indentsOfList = true;
     }
     return list;
 }

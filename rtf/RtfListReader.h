@@ -76,6 +76,7 @@ private:
     ListDefinition m_listEntry;
     Numbering m_levelEntry;
     int m_overrideList = 0, m_overrideNumber = 0;
+    QList<Numbering> m_overrideLevels; // the override's \\lfolevel levels being read
     QList<Numbering> m_numberings;
     Numbering m_numberingEntry;
     QHash<int, int> m_numberingInstances;

@@ -10,6 +10,7 @@ bool setProperty(GroupState &group, const RtfControl::Entry &entry, int value)
     switch (entry.action) {
     case Action::FontSize:
         group.chars.halfPoints = value;
+        group.chars.sizeStated = true;
         break;
     case Action::Colour:
         group.chars.colour = value;

@@ -41,6 +41,7 @@ struct CharState
 {
     int font = -1; // -1: the document's default font
     int halfPoints = 24;
+    bool sizeStated = false; // \fs, of the text or its style: unstated, a reader takes its default
     int colour = -1; // -1: automatic
     bool colourOfStyle = false; // `colour` came from the style, not from the text
     int background = -1; // -1: none
@@ -58,7 +59,7 @@ struct CharState
     friend bool operator==(const CharState &, const CharState &) = default;
     friend size_t qHash(const CharState &s, size_t seed = 0)
     {
-        return qHashMulti(seed, s.font, s.halfPoints, s.colour, s.background, s.flags, s.underline,
+        return qHashMulti(seed, s.font, s.halfPoints, s.sizeStated, s.colour, s.background, s.flags, s.underline,
                           s.vertical, s.link, s.raise, s.field, s.revision, s.words, s.underlineWord, s.style);
     }
 };
@@ -89,6 +90,7 @@ struct ParaState
     int words = -1;       // index in the kept groups' words: a frame's, as written
     int style = -1;       // \s: the paragraph style
     int outline = -1;     // \outlinelevel, 0 for a heading of the first level
+    bool indentsOfList = false; // `left` and `first` are the list level's: the paragraph stated none
 
     int depth() const { return std::max(nesting, inTable ? 1 : 0); }
 
@@ -97,7 +99,8 @@ struct ParaState
     {
         seed = qHashMulti(seed, p.alignment, p.left, p.right, p.first, p.before, p.after, p.lineSpacing,
                           p.lineMultiple, p.keep, p.keepNext, p.pageBreakBefore);
-        seed = qHashMulti(seed, p.inTable, p.nesting, p.list, p.level, p.numbering, p.words, p.style, p.outline);
+        seed = qHashMulti(seed, p.inTable, p.nesting, p.list, p.level, p.numbering, p.words, p.style, p.outline,
+                          p.indentsOfList);
         for (const auto &tab : p.tabs)
             seed = qHashMulti(seed, tab.position, tab.kind, tab.leader);
         return seed;

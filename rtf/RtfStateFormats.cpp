@@ -7,6 +7,7 @@
 #include "rtf/RtfTextDecoder.h"
 
 #include <QFont>
+#include <QPoint>
 #include <QTextOption>
 
 using RtfReading::CharState;
@@ -43,10 +44,15 @@ const QTextCharFormat &RtfStateFormats::charFormat(const CharState &chars, const
             RtfFormat::setCharSet(format, font->charSet);
     }
     format.setFontPointSize(chars.halfPoints / 2.0);
+    const int unstated = (chars.font < 0 ? RtfFormat::FontUnstated : 0) | (chars.sizeStated ? 0 : RtfFormat::SizeUnstated);
+    if (unstated)
+        format.setProperty(RtfFormat::UnstatedFontProperty, unstated);
     if (chars.colour >= 0 && chars.colour < m_colours.size() && m_colours.at(chars.colour))
         format.setForeground(*m_colours.at(chars.colour));
     else if (chars.colour >= 0 && chars.colour < m_colours.size() && !chars.colourOfStyle)
         format.setProperty(RtfFormat::AutomaticColourProperty, true);
+    else if (chars.colour >= m_colours.size() && !chars.colourOfStyle)
+        format.setProperty(RtfFormat::UndefinedColourProperty, true);
     if (chars.flags & RtfControl::Bold)
         format.setFontWeight(QFont::Bold);
     if (chars.flags & RtfControl::Italic)
@@ -104,6 +110,8 @@ const QTextBlockFormat &RtfStateFormats::blockFormat(const ParaState &para, cons
         format.setRightMargin(RtfFormat::pixelsOfTwips(para.right));
     if (para.first)
         format.setTextIndent(RtfFormat::pixelsOfTwips(para.first));
+    if (para.indentsOfList)
+        format.setProperty(RtfFormat::ListIndentsProperty, QPoint(para.left, para.first));
     if (para.before)
         format.setTopMargin(RtfFormat::pixelsOfTwips(para.before));
     if (para.after)

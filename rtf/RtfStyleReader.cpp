@@ -7,6 +7,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextTable>
 #include <QVariantMap>
 
 using RtfReading::CharState;
@@ -20,7 +21,10 @@ void fillIn(CharState &chars, const CharState &style)
 {
     const CharState none;
     if (chars.font == none.font) chars.font = style.font;
-    if (chars.halfPoints == none.halfPoints) chars.halfPoints = style.halfPoints;
+    if (!chars.sizeStated && style.sizeStated) {
+        chars.halfPoints = style.halfPoints;
+        chars.sizeStated = true;
+    }
     if (chars.colour == none.colour && style.colour != none.colour) {
         chars.colour = style.colour;
         chars.colourOfStyle = true;
@@ -149,8 +153,26 @@ void RtfStyleReader::store(QTextDocument &document,
     document.setProperty(RtfFormat::StyleFormatsProperty, formats);
 }
 
+namespace {
+
+void forgetTableStyles(QTextFrame *frame)
+{
+    for (QTextFrame *child : frame->childFrames()) {
+        auto *table = qobject_cast<QTextTable *>(child);
+        if (table && table->format().hasProperty(RtfFormat::TableStyleProperty)) {
+            QTextTableFormat format = table->format();
+            format.clearProperty(RtfFormat::TableStyleProperty);
+            table->setFormat(format);
+        }
+        forgetTableStyles(child);
+    }
+}
+
+} // namespace
+
 void RtfStyleReader::forgetStyles(QTextDocument &document)
 {
+    forgetTableStyles(document.rootFrame());
     QTextCursor cursor(&document);
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         if (QTextBlockFormat format = block.blockFormat(); format.hasProperty(RtfFormat::ParagraphStyleProperty)) {

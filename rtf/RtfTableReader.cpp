@@ -22,6 +22,19 @@ QColor shaded(const QBrush &background, const QColor &pattern, int share)
     return QColor(mix(under.red(), pattern.red()), mix(under.green(), pattern.green()), mix(under.blue(), pattern.blue()));
 }
 
+// A side drawn as a near style: its own word (1 + index in
+// kCompoundBorders, 0 for none), to write it back.
+void setCompoundBorder(QTextTableCellFormat &format, int side, int compound)
+{
+    QString sides = format.stringProperty(RtfFormat::CompoundBordersProperty);
+    sides.resize(4, QChar(0));
+    sides[side] = QChar(compound);
+    if (sides.count(QChar(0)) == 4)
+        format.clearProperty(RtfFormat::CompoundBordersProperty);
+    else
+        format.setProperty(RtfFormat::CompoundBordersProperty, sides);
+}
+
 } // namespace
 
 RtfTableReader::RtfTableReader()
@@ -73,6 +86,8 @@ void RtfTableReader::handle(const RtfControl::Entry &entry, int value, GroupStat
             row.gap = value;
         else if (entry.argument == RowLeft)
             row.left = value;
+        else if (entry.argument == RowStyle)
+            row.style = value;
         else
             row.alignment = value ? Qt::Alignment(value) : Qt::AlignLeft;
         break;
@@ -121,14 +136,16 @@ void RtfTableReader::handle(const RtfControl::Entry &entry, int value, GroupStat
                                     int(QTextFrameFormat::BorderStyle_Solid));
             // Automatic: black, where Qt would draw grey.
             cell.format.setProperty(QTextFormat::TableCellTopBorderBrush + m_borderSide, QBrush(Qt::black));
+            setCompoundBorder(cell.format, m_borderSide, 0);
         }
         break;
     case Action::BorderStyle:
         if (m_borderSide >= 0) {
             if (entry.argument < 0)
                 cell.format.setProperty(QTextFormat::TableCellTopBorder + m_borderSide, 0.0);
-            cell.format.setProperty(QTextFormat::TableCellTopBorderStyle + m_borderSide,
-                                    entry.argument < 0 ? int(QTextFrameFormat::BorderStyle_None) : entry.argument);
+            const int style = entry.argument < 0 ? int(QTextFrameFormat::BorderStyle_None) : entry.argument & 0xff;
+            cell.format.setProperty(QTextFormat::TableCellTopBorderStyle + m_borderSide, style);
+            setCompoundBorder(cell.format, m_borderSide, entry.argument < 0 ? 0 : entry.argument >> 8);
         }
         break;
     case Action::BorderWidth:

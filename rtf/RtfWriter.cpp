@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QFont>
 #include <QHash>
+#include <QPoint>
 #include <QTextBlock>
 #include <QTextFrame>
 #include <QTextTable>
@@ -352,6 +353,9 @@ QByteArray undoneWords(const QTextCharFormat &given, const QTextCharFormat &form
     return words;
 }
 
+// Stands in a run's words for the \\cf of a colour our table does not have.
+constexpr char kUndefinedColour[] = "\\cf\x01";
+
 struct RunStyle
 {
     QByteArray words; // \plain and the full character state
@@ -386,6 +390,10 @@ private:
         QByteArray words;
         const QTextList *list = nullptr;
         bool listPlaced = false; // words name the list's \\ls
+        // A paragraph with its level's indents, written without them: the
+        // level's as the file stated them, and the words stating them.
+        QPoint levelIndents;
+        QByteArray ownIndents;
     };
     const ParagraphWords &paragraphWordsOf(const QTextBlock &block);
     void writeText(QStringView text, const RtfCodePage &codePage);
@@ -445,6 +453,7 @@ private:
     QVariantList m_keptColours;
     int m_colourBase = 1;
     int m_defaultFont = 0;
+    QByteArray m_undefinedColour; // \\cf past the colour table, once it is complete
     int m_codePage = 1250;
     // The file's stylesheet, which the \\s and \\cs the text kept refer to,
     // and what its styles give (RtfFormat::StyleFormatsProperty).
@@ -543,11 +552,26 @@ const Writer::ParagraphWords &Writer::paragraphWordsOf(const QTextBlock &block)
         if (list) {
             // Qt draws a list's indent on top of the paragraph's.
             const qreal listIndent = list->format().indent() * m_document.indentWidth();
-            words->words += paragraphWords(format, listIndent, given);
+            QByteArray ownIndents = paragraphWords(format, listIndent, given);
             // LibreOffice keeps a list paragraph's own indents only when its
             // right indent is stated too; without, it takes the level's.
             if (RtfFormat::twipsOfPixels(format.rightMargin()) == 0)
-                words->words += "\\ri0";
+                ownIndents += "\\ri0";
+            const QPoint levels = format.property(RtfFormat::ListIndentsProperty).toPoint();
+            if (format.hasProperty(RtfFormat::ListIndentsProperty)
+                && RtfFormat::twipsOfPixels(format.leftMargin() + listIndent) == levels.x()
+                && RtfFormat::twipsOfPixels(format.textIndent()) == levels.y()) {
+                // The level's indents, which the file left to the level:
+                // stated only where our level states others (see noteList).
+                QTextBlockFormat leftToLevel = format;
+                leftToLevel.setLeftMargin(given.leftMargin());
+                leftToLevel.setTextIndent(given.textIndent());
+                words->words += paragraphWords(leftToLevel, 0, given);
+                words->levelIndents = levels;
+                words->ownIndents = ownIndents;
+            } else {
+                words->words += ownIndents;
+            }
             words->list = list;
         } else {
             words->words += paragraphWords(format, 0, given);
@@ -595,6 +619,12 @@ void Writer::noteList(const QTextBlock &block)
     }
     // Paragraphs of one list may differ in format.
     ParagraphWords &words = *m_paragraphWords[size_t(block.blockFormatIndex())];
+    if (!words.ownIndents.isEmpty()) {
+        const ListLevel &slot = m_listLevels[size_t(place->number - 1)][size_t(place->level)];
+        if (slot.left != words.levelIndents.x() || slot.first != words.levelIndents.y())
+            words.words += words.ownIndents;
+        words.ownIndents.clear();
+    }
     if (!words.listPlaced) {
         // Before the indents: LibreOffice gives a paragraph the level's
         // indents at \\ls, over any it read before.
@@ -712,6 +742,8 @@ QByteArray Writer::rowDefinition(const QTextTable *table, int row)
     const QTextTableFormat format = table->format();
     const std::vector<int> edges = columnEdges(table);
     QByteArray out = "\\trowd";
+    if (!m_stylesheet.isEmpty() && format.hasProperty(RtfFormat::TableStyleProperty))
+        appendNumber(out, "\\ts", format.intProperty(RtfFormat::TableStyleProperty));
     appendNumber(out, "\\trgaph", RtfFormat::twipsOfPixels(format.cellPadding()));
     out += "\\trleft0";
     if (format.alignment() & Qt::AlignHCenter)
@@ -745,7 +777,14 @@ QByteArray Writer::rowDefinition(const QTextTable *table, int row)
             out += kSides[side];
             const auto word = std::find_if(std::begin(kBorders), std::end(kBorders),
                                            [style](const BorderWord &b) { return b.style == style; });
-            out += word == std::end(kBorders) ? "\\brdrs" : word->word;
+            // The file's own word while the side is still drawn as that word is.
+            const QString compounds = cellFormat.stringProperty(RtfFormat::CompoundBordersProperty);
+            const int compound = side < compounds.size() ? compounds.at(side).unicode() : 0;
+            if (compound > 0 && compound <= int(std::size(RtfFormat::kCompoundBorders))
+                && RtfFormat::kCompoundBorders[compound - 1].shown == style)
+                out += RtfFormat::kCompoundBorders[compound - 1].word;
+            else
+                out += word == std::end(kBorders) ? "\\brdrs" : word->word;
             appendNumber(out, "\\brdrw", std::clamp(RtfFormat::twipsOfPixels(width), 1, 255));
             const QBrush brush = cellFormat.hasProperty(brushProperty) ? cellFormat.brushProperty(brushProperty)
                                                                        : format.borderBrush();
@@ -949,16 +988,26 @@ int Writer::styleOf(const QTextCharFormat &format, int formatIndex)
         appendNumber(style.words, "\\cs", number);
         given = m_styleFormats.value(QStringLiteral("cs%1").arg(number)).value<QTextFormat>().toCharFormat();
     }
-    style.words += "\\f" + QByteArray::number(fontNumber) + "\\fs" + QByteArray::number(halfPoints);
+    // What neither the text nor its style stated stays unstated while it is
+    // still the default: a reader gives it what its style of that name
+    // gives, as it did for the file read.
+    const int unstated = m_stylesheet.isEmpty() ? 0 : format.intProperty(RtfFormat::UnstatedFontProperty);
+    const bool fontStated = !(unstated & RtfFormat::FontUnstated) || fontNumber != m_defaultFont;
+    if (fontStated)
+        style.words += "\\f" + QByteArray::number(fontNumber);
+    if (!(unstated & RtfFormat::SizeUnstated) || halfPoints != 24)
+        style.words += "\\fs" + QByteArray::number(halfPoints);
     // The font shows every script here; LibreOffice takes a style's font
     // for East Asian text unless the run names its own for it.
-    if (!m_stylesheet.isEmpty())
+    if (!m_stylesheet.isEmpty() && fontStated)
         style.words += "\\dbch\\af" + QByteArray::number(fontNumber);
     if (colour)
         style.words += "\\cf" + QByteArray::number(colour);
     else if (!m_stylesheet.isEmpty() && format.boolProperty(RtfFormat::AutomaticColourProperty)
              && (m_keptColours.isEmpty() || !m_keptColours.at(0).isValid()))
         style.words += "\\cf0"; // under a style stating \cf0 LibreOffice reads no colour as black, not automatic
+    else if (format.boolProperty(RtfFormat::UndefinedColourProperty))
+        style.words += kUndefinedColour; // numbered once the table is complete
     if (font.weight() >= QFont::DemiBold)
         style.words += "\\b";
     if (font.italic())
@@ -1018,6 +1067,8 @@ int Writer::styleOf(const QTextCharFormat &format, int formatIndex)
     style.codePage = RtfCodePage::isSymbolFont(family, charSet) ? &RtfCodePage::symbol(family)
                                                                  : &codePageOf(charSet, m_codePage);
 
+    if (!m_undefinedColour.isEmpty())
+        style.words.replace(kUndefinedColour, m_undefinedColour);
     const int styleNumber = int(m_styles.size());
     m_styles.push_back(std::move(style));
     if (formatIndex >= 0) {
@@ -1174,6 +1225,20 @@ void Writer::writeText(QStringView text, const RtfCodePage &codePage)
         } else if (ch == QChar::Nbsp) {
             m_out += "\\~";
             m_needSpace = false;
+        } else if (const int glyph = codePage.isSymbolPage() ? codePage.fallbackByte(ch) : -1;
+                   glyph >= 0x20 && codePage.unicodeOf(uchar(glyph)) == ch) {
+            // A symbol font's glyph goes back as the font's byte for it, as
+            // the file had it: readers that map such fonts otherwise (to
+            // private-use characters) then show the same glyph.
+            if (glyph >= 0x80 || glyph == '\\' || glyph == '{' || glyph == '}') {
+                writeHex(unsigned(glyph));
+            } else {
+                if (m_needSpace) {
+                    m_out += ' ';
+                    m_needSpace = false;
+                }
+                m_out += char(glyph);
+            }
         } else {
             // Control characters too: a bare \'hh byte would be read in the
             // font's code page, where a double-byte one may not keep them.
@@ -1198,6 +1263,9 @@ void Writer::writeEscapedName(const QString &name, const RtfCodePage &codePage)
 
 QByteArray Writer::write()
 {
+    // A stylesheet's runs in the default font leave it unstated: \\deff names it.
+    if (!m_stylesheet.isEmpty() && m_keptFonts.isEmpty())
+        styleOf(QTextCharFormat(), -1);
     // First pass: the fonts and colours in use, each run's words, and the lists.
     for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
         DocumentTurns::pause();
@@ -1213,6 +1281,10 @@ QByteArray Writer::write()
     if (m_fonts.isEmpty() && m_keptFonts.isEmpty())
         styleOf(QTextCharFormat(), -1);
     noteTableColours(m_document.rootFrame());
+    // The colour table is complete: the first number past it names no colour.
+    m_undefinedColour = "\\cf" + QByteArray::number(m_colourBase + int(m_colours.size()));
+    for (RunStyle &style : m_styles)
+        style.words.replace(kUndefinedColour, m_undefinedColour);
 
     m_out.reserve(m_document.characterCount() * 3 + 4096);
     m_out += "{\\rtf1\\ansi\\ansicpg" + QByteArray::number(m_codePage) + "\\deff"

@@ -31,6 +31,7 @@ private Q_SLOTS:
     void edits_data();
     void edits();
     void listLabels();
+    void pageBreakShown_data();
     void pageBreakShown();
 };
 
@@ -319,16 +320,35 @@ void TestEditorLayout::listLabels()
     QCOMPARE(ListLabel::text(document.lastBlock()), QString());
 }
 
-// A paragraph that starts a new page on paper is marked across the text's
-// width by a dashed line at its top; other paragraphs are not.
+// A paragraph that starts a new page on paper (a page break, a section
+// that begins a page) is marked across the text's width by a dashed line at
+// its top; other paragraphs are not.
+void TestEditorLayout::pageBreakShown_data()
+{
+    QTest::addColumn<QTextBlockFormat>("breaking");
+    QTest::addColumn<bool>("marked");
+    QTextBlockFormat page;
+    page.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    QTest::newRow("page break") << page << true;
+    const auto section = [](const char *words) {
+        QTextBlockFormat format;
+        format.setProperty(RtfFormat::SectionStartProperty, QByteArray(words));
+        return format;
+    };
+    QTest::newRow("section on a new page") << section("\\sectd\\sbkpage") << true;
+    QTest::newRow("section with no break stated") << section("\\sectd{\\header \\pard\\sbknone h\\par}") << true;
+    QTest::newRow("section going on in the same page") << section("\\sectd\\sbknone") << false;
+    QTest::newRow("section going on in the same column") << section("\\sectd\\sbkcol") << false;
+}
+
 void TestEditorLayout::pageBreakShown()
 {
+    QFETCH(QTextBlockFormat, breaking);
+    QFETCH(bool, marked);
     QTextDocument document;
     EditorLayout::install(document);
     QTextCursor cursor(&document);
     cursor.insertText(QStringLiteral("první"));
-    QTextBlockFormat breaking;
-    breaking.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     cursor.insertBlock(breaking);
     cursor.insertText(QStringLiteral("druhá strana"));
     cursor.insertBlock(QTextBlockFormat());
@@ -352,7 +372,7 @@ void TestEditorLayout::pageBreakShown()
         return grey;
     };
     const qreal breakTop = document.documentLayout()->blockBoundingRect(document.findBlockByNumber(1)).top();
-    QVERIFY(greyAt(int(breakTop)) > 30);
+    QCOMPARE(greyAt(int(breakTop)) > 30, marked);
     const qreal thirdTop = document.documentLayout()->blockBoundingRect(document.findBlockByNumber(2)).top();
     QCOMPARE(greyAt(int(thirdTop)), 0);
     QCOMPARE(greyAt(int(thirdTop) + 5), 0);

@@ -58,12 +58,7 @@ QStringList sameFonts(QStringList lines)
 const QHash<QString, const char *> &knownChanges()
 {
     static const QHash<QString, const char *> known = {
-        {"fdo46662.rtf", "a list paragraph's indents are written as its own, not the level's"},
-        {"levelfollow.rtf", "a list paragraph's indents are written as its own, not the level's"},
-        {"old-para-num-left-margin.rtf", "a list paragraph's indents are written as its own, not the level's"},
-        {"fdo59638.rtf", "a list override's own level (\\lfolevel) is not read"},
-        {"fdo72031.rtf", "a symbol font's character goes back as the Unicode character it shows"},
-        {"fdo68779.rtf", "thin-thick borders (\\brdrtnthmg...) become single ones"},
+        {"old-para-num-left-margin.rtf", "\\pn without \\pnstart: LibreOffice counts from 0, we from 1"},
         {"fdo44174.rtf", "\\pagebb on the first paragraph, which LibreOffice passes over, is written"},
         {"fdo80167.rtf", "\\page\\par in an empty paragraph: LibreOffice breaks before the next one"},
         {"fdo81892.rtf", "\\page at the start of the first paragraph: LibreOffice adds an empty one"},
@@ -73,13 +68,13 @@ const QHash<QString, const char *> &knownChanges()
         {"fdo47036.rtf", "positioned frames come back in another order"},
         {"annotationSpec.rtf", "a comment inside a group of its own, and a font table without braces"},
         {"fdo45543.rtf", "a Japanese run without \\fs: LibreOffice's default size for it is 10.5 pt"},
-        {"fdo62977.rtf", "a font named in code page 932 without \\fcharset, and \\cf1 without a colour table"},
-        {"fdo39001.rtf", "\\cf1 without a colour table: LibreOffice shows black, the file names no colour"},
+        {"fdo62977.rtf", "a font named in code page 932 without \\fcharset: LibreOffice shows no name for it"},
         {"fdo52052.rtf", "positioned frames after \\page\\sect come back in another order"},
         // LibreOffice's own readings of styles: the style is kept and written back.
         {"fdo45190.rtf", "\\s before the first \\pard: LibreOffice does not take the style's indents"},
         {"fdo62044.rtf", "\\s before the first \\pard: LibreOffice takes its own Heading 1's font, not the style's size"},
-        {"follow-style.rtf", "a Heading 1 stating no font: LibreOffice shows its own heading's, we state the default"},
+        {"follow-style.rtf", "a Heading 1 stating no font: LibreOffice gives its own heading's font, but takes \\deff at our "
+                            "\\plain after \\s"},
         {"center-after-page.rtf", "LibreOffice keeps the \\ql before \\page over the \\qc after it, and gives Title "
                                   "its own font"},
         {"fdo82078.rtf", "LibreOffice undoes a character style's \\b in the run, we show it bold"},

@@ -727,6 +727,12 @@ void TestRtfReader::listLabels_data()
                       "\\pard{\\listtext\\pard\\plain \\tab}\\ls1\\outlinelevel0 a\\par"
                       "\\pard{\\listtext\\pard\\plain \\tab}\\ls1\\ilvl1\\outlinelevel1 b\\par}")
         << QStringList{"", ""};
+    QTest::newRow("an override's own level replaces the list's, for its paragraphs only")
+        << QByteArray("{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}}\\listid7}}"
+                      "{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount1{\\lfolevel\\listoverrideformat"
+                      "{\\listlevel\\levelnfc4{\\leveltext\\'03(\\'00);}{\\levelnumbers\\'02;}}}\\ls1}"
+                      "{\\listoverride\\listid7\\listoverridecount0\\ls2}}\\pard\\ls1 a\\par\\pard\\ls2 b\\par}")
+        << QStringList{"(a)", "1."};
     QTest::newRow("older numbering beside a list the file does not define")
         << QByteArray("{\\rtf1\\pard\\ls3{\\*\\pn\\pnlvlbody\\pndec{\\pntxta .}}{\\pntext 1.\\tab}a\\par}") << QStringList{"1."};
 }

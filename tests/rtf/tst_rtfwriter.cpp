@@ -491,6 +491,31 @@ void TestRtfWriter::keptGroups_data()
                       "a{\\xe{\\v slovo}}b{\\tc kapitola}}")
         << QByteArrayList{"{\\*\\userprops{\\propname P}\\proptype30{\\staticval v}}{\\info{\\title T}}",
                           "\\cols2\\colsx720\\pard", " a", "{\\xe{\\v slovo}}", " b", "{\\tc kapitola}"};
+    // A list paragraph that leaves its indents to the level is written so
+    // too (readers then take the level's); one that states others keeps them.
+    QTest::newRow("list paragraphs: the level's indents left to the level")
+        << QByteArray("{\\rtf1{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}"
+                      "{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid1}}{\\*\\listoverridetable{\\listoverride\\listid1"
+                      "\\listoverridecount0\\ls1}}\\pard\\ls1 a\\par\\pard\\ls1\\li1440\\fi-360 b\\par}")
+        << QByteArrayList{"\\fi-360\\li720}", "\\pard\\ls1\\ilvl0{\\listtext", " a\\par",
+                          "\\pard\\ls1\\ilvl0\\li1440\\fi-360\\ri0{\\listtext", " b\\par"};
+    QTest::newRow("cell borders Qt draws as a near style: the file's words")
+        << QByteArray("{\\rtf1\\trowd\\clbrdrt\\brdrtnthmg\\brdrw30\\clbrdrb\\brdrtriple\\clbrdrl\\brdrdb\\cellx1000"
+                      "\\pard\\intbl a\\cell\\row}")
+        << QByteArrayList{"\\clbrdrt\\brdrtnthmg\\brdrw30", "\\clbrdrb\\brdrtriple\\brdrw15", "\\clbrdrl\\brdrdb"};
+    // Shown as the characters they stand for (alpha, circled plus), they
+    // go back as the font's bytes, which every reader maps to the same glyph.
+    QTest::newRow("symbol fonts' glyphs as the fonts' bytes")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset2 Symbol;}{\\f1\\fcharset2 Wingdings;}}\\f0 a\\'c5\\'b7\\f1\\'fcJ}")
+        << QByteArrayList{"\\fs24 a\\'c5\\'b7", "\\fs24\\'fcJ\\par"};
+    QTest::newRow("a table's style")
+        << QByteArray("{\\rtf1{\\stylesheet{\\*\\ts11\\tsrowd Table Grid;}}\\trowd\\ts11\\cellx1000\\pard\\intbl a\\cell\\row}")
+        << QByteArrayList{"{\\*\\ts11\\tsrowd Table Grid;}", "\\trowd\\ts11\\trgaph"};
+    // A colour number the table lacks is shown automatic; readers that show
+    // it black see one our table lacks too.
+    QTest::newRow("a colour the colour table lacks")
+        << QByteArray("{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}\\cf1 a\\cf5 b c}")
+        << QByteArrayList{"{\\colortbl ;\\red255\\green0\\blue0;}", "\\cf1 a", "\\cf2 b c"};
     QTest::newRow("footnote with its mark, in place")
         << QByteArray("{\\rtf1 a{\\super\\chftn}{\\footnote{\\super\\chftn} n}b}")
         << QByteArrayList{" a", "\\super\\chftn}", "{\\footnote{\\super\\chftn} n}", " b\\par"};
@@ -556,7 +581,14 @@ void TestRtfWriter::keptGroups_data()
     QTest::newRow("automatic colour stated where the text stated it")
         << QByteArray("{\\rtf1{\\colortbl;\\red0\\green0\\blue0;}{\\stylesheet{\\s1\\cf0 A;}}"
                       "\\pard\\plain\\s1 a\\par\\pard\\plain\\s1\\cf0 b\\par\\pard\\plain c\\par}")
-        << QByteArrayList{"\\dbch\\af0 a\\par", "\\cf0 b\\par", "\\dbch\\af0 c\\par"};
+        << QByteArrayList{"\\s1\\plain a\\par", "\\s1\\plain\\cf0 b\\par", "\\pard\\plain c\\par"};
+    // A reader gives a run that names no font or size its style's, or its
+    // own style's of that name (LibreOffice's Heading 1 has a font of its own).
+    QTest::newRow("font and size left to the style where the text stated none")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset238 Arial;}{\\f1\\fcharset238 Courier New;}}{\\stylesheet{\\s1 heading 1;}{\\s2\\f1\\fs28 Code;}}"
+                      "\\pard\\plain\\s1 a\\par\\pard\\plain\\s1\\f0\\fs24 b\\par\\pard\\plain\\s2 c\\par}")
+        << QByteArrayList{"\\pard\\s1\\plain a\\par", "\\plain\\f0\\fs24\\dbch\\af0 b\\par",
+                          "\\plain\\f1\\fs28\\dbch\\af1 c\\par"};
     // As LibreOffice writes a comment's author: in the code page's bytes.
     QTest::newRow("8-bit text of kept groups and the stylesheet, escaped")
         << QByteArray("{\\rtf1\\ansi\\ansicpg1250{\\stylesheet{\\s0 Norm\xe1ln\xed;}}\\pard\\s0 a"
