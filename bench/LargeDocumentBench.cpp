@@ -166,10 +166,10 @@ constexpr double Frame = 1000.0 / 60;
 void printFigures(const char *what, const KeyFigures &k)
 {
     const auto p = [](const std::vector<double> &v, double share) { return v.empty() ? 0.0 : nth(v, share); };
-    std::printf("  %-12s processor time p50 %5.2f p99 %5.2f ms (p99 / frame %.2f); until repainted p50 %5.2f p99 "
+    std::printf("  %-12s processor time p50 %5.2f p99 %5.2f slowest %6.2f ms (p99 / frame %.2f); until repainted p50 %5.2f p99 "
                 "%5.2f ms (p99 / frame %.2f), wall p50 %5.2f p99 %5.2f ms; painting p50 %5.2f p99 %5.2f ms; %zu keys, "
                 "%zu repainted\n",
-                what, p(k.cpu, 0.5), p(k.cpu, 0.99), p(k.cpu, 0.99) / Frame, p(k.untilPainted, 0.5),
+                what, p(k.cpu, 0.5), p(k.cpu, 0.99), p(k.cpu, 1.0), p(k.cpu, 0.99) / Frame, p(k.untilPainted, 0.5),
                 p(k.untilPainted, 0.99), p(k.untilPainted, 0.99) / Frame, p(k.wallUntilPainted, 0.5),
                 p(k.wallUntilPainted, 0.99), p(k.painting, 0.5), p(k.painting, 0.99), k.cpu.size(),
                 k.untilPainted.size());
