@@ -1,11 +1,24 @@
 #include "archive/PackageXml.h"
 
 #include "platform/AppError.h"
+#include "rtf/ReadProgress.h"
+
+namespace {
+
+// A document's body, the part whose reading is most of an open, tells how
+// far it has got every so many characters; the small parts around it would
+// only move the bar back and forth.
+constexpr qint64 ReportedPart = 1 << 20;
+constexpr qint64 ReportEvery = 64 * 1024;
+
+} // namespace
 
 
 PackageXml::PackageXml(const QByteArray &xml, const QString &part)
     : m_reader(xml)
     , m_part(part)
+    , m_size(xml.size())
+    , m_nextReport(xml.size() >= ReportedPart ? 0 : -1)
 {
 }
 
@@ -14,6 +27,10 @@ bool PackageXml::next()
     if (m_reader.tokenType() == QXmlStreamReader::EndElement)
         --m_depth;
     const QXmlStreamReader::TokenType token = m_reader.readNext();
+    if (m_nextReport >= 0 && m_reader.characterOffset() >= m_nextReport) {
+        ReadProgress::report(m_reader.characterOffset(), m_size);
+        m_nextReport = m_reader.characterOffset() + ReportEvery;
+    }
     switch (token) {
     case QXmlStreamReader::DTD:
     case QXmlStreamReader::EntityReference:

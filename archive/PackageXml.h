@@ -55,4 +55,6 @@ private:
     QXmlStreamAttributes m_attributes;
     QString m_part;
     int m_depth = 0;
+    qint64 m_size = 0;       // the part's bytes
+    qint64 m_nextReport = 0; // the offset at which the reading's progress is told next
 };

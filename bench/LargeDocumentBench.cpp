@@ -3,10 +3,12 @@
 #include "PeakMemory.h"
 
 #include "documents/DocumentFile.h"
+#include "documents/RecoveryStore.h"
 #include "documents/fDite.h"
 #include "encryption/SecretBytes.h"
 #include "rtf/RtfFile.h"
 #include "rtf/RtfSampleGenerator.h"
+#include "shell/Autosave.h"
 #include "shell/fHlavni.h"
 #include "spelling/SpellChecker.h"
 
@@ -21,7 +23,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
-#include <QKeyEvent>
+#include <QTest>
 
 #include <algorithm>
 #include <cstdio>
@@ -97,54 +99,140 @@ double nth(std::vector<double> values, double share)
     return values[std::min(values.size() - 1, std::size_t(share * double(values.size())))];
 }
 
+// How long the editor's viewport took painting, counted from the Paint
+// events it gets: the filter hands each one on itself, timing it.
+class PaintClock : public QObject
+{
+public:
+    explicit PaintClock(QWidget *viewport)
+        : m_viewport(viewport)
+    {
+        viewport->installEventFilter(this);
+    }
+    // Forgets the paints so far.
+    void reset()
+    {
+        painted = false;
+        cpu = 0;
+    }
+    bool painted = false;
+    double cpu = 0;          // processor time of the paints since reset()
+    double endCpu = 0;       // the thread's processor time when the last one ended
+    double endWall = 0;      // and the wall clock's (ns since the clock started)
+    QElapsedTimer clock;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_viewport || event->type() != QEvent::Paint || m_inside)
+            return false;
+        m_inside = true;
+        const double c = cpuMs();
+        QCoreApplication::sendEvent(m_viewport, event);
+        endCpu = cpuMs();
+        endWall = clock.nsecsElapsed() / 1e6;
+        cpu += endCpu - c;
+        painted = true;
+        m_inside = false;
+        return true;
+    }
+
+private:
+    QWidget *m_viewport;
+    bool m_inside = false;
+};
+
+// The figures of one kind of key: the user-interface thread's processor time
+// for the whole key (the event loop's round after it included), and from the
+// press until its repaint was over (keys that changed nothing on screen are
+// left out of the latter).
+struct KeyFigures
+{
+    std::vector<double> cpu;
+    std::vector<double> untilPainted;
+    std::vector<double> wallUntilPainted;
+    std::vector<double> painting;
+    void add(const KeyFigures &other)
+    {
+        cpu.insert(cpu.end(), other.cpu.begin(), other.cpu.end());
+        untilPainted.insert(untilPainted.end(), other.untilPainted.begin(), other.untilPainted.end());
+        wallUntilPainted.insert(wallUntilPainted.end(), other.wallUntilPainted.begin(), other.wallUntilPainted.end());
+        painting.insert(painting.end(), other.painting.begin(), other.painting.end());
+    }
+};
+
+constexpr double Frame = 1000.0 / 60;
+
+void printFigures(const char *what, const KeyFigures &k)
+{
+    const auto p = [](const std::vector<double> &v, double share) { return v.empty() ? 0.0 : nth(v, share); };
+    std::printf("  %-12s processor time p50 %5.2f p99 %5.2f slowest %6.2f ms (p99 / frame %.2f); until repainted p50 %5.2f p99 "
+                "%5.2f ms (p99 / frame %.2f), wall p50 %5.2f p99 %5.2f ms; painting p50 %5.2f p99 %5.2f ms; %zu keys, "
+                "%zu repainted\n",
+                what, p(k.cpu, 0.5), p(k.cpu, 0.99), p(k.cpu, 1.0), p(k.cpu, 0.99) / Frame, p(k.untilPainted, 0.5),
+                p(k.untilPainted, 0.99), p(k.untilPainted, 0.99) / Frame, p(k.wallUntilPainted, 0.5),
+                p(k.wallUntilPainted, 0.99), p(k.painting, 0.5), p(k.painting, 0.99), k.cpu.size(),
+                k.untilPainted.size());
+}
+
 // Keys as typing sends them: a character, Backspace, Enter and a style
-// toggle (Ctrl+B), each pressed, released and painted; the wall time and the
-// user-interface thread's processor time of each.
-void typeAt(TfrmHlavni &main, const QString &path, const char *where, double share)
+// toggle (Ctrl+B, through the window's shortcut), each pressed, released
+// and painted, with the event loop's round after each.
+// Goes on past `cycles` rounds of the keys until `writes` is at least one
+// (the crash recovery has copied and written the document meanwhile), for at
+// most two minutes.
+KeyFigures typeAt(TfrmHlavni &main, const QString &path, const char *where, double share, int cycles, const int &writes)
 {
     QTextEdit *editor = main.aktivniDokument()->reRichEdit1();
     QTextDocument &document = *editor->document();
     QTextCursor place(document.findBlockByNumber(int(share * (document.blockCount() - 1))));
     if (share >= 1)
         place.movePosition(QTextCursor::End);
+    editor->setFocus();
     editor->setTextCursor(place);
     editor->ensureCursorVisible();
     QApplication::processEvents();
     struct Key
     {
-        int key;
+        Qt::Key key;
         Qt::KeyboardModifiers modifiers;
-        const char *text;
+        int kind;
     };
-    static const Key keys[] = {{Qt::Key_X, Qt::NoModifier, "x"},      {Qt::Key_Backspace, Qt::NoModifier, ""},
-                               {Qt::Key_Return, Qt::NoModifier, "\r"}, {Qt::Key_Backspace, Qt::NoModifier, ""},
-                               {Qt::Key_B, Qt::ControlModifier, ""},   {Qt::Key_X, Qt::NoModifier, "x"},
-                               {Qt::Key_B, Qt::ControlModifier, ""}};
-    std::vector<double> wall, cpu;
-    std::vector<double> byKey[std::size(keys)];
-    for (int i = 0; i < 140; ++i) {
+    static const char *const kinds[] = {"character", "Backspace", "Enter", "Ctrl+B"};
+    static const Key keys[] = {{Qt::Key_X, Qt::NoModifier, 0}, {Qt::Key_Backspace, Qt::NoModifier, 1},
+                               {Qt::Key_Return, Qt::NoModifier, 2}, {Qt::Key_Backspace, Qt::NoModifier, 1},
+                               {Qt::Key_B, Qt::ControlModifier, 3}, {Qt::Key_X, Qt::NoModifier, 0},
+                               {Qt::Key_B, Qt::ControlModifier, 3}};
+    PaintClock paints(editor->viewport());
+    paints.clock.start();
+    KeyFigures byKind[std::size(kinds)];
+    QElapsedTimer typing;
+    typing.start();
+    const int least = cycles * int(std::size(keys));
+    for (int i = 0; i < least || (writes < 1 && typing.elapsed() < 120'000) || i % std::size(keys) != 0; ++i) {
         const Key &k = keys[i % std::size(keys)];
-        QElapsedTimer t;
-        t.start();
+        paints.reset();
+        const double wall = paints.clock.nsecsElapsed() / 1e6;
         const double c = cpuMs();
-        QKeyEvent press(QEvent::KeyPress, k.key, k.modifiers, QString::fromLatin1(k.text));
-        QKeyEvent release(QEvent::KeyRelease, k.key, k.modifiers, QString::fromLatin1(k.text));
-        QApplication::sendEvent(editor, &press);
-        QApplication::sendEvent(editor, &release);
+        QTest::keyClick(editor, k.key, k.modifiers);
         QApplication::processEvents();
-        wall.push_back(t.nsecsElapsed() / 1e6);
-        cpu.push_back(cpuMs() - c);
-        byKey[i % std::size(keys)].push_back(cpu.back());
+        KeyFigures &f = byKind[k.kind];
+        f.cpu.push_back(cpuMs() - c);
+        if (paints.painted) {
+            f.untilPainted.push_back(paints.endCpu - c);
+            f.wallUntilPainted.push_back(paints.endWall - wall);
+            f.painting.push_back(paints.cpu);
+        }
     }
-    std::printf("typing at the %s of %s: wall median %.2f ms, 99th percentile %.2f ms; processor time median %.2f ms, "
-                "99th percentile %.2f ms, slowest %.2f ms (goal < 16.7 ms)\n",
-                where, qPrintable(QFileInfo(path).fileName()), nth(wall, 0.5), nth(wall, 0.99), nth(cpu, 0.5),
-                nth(cpu, 0.99), *std::max_element(cpu.begin(), cpu.end()));
-    std::printf("  processor time median by key: character %.2f, Backspace %.2f, Enter %.2f, Backspace after Enter "
-                "%.2f, Ctrl+B on %.2f, character in bold %.2f, Ctrl+B off %.2f ms\n",
-                nth(byKey[0], 0.5), nth(byKey[1], 0.5), nth(byKey[2], 0.5), nth(byKey[3], 0.5), nth(byKey[4], 0.5),
-                nth(byKey[5], 0.5), nth(byKey[6], 0.5));
+    KeyFigures all;
+    for (const KeyFigures &f : byKind)
+        all.add(f);
+    std::printf("typing at the %s of %s:\n", where, qPrintable(QFileInfo(path).fileName()));
+    printFigures("all keys", all);
+    for (std::size_t kind = 0; kind < std::size(kinds); ++kind)
+        printFigures(kinds[kind], byKind[kind]);
     std::fflush(stdout);
+    return all;
 }
 
 } // namespace
@@ -316,19 +404,45 @@ int LargeDocumentBench::saving(const QTemporaryDir &dir)
 
 int LargeDocumentBench::typing(const QTemporaryDir &dir)
 {
-    // Typing at the start, the middle and the end, spelling on.
-    for (int mb : {10, 50}) {
+    // Typing at the start, the middle and the end, spelling on and the crash
+    // recovery copying and writing the document as it does in the program;
+    // the baseline is the same keys in a small document in the same run.
+    RecoveryStore store(dir.filePath(QStringLiteral("obnova")));
+    if (!store.begin())
+        return 1;
+    constexpr int Cycles = 50;
+    double baseline = 0;
+    for (int mb : {0, 10, 50}) {
         const QString typed = dir.filePath(QStringLiteral("psani%1.rtf").arg(mb));
-        if (!writeSample(typed, qsizetype(mb) * 1'000'000))
+        if (!writeSample(typed, mb > 0 ? qsizetype(mb) * 1'000'000 : 50'000))
             return 1;
         TfrmHlavni other(0);
         other.pravopis().setOn(true);
+        Autosave recovery(other, store);
         other.show();
         QApplication::processEvents();
         openInto(other, typed);
-        for (const auto &[where, share] : {std::pair{"start", 0.0}, {"middle", 0.5}, {"end", 1.0}})
-            typeAt(other, typed, where, share);
+        // The dictionary is loaded on a worker once there is text to check.
+        QElapsedTimer loading;
+        loading.start();
+        while (!other.pravopis().isReady() && loading.elapsed() < 60'000)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        if (!other.pravopis().isReady())
+            std::printf("spelling: the dictionary did not load, typed without\n");
+        int writes = 0;
+        QObject::connect(&recovery, &Autosave::written, [&writes] { ++writes; });
+        const auto places = mb == 0 ? std::vector<std::pair<const char *, double>>{{"middle", 0.5}}
+                                    : std::vector<std::pair<const char *, double>>{{"start", 0.0}, {"middle", 0.5}, {"end", 1.0}};
+        for (const auto &[where, share] : places) {
+            writes = 0;
+            const KeyFigures all = typeAt(other, typed, where, share, Cycles, writes);
+            if (mb == 0)
+                baseline = nth(all.cpu, 0.5);
+            std::printf("  recovery files written meanwhile: %d; median against the small document's: %.2f\n", writes,
+                        nth(all.cpu, 0.5) / baseline);
+        }
         other.aktivniDokument()->FZmenen = false;
+        recovery.finish();
     }
     return 0;
 }

@@ -5,9 +5,11 @@
 // QTextDocument::find loop over the same text (goal: at most 2), and
 // replace-all of about 100,000 matches against opening the document (goal:
 // at most 1.0), then typing at the start, middle and end of 10 MB and 50 MB
-// documents, and saving the 10 MB one in every format from a shown window
-// against writing it as the bare writer does, with the longest time the
-// window did not answer meanwhile. bench_documents --large typing and
+// documents with spelling and the crash recovery on (processor time per key
+// and until its repaint, by kind of key, against a small document's), and
+// saving the 10 MB one in every format from a shown window against writing
+// it as the bare writer does, with the longest time the window did not
+// answer meanwhile. bench_documents --large typing and
 // bench_documents --large saving: those alone.
 #pragma once
 

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -23,6 +24,22 @@ namespace {
 
 // A turn of the worker's, short enough for the window to answer between.
 constexpr int turnMs = 10;
+
+// How many times a format's writer goes through the paragraphs (pausing at
+// each); the package formats pause as their archive is written instead.
+int passesOver(DocumentFormat::Id format)
+{
+    switch (format) {
+    case DocumentFormat::Rtf:
+        return 2; // the fonts, colours and lists in use, then the text
+    case DocumentFormat::PlainText:
+        return 1;
+    case DocumentFormat::OpenDocument:
+    case DocumentFormat::Word:
+        break;
+    }
+    return 0;
+}
 
 } // namespace
 
@@ -41,6 +58,7 @@ struct BackgroundSave::State
 BackgroundSave::BackgroundSave(QTextDocument &document, const QString &path, DocumentFormat::Id format,
                                const DocumentPassword::Key &key)
     : m_state(std::make_shared<State>()), m_watch(std::make_unique<QObject>())
+    , m_expectedPauses(qint64(passesOver(format)) * document.blockCount())
 {
     m_state->receiver = QCoreApplication::instance();
     // A picture the document shows as a pixmap belongs to this thread, and
@@ -115,6 +133,13 @@ void BackgroundSave::changed()
         m_missed = true;
     else
         m_state->turns.changed();
+}
+
+int BackgroundSave::permille() const
+{
+    if (m_expectedPauses <= 0)
+        return -1;
+    return int(std::min<qint64>(999, m_state->turns.pauses() * 1000 / m_expectedPauses));
 }
 
 bool BackgroundSave::step(int ms)

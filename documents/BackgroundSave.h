@@ -42,6 +42,11 @@ public:
     void changed();
     bool missedChanges() const { return m_missed; }
 
+    // How far the writer has gone through the document's paragraphs, in
+    // thousandths (below 1000 until the file is written); -1 for a format
+    // whose writer does not go through them one by one.
+    int permille() const;
+
     // Calls `done` on the starting thread's event loop once the write is
     // over (at once when it is over already).
     void whenFinished(std::function<void()> done);
@@ -55,4 +60,5 @@ private:
     std::shared_ptr<State> m_state;
     std::unique_ptr<QObject> m_watch; // the document's changes, between turns
     bool m_missed = false;
+    qint64 m_expectedPauses = 0; // the pauses a whole write makes; 0: not known
 };

@@ -5,13 +5,36 @@
 
 #include <QColor>
 #include <QHelpEvent>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QToolTip>
 
+#include <algorithm>
+
 namespace {
 constexpr QRgb kCommentBackground = 0xfffff2b3; // pale yellow, as comment marks are shown
+
+// Whether the characters [position, position + added) hold the mark a
+// comment's text begins with. Looked for paragraph by paragraph: a change
+// can span many (a list's paragraphs are all reported changed when an item
+// is added to it), and asking for each character took a key typed into a
+// long list tens of milliseconds.
+bool addsKeptGroup(const QTextDocument &document, int position, int added)
+{
+    const int end = position + added;
+    for (QTextBlock block = document.findBlock(position); block.isValid() && block.position() < end;
+         block = block.next()) {
+        const QString text = block.text();
+        const int from = std::max(0, position - block.position());
+        const int to = std::min(int(text.size()), end - block.position());
+        if (from < to && QStringView(text).sliced(from, to - from).contains(QChar(RtfFormat::KeptGroupChar)))
+            return true;
+    }
+    return false;
 }
+
+} // namespace
 
 CommentMarks::CommentMarks(QTextEdit &editor) : QObject(&editor), m_editor(editor)
 {
@@ -47,10 +70,7 @@ void CommentMarks::follow()
     m_contentsChange = connect(document, &QTextDocument::contentsChange, this, [this](int position, int removed, int added) {
         if (!m_document)
             return;
-        bool again = removed > 0 && !m_comments.isEmpty();
-        for (int at = position; !again && at < position + added; ++at)
-            again = m_document->characterAt(at) == QChar(RtfFormat::KeptGroupChar);
-        if (again)
+        if ((removed > 0 && !m_comments.isEmpty()) || addsKeptGroup(*m_document, position, added))
             m_again.start();
     });
     mark();

@@ -74,3 +74,9 @@ private:
     int m_blocks = 0; // the document's paragraphs after the last change
     bool m_done = false;
 };
+
+// Moved in memory as they are (their members are Qt's shared handles): an
+// Enter near the start of a large document inserts a paragraph in front of
+// all those copied, which moving one by one took several milliseconds.
+Q_DECLARE_TYPEINFO(DocumentSnapshot::Run, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(DocumentSnapshot::Paragraph, Q_RELOCATABLE_TYPE);

@@ -22,18 +22,15 @@
 
 namespace {
 
-// Idle layout: how long one slice may take, and how often the scroll bar
-// hears of the estimates becoming exact.
-constexpr int SliceMs = 4;
+// How often the scroll bar hears of the estimates becoming exact.
 constexpr int ReportMs = 250;
-// The idle layout gives way to typing: it goes on once the keys have
-// rested this long.
-constexpr int TypingPauseMs = 300;
 // Paragraphs still estimated before one asked about are laid out first, so
 // that its place and line number are exact, when they are few (after
 // edits); after opening a large document they stay estimated until the idle
 // layout has gone through them.
 constexpr int SettleAll = 2000;
+// What laying them out may take after an edit, all asks together.
+constexpr qint64 SettleNs = 2'000'000;
 // Changes of at most so many paragraphs are laid out as they happen.
 constexpr int SmallChange = 8;
 
@@ -54,6 +51,7 @@ int shownLines(const QTextBlock &block)
 
 EditorLayout::EditorLayout(QTextDocument *document)
     : QAbstractTextDocumentLayout(document)
+    , m_idle([this] { idleSlice(); }, this)
 {
     registerHandler(QTextFormat::ImageObject, new PictureObject(this));
     m_sinceReport.start();
@@ -159,6 +157,7 @@ void EditorLayout::relayoutAll(bool keepHeights)
     }
     m_laidOutWidth = width();
     m_laidOutScale = scale;
+    m_settleLeftNs = -1;
 }
 
 QTextFrame *EditorLayout::frameOf(int position) const
@@ -294,10 +293,8 @@ void EditorLayout::ensureLaidOut(int number)
     const QTextBlock owner = ownerOf(block);
     if (owner.blockNumber() != number && m_heights.isDirty(owner.blockNumber()))
         layoutEntry(owner.blockNumber());
-    if (!m_idle.isActive() && m_heights.dirtyCount() > 0) {
-        m_resting = true;
-        m_idle.start(0, this);
-    }
+    if (!m_idle.isActive() && m_heights.dirtyCount() > 0)
+        m_idle.start();
     if (!m_sizeTimer.isActive() && documentSize().height() != m_reported)
         m_sizeTimer.start(0, this);
 }
@@ -310,7 +307,7 @@ void EditorLayout::documentChanged(int from, int charsRemoved, int charsAdded)
     const bool whole = from == 0 && charsAdded >= doc->characterCount() - 1;
     if (m_heights.size() == 0 || whole || width() != m_laidOutWidth || context().scale != m_laidOutScale) {
         relayoutAll(whole && charsRemoved == 0);
-        m_idle.start(0, this);
+        m_idle.start();
         reportSize();
         Q_EMIT update(QRectF(0, 0, Unbounded, Unbounded));
         return;
@@ -327,6 +324,7 @@ void EditorLayout::documentChanged(int from, int charsRemoved, int charsAdded)
     if (removed < 0 || firstNumber + removed > m_heights.size()) {
         relayoutAll(false);
     } else {
+        m_settleLeftNs = SettleNs;
         // The paragraphs kept keep their heights until laid out again: a
         // change that moves nothing keeps the scroll bar as it is.
         const int kept = std::min(added, removed);
@@ -369,10 +367,10 @@ void EditorLayout::documentChanged(int from, int charsRemoved, int charsAdded)
         if (bottom == oldBottom)
             changed = QRectF(0, changedTop, Unbounded, bottom - changedTop);
     }
-    if (m_heights.dirtyCount() > 0) {
-        m_idle.start(TypingPauseMs, this);
-        m_resting = false;
-    }
+    // The idle layout gives way to typing.
+    IdleSlices::userActed();
+    if (m_heights.dirtyCount() > 0)
+        m_idle.start();
     // Paragraphs came or went, or grew: the scroll bar hears at once, so
     // that the caret can be scrolled to.
     if (documentSize().height() != m_reported)
@@ -392,17 +390,12 @@ void EditorLayout::reportSize()
 
 void EditorLayout::idleSlice()
 {
-    if (!m_resting) {
-        // Back from the pause after typing: slices one after the other.
-        m_resting = true;
-        m_idle.start(0, this);
-    }
     QElapsedTimer clock;
     clock.start();
     int next = m_heights.nextDirty(0);
     while (next >= 0) {
         layoutEntry(next);
-        if (clock.elapsed() >= SliceMs)
+        if (clock.nsecsElapsed() >= IdleSlices::SliceMs * 1'000'000)
             break;
         next = m_heights.nextDirty(next);
     }
@@ -421,9 +414,7 @@ void EditorLayout::idleSlice()
 
 void EditorLayout::timerEvent(QTimerEvent *event)
 {
-    if (event->timerId() == m_idle.timerId()) {
-        idleSlice();
-    } else if (event->timerId() == m_sizeTimer.timerId()) {
+    if (event->timerId() == m_sizeTimer.timerId()) {
         reportSize();
     } else {
         QAbstractTextDocumentLayout::timerEvent(event);
@@ -484,8 +475,20 @@ void EditorLayout::settle(int number)
     if (m_laying || !isCurrent())
         return;
     if (m_heights.dirtyCount() <= SettleAll) {
-        for (int next = m_heights.nextDirty(0); next >= 0 && next < number; next = m_heights.nextDirty(next))
+        // After an edit, within SettleNs in all: adding an item to a
+        // long list reports all of the list's paragraphs changed, and laying
+        // out those before the caret at once held the key up for a quarter
+        // of a second. Those left keep their last heights (a list's numbers
+        // move no line) until the idle layout reaches them.
+        QElapsedTimer clock;
+        clock.start();
+        for (int next = m_heights.nextDirty(0); next >= 0 && next < number; next = m_heights.nextDirty(next)) {
             layoutEntry(next);
+            if (m_settleLeftNs >= 0 && clock.nsecsElapsed() >= m_settleLeftNs)
+                break;
+        }
+        if (m_settleLeftNs >= 0)
+            m_settleLeftNs = std::max<qint64>(0, m_settleLeftNs - clock.nsecsElapsed());
     }
     ensureLaidOut(number);
 }

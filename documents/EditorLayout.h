@@ -20,6 +20,7 @@
 
 #include "documents/BlockHeights.h"
 #include "documents/FrameLayout.h"
+#include "documents/IdleSlices.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBasicTimer>
@@ -110,9 +111,9 @@ private:
     qreal m_lineHeight = 16;     // the widest box laid out since the last full layout
     qreal m_shift = 0;      // heights above the view changed by, not yet told
     qreal m_reported = -1;  // the height last told
+    qint64 m_settleLeftNs = -1; // what settle() may still spend since the last edit; -1: no bound
     bool m_laying = false;  // inside layoutEntry: no reentry from the inline objects
-    bool m_resting = true;  // the idle layout runs slice after slice (else it waits for typing to rest)
-    QBasicTimer m_idle;
+    IdleSlices m_idle;
     QBasicTimer m_sizeTimer;
     QElapsedTimer m_sinceReport;
 };

@@ -1,6 +1,7 @@
 #include "documents/RichEdit.h"
 
 #include "documents/EditorLayout.h"
+#include "documents/IdleSlices.h"
 #include "documents/LinkPolicy.h"
 #include "documents/ListEditing.h"
 #include "documents/RtfMimeData.h"
@@ -314,6 +315,11 @@ void RichEdit::keyPressEvent(QKeyEvent *event)
 // Tab on to the next control.
 bool RichEdit::event(QEvent *event)
 {
+    // A key (a shortcut's too, which comes as an override first) holds the
+    // idle work up until the keys rest.
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride
+        || event->type() == QEvent::InputMethod)
+        IdleSlices::userActed();
     if (event->type() == QEvent::KeyPress && !isReadOnly()) {
         const auto *key = static_cast<QKeyEvent *>(event);
         const bool tab = key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier;

@@ -23,10 +23,10 @@
 
 namespace {
 
-// One idle slice's share of the user-interface thread, well inside a frame.
-constexpr qint64 sliceNs = 4'000'000;
-// The idle pass takes a long paragraph in pieces of about this many characters.
-constexpr int passPiece = 4096;
+// The idle pass takes a long paragraph in pieces of about this many
+// characters: a piece of unknown words costs Hunspell about a millisecond,
+// so that a slice ends near its time.
+constexpr int passPiece = 512;
 // How far past the screen's edge a word that it cuts is followed.
 constexpr int edgeReach = 128;
 constexpr int mostSuggestions = 5;
@@ -82,6 +82,7 @@ SpellUnderline::SpellUnderline(RichEdit &editor, SpellChecker &checker, QStatusB
     , m_editor(editor)
     , m_checker(checker)
     , m_note(new QLabel(&status))
+    , m_pass([this] { ErrorReport::guard([this] { passSlice(); }); }, this)
 {
     m_note->setObjectName(QStringLiteral("sbListaPravopis"));
     m_note->setAccessibleDescription(QStringLiteral("Stav kontroly pravopisu"));
@@ -91,8 +92,6 @@ SpellUnderline::SpellUnderline(RichEdit &editor, SpellChecker &checker, QStatusB
     m_visible.setSingleShot(true);
     m_visible.setInterval(0);
     connect(&m_visible, &QTimer::timeout, this, [this] { ErrorReport::guard([this] { underlineVisible(); }); });
-    m_pass.setInterval(0);
-    connect(&m_pass, &QTimer::timeout, this, [this] { ErrorReport::guard([this] { passSlice(); }); });
 
     connect(&editor, &QTextEdit::textChanged, this, &SpellUnderline::schedule);
     connect(&editor, &QTextEdit::cursorPositionChanged, this, [this] {
@@ -283,7 +282,7 @@ void SpellUnderline::passSlice()
     slice.start();
     QTextBlock block = document->findBlock(m_passAt);
     QString text = block.text();
-    while (block.isValid() && slice.nsecsElapsed() < sliceNs) {
+    while (block.isValid() && slice.nsecsElapsed() < IdleSlices::SliceMs * 1'000'000) {
         const int offset = m_passAt - block.position();
         const Window piece = widened(text, offset, offset + passPiece);
         m_checker.misspelt(QStringView(text).sliced(offset, piece.end - offset));

@@ -12,6 +12,7 @@
 // through in idle slices, so that scrolling finds its words already judged.
 #pragma once
 
+#include "documents/IdleSlices.h"
 #include "documents/RichEdit.h"
 
 #include <QList>
@@ -77,7 +78,7 @@ private:
     QMetaObject::Connection m_contentsChange;
     QMetaObject::Connection m_layoutChange;
     QTimer m_visible;
-    QTimer m_pass;
+    IdleSlices m_pass;
     int m_passAt = -1; // next position of the idle pass; -1 when it is not running
     bool m_passDone = false;
     int m_editAt = -1; // the caret right after an edit: its word is still being typed

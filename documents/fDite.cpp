@@ -380,9 +380,11 @@ bool TfrmDite::UlozSoubor(const QString &path, DocumentFormat::Id format)
             m_hlavni.PockejNaPraci(QStringLiteral("Ukládání souboru %1…").arg(QFileInfo(path).fileName()), false,
                                    parentWidget(), [&](const TfrmHlavni::Prubeh &prubeh) {
                                        save.whenFinished(prubeh.hotovo);
-                                       connect(&turns, &QTimer::timeout, this, [&save, &turns] {
+                                       connect(&turns, &QTimer::timeout, this, [&save, &turns, prubeh] {
                                            if (save.step(10))
                                                turns.stop();
+                                           if (const int permille = save.permille(); permille > 0)
+                                               prubeh.promile(permille);
                                        });
                                        turns.start(0);
                                    });

@@ -45,6 +45,7 @@ void DocumentTurns::waitForTurn(std::unique_lock<std::mutex> &lock)
     turnEnds = m_turnEnds;
     if (m_changed) {
         m_changed = false;
+        m_pauses.store(0, std::memory_order_relaxed);
         throw StartOver();
     }
 }
@@ -64,7 +65,10 @@ DocumentTurns::Reading::~Reading()
 void DocumentTurns::pause()
 {
     DocumentTurns *turns = current;
-    if (!turns || !turnEnds.hasExpired())
+    if (!turns)
+        return;
+    turns->m_pauses.fetch_add(1, std::memory_order_relaxed);
+    if (!turnEnds.hasExpired())
         return;
     std::unique_lock lock(turns->m_mutex);
     turns->m_workerTurn = false;

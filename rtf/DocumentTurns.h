@@ -11,6 +11,7 @@
 
 #include <QDeadlineTimer>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
@@ -46,6 +47,9 @@ public:
     static void pause();
     // The worker has written what it read and will not read again.
     void release();
+    // How often the writer has called pause() since it last started over:
+    // once a paragraph, so that the starting thread can tell how far it is.
+    qint64 pauses() const { return m_pauses.load(std::memory_order_relaxed); }
 
 private:
     void waitForTurn(std::unique_lock<std::mutex> &lock);
@@ -56,4 +60,5 @@ private:
     bool m_released = false;
     bool m_changed = false;
     QDeadlineTimer m_turnEnds;
+    std::atomic<qint64> m_pauses{0};
 };

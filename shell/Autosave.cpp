@@ -24,6 +24,10 @@ namespace {
 
 // Each slice of copying stays well inside one frame.
 constexpr int sliceMs = 4;
+// Letting go of a written copy: paragraphs freed in one go, and the time
+// a round may spend on it.
+constexpr qsizetype releaseBatch = 256;
+constexpr qint64 releaseNs = 2'000'000;
 
 } // namespace
 
@@ -130,7 +134,7 @@ void Autosave::snapshotStep(TfrmDite *dite)
 void Autosave::write(TfrmDite *dite)
 {
     State &state = *m_states.value(dite);
-    const DocumentSnapshot::Content content = state.snapshot->content();
+    DocumentSnapshot::Content content = state.snapshot->content();
     state.snapshot.reset();
     state.writing = true;
     const quint64 changes = state.changes;
@@ -140,7 +144,8 @@ void Autosave::write(TfrmDite *dite)
     const PlainTextFormat plainText = PlainTextFormat::of(document);
     const DocumentPassword::Key key = dite->key();
     std::weak_ptr<State> weak = m_states.value(dite);
-    m_worker.start([this, content, file, path, caption, changes, weak, format, plainText, key] {
+    m_worker.start([this, content = std::move(content), file, path, caption, changes, weak, format, plainText,
+                    key]() mutable {
         bool ok = true;
         try {
             const auto copy = DocumentSnapshot::build(content);
@@ -149,7 +154,13 @@ void Autosave::write(TfrmDite *dite)
         } catch (...) {
             ok = false; // a full disk, say: tried again at the next change
         }
-        QMetaObject::invokeMethod(this, [this, weak, changes, ok] {
+        // The copy goes back to be freed where its memory came from.
+        QMetaObject::invokeMethod(this, [this, weak, changes, ok, paragraphs = std::move(content.paragraphs)]() mutable {
+            if (paragraphs.isDetached() && !paragraphs.isEmpty()) {
+                m_written.append(std::move(paragraphs));
+                if (m_written.size() == 1)
+                    QTimer::singleShot(0, this, &Autosave::releaseStep);
+            }
             if (const auto state = weak.lock()) {
                 state->writing = false;
                 if (ok) {
@@ -160,6 +171,25 @@ void Autosave::write(TfrmDite *dite)
             }
         }, Qt::QueuedConnection);
     });
+}
+
+// The copies written are freed on this thread, a little each round: their
+// memory is this thread's, and freed on the worker all at once it held this
+// thread's next allocations up (waiting for the heap, then sorting what had
+// been freed) for tens of milliseconds, a key typed then with them.
+void Autosave::releaseStep()
+{
+    QElapsedTimer round;
+    round.start();
+    while (!m_written.isEmpty() && round.nsecsElapsed() < releaseNs) {
+        QList<DocumentSnapshot::Paragraph> &paragraphs = m_written.first();
+        // From the end, so that nothing moves.
+        paragraphs.resize(std::max<qsizetype>(0, paragraphs.size() - releaseBatch));
+        if (paragraphs.isEmpty())
+            m_written.removeFirst();
+    }
+    if (!m_written.isEmpty())
+        QTimer::singleShot(0, this, &Autosave::releaseStep);
 }
 
 void Autosave::remove(State &state)

@@ -7,6 +7,8 @@
 // window alone never writes recovery files.
 #pragma once
 
+#include "documents/DocumentSnapshot.h"
+
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -15,7 +17,6 @@
 
 #include <memory>
 
-class DocumentSnapshot;
 class RecoveryStore;
 class TfrmDite;
 class TfrmHlavni;
@@ -63,6 +64,7 @@ private:
     void snapshotStep(TfrmDite *dite);
     void write(TfrmDite *dite);
     void remove(State &state);
+    void releaseStep();
     bool keepWithoutPassword(const RecoveryEntry &entry);
 
     TfrmHlavni &m_hlavni;
@@ -72,4 +74,5 @@ private:
     QThreadPool m_worker;
     QHash<TfrmDite *, std::shared_ptr<State>> m_states;
     int m_nextId = 1;
+    QList<QList<DocumentSnapshot::Paragraph>> m_written; // copies written, being freed
 };

@@ -23,6 +23,7 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QTextBlock>
 #include <QTextList>
 #include <QToolTip>
@@ -452,6 +453,16 @@ void TestRichEdit::commentsAreMarkedNotChanged()
     all.select(QTextCursor::Document);
     all.insertText(QStringLiteral("nic"));
     QTRY_VERIFY(m_editor->extraSelections().isEmpty());
+
+    // Pasted back after paragraphs of its own (the change spans them), the
+    // comment is marked again.
+    QTextDocument pasted;
+    RtfFile::load(QByteArray("{\\rtf1 jedna\\par dva\\par P\\u345?ed {\\*\\atrfstart 1}slovem{\\*\\atrfend 1}"
+                             "{\\*\\atnauthor Eva}\\chatn{\\*\\annotation{\\*\\atnref 1} Opravit.} po}"),
+                  pasted);
+    all.movePosition(QTextCursor::Start);
+    all.insertFragment(QTextDocumentFragment(&pasted));
+    QTRY_COMPARE(markedText(), QStringLiteral("slovem"));
 }
 
 // What printing lays out: the document without its hidden runs, wherever

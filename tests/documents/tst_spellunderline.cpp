@@ -1,6 +1,7 @@
 // Spell checking in the document window, used as a person would: the red wavy
 // underline, the corrections of the context menu, the "Formát" menu's items,
 // and the document that the underline must leave alone.
+#include "documents/IdleSlices.h"
 #include "documents/SpellUnderline.h"
 #include "documents/fDite.h"
 #include "platform/ErrorReport.h"
@@ -39,6 +40,7 @@ private Q_SLOTS:
     void addOrIgnore();
     void formatMenu();
     void noDictionary();
+    void passWaitsForTyping();
 
 private:
     TfrmDite *active() const { return m_main->aktivniDokument(); }
@@ -332,6 +334,34 @@ void TestSpellUnderline::noDictionary()
     QVERIFY(menu);
     QCOMPARE(names(menu), partItems);
     menu->close();
+}
+
+
+// The pass through the whole document gives way to typing: while keys come
+// one after another it does not go on, and once they rest it ends.
+void TestSpellUnderline::passWaitsForTyping()
+{
+    newDocument(QStringLiteral("Příliš žluťoučký kůň"));
+    SpellUnderline &underline = *active()->pravopis();
+    QElapsedTimer typing;
+    typing.start();
+    int afterReady = 0;
+    while (afterReady < 50 && typing.elapsed() < 20'000) {
+        QElapsedTimer key;
+        key.start();
+        type(QStringLiteral("a"));
+        QCoreApplication::processEvents();
+        // A round that took as long as the rest (a busy machine) lets the
+        // pass go on rightly.
+        if (key.elapsed() >= IdleSlices::RestMs / 2)
+            QSKIP("the machine is too busy to type without a rest");
+        if (m_main->pravopis().isReady()) {
+            ++afterReady;
+            QVERIFY(!underline.isDocumentChecked());
+        }
+    }
+    QCOMPARE(afterReady, 50);
+    QTRY_VERIFY(underline.isDocumentChecked());
 }
 
 QTEST_MAIN(TestSpellUnderline)

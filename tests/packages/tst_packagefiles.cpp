@@ -11,6 +11,7 @@
 #include "rtf/RtfFormat.h"
 #include "rtf/RtfLoss.h"
 #include "rtf/RtfWriter.h"
+#include "rtf/ReadProgress.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -18,6 +19,7 @@
 #include <QTextDocument>
 #include <QtEndian>
 
+#include <atomic>
 #include <functional>
 
 namespace {
@@ -130,6 +132,8 @@ private Q_SLOTS:
     void formattingOfHeadersIsAskedAbout();
     void styleNamesTravelBetweenFormats();
     void commentsTravelBetweenFormats();
+    void openingTellsHowFar_data();
+    void openingTellsHowFar();
 };
 
 void TestPackageFiles::hostilePackagesAreRefused_data()
@@ -448,6 +452,44 @@ void TestPackageFiles::commentsTravelBetweenFormats()
         QTextDocument back;
         load(save(fromRtf), back);
         QCOMPARE(shape(back), expected);
+    }
+}
+
+void TestPackageFiles::openingTellsHowFar_data()
+{
+    QTest::addColumn<int>("paragraphs");
+    QTest::addColumn<bool>("told");
+    QTest::newRow("large") << 30'000 << true;
+    QTest::newRow("small") << 10 << false;
+}
+
+// Reading a package's body tells how far it has got, as reading RTF does,
+// for the window to show as a percentage; a small document tells nothing.
+void TestPackageFiles::openingTellsHowFar()
+{
+    QFETCH(int, paragraphs);
+    QFETCH(bool, told);
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    for (int i = 0; i < paragraphs; ++i) {
+        cursor.insertText(QStringLiteral("Odstavec %1 s českým textem, který se opakuje.").arg(i));
+        cursor.insertBlock();
+    }
+    for (const QByteArray &package : {OdtFile::save(document), DocxFile::save(document)}) {
+        std::atomic<int> permille{0};
+        QTextDocument read;
+        {
+            const ReadProgress progress(permille);
+            if (OdtFile::isOdt(package))
+                OdtFile::load(package, read);
+            else
+                DocxFile::load(package, read);
+        }
+        QCOMPARE(read.blockCount(), document.blockCount());
+        if (told)
+            QVERIFY2(permille > 500 && permille <= 1000, qPrintable(QString::number(permille)));
+        else
+            QCOMPARE(permille.load(), 0);
     }
 }
 

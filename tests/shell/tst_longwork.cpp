@@ -68,7 +68,7 @@ private:
     QTimer m_watch;
     bool m_shown = false;
     QString m_said;
-    int m_permille = -1; // the bar's value when it showed a percentage
+    int m_permille = -1; // the bar's value as a percentage: when it showed (opening), the furthest (saving)
 };
 
 void TestLongWork::init()
@@ -206,9 +206,13 @@ bool TestLongWork::saveShown(const QString &path, DocumentFormat::Id format, con
     TfrmDite *window = m_main->aktivniDokument();
     QTextDocument *document = window->reRichEdit1()->document();
     connect(&m_watch, &QTimer::timeout, this, [this, document, meanwhile] {
-        if (m_shown)
-            return;
         auto *bar = m_main->findChild<QProgressBar *>(QStringLiteral("pbPrubeh"));
+        if (m_shown) {
+            // The furthest the bar has shown as a percentage.
+            if (bar && bar->isVisible() && bar->maximum() == 1000)
+                m_permille = std::max(m_permille, bar->value());
+            return;
+        }
         if (!bar || !bar->isVisible()) {
             // As a menu command would: the editor takes no typing meanwhile.
             QTextCursor(document).insertText(QStringLiteral("x"));
@@ -226,17 +230,21 @@ void TestLongWork::saving_data()
 {
     QTest::addColumn<int>("format");
     QTest::addColumn<bool>("sealed");
-    QTest::newRow("RTF") << int(DocumentFormat::Rtf) << false;
-    QTest::newRow("RTF under a password") << int(DocumentFormat::Rtf) << true;
-    QTest::newRow("OpenDocument") << int(DocumentFormat::OpenDocument) << false;
-    QTest::newRow("Word") << int(DocumentFormat::Word) << false;
-    QTest::newRow("plain text") << int(DocumentFormat::PlainText) << false;
+    // Whether the bar shows a percentage (the writer going through the
+    // paragraphs) or only moves (the package formats).
+    QTest::addColumn<bool>("percentage");
+    QTest::newRow("RTF") << int(DocumentFormat::Rtf) << false << true;
+    QTest::newRow("RTF under a password") << int(DocumentFormat::Rtf) << true << true;
+    QTest::newRow("OpenDocument") << int(DocumentFormat::OpenDocument) << false << false;
+    QTest::newRow("Word") << int(DocumentFormat::Word) << false << false;
+    QTest::newRow("plain text") << int(DocumentFormat::PlainText) << false << true;
 }
 
 void TestLongWork::saving()
 {
     QFETCH(int, format);
     QFETCH(bool, sealed);
+    QFETCH(bool, percentage);
     const auto id = DocumentFormat::Id(format);
     QTextEdit *editor = openLarge();
     QVERIFY(editor);
@@ -271,6 +279,10 @@ void TestLongWork::saving()
     QVERIFY(!editor->isReadOnly());
     QVERIFY(whole);
     QVERIFY(!m_main->findChild<QProgressBar *>(QStringLiteral("pbPrubeh")));
+    if (percentage)
+        QVERIFY2(m_permille > 0 && m_permille < 1000, qPrintable(QString::number(m_permille)));
+    else
+        QCOMPARE(m_permille, -1);
     // The file is what the window holds, every change made before the
     // worker was done with the document included; nothing typed into it.
     QTextDocument saved;
