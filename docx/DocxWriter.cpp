@@ -9,6 +9,7 @@
 #include "docx/DocxNumberingWriter.h"
 #include "docx/DocxPackageParts.h"
 #include "docx/DocxPropertyWriter.h"
+#include "docx/DocxRevisions.h"
 #include "rtf/RtfFormat.h"
 #include "rtf/RtfLoss.h"
 
@@ -98,6 +99,7 @@ private:
     QList<DocumentExtras::KeptComment> m_writtenComments;
     DocumentExtras::CommentParts m_commentParts;
     QHash<QString, int> m_commentNumbers;
+    DocxRevisions m_revisions{m_document};
     // The styles paragraphs and runs name, defined in the styles part: a
     // paragraph style's heading level (0 for none), a character style.
     QMap<QString, int> m_paragraphStyles;
@@ -293,6 +295,7 @@ void Writer::setLink(QXmlStreamWriter &xml, const QString &href)
 
 void Writer::writeRun(QXmlStreamWriter &xml, const QTextCharFormat &format, QStringView text, int formatIndex)
 {
+    const bool inserted = m_revisions.startInsertion(xml, format);
     xml.writeStartElement(kW, QStringLiteral("r"));
     if (format.hasProperty(RtfFormat::CharacterStyleNameProperty))
         m_characterStyles.insert(format.stringProperty(RtfFormat::CharacterStyleNameProperty), true);
@@ -306,13 +309,13 @@ void Writer::writeRun(QXmlStreamWriter &xml, const QTextCharFormat &format, QStr
             scratch.writeStartElement(kW, QStringLiteral("r"));
             scratch.writeCharacters(QString());
             const qsizetype start = properties.size();
-            DocxPropertyWriter::writeRun(scratch, format);
+            DocxPropertyWriter::writeRun(scratch, format, false, &m_revisions);
             cached = m_runProperties.insert(formatIndex, properties.mid(start));
         }
         xml.writeCharacters(QString()); // ends the run's start tag
         m_body->append(*cached);
     } else {
-        DocxPropertyWriter::writeRun(xml, format);
+        DocxPropertyWriter::writeRun(xml, format, false, &m_revisions);
     }
     // Tabs and line breaks are elements of their own between pieces of text.
     qsizetype start = 0;
@@ -339,6 +342,8 @@ void Writer::writeRun(QXmlStreamWriter &xml, const QTextCharFormat &format, QStr
     }
     flushText(text.size());
     xml.writeEndElement();
+    if (inserted)
+        xml.writeEndElement();
 }
 
 void Writer::writeText(QXmlStreamWriter &xml, QStringView text, const QTextCharFormat &format, int formatIndex)
@@ -375,6 +380,10 @@ void Writer::writeText(QXmlStreamWriter &xml, QStringView text, const QTextCharF
                 xml.writeAttribute(kW, QStringLiteral("name"), bookmark->name);
             return;
         }
+        if (m_revisions.writeDeletion(xml, group, format, [&](const QTextCharFormat &look) {
+                DocxPropertyWriter::writeRun(xml, look);
+            }))
+            return;
         bool endnote = false;
         const QStringList paragraphs =
             DocumentExtras::noteParagraphs(format.property(RtfFormat::KeptGroupProperty).toByteArray(), &endnote);

@@ -57,8 +57,9 @@ const QList<Fixture> &fixtures()
         {"package-styles.fodt", "style:Heading 1 h1"},
         {"fields.fodt", "[page-count]"},
         {"comments.fodt", "[comment Jana Nováková: Ověřit datum.]"},
-        {"deletion.fodt", "[deletion>", "tracked changes are not kept (saving asks first)",
-         "tracked changes are not kept (saving asks first)"},
+        {"deletion.fodt", "[deletion Jana Nováková 2024-03-01T10:00>"},
+        {"changes.fodt", "[insertion Jana Nováková 2024-03-01T10:00>"},
+        {"replies.fodt", "[comment Petr Svoboda: Datum sedí.]"},
     };
     return all;
 }
