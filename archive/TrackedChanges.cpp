@@ -115,9 +115,9 @@ void Authors::store(QTextDocument &document) const
     QByteArray groups = document.property(RtfFormat::HeaderGroupsProperty).toByteArray();
     if (const auto [start, length] = tableIn(groups); start >= 0)
         groups.remove(start, length);
-    QByteArray table = kTableStart;
+    QByteArray table = QByteArray(kTableStart) + ' ';
     for (const QString &name : m_names) {
-        table += " {";
+        table += '{';
         RtfFormat::appendEscaped(table, name);
         table += ";}";
     }

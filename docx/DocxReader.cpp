@@ -3,6 +3,7 @@
 #include "archive/DocumentExtras.h"
 #include "archive/NameTable.h"
 #include "archive/PackageXml.h"
+#include "docx/DocxCommentThreads.h"
 #include "docx/DocxNames.h"
 #include "docx/DocxNumberingReader.h"
 #include "docx/DocxProperties.h"
@@ -105,6 +106,7 @@ void DocxReader::run()
         else if (relationship.type == Comments)
             readComments(relationship.target);
     }
+    readCommentThreads();
     for (const Relationship &relationship : std::as_const(m_relationships)) {
         if (relationship.external)
             continue;
@@ -294,6 +296,21 @@ void DocxReader::readComments(const QString &part)
             m_losses |= RtfLoss::Comments; // their text stays
         m_comments.insert(comment.id, comment);
     }
+}
+
+void DocxReader::readCommentThreads()
+{
+    QString comments, extended;
+    for (const Relationship &relationship : std::as_const(m_relationships)) {
+        if (relationship.external)
+            continue;
+        if (relationship.type == Comments)
+            comments = relationship.target;
+        else if (relationship.type == u"commentsExtended")
+            extended = relationship.target;
+    }
+    if (!comments.isEmpty() && !extended.isEmpty() && m_zip.contains(extended))
+        DocxCommentThreads::read(m_zip.read(comments), comments, m_zip.read(extended), extended, m_comments);
 }
 
 void DocxReader::insertComment(const QString &id, int tableDepth, const QTextBlockFormat &block,

@@ -70,6 +70,7 @@ private:
     QStringList readRegion(const QString &part);
     void readInfo(const QString &part);
     void readComments(const QString &part);
+    void readCommentThreads();
     void readBody(PackageXml &xml);
 
     // Block-level content until the element open at `depth` closes.

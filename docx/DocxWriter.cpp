@@ -5,6 +5,7 @@
 #include "archive/WrappingElement.h"
 #include "archive/NameTable.h"
 #include "archive/ZipWriter.h"
+#include "docx/DocxCommentThreads.h"
 #include "docx/DocxNames.h"
 #include "docx/DocxNumberingWriter.h"
 #include "docx/DocxPackageParts.h"
@@ -68,7 +69,9 @@ private:
     void writePicture(QXmlStreamWriter &xml, const QTextImageFormat &format);
     void writeTable(QXmlStreamWriter &xml, QTextTable *table);
     void writeSection(QXmlStreamWriter &xml);
-    void writeSimpleParagraphs(QXmlStreamWriter &xml, const QStringList &paragraphs, const QString &style = QString());
+    // `lastId`: the id the last paragraph is known by, if any.
+    void writeSimpleParagraphs(QXmlStreamWriter &xml, const QStringList &paragraphs, const QString &style = QString(),
+                               const QString &lastId = QString());
     void setLink(QXmlStreamWriter &xml, const QString &href);
     void setField(QXmlStreamWriter &xml, int id, const QByteArray &group);
 
@@ -147,6 +150,12 @@ QByteArray Writer::run()
         m_parts.addRelationship(Comments.toString(), QStringLiteral("comments.xml"));
         m_parts.addPart(QStringLiteral("word/comments.xml"), QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.comments+xml"));
         m_zip.add(QStringLiteral("word/comments.xml"), commentsXml());
+        if (DocxCommentThreads::hasReplies(m_writtenComments)) {
+            m_parts.addRelationship(DocxCommentThreads::RelationshipType.toString(), QStringLiteral("commentsExtended.xml"));
+            m_parts.addPart(QStringLiteral("word/commentsExtended.xml"), DocxCommentThreads::ContentType.toString());
+            m_zip.add(QStringLiteral("word/commentsExtended.xml"),
+                      DocxCommentThreads::extendedXml(m_writtenComments, [this](const QString &id) { return commentNumber(id); }));
+        }
     }
     if (m_endnoteCount) {
         m_parts.addRelationship(Endnotes.toString(), QStringLiteral("endnotes.xml"));
@@ -618,10 +627,13 @@ void Writer::writeTable(QXmlStreamWriter &xml, QTextTable *table)
     xml.writeEndElement(); // tbl
 }
 
-void Writer::writeSimpleParagraphs(QXmlStreamWriter &xml, const QStringList &paragraphs, const QString &style)
+void Writer::writeSimpleParagraphs(QXmlStreamWriter &xml, const QStringList &paragraphs, const QString &style,
+                                   const QString &lastId)
 {
     for (const QString &paragraph : paragraphs) {
         xml.writeStartElement(kW, QStringLiteral("p"));
+        if (!lastId.isEmpty() && &paragraph == &paragraphs.last())
+            xml.writeAttribute(DocxCommentThreads::W14.toString(), QStringLiteral("paraId"), lastId);
         if (!style.isEmpty()) {
             xml.writeStartElement(kW, QStringLiteral("pPr"));
             xml.writeEmptyElement(kW, QStringLiteral("pStyle"));
@@ -848,6 +860,9 @@ QByteArray Writer::commentsXml()
     QByteArray bytes;
     QXmlStreamWriter xml(&bytes);
     DocxPackageParts::startPart(xml, "comments");
+    const bool threads = DocxCommentThreads::hasReplies(m_writtenComments);
+    if (threads)
+        xml.writeNamespace(DocxCommentThreads::W14.toString(), QStringLiteral("w14"));
     for (const DocumentExtras::KeptComment &comment : std::as_const(m_writtenComments)) {
         xml.writeStartElement(kW, QStringLiteral("comment"));
         xml.writeAttribute(kW, QStringLiteral("id"), QString::number(commentNumber(comment.id)));
@@ -856,7 +871,8 @@ QByteArray Writer::commentsXml()
             xml.writeAttribute(kW, QStringLiteral("date"), comment.date.toString(Qt::ISODate));
         if (!comment.initials.isEmpty())
             xml.writeAttribute(kW, QStringLiteral("initials"), comment.initials);
-        writeSimpleParagraphs(xml, comment.paragraphs.isEmpty() ? QStringList{QString()} : comment.paragraphs);
+        writeSimpleParagraphs(xml, comment.paragraphs.isEmpty() ? QStringList{QString()} : comment.paragraphs, QString(),
+                              threads ? DocxCommentThreads::paragraphId(commentNumber(comment.id)) : QString());
         xml.writeEndElement();
     }
     xml.writeEndDocument();

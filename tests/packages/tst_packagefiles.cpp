@@ -3,6 +3,7 @@
 // missing or circular references), and documents that must come back from
 // our own files as they went in.
 #include "archive/DocumentExtras.h"
+#include "archive/TrackedChanges.h"
 #include "archive/ZipWriter.h"
 #include "docx/DocxFile.h"
 #include "odf/OdtFile.h"
@@ -130,6 +131,10 @@ private Q_SLOTS:
     void formattingOfHeadersIsAskedAbout();
     void styleNamesTravelBetweenFormats();
     void commentsTravelBetweenFormats();
+    void trackedChangesTravelBetweenFormats();
+    void changesNotKeptAreAskedAbout_data();
+    void changesNotKeptAreAskedAbout();
+    void commentRepliesTravelBetweenFormats();
 };
 
 void TestPackageFiles::hostilePackagesAreRefused_data()
@@ -449,6 +454,175 @@ void TestPackageFiles::commentsTravelBetweenFormats()
         load(save(fromRtf), back);
         QCOMPARE(shape(back), expected);
     }
+}
+
+namespace {
+
+// The first paragraph with its tracked changes: [+who when text] inserted,
+// [~who when text] reformatted, {-who when text} deleted.
+QString changesShape(const QTextDocument &document)
+{
+    const TrackedChanges::Authors authors(document);
+    const auto who = [](const TrackedChanges::Change &change) {
+        return change.author + u' ' + change.date.toString(Qt::ISODate) + u' ';
+    };
+    QString out;
+    for (auto it = document.begin().begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const QTextCharFormat format = fragment.charFormat();
+        if (const auto deletion = TrackedChanges::deletionOf(format.property(RtfFormat::KeptGroupProperty).toByteArray(), authors)) {
+            out += QStringLiteral("{-") + who(deletion->change) + deletion->paragraphs.join(u'/') + u'}';
+            continue;
+        }
+        const auto changes = TrackedChanges::runChanges(format.property(RtfFormat::RevisionProperty).toByteArray(), authors);
+        if (changes.insertion)
+            out += QStringLiteral("[+") + who(*changes.insertion) + fragment.text() + u']';
+        else if (changes.formatChange)
+            out += QStringLiteral("[~") + who(*changes.formatChange) + fragment.text() + u']';
+        else
+            out += fragment.text();
+    }
+    return out;
+}
+
+const QByteArray kTrackedDocx =
+    "<w:p><w:r><w:t xml:space=\"preserve\">Start </w:t></w:r>"
+    "<w:ins w:id=\"1\" w:author=\"Jana Nováková\" w:date=\"2024-03-01T10:00:00Z\"><w:r><w:t>inserted</w:t></w:r></w:ins>"
+    "<w:r><w:t xml:space=\"preserve\"> and </w:t></w:r>"
+    "<w:del w:id=\"2\" w:author=\"Petr Svoboda\" w:date=\"2024-03-02T09:30:00Z\"><w:r><w:rPr><w:i/></w:rPr>"
+    "<w:delText xml:space=\"preserve\">deleted </w:delText></w:r></w:del>"
+    "<w:r><w:t xml:space=\"preserve\">end, </w:t></w:r>"
+    "<w:r><w:rPr><w:b/><w:rPrChange w:id=\"3\" w:author=\"Jana Nováková\" w:date=\"2024-03-03T08:15:00Z\"><w:rPr/></w:rPrChange></w:rPr>"
+    "<w:t>bold</w:t></w:r>"
+    "<w:moveFrom w:id=\"4\" w:author=\"Petr Svoboda\" w:date=\"2024-03-04T12:00:00Z\"><w:r><w:delText>moved</w:delText></w:r></w:moveFrom>"
+    "<w:moveTo w:id=\"5\" w:author=\"Petr Svoboda\" w:date=\"2024-03-04T12:00:00Z\"><w:r><w:t>moved</w:t></w:r></w:moveTo>"
+    "<w:r><w:t>.</w:t></w:r></w:p>";
+
+} // namespace
+
+// A change read from any format is the same change in every other, who
+// made it and when (to the minute, as RTF keeps it) with it; deleted text
+// is kept, not shown.
+void TestPackageFiles::trackedChangesTravelBetweenFormats()
+{
+    QTextDocument original;
+    DocxFile::load(docx(body(kTrackedDocx)), original);
+    const QString expected = QStringLiteral(
+        "Start [+Jana Nováková 2024-03-01T10:00:00 inserted] and {-Petr Svoboda 2024-03-02T09:30:00 deleted }end, "
+        "[~Jana Nováková 2024-03-03T08:15:00 bold]{-Petr Svoboda 2024-03-04T12:00:00 moved}"
+        "[+Petr Svoboda 2024-03-04T12:00:00 moved].");
+    QCOMPARE(changesShape(original), expected);
+    QCOMPARE(original.toPlainText().remove(QChar(RtfFormat::KeptGroupChar)), QStringLiteral("Start inserted and end, boldmoved."));
+    QVERIFY2(DocxFile::lossesOnSave(original).isEmpty(), qPrintable(DocxFile::lossesOnSave(original).join(u", ")));
+    QVERIFY2(OdtFile::lossesOnSave(original).isEmpty(), qPrintable(OdtFile::lossesOnSave(original).join(u", ")));
+    QCOMPARE(RtfLoss::describe(RtfLoss::stored(original) | RtfWriter::unwritable(original)), QStringList());
+
+    QTextDocument viaOdt, backToDocx, viaRtf, rtfToOdt;
+    OdtFile::load(OdtFile::save(original), viaOdt);
+    QCOMPARE(changesShape(viaOdt), expected);
+    DocxFile::load(DocxFile::save(viaOdt), backToDocx);
+    QCOMPARE(changesShape(backToDocx), expected);
+    RtfFile::load(RtfFile::save(original), viaRtf);
+    QCOMPARE(changesShape(viaRtf), expected);
+    OdtFile::load(OdtFile::save(viaRtf), rtfToOdt);
+    QCOMPARE(changesShape(rtfToOdt), expected);
+
+    // As LibreOffice writes them in RTF: authors in the revision table,
+    // dates of 32 bits with a sign.
+    QTextDocument fromRtf;
+    RtfFile::load(QByteArray("{\\rtf1\\ansi{\\*\\revtbl {Unknown;}{Jana Nov\\u225?kov\\u225?;}{Petr Svoboda;}}\\pard Start "
+                             "{\\revised\\revauth1\\revdttm-1480390016 inserted} and "
+                             "{\\deleted\\revauthdel2\\revdttmdel-943517090 deleted }end.\\par}"),
+                  fromRtf);
+    const QString fromLibreOffice = QStringLiteral(
+        "Start [+Jana Nováková 2024-03-01T10:00:00 inserted] and {-Petr Svoboda 2024-03-02T09:30:00 deleted }end.");
+    QCOMPARE(changesShape(fromRtf), fromLibreOffice);
+    QVERIFY(DocxFile::lossesOnSave(fromRtf).isEmpty());
+    QVERIFY(OdtFile::lossesOnSave(fromRtf).isEmpty());
+    for (const auto &[save, load] : {std::pair{&DocxFile::save, &DocxFile::load}, std::pair{&OdtFile::save, &OdtFile::load}}) {
+        QTextDocument back;
+        load(save(fromRtf), back);
+        QCOMPARE(changesShape(back), fromLibreOffice);
+    }
+}
+
+// What the model has no place for is named by the save, not dropped.
+void TestPackageFiles::changesNotKeptAreAskedAbout_data()
+{
+    QTest::addColumn<QByteArray>("paragraphs");
+    QTest::newRow("former run properties")
+        << QByteArray("<w:p><w:r><w:rPr><w:b/><w:rPrChange w:id=\"1\" w:author=\"A\"><w:rPr><w:i/></w:rPr></w:rPrChange></w:rPr>"
+                      "<w:t>x</w:t></w:r></w:p>");
+    QTest::newRow("former paragraph properties")
+        << QByteArray("<w:p><w:pPr><w:jc w:val=\"center\"/><w:pPrChange w:id=\"1\" w:author=\"A\"><w:pPr><w:jc w:val=\"left\"/></w:pPr>"
+                      "</w:pPrChange></w:pPr><w:r><w:t>x</w:t></w:r></w:p>");
+    QTest::newRow("deleted paragraph end")
+        << QByteArray("<w:p><w:pPr><w:rPr><w:del w:id=\"1\" w:author=\"A\"/></w:rPr></w:pPr><w:r><w:t>x</w:t></w:r></w:p><w:p/>");
+}
+
+void TestPackageFiles::changesNotKeptAreAskedAbout()
+{
+    QFETCH(QByteArray, paragraphs);
+    QTextDocument document;
+    DocxFile::load(docx(body(paragraphs)), document);
+    QVERIFY2(DocxFile::lossesOnSave(document).contains(QStringLiteral("sledované změny")),
+             qPrintable(DocxFile::lossesOnSave(document).join(u", ")));
+    // The former formatting is not the run's or the paragraph's now.
+    const QTextBlock block = document.begin();
+    QVERIFY(!block.begin().fragment().charFormat().fontItalic());
+    QCOMPARE(block.blockFormat().alignment() == Qt::AlignHCenter, paragraphs.contains("center"));
+}
+
+// A reply stays a reply to its comment in both package formats; RTF has no
+// threads, so there the reply is a comment of its own beside the other.
+void TestPackageFiles::commentRepliesTravelBetweenFormats()
+{
+    const QByteArray w14 = " xmlns:w14=\"http://schemas.microsoft.com/office/word/2010/wordml\"";
+    const QByteArray comments = "<w:comments " + kW + w14 + ">"
+        "<w:comment w:id=\"0\" w:author=\"Jana\"><w:p w14:paraId=\"0A000001\"><w:r><w:t>Question?</w:t></w:r></w:p></w:comment>"
+        "<w:comment w:id=\"1\" w:author=\"Petr\"><w:p w14:paraId=\"0A000002\"><w:r><w:t>Answer.</w:t></w:r></w:p></w:comment>"
+        "</w:comments>";
+    const QByteArray extended = "<w15:commentsEx xmlns:w15=\"http://schemas.microsoft.com/office/word/2012/wordml\">"
+                                "<w15:commentEx w15:paraId=\"0A000001\" w15:done=\"0\"/>"
+                                "<w15:commentEx w15:paraId=\"0A000002\" w15:paraIdParent=\"0A000001\" w15:done=\"0\"/></w15:commentsEx>";
+    const QByteArray text = "<w:p><w:commentRangeStart w:id=\"0\"/><w:commentRangeStart w:id=\"1\"/><w:r><w:t>Words</w:t></w:r>"
+                            "<w:commentRangeEnd w:id=\"0\"/><w:commentRangeEnd w:id=\"1\"/>"
+                            "<w:r><w:commentReference w:id=\"0\"/></w:r><w:r><w:commentReference w:id=\"1\"/></w:r></w:p>";
+    QTextDocument original;
+    DocxFile::load(docx(body(text),
+                        relationships(relationship("rId1", "comments", "comments.xml")
+                                      + "<Relationship Id=\"rId2\" Type=\"http://schemas.microsoft.com/office/2011/relationships/"
+                                        "commentsExtended\" Target=\"commentsExtended.xml\"/>"),
+                        {{"word/comments.xml", comments}, {"word/commentsExtended.xml", extended}}),
+                   original);
+    // Each comment's author, text and the author of the one it answers.
+    const auto threads = [](const QTextDocument &document) {
+        const auto all = DocumentExtras::comments(document);
+        QStringList out;
+        for (const DocumentExtras::KeptComment &comment : all)
+            out << comment.author + u' ' + comment.paragraphs.join(u'/') + QStringLiteral(" -> ") + all.value(comment.parent).author;
+        out.sort();
+        return out;
+    };
+    const QStringList expected{QStringLiteral("Jana Question? -> "), QStringLiteral("Petr Answer. -> Jana")};
+    QCOMPARE(threads(original), expected);
+    QTextDocument viaOdt, backToDocx, viaRtf;
+    const QByteArray odtBytes = OdtFile::save(original);
+    OdtFile::load(odtBytes, viaOdt);
+    QCOMPARE(threads(viaOdt), expected);
+    DocxFile::load(DocxFile::save(viaOdt), backToDocx);
+    QCOMPARE(threads(backToDocx), expected);
+    QVERIFY(DocxFile::lossesOnSave(original).isEmpty());
+    QVERIFY(OdtFile::lossesOnSave(original).isEmpty());
+
+    // In RTF both stay comments, with their authors and text, on the words.
+    QCOMPARE(RtfLoss::describe(RtfLoss::stored(original) | RtfWriter::unwritable(original)), QStringList());
+    RtfFile::load(RtfFile::save(original), viaRtf);
+    QStringList plain;
+    for (const DocumentExtras::KeptComment &comment : DocumentExtras::comments(viaRtf))
+        plain << comment.author + u' ' + comment.paragraphs.join(u'/');
+    plain.sort();
+    QCOMPARE(plain, (QStringList{QStringLiteral("Jana Question?"), QStringLiteral("Petr Answer.")}));
 }
 
 QTEST_MAIN(TestPackageFiles)
