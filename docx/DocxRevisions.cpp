@@ -3,6 +3,9 @@
 #include "archive/PackageXml.h"
 #include "docx/DocxNames.h"
 #include "rtf/RtfFormat.h"
+#include "rtf/RtfLoss.h"
+
+#include <QTextBlock>
 
 #include <QTextDocument>
 #include <QXmlStreamWriter>
@@ -123,6 +126,22 @@ void DocxRevisions::writeFormatChange(QXmlStreamWriter &xml, const QTextCharForm
         xml.writeAttribute(kW, QStringLiteral("date"), dateText(changes.formatChange->date));
     xml.writeEmptyElement(kW, QStringLiteral("rPr"));
     xml.writeEndElement();
+}
+
+unsigned DocxRevisions::unwritable(const QTextDocument &document)
+{
+    const TrackedChanges::Authors authors(document);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (!format.hasProperty(RtfFormat::KeptGroupProperty))
+                continue;
+            const auto deletion = TrackedChanges::deletionOf(format.property(RtfFormat::KeptGroupProperty).toByteArray(), authors);
+            if (deletion && deletion->paragraphs.size() > 1)
+                return RtfLoss::Revisions;
+        }
+    }
+    return 0;
 }
 
 bool DocxRevisions::writeDeletion(QXmlStreamWriter &xml, const QByteArray &group, const QTextCharFormat &look,

@@ -50,6 +50,11 @@ public:
     bool writeDeletion(QXmlStreamWriter &xml, const QByteArray &group, const QTextCharFormat &look,
                        const std::function<void(const QTextCharFormat &)> &writeProperties);
 
+    // What of the document's changes Word's format cannot hold, as RtfLoss
+    // kinds: a deletion that took a paragraph's end, which the model keeps
+    // inside the deleted text and Word on the paragraph.
+    static unsigned unwritable(const QTextDocument &document);
+
 private:
     void writeChange(QXmlStreamWriter &xml, const TrackedChanges::Change &change);
 

@@ -905,5 +905,5 @@ QByteArray DocxWriter::write(const QTextDocument &document)
 
 unsigned DocxWriter::unwritable(const QTextDocument &document)
 {
-    return DocumentExtras::unwritable(document, [](const QString &) { return true; });
+    return DocumentExtras::unwritable(document, [](const QString &) { return true; }) | DocxRevisions::unwritable(document);
 }

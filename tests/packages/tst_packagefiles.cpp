@@ -134,6 +134,7 @@ private Q_SLOTS:
     void trackedChangesTravelBetweenFormats();
     void changesNotKeptAreAskedAbout_data();
     void changesNotKeptAreAskedAbout();
+    void deletedParagraphEndsAskOnlyWord();
     void commentRepliesTravelBetweenFormats();
 };
 
@@ -558,6 +559,25 @@ void TestPackageFiles::changesNotKeptAreAskedAbout_data()
                       "</w:pPrChange></w:pPr><w:r><w:t>x</w:t></w:r></w:p>");
     QTest::newRow("deleted paragraph end")
         << QByteArray("<w:p><w:pPr><w:rPr><w:del w:id=\"1\" w:author=\"A\"/></w:rPr></w:pPr><w:r><w:t>x</w:t></w:r></w:p><w:p/>");
+}
+
+// OpenDocument keeps a deletion that took a paragraph's end as the deleted
+// paragraphs; Word's format marks the paragraph instead, so saving as .docx asks.
+void TestPackageFiles::deletedParagraphEndsAskOnlyWord()
+{
+    const QByteArray text =
+        "<text:tracked-changes><text:changed-region text:id=\"c1\"><text:deletion><office:change-info><dc:creator>A</dc:creator>"
+        "</office:change-info><text:p>end of one</text:p><text:p>start of two</text:p></text:deletion></text:changed-region>"
+        "</text:tracked-changes><text:p>Kept <text:change text:change-id=\"c1\"/>text.</text:p>";
+    QTextDocument document;
+    OdtFile::load(odt(odtContent({}, text).replace("<office:document-content ", "<office:document-content xmlns:dc=\"http://purl.org/dc/elements/1.1/\" ")),
+                  document);
+    QCOMPARE(changesShape(document), QStringLiteral("Kept {-A  end of one/start of two}text."));
+    QVERIFY(OdtFile::lossesOnSave(document).isEmpty());
+    QVERIFY(DocxFile::lossesOnSave(document).contains(QStringLiteral("sledované změny")));
+    QTextDocument back;
+    OdtFile::load(OdtFile::save(document), back);
+    QCOMPARE(changesShape(back), changesShape(document));
 }
 
 void TestPackageFiles::changesNotKeptAreAskedAbout()
