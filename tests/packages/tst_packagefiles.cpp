@@ -20,6 +20,7 @@
 #include <QtEndian>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -253,6 +254,31 @@ void TestPackageFiles::detection()
 // empty cells, so fonts are compared by name where the text uses them.
 namespace {
 
+// A format's way there and back.
+struct Way
+{
+    QByteArray (*save)(const QTextDocument &);
+    void (*load)(QByteArrayView, QTextDocument &);
+};
+const Way kDocx{&DocxFile::save, &DocxFile::load}, kOdt{&OdtFile::save, &OdtFile::load}, kRtf{&RtfFile::save, &RtfFile::load};
+
+// What `shape` shows of the document after each of `ways`, the one after
+// the other: saved in its format and read back.
+template <typename Shape>
+auto shapesAlong(const QTextDocument &original, std::initializer_list<Way> ways, const Shape &shape)
+{
+    QList<decltype(shape(original))> shapes;
+    std::vector<std::unique_ptr<QTextDocument>> documents;
+    const QTextDocument *from = &original;
+    for (const Way &way : ways) {
+        documents.push_back(std::make_unique<QTextDocument>());
+        way.load(way.save(*from), *documents.back());
+        from = documents.back().get();
+        shapes << shape(*from);
+    }
+    return shapes;
+}
+
 QByteArray comparable(QTextDocument &document)
 {
     QString rtf = QString::fromLatin1(RtfFile::save(document));
@@ -436,11 +462,7 @@ void TestPackageFiles::commentsTravelBetweenFormats()
     QCOMPARE(shape(original), expected);
     QVERIFY(DocxFile::lossesOnSave(original).isEmpty());
     QVERIFY(OdtFile::lossesOnSave(original).isEmpty());
-    QTextDocument viaOdt, backToDocx;
-    OdtFile::load(OdtFile::save(original), viaOdt);
-    QCOMPARE(shape(viaOdt), expected);
-    DocxFile::load(DocxFile::save(viaOdt), backToDocx);
-    QCOMPARE(shape(backToDocx), expected);
+    QCOMPARE(shapesAlong(original, {kOdt, kDocx}, shape), QStringList(2, expected));
 
     // One read from RTF, as LibreOffice writes it: its parts apart.
     QTextDocument fromRtf;
@@ -450,11 +472,8 @@ void TestPackageFiles::commentsTravelBetweenFormats()
                   fromRtf);
     QVERIFY2(DocxFile::lossesOnSave(fromRtf).isEmpty(), qPrintable(DocxFile::lossesOnSave(fromRtf).join(u", ")));
     QVERIFY(OdtFile::lossesOnSave(fromRtf).isEmpty());
-    for (const auto &[save, load] : {std::pair{&DocxFile::save, &DocxFile::load}, std::pair{&OdtFile::save, &OdtFile::load}}) {
-        QTextDocument back;
-        load(save(fromRtf), back);
-        QCOMPARE(shape(back), expected);
-    }
+    for (const Way &way : {kDocx, kOdt})
+        QCOMPARE(shapesAlong(fromRtf, {way}, shape), QStringList{expected});
 }
 
 namespace {
@@ -518,15 +537,8 @@ void TestPackageFiles::trackedChangesTravelBetweenFormats()
     QVERIFY2(OdtFile::lossesOnSave(original).isEmpty(), qPrintable(OdtFile::lossesOnSave(original).join(u", ")));
     QCOMPARE(RtfLoss::describe(RtfLoss::stored(original) | RtfWriter::unwritable(original)), QStringList());
 
-    QTextDocument viaOdt, backToDocx, viaRtf, rtfToOdt;
-    OdtFile::load(OdtFile::save(original), viaOdt);
-    QCOMPARE(changesShape(viaOdt), expected);
-    DocxFile::load(DocxFile::save(viaOdt), backToDocx);
-    QCOMPARE(changesShape(backToDocx), expected);
-    RtfFile::load(RtfFile::save(original), viaRtf);
-    QCOMPARE(changesShape(viaRtf), expected);
-    OdtFile::load(OdtFile::save(viaRtf), rtfToOdt);
-    QCOMPARE(changesShape(rtfToOdt), expected);
+    QCOMPARE(shapesAlong(original, {kOdt, kDocx}, changesShape), QStringList(2, expected));
+    QCOMPARE(shapesAlong(original, {kRtf, kOdt}, changesShape), QStringList(2, expected));
 
     // As LibreOffice writes them in RTF: authors in the revision table,
     // dates of 32 bits with a sign.
@@ -540,11 +552,8 @@ void TestPackageFiles::trackedChangesTravelBetweenFormats()
     QCOMPARE(changesShape(fromRtf), fromLibreOffice);
     QVERIFY(DocxFile::lossesOnSave(fromRtf).isEmpty());
     QVERIFY(OdtFile::lossesOnSave(fromRtf).isEmpty());
-    for (const auto &[save, load] : {std::pair{&DocxFile::save, &DocxFile::load}, std::pair{&OdtFile::save, &OdtFile::load}}) {
-        QTextDocument back;
-        load(save(fromRtf), back);
-        QCOMPARE(changesShape(back), fromLibreOffice);
-    }
+    for (const Way &way : {kDocx, kOdt})
+        QCOMPARE(shapesAlong(fromRtf, {way}, changesShape), QStringList{fromLibreOffice});
 }
 
 // What the model has no place for is named by the save, not dropped.
@@ -575,9 +584,7 @@ void TestPackageFiles::deletedParagraphEndsAskOnlyWord()
     QCOMPARE(changesShape(document), QStringLiteral("Kept {-A  end of one/start of two}text."));
     QVERIFY(OdtFile::lossesOnSave(document).isEmpty());
     QVERIFY(DocxFile::lossesOnSave(document).contains(QStringLiteral("sledované změny")));
-    QTextDocument back;
-    OdtFile::load(OdtFile::save(document), back);
-    QCOMPARE(changesShape(back), changesShape(document));
+    QCOMPARE(shapesAlong(document, {kOdt}, changesShape), QStringList{changesShape(document)});
 }
 
 void TestPackageFiles::changesNotKeptAreAskedAbout()
@@ -626,17 +633,13 @@ void TestPackageFiles::commentRepliesTravelBetweenFormats()
     };
     const QStringList expected{QStringLiteral("Jana Question? -> "), QStringLiteral("Petr Answer. -> Jana")};
     QCOMPARE(threads(original), expected);
-    QTextDocument viaOdt, backToDocx, viaRtf;
-    const QByteArray odtBytes = OdtFile::save(original);
-    OdtFile::load(odtBytes, viaOdt);
-    QCOMPARE(threads(viaOdt), expected);
-    DocxFile::load(DocxFile::save(viaOdt), backToDocx);
-    QCOMPARE(threads(backToDocx), expected);
+    QCOMPARE(shapesAlong(original, {kOdt, kDocx}, threads), QList<QStringList>(2, expected));
     QVERIFY(DocxFile::lossesOnSave(original).isEmpty());
     QVERIFY(OdtFile::lossesOnSave(original).isEmpty());
 
     // In RTF both stay comments, with their authors and text, on the words.
     QCOMPARE(RtfLoss::describe(RtfLoss::stored(original) | RtfWriter::unwritable(original)), QStringList());
+    QTextDocument viaRtf;
     RtfFile::load(RtfFile::save(original), viaRtf);
     QStringList plain;
     for (const DocumentExtras::KeptComment &comment : DocumentExtras::comments(viaRtf))
