@@ -102,6 +102,12 @@ QByteArray OdtChanges::deletionGroup(const QString &id, const QTextCharFormat &l
     return TrackedChanges::deletionGroup({region->change, region->paragraphs}, m_authors, look);
 }
 
+bool OdtChanges::insertionOpen() const
+{
+    return std::any_of(m_open.begin(), m_open.end(),
+                       [this](const QString &id) { return m_regions.value(id).kind == Kind::Insertion; });
+}
+
 void OdtChanges::mark(QTextCharFormat &format) const
 {
     if (!m_words.isEmpty())

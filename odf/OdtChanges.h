@@ -35,6 +35,8 @@ public:
     QByteArray deletionGroup(const QString &id, const QTextCharFormat &look);
     // The format of text read now, with the changes it is in.
     void mark(QTextCharFormat &format) const;
+    // Whether text read now is inside an insertion.
+    bool insertionOpen() const;
     void store(QTextDocument &document) const;
 
     // Writing. Before a run of `format`: the marks ending and starting the

@@ -616,6 +616,8 @@ void OdtReader::readParagraph(PackageXml &xml, int tableDepth, bool)
         }
     }
     readInline(xml, tableDepth, format, look);
+    if (m_changes.insertionOpen())
+        m_losses |= RtfLoss::Revisions; // the paragraph's end was inserted: only its text is kept so
     m_pending = Pending{format, finalChars(look), list};
 }
 

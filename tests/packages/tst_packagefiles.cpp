@@ -559,15 +559,20 @@ void TestPackageFiles::trackedChangesTravelBetweenFormats()
 // What the model has no place for is named by the save, not dropped.
 void TestPackageFiles::changesNotKeptAreAskedAbout_data()
 {
+    QTest::addColumn<bool>("odt"); // else .docx
     QTest::addColumn<QByteArray>("paragraphs");
-    QTest::newRow("former run properties")
+    QTest::newRow("former run properties") << false
         << QByteArray("<w:p><w:r><w:rPr><w:b/><w:rPrChange w:id=\"1\" w:author=\"A\"><w:rPr><w:i/></w:rPr></w:rPrChange></w:rPr>"
                       "<w:t>x</w:t></w:r></w:p>");
-    QTest::newRow("former paragraph properties")
+    QTest::newRow("former paragraph properties") << false
         << QByteArray("<w:p><w:pPr><w:jc w:val=\"center\"/><w:pPrChange w:id=\"1\" w:author=\"A\"><w:pPr><w:jc w:val=\"left\"/></w:pPr>"
                       "</w:pPrChange></w:pPr><w:r><w:t>x</w:t></w:r></w:p>");
-    QTest::newRow("deleted paragraph end")
+    QTest::newRow("deleted paragraph end") << false
         << QByteArray("<w:p><w:pPr><w:rPr><w:del w:id=\"1\" w:author=\"A\"/></w:rPr></w:pPr><w:r><w:t>x</w:t></w:r></w:p><w:p/>");
+    QTest::newRow("inserted paragraph end") << true
+        << QByteArray("<text:tracked-changes><text:changed-region text:id=\"c1\"><text:insertion/></text:changed-region>"
+                      "</text:tracked-changes><text:p>x<text:change-start text:change-id=\"c1\"/>y</text:p>"
+                      "<text:p>z<text:change-end text:change-id=\"c1\"/></text:p>");
 }
 
 // OpenDocument keeps a deletion that took a paragraph's end as the deleted
@@ -589,11 +594,15 @@ void TestPackageFiles::deletedParagraphEndsAskOnlyWord()
 
 void TestPackageFiles::changesNotKeptAreAskedAbout()
 {
+    QFETCH(bool, odt);
     QFETCH(QByteArray, paragraphs);
     QTextDocument document;
-    DocxFile::load(docx(body(paragraphs)), document);
-    QVERIFY2(DocxFile::lossesOnSave(document).contains(QStringLiteral("sledované změny")),
-             qPrintable(DocxFile::lossesOnSave(document).join(u", ")));
+    if (odt)
+        OdtFile::load(::odt(odtContent({}, paragraphs)), document);
+    else
+        DocxFile::load(docx(body(paragraphs)), document);
+    const QStringList losses = odt ? OdtFile::lossesOnSave(document) : DocxFile::lossesOnSave(document);
+    QVERIFY2(losses.contains(QStringLiteral("sledované změny")), qPrintable(losses.join(u", ")));
     // The former formatting is not the run's or the paragraph's now.
     const QTextBlock block = document.begin();
     QVERIFY(!block.begin().fragment().charFormat().fontItalic());
