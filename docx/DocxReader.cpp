@@ -628,7 +628,12 @@ void DocxReader::readRun(PackageXml &xml, int tableDepth, const QTextBlockFormat
             continue;
         }
         const QStringView name = xml.name();
-        if (name == u"rPr" && !look) {
+        if (m_revisions.inDeletion()
+            && (name == u"drawing" || name == u"pict" || name == u"object" || name == u"footnoteReference"
+                || name == u"endnoteReference")) {
+            m_losses |= RtfLoss::Revisions; // a deleted picture or note: deleted text is kept as text only
+            xml.skipElement();
+        } else if (name == u"rPr" && !look) {
             DocxProperties::readChars(xml, direct, m_losses, &styleId);
         } else if (name == u"t" || (name == u"delText" && m_revisions.inDeletion())) {
             text += xml.elementText();

@@ -569,6 +569,9 @@ void TestPackageFiles::changesNotKeptAreAskedAbout_data()
                       "</w:pPrChange></w:pPr><w:r><w:t>x</w:t></w:r></w:p>");
     QTest::newRow("deleted paragraph end") << false
         << QByteArray("<w:p><w:pPr><w:rPr><w:del w:id=\"1\" w:author=\"A\"/></w:rPr></w:pPr><w:r><w:t>x</w:t></w:r></w:p><w:p/>");
+    QTest::newRow("deleted note reference") << false
+        << QByteArray("<w:p><w:del w:id=\"1\" w:author=\"A\"><w:r><w:footnoteReference w:id=\"9\"/></w:r></w:del>"
+                      "<w:r><w:t>x</w:t></w:r></w:p>");
     QTest::newRow("inserted paragraph end") << true
         << QByteArray("<text:tracked-changes><text:changed-region text:id=\"c1\"><text:insertion/></text:changed-region>"
                       "</text:tracked-changes><text:p>x<text:change-start text:change-id=\"c1\"/>y</text:p>"
