@@ -63,28 +63,6 @@ QByteArray paragraphsRtf(const QStringList &paragraphs)
     return out;
 }
 
-// The top-level groups of kept bytes, each with its destination word.
-QList<std::pair<QByteArray, QByteArray>> groupsOf(const QByteArray &bytes)
-{
-    QList<std::pair<QByteArray, QByteArray>> groups;
-    int depth = 0;
-    qsizetype start = -1;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char c = bytes.at(i);
-        if (c == '\\') {
-            ++i;
-        } else if (c == '{') {
-            if (depth++ == 0)
-                start = i;
-        } else if (c == '}' && depth > 0 && --depth == 0) {
-            const QByteArray group = bytes.mid(start, i - start + 1);
-            static const QRegularExpression word(QStringLiteral("^\\{(?:\\\\\\*)?\\\\([a-z]+)"));
-            const auto match = word.match(QString::fromLatin1(group.left(40)));
-            groups.append({match.hasMatch() ? match.captured(1).toLatin1() : QByteArray(), group});
-        }
-    }
-    return groups;
-}
 
 // The paragraphs of a kept group, read by the RTF reader: everything after
 // the destination word is the group's text.
@@ -119,6 +97,28 @@ QStringList paragraphsOf(const QByteArray &group, const QByteArray &word)
 }
 
 } // namespace
+
+QList<std::pair<QByteArray, QByteArray>> groupsOf(const QByteArray &bytes)
+{
+    QList<std::pair<QByteArray, QByteArray>> groups;
+    int depth = 0;
+    qsizetype start = -1;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes.at(i);
+        if (c == '\\') {
+            ++i;
+        } else if (c == '{') {
+            if (depth++ == 0)
+                start = i;
+        } else if (c == '}' && depth > 0 && --depth == 0) {
+            const QByteArray group = bytes.mid(start, i - start + 1);
+            static const QRegularExpression word(QStringLiteral("^\\{(?:\\\\\\*)?\\\\([a-z]+)"));
+            const auto match = word.match(QString::fromLatin1(group.left(40)));
+            groups.append({match.hasMatch() ? match.captured(1).toLatin1() : QByteArray(), group});
+        }
+    }
+    return groups;
+}
 
 PageSetup pageSetup(const QTextDocument &document)
 {

@@ -226,6 +226,10 @@ QDateTime dateOfDttm(qint64 dttm);
 // text, \par between paragraphs), as the RTF reader reads them.
 QStringList paragraphsOfText(const QByteArray &text);
 
+// The top-level groups of kept RTF bytes, each with its destination word
+// ("revtbl" for {\*\revtbl ...}).
+QList<std::pair<QByteArray, QByteArray>> groupsOf(const QByteArray &bytes);
+
 // A comment as the package formats keep it where it is referred to: one
 // invisible character carrying the RTF groups of its author and text (which
 // the RTF writer writes as they are), and where it covers text, two more

@@ -13,23 +13,14 @@ namespace {
 
 constexpr char kTableStart[] = "{\\*\\revtbl";
 
-// Where the revision table stands in the header groups: its start and length.
-std::pair<qsizetype, qsizetype> tableIn(const QByteArray &groups)
+// The revision table among the header groups; empty when there is none.
+QByteArray tableIn(const QByteArray &groups)
 {
-    const qsizetype start = groups.indexOf(kTableStart);
-    if (start < 0)
-        return {-1, 0};
-    int depth = 0;
-    for (qsizetype i = start; i < groups.size(); ++i) {
-        const char c = groups.at(i);
-        if (c == '\\')
-            ++i;
-        else if (c == '{')
-            ++depth;
-        else if (c == '}' && --depth == 0)
-            return {start, i + 1 - start};
+    for (const auto &[word, group] : DocumentExtras::groupsOf(groups)) {
+        if (word == "revtbl")
+            return group;
     }
-    return {start, groups.size() - start};
+    return {};
 }
 
 // The words of a change's mark and their numbers: "revauth" -> 2.
@@ -71,26 +62,16 @@ Authors::Authors()
 Authors::Authors(const QTextDocument &document)
     : Authors()
 {
-    const QByteArray groups = document.property(RtfFormat::HeaderGroupsProperty).toByteArray();
-    const auto [start, length] = tableIn(groups);
-    if (start < 0)
+    const QByteArray table = tableIn(document.property(RtfFormat::HeaderGroupsProperty).toByteArray());
+    if (table.isEmpty())
         return;
-    const QByteArray table = groups.mid(start + qsizetype(sizeof kTableStart) - 1, length - qsizetype(sizeof kTableStart));
     m_names.clear();
-    int depth = 0;
-    qsizetype entry = -1;
-    for (qsizetype i = 0; i < table.size(); ++i) {
-        const char c = table.at(i);
-        if (c == '\\') {
-            ++i;
-        } else if (c == '{' && depth++ == 0) {
-            entry = i + 1;
-        } else if (c == '}' && depth > 0 && --depth == 0 && entry >= 0) {
-            QString name = DocumentExtras::paragraphsOfText(table.mid(entry, i - entry)).join(u' ').trimmed();
-            if (name.endsWith(u';'))
-                name.chop(1);
-            m_names << name;
-        }
+    // Each author is a group of its own: {Jana;}
+    for (const auto &entry : DocumentExtras::groupsOf(table.mid(qsizetype(sizeof kTableStart) - 1, table.size() - qsizetype(sizeof kTableStart)))) {
+        QString name = DocumentExtras::paragraphsOfText(entry.second.mid(1, entry.second.size() - 2)).join(u' ').trimmed();
+        if (name.endsWith(u';'))
+            name.chop(1);
+        m_names << name;
     }
     if (m_names.isEmpty())
         m_names << QStringLiteral("Unknown");
@@ -113,8 +94,8 @@ QString Authors::name(int number) const
 void Authors::store(QTextDocument &document) const
 {
     QByteArray groups = document.property(RtfFormat::HeaderGroupsProperty).toByteArray();
-    if (const auto [start, length] = tableIn(groups); start >= 0)
-        groups.remove(start, length);
+    if (const QByteArray table = tableIn(groups); !table.isEmpty())
+        groups.replace(table, QByteArray());
     QByteArray table = QByteArray(kTableStart) + ' ';
     for (const QString &name : m_names) {
         table += '{';
