@@ -206,8 +206,7 @@ void DocxProperties::readChars(PackageXml &xml, QTextCharFormat &format, unsigne
             if (style)
                 *style = xml.attribute(W, u"val").toString();
         } else if (name == u"rPrChange") {
-            if (!DocxRevisions::noteFormatChange(xml, format))
-                losses |= RtfLoss::Revisions; // the former properties are not kept
+            DocxRevisions::noteFormatChange(xml, format, losses);
         } else if (name == u"ins" || name == u"del" || name == u"moveFrom" || name == u"moveTo") {
             losses |= RtfLoss::Revisions; // a paragraph's end inserted or deleted
         } else if (name == u"spacing" || name == u"w" || name == u"effect" || name == u"outline"

@@ -2,6 +2,8 @@
 
 #include "archive/PackageXml.h"
 #include "docx/DocxNames.h"
+#include "docx/DocxProperties.h"
+#include "docx/DocxPropertyWriter.h"
 #include "rtf/RtfFormat.h"
 #include "rtf/RtfLoss.h"
 
@@ -17,6 +19,8 @@ namespace {
 // A format change read in run properties, until the run is marked: its
 // author and date (QStringList).
 constexpr int PendingFormatChange = QTextFormat::UserProperty + 0x52C0;
+// Its former properties (QTextFormat), where it states them.
+constexpr int PendingFormerFormat = QTextFormat::UserProperty + 0x52C2;
 
 // Word's ids of changes share a space with comments and bookmarks: ours
 // start far above those the writer numbers.
@@ -47,22 +51,25 @@ TrackedChanges::Change DocxRevisions::changeOf(PackageXml &xml)
     return change;
 }
 
-bool DocxRevisions::noteFormatChange(PackageXml &xml, QTextCharFormat &format)
+void DocxRevisions::noteFormatChange(PackageXml &xml, QTextCharFormat &format, unsigned &losses)
 {
     const TrackedChanges::Change change = changeOf(xml);
     format.setProperty(PendingFormatChange, QStringList{change.author, change.date.toString(Qt::ISODate)});
-    bool stated = false;
     const int depth = xml.depth();
     while (xml.next() && !(xml.isEnd() && xml.depth() == depth)) {
-        if (xml.isStart() && !xml.is(W, u"rPr"))
-            stated = true;
+        if (xml.isStart() && xml.is(W, u"rPr")) {
+            QTextCharFormat former;
+            DocxProperties::readChars(xml, former, losses);
+            if (former.propertyCount() > 0)
+                format.setProperty(PendingFormerFormat, QVariant::fromValue(QTextFormat(former)));
+        }
     }
-    return !stated;
 }
 
 void DocxRevisions::forgetFormatChange(QTextCharFormat &format)
 {
     format.clearProperty(PendingFormatChange);
+    format.clearProperty(PendingFormerFormat);
 }
 
 void DocxRevisions::mark(QTextCharFormat &format)
@@ -72,7 +79,9 @@ void DocxRevisions::mark(QTextCharFormat &format)
     if (format.hasProperty(PendingFormatChange)) {
         const QStringList noted = format.property(PendingFormatChange).toStringList();
         changes.formatChange = TrackedChanges::Change{noted.value(0), QDateTime::fromString(noted.value(1), Qt::ISODate)};
-        format.clearProperty(PendingFormatChange);
+        if (format.hasProperty(PendingFormerFormat))
+            format.setProperty(RtfFormat::FormerFormatProperty, format.property(PendingFormerFormat));
+        forgetFormatChange(format);
     }
     if (!changes.isEmpty())
         format.setProperty(RtfFormat::RevisionProperty, TrackedChanges::runWords(changes, m_authors));
@@ -124,7 +133,11 @@ void DocxRevisions::writeFormatChange(QXmlStreamWriter &xml, const QTextCharForm
                        changes.formatChange->author.isEmpty() ? QStringLiteral("Unknown") : changes.formatChange->author);
     if (changes.formatChange->date.isValid())
         xml.writeAttribute(kW, QStringLiteral("date"), dateText(changes.formatChange->date));
-    xml.writeEmptyElement(kW, QStringLiteral("rPr"));
+    const QTextCharFormat former = format.property(RtfFormat::FormerFormatProperty).value<QTextFormat>().toCharFormat();
+    if (former.propertyCount() > 0)
+        DocxPropertyWriter::writeRun(xml, former);
+    else
+        xml.writeEmptyElement(kW, QStringLiteral("rPr"));
     xml.writeEndElement();
 }
 

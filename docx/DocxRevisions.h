@@ -23,10 +23,9 @@ public:
 
     // Reading. A change's author and date, from the element open in `xml`.
     static TrackedChanges::Change changeOf(PackageXml &xml);
-    // In run properties: the format change open in `xml` is noted on
-    // `format` until the run is marked, and passed over. False when it
-    // states the run's former properties, which are not kept.
-    static bool noteFormatChange(PackageXml &xml, QTextCharFormat &format);
+    // In run properties: the format change open in `xml`, with the former
+    // properties it states, is noted on `format` until the run is marked.
+    static void noteFormatChange(PackageXml &xml, QTextCharFormat &format, unsigned &losses);
     static void forgetFormatChange(QTextCharFormat &format);
 
     void beginInsertion(const TrackedChanges::Change &change) { m_insertion = change; }

@@ -3,6 +3,9 @@
 #include "archive/PackageXml.h"
 #include "odf/OdfNames.h"
 #include "rtf/RtfFormat.h"
+#include "rtf/RtfLoss.h"
+
+#include <QTextBlock>
 
 #include <QTextDocument>
 #include <QXmlStreamWriter>
@@ -165,6 +168,17 @@ bool OdtChanges::writeDeletion(QXmlStreamWriter &xml, const QByteArray &group, c
     xml.writeEmptyElement(kText, QStringLiteral("change"));
     xml.writeAttribute(kText, QStringLiteral("change-id"), id);
     return true;
+}
+
+unsigned OdtChanges::unwritable(const QTextDocument &document)
+{
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().hasProperty(RtfFormat::FormerFormatProperty))
+                return RtfLoss::Revisions;
+        }
+    }
+    return 0;
 }
 
 void OdtChanges::writeRegions(QXmlStreamWriter &xml,

@@ -48,6 +48,10 @@ public:
     // of `paragraphStyle` and a span of `textStyle`; false when it is none.
     bool writeDeletion(QXmlStreamWriter &xml, const QByteArray &group, const QString &paragraphStyle,
                        const QString &textStyle);
+    // What of the document's changes the format cannot hold, as RtfLoss
+    // kinds: a Word file's former formatting of a reformatted run.
+    static unsigned unwritable(const QTextDocument &document);
+
     // text:tracked-changes with the regions written, if any.
     // `writeText` writes a paragraph's text.
     void writeRegions(QXmlStreamWriter &xml, const std::function<void(QXmlStreamWriter &, QStringView)> &writeText) const;

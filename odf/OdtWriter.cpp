@@ -983,8 +983,9 @@ QByteArray Writer::run()
 unsigned OdtWriter::unwritable(const QTextDocument &document)
 {
     return DocumentExtras::unwritable(document, [](const QString &instruction) {
-        return OdfFields::byInstruction(instruction) != nullptr;
-    });
+               return OdfFields::byInstruction(instruction) != nullptr;
+           })
+           | OdtChanges::unwritable(document);
 }
 
 QByteArray OdtWriter::write(const QTextDocument &document)

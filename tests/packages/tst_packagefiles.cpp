@@ -135,6 +135,7 @@ private Q_SLOTS:
     void trackedChangesTravelBetweenFormats();
     void changesNotKeptAreAskedAbout_data();
     void changesNotKeptAreAskedAbout();
+    void formerRunPropertiesStayInWord();
     void deletedParagraphEndsAskOnlyWord();
     void commentRepliesTravelBetweenFormats();
 };
@@ -561,9 +562,6 @@ void TestPackageFiles::changesNotKeptAreAskedAbout_data()
 {
     QTest::addColumn<bool>("odt"); // else .docx
     QTest::addColumn<QByteArray>("paragraphs");
-    QTest::newRow("former run properties") << false
-        << QByteArray("<w:p><w:r><w:rPr><w:b/><w:rPrChange w:id=\"1\" w:author=\"A\"><w:rPr><w:i/></w:rPr></w:rPrChange></w:rPr>"
-                      "<w:t>x</w:t></w:r></w:p>");
     QTest::newRow("former paragraph properties") << false
         << QByteArray("<w:p><w:pPr><w:jc w:val=\"center\"/><w:pPrChange w:id=\"1\" w:author=\"A\"><w:pPr><w:jc w:val=\"left\"/></w:pPr>"
                       "</w:pPrChange></w:pPr><w:r><w:t>x</w:t></w:r></w:p>");
@@ -576,6 +574,32 @@ void TestPackageFiles::changesNotKeptAreAskedAbout_data()
         << QByteArray("<text:tracked-changes><text:changed-region text:id=\"c1\"><text:insertion/></text:changed-region>"
                       "</text:tracked-changes><text:p>x<text:change-start text:change-id=\"c1\"/>y</text:p>"
                       "<text:p>z<text:change-end text:change-id=\"c1\"/></text:p>");
+}
+
+// Word states a reformatted run's former properties: kept for Word's
+// format, asked about by the others.
+void TestPackageFiles::formerRunPropertiesStayInWord()
+{
+    QTextDocument document;
+    DocxFile::load(docx(body("<w:p><w:r><w:rPr><w:b/><w:rPrChange w:id=\"1\" w:author=\"A\" w:date=\"2024-03-03T08:15:00Z\">"
+                             "<w:rPr><w:i/><w:sz w:val=\"28\"/></w:rPr></w:rPrChange></w:rPr><w:t>x</w:t></w:r></w:p>")),
+                   document);
+    const auto former = [](const QTextDocument &d) {
+        const QTextCharFormat format = d.begin().begin().fragment().charFormat();
+        const QTextCharFormat old = format.property(RtfFormat::FormerFormatProperty).value<QTextFormat>().toCharFormat();
+        return QStringLiteral("%1 now bold %2 italic %3, before italic %4 %5pt")
+            .arg(changesShape(d))
+            .arg(format.fontWeight() >= QFont::Bold)
+            .arg(format.fontItalic())
+            .arg(old.fontItalic())
+            .arg(old.fontPointSize());
+    };
+    const QString expected = QStringLiteral("[~A 2024-03-03T08:15:00 x] now bold 1 italic 0, before italic 1 14pt");
+    QCOMPARE(former(document), expected);
+    QVERIFY(DocxFile::lossesOnSave(document).isEmpty());
+    QCOMPARE(shapesAlong(document, {kDocx}, former), QStringList{expected});
+    QVERIFY(OdtFile::lossesOnSave(document).contains(QStringLiteral("sledované změny")));
+    QVERIFY(RtfLoss::describe(RtfLoss::stored(document) | RtfWriter::unwritable(document)).contains(QStringLiteral("sledované změny")));
 }
 
 // OpenDocument keeps a deletion that took a paragraph's end as the deleted
