@@ -280,6 +280,17 @@ auto shapesAlong(const QTextDocument &original, std::initializer_list<Way> ways,
     return shapes;
 }
 
+// A document read from RTF: saving it as .docx or .odt asks nothing, and it
+// comes back from each as `shape` shows it.
+template <typename Shape>
+void keptByBothPackages(const QTextDocument &document, const Shape &shape, const QString &expected)
+{
+    QVERIFY2(DocxFile::lossesOnSave(document).isEmpty(), qPrintable(DocxFile::lossesOnSave(document).join(u", ")));
+    QVERIFY2(OdtFile::lossesOnSave(document).isEmpty(), qPrintable(OdtFile::lossesOnSave(document).join(u", ")));
+    for (const Way &way : {kDocx, kOdt})
+        QCOMPARE(shapesAlong(document, {way}, shape), QStringList{expected});
+}
+
 QByteArray comparable(QTextDocument &document)
 {
     QString rtf = QString::fromLatin1(RtfFile::save(document));
@@ -471,10 +482,7 @@ void TestPackageFiles::commentsTravelBetweenFormats()
                              "{\\*\\atnauthor Jana Nov\\u225?kov\\u225?}\\chatn{\\*\\annotation{\\*\\atnref 0}"
                              "{\\*\\atndate -1480390016}\\pard Ov\\u283?\\u345?it \\{datum\\}.}.\\par}"),
                   fromRtf);
-    QVERIFY2(DocxFile::lossesOnSave(fromRtf).isEmpty(), qPrintable(DocxFile::lossesOnSave(fromRtf).join(u", ")));
-    QVERIFY(OdtFile::lossesOnSave(fromRtf).isEmpty());
-    for (const Way &way : {kDocx, kOdt})
-        QCOMPARE(shapesAlong(fromRtf, {way}, shape), QStringList{expected});
+    keptByBothPackages(fromRtf, shape, expected);
 }
 
 namespace {
@@ -551,10 +559,7 @@ void TestPackageFiles::trackedChangesTravelBetweenFormats()
     const QString fromLibreOffice = QStringLiteral(
         "Start [+Jana Nováková 2024-03-01T10:00:00 inserted] and {-Petr Svoboda 2024-03-02T09:30:00 deleted }end.");
     QCOMPARE(changesShape(fromRtf), fromLibreOffice);
-    QVERIFY(DocxFile::lossesOnSave(fromRtf).isEmpty());
-    QVERIFY(OdtFile::lossesOnSave(fromRtf).isEmpty());
-    for (const Way &way : {kDocx, kOdt})
-        QCOMPARE(shapesAlong(fromRtf, {way}, changesShape), QStringList{fromLibreOffice});
+    keptByBothPackages(fromRtf, changesShape, fromLibreOffice);
 }
 
 // What the model has no place for is named by the save, not dropped.
