@@ -6,6 +6,7 @@
 #include "rtf/RtfReader.h"
 
 #include "archive/PackageXml.h"
+#include "archive/TrackedChanges.h"
 #include "rtf/RtfDocumentBuilder.h"
 
 #include <QBuffer>
@@ -62,28 +63,6 @@ QByteArray paragraphsRtf(const QStringList &paragraphs)
     return out;
 }
 
-// The top-level groups of kept bytes, each with its destination word.
-QList<std::pair<QByteArray, QByteArray>> groupsOf(const QByteArray &bytes)
-{
-    QList<std::pair<QByteArray, QByteArray>> groups;
-    int depth = 0;
-    qsizetype start = -1;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char c = bytes.at(i);
-        if (c == '\\') {
-            ++i;
-        } else if (c == '{') {
-            if (depth++ == 0)
-                start = i;
-        } else if (c == '}' && depth > 0 && --depth == 0) {
-            const QByteArray group = bytes.mid(start, i - start + 1);
-            static const QRegularExpression word(QStringLiteral("^\\{(?:\\\\\\*)?\\\\([a-z]+)"));
-            const auto match = word.match(QString::fromLatin1(group.left(40)));
-            groups.append({match.hasMatch() ? match.captured(1).toLatin1() : QByteArray(), group});
-        }
-    }
-    return groups;
-}
 
 // The paragraphs of a kept group, read by the RTF reader: everything after
 // the destination word is the group's text.
@@ -118,6 +97,28 @@ QStringList paragraphsOf(const QByteArray &group, const QByteArray &word)
 }
 
 } // namespace
+
+QList<std::pair<QByteArray, QByteArray>> groupsOf(const QByteArray &bytes)
+{
+    QList<std::pair<QByteArray, QByteArray>> groups;
+    int depth = 0;
+    qsizetype start = -1;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes.at(i);
+        if (c == '\\') {
+            ++i;
+        } else if (c == '{') {
+            if (depth++ == 0)
+                start = i;
+        } else if (c == '}' && depth > 0 && --depth == 0) {
+            const QByteArray group = bytes.mid(start, i - start + 1);
+            static const QRegularExpression word(QStringLiteral("^\\{(?:\\\\\\*)?\\\\([a-z]+)"));
+            const auto match = word.match(QString::fromLatin1(group.left(40)));
+            groups.append({match.hasMatch() ? match.captured(1).toLatin1() : QByteArray(), group});
+        }
+    }
+    return groups;
+}
 
 PageSetup pageSetup(const QTextDocument &document)
 {
@@ -303,8 +304,16 @@ unsigned lossOfGroup(const QByteArray &group)
 unsigned unwritable(const QTextDocument &document, const std::function<bool(const QString &)> &writesField)
 {
     unsigned losses = 0;
-    if (!document.property(RtfFormat::HeaderGroupsProperty).toByteArray().isEmpty())
-        losses |= RtfLoss::Revisions;
+    // Both formats write the authors of tracked changes; the other groups
+    // of the header only RTF holds.
+    QByteArray header = document.property(RtfFormat::HeaderGroupsProperty).toByteArray();
+    for (const auto &entry : groupsOf(header)) {
+        if (entry.first == "revtbl")
+            header.replace(entry.second, QByteArray());
+    }
+    if (!header.trimmed().isEmpty())
+        losses |= RtfLoss::Info;
+    const TrackedChanges::Authors authors(document);
     for (const auto &entry : groupsOf(document.property(RtfFormat::SectionGroupsProperty).toByteArray())) {
         const QByteArray &word = entry.first;
         const bool region = std::any_of(std::begin(kRegionWords), std::end(kRegionWords),
@@ -318,7 +327,8 @@ unsigned unwritable(const QTextDocument &document, const std::function<bool(cons
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat format = it.fragment().charFormat();
-            if (format.hasProperty(RtfFormat::RevisionProperty))
+            if (format.hasProperty(RtfFormat::RevisionProperty)
+                && TrackedChanges::runChanges(format.property(RtfFormat::RevisionProperty).toByteArray(), authors).isEmpty())
                 losses |= RtfLoss::Revisions;
             if (format.hasProperty(RtfFormat::PageNumberProperty)
                 || (format.hasProperty(RtfFormat::FieldProperty)
@@ -327,8 +337,8 @@ unsigned unwritable(const QTextDocument &document, const std::function<bool(cons
             if (format.hasProperty(RtfFormat::KeptGroupProperty)) {
                 const QByteArray group = format.property(RtfFormat::KeptGroupProperty).toByteArray();
                 std::optional<KeptComment> comment;
-                if (commentMarkOf(group) || CommentParts().take(group, comment))
-                    continue; // both formats write comments
+                if (commentMarkOf(group) || CommentParts().take(group, comment) || TrackedChanges::deletionOf(group, authors))
+                    continue; // both formats write comments and deletions
                 if (!group.startsWith("{\\footnote") && !bookmarkOf(group))
                     losses |= lossOfGroup(group);
                 else if (group.startsWith("{\\footnote") && isFormatted(group))
@@ -569,8 +579,20 @@ namespace DocumentExtras {
 
 namespace {
 
-// A date as RTF's comments state it: minutes, hours, day, month and the
-// year since 1900 in the bits of one number.
+// The text of a destination group in `group` ({\*\atnauthor Jana}).
+QString destinationText(const QByteArray &group, const QByteArray &word)
+{
+    const qsizetype at = group.indexOf("{\\*\\" + word + ' ');
+    if (at < 0)
+        return {};
+    qsizetype end = at;
+    while (end < group.size() && group.at(end) != '}')
+        end += group.at(end) == '\\' ? 2 : 1; // an escaped brace is text
+    return paragraphsOf(group.mid(at, end + 1 - at), word).join(u' ').trimmed();
+}
+
+} // namespace
+
 qint64 dttmOf(const QDateTime &date)
 {
     if (!date.isValid())
@@ -588,19 +610,11 @@ QDateTime dateOfDttm(qint64 dttm)
     return day.isValid() && time.isValid() ? QDateTime(day, time) : QDateTime();
 }
 
-// The text of a destination group in `group` ({\*\atnauthor Jana}).
-QString destinationText(const QByteArray &group, const QByteArray &word)
+QStringList paragraphsOfText(const QByteArray &text)
 {
-    const qsizetype at = group.indexOf("{\\*\\" + word + ' ');
-    if (at < 0)
-        return {};
-    qsizetype end = at;
-    while (end < group.size() && group.at(end) != '}')
-        end += group.at(end) == '\\' ? 2 : 1; // an escaped brace is text
-    return paragraphsOf(group.mid(at, end + 1 - at), word).join(u' ').trimmed();
+    return paragraphsOf("{\\text\\plain " + text + '}', "text");
 }
 
-} // namespace
 
 QByteArray commentGroup(const KeptComment &comment)
 {
@@ -613,6 +627,11 @@ QByteArray commentGroup(const KeptComment &comment)
     group += '}';
     if (comment.date.isValid())
         group += "{\\*\\atndate " + QByteArray::number(dttmOf(comment.date)) + '}';
+    if (!comment.parent.isEmpty()) {
+        group += "{\\*\\atnparent ";
+        RtfFormat::appendEscaped(group, comment.parent);
+        group += '}';
+    }
     return group + paragraphsRtf(comment.paragraphs) + '}';
 }
 
@@ -624,6 +643,7 @@ std::optional<KeptComment> commentOf(const QByteArray &group)
     comment.initials = destinationText(group, "atnid");
     comment.author = destinationText(group, "atnauthor");
     comment.id = destinationText(group, "atnref");
+    comment.parent = destinationText(group, "atnparent");
     const QString dttm = destinationText(group, "atndate");
     if (!dttm.isEmpty())
         comment.date = dateOfDttm(dttm.toLongLong());
@@ -662,6 +682,7 @@ bool CommentParts::take(const QByteArray &group, std::optional<KeptComment> &com
     } else if (group.startsWith("{\\*\\annotation")) {
         KeptComment whole;
         whole.id = destinationText(group, "atnref");
+        whole.parent = destinationText(group, "atnparent");
         if (whole.id.isEmpty())
             whole.id = QStringLiteral("rtf%1").arg(++m_unnamed); // on a point: no marks refer to it
         whole.author = std::exchange(m_author, QString());

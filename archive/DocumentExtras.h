@@ -217,6 +217,19 @@ class QDateTime;
 
 namespace DocumentExtras {
 
+// A date as RTF states it (comments, tracked changes): minutes, hours,
+// day, month and the year since 1900 in the bits of one number.
+qint64 dttmOf(const QDateTime &date);
+QDateTime dateOfDttm(qint64 dttm);
+
+// The paragraphs of text written as RTF words and characters (escaped
+// text, \par between paragraphs), as the RTF reader reads them.
+QStringList paragraphsOfText(const QByteArray &text);
+
+// The top-level groups of kept RTF bytes, each with its destination word
+// ("revtbl" for {\*\revtbl ...}).
+QList<std::pair<QByteArray, QByteArray>> groupsOf(const QByteArray &bytes);
+
 // A comment as the package formats keep it where it is referred to: one
 // invisible character carrying the RTF groups of its author and text (which
 // the RTF writer writes as they are), and where it covers text, two more
@@ -226,6 +239,7 @@ struct KeptComment
     QString id, author, initials;
     QDateTime date;
     QStringList paragraphs;
+    QString parent; // the id of the comment this one answers; empty for none
 };
 QByteArray commentGroup(const KeptComment &comment);
 // The comment a kept group is, if it is one of those.

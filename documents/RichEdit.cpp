@@ -283,8 +283,31 @@ void RichEdit::mouseMoveEvent(QMouseEvent *event)
     showLinkCursor(event->position().toPoint(), event->modifiers());
 }
 
+// Typed text takes the format of the character before the caret. Where
+// that is an invisible kept character (a comment, a deleted passage, a
+// bookmark) or a note's number, the letters would become copies of it and
+// be written as such, their text lost; in a tracked change of a file, they
+// would be that author's change, gone when it is rejected. They are the
+// user's own text.
+void RichEdit::typeOwnText()
+{
+    if (textCursor().hasSelection())
+        return;
+    QTextCharFormat format = currentCharFormat();
+    bool carried = false;
+    for (const int property : {RtfFormat::KeptGroupProperty, RtfFormat::NoteMarkProperty, RtfFormat::RevisionProperty,
+                               RtfFormat::FormerFormatProperty}) {
+        carried |= format.hasProperty(property);
+        format.clearProperty(property);
+    }
+    if (carried)
+        setCurrentCharFormat(format);
+}
+
 void RichEdit::keyPressEvent(QKeyEvent *event)
 {
+    if (!event->text().isEmpty() && event->text().at(0).isPrint())
+        typeOwnText();
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && event->modifiers() == Qt::NoModifier) {
         if (ListEditing::endAtEmptyItem(textCursor())) {

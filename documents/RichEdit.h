@@ -77,6 +77,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void typeOwnText();
     void keyReleaseEvent(QKeyEvent *event) override;
     bool event(QEvent *event) override;
 

@@ -18,7 +18,8 @@ QString DocxPackageParts::addRelationship(const QString &type, const QString &ta
 {
     const QString id = QStringLiteral("rId%1").arg(m_nextRelationship++);
     QString element = QStringLiteral("<Relationship Id=\"%1\" Type=\"%2%3\" Target=\"%4\"%5/>")
-                          .arg(id, RelationshipPrefix, type, target.toHtmlEscaped(),
+                          .arg(id, type.contains(u':') ? QString() : RelationshipPrefix.toString(), type,
+                               target.toHtmlEscaped(),
                                external ? QStringLiteral(" TargetMode=\"External\"") : QString());
     m_relationships << element;
     return id;

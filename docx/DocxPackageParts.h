@@ -16,7 +16,7 @@ public:
     static void startPart(QXmlStreamWriter &xml, const char *root);
 
     // The id of a new relationship of the main part; `type` is the last
-    // segment of its URI.
+    // segment of its URI, or a whole URI of another vocabulary.
     QString addRelationship(const QString &type, const QString &target, bool external = false);
     // A part ("word/styles.xml") with a content type of its own.
     void addPart(const QString &name, const QString &type);

@@ -4,6 +4,7 @@
 #include "archive/PackageXml.h"
 #include "archive/UnderlineKinds.h"
 #include "docx/DocxNames.h"
+#include "docx/DocxRevisions.h"
 #include "rtf/RtfFormat.h"
 #include "rtf/RtfLoss.h"
 
@@ -204,6 +205,10 @@ void DocxProperties::readChars(PackageXml &xml, QTextCharFormat &format, unsigne
         } else if (name == u"rStyle") {
             if (style)
                 *style = xml.attribute(W, u"val").toString();
+        } else if (name == u"rPrChange") {
+            DocxRevisions::noteFormatChange(xml, format, losses);
+        } else if (name == u"ins" || name == u"del" || name == u"moveFrom" || name == u"moveTo") {
+            losses |= RtfLoss::Revisions; // a paragraph's end inserted or deleted
         } else if (name == u"spacing" || name == u"w" || name == u"effect" || name == u"outline"
                    || name == u"shadow" || name == u"emboss" || name == u"imprint" || name == u"bdr") {
             losses |= RtfLoss::CharFormatting;
@@ -306,6 +311,9 @@ void DocxProperties::readBlock(PackageXml &xml, QTextBlockFormat &format, unsign
                 readChars(xml, *mark, losses);
             else
                 xml.skipElement();
+        } else if (name == u"pPrChange") {
+            losses |= RtfLoss::Revisions; // a paragraph's former properties are not kept
+            xml.skipElement();
         } else if (name == u"sectPr") {
             losses |= RtfLoss::PageSetup; // a section before the last: there is one page setup
             xml.skipElement();

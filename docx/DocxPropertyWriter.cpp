@@ -3,6 +3,7 @@
 #include "archive/NameTable.h"
 #include "archive/UnderlineKinds.h"
 #include "docx/DocxNames.h"
+#include "docx/DocxRevisions.h"
 #include "rtf/RtfFormat.h"
 
 #include <QTextFormat>
@@ -52,7 +53,8 @@ QString DocxPropertyWriter::hex(const QColor &colour)
     return QString::asprintf("%02X%02X%02X", colour.red(), colour.green(), colour.blue());
 }
 
-void DocxPropertyWriter::writeRun(QXmlStreamWriter &xml, const QTextCharFormat &format, bool mark)
+void DocxPropertyWriter::writeRun(QXmlStreamWriter &xml, const QTextCharFormat &format, bool mark,
+                                  const DocxRevisions *revisions)
 {
     if (mark && format.propertyCount() == 0)
         return;
@@ -120,6 +122,8 @@ void DocxPropertyWriter::writeRun(QXmlStreamWriter &xml, const QTextCharFormat &
         val("vertAlign", QStringLiteral("superscript"));
     else if (format.verticalAlignment() == QTextCharFormat::AlignSubScript)
         val("vertAlign", QStringLiteral("subscript"));
+    if (revisions)
+        revisions->writeFormatChange(xml, format);
     xml.writeEndElement();
 }
 

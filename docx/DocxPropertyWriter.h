@@ -8,13 +8,16 @@ class QColor;
 class QTextCharFormat;
 class QTextTableCellFormat;
 class QTextTableFormat;
+class DocxRevisions;
 class QXmlStreamWriter;
 
 class DocxPropertyWriter
 {
 public:
     // `mark`: a paragraph mark's, written only when it states anything.
-    static void writeRun(QXmlStreamWriter &xml, const QTextCharFormat &format, bool mark = false);
+    // `revisions`: where the run's format change is written, if it has one.
+    static void writeRun(QXmlStreamWriter &xml, const QTextCharFormat &format, bool mark = false,
+                         const DocxRevisions *revisions = nullptr);
     // The cell's sides, the table's where the cell states none.
     static void writeBorders(QXmlStreamWriter &xml, const QTextTableCellFormat &cell, const QTextTableFormat &table);
     // The id a style's name is referred to by: its letters and digits.

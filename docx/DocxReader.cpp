@@ -3,6 +3,7 @@
 #include "archive/DocumentExtras.h"
 #include "archive/NameTable.h"
 #include "archive/PackageXml.h"
+#include "docx/DocxCommentThreads.h"
 #include "docx/DocxNames.h"
 #include "docx/DocxNumberingReader.h"
 #include "docx/DocxProperties.h"
@@ -105,6 +106,7 @@ void DocxReader::run()
         else if (relationship.type == Comments)
             readComments(relationship.target);
     }
+    readCommentThreads();
     for (const Relationship &relationship : std::as_const(m_relationships)) {
         if (relationship.external)
             continue;
@@ -125,6 +127,7 @@ void DocxReader::run()
     m_builder.reset();
     if (!core.isEmpty() && m_zip.contains(core))
         readInfo(core);
+    m_revisions.store(m_document);
     RtfLoss::store(m_document, m_losses);
     m_document.setModified(false);
 }
@@ -293,6 +296,21 @@ void DocxReader::readComments(const QString &part)
             m_losses |= RtfLoss::Comments; // their text stays
         m_comments.insert(comment.id, comment);
     }
+}
+
+void DocxReader::readCommentThreads()
+{
+    QString comments, extended;
+    for (const Relationship &relationship : std::as_const(m_relationships)) {
+        if (relationship.external)
+            continue;
+        if (relationship.type == Comments)
+            comments = relationship.target;
+        else if (relationship.type == u"commentsExtended")
+            extended = relationship.target;
+    }
+    if (!comments.isEmpty() && !extended.isEmpty() && m_zip.contains(extended))
+        DocxCommentThreads::read(m_zip.read(comments), comments, m_zip.read(extended), extended, m_comments);
 }
 
 void DocxReader::insertComment(const QString &id, int tableDepth, const QTextBlockFormat &block,
@@ -503,11 +521,13 @@ void DocxReader::readInline(PackageXml &xml, int tableDepth, const QTextBlockFor
         m_fields.pop_back();
         m_link = outer;
     } else if (name == u"del" || name == u"moveFrom") {
-        m_losses |= RtfLoss::Revisions;
-        xml.skipElement();
-    } else if (name == u"ins" || name == u"moveTo") {
-        m_losses |= RtfLoss::Revisions;
+        m_revisions.beginDeletion(DocxRevisions::changeOf(xml));
         readInlineChildren(xml, tableDepth, block, paragraphChars);
+        m_revisions.endDeletion();
+    } else if (name == u"ins" || name == u"moveTo") {
+        m_revisions.beginInsertion(DocxRevisions::changeOf(xml));
+        readInlineChildren(xml, tableDepth, block, paragraphChars);
+        m_revisions.endInsertion();
     } else if (name == u"smartTag" || name == u"sdt" || name == u"sdtContent" || name == u"customXml"
                || name == u"dir" || name == u"bdo") {
         readInlineChildren(xml, tableDepth, block, paragraphChars);
@@ -576,17 +596,24 @@ void DocxReader::readRun(PackageXml &xml, int tableDepth, const QTextBlockFormat
                     format.merge((*it)->chars);
             }
         }
+        DocxRevisions::forgetFormatChange(format); // a style's own, not the run's
         format.merge(direct);
         if (const Style *s = style(styleId))
             format.setProperty(RtfFormat::CharacterStyleNameProperty, s->name);
+        m_revisions.mark(format);
         look = finalChars(format);
     };
     const auto flush = [&] {
-        if (!text.isEmpty()) {
-            settle();
+        if (text.isEmpty())
+            return;
+        settle();
+        if (!m_revisions.inDeletion()) {
             insertText(text, *look, block, tableDepth);
-            text.clear();
+        } else if (std::all_of(m_fields.begin(), m_fields.end(), [](const Field &f) { return f.inResult; })) {
+            DocumentExtras::insertKept(*m_builder, m_revisions.deletionGroup(text, *look), *look, block, tableDepth);
+            m_paragraphHasText = true;
         }
+        text.clear();
     };
     while (xml.next() && !(xml.isEnd() && xml.depth() == depth)) {
         if (!xml.isStart())
@@ -601,9 +628,14 @@ void DocxReader::readRun(PackageXml &xml, int tableDepth, const QTextBlockFormat
             continue;
         }
         const QStringView name = xml.name();
-        if (name == u"rPr" && !look) {
+        if (m_revisions.inDeletion()
+            && (name == u"drawing" || name == u"pict" || name == u"object" || name == u"footnoteReference"
+                || name == u"endnoteReference")) {
+            m_losses |= RtfLoss::Revisions; // a deleted picture or note: deleted text is kept as text only
+            xml.skipElement();
+        } else if (name == u"rPr" && !look) {
             DocxProperties::readChars(xml, direct, m_losses, &styleId);
-        } else if (name == u"t") {
+        } else if (name == u"t" || (name == u"delText" && m_revisions.inDeletion())) {
             text += xml.elementText();
         } else if (name == u"tab" || name == u"ptab") {
             text += u'\t';

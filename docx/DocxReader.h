@@ -8,6 +8,7 @@
 #include "archive/DocumentExtras.h"
 #include "archive/ZipReader.h"
 #include "docx/DocxNumberingReader.h"
+#include "docx/DocxRevisions.h"
 #include "rtf/RtfDocumentBuilder.h"
 
 #include <QHash>
@@ -69,6 +70,7 @@ private:
     QStringList readRegion(const QString &part);
     void readInfo(const QString &part);
     void readComments(const QString &part);
+    void readCommentThreads();
     void readBody(PackageXml &xml);
 
     // Block-level content until the element open at `depth` closes.
@@ -113,6 +115,7 @@ private:
     std::vector<Field> m_fields;
     QString m_link;
     QHash<QString, QString> m_bookmarks; // open bookmarks: id -> name
+    DocxRevisions m_revisions;
     bool m_breakInParagraph = false; // the current one does
     bool m_pageBreakSeen = false; // a break, and no text after it yet
     bool m_breakBefore = false; // the next paragraph starts a page

@@ -5,10 +5,12 @@
 #include "archive/WrappingElement.h"
 #include "archive/NameTable.h"
 #include "archive/ZipWriter.h"
+#include "docx/DocxCommentThreads.h"
 #include "docx/DocxNames.h"
 #include "docx/DocxNumberingWriter.h"
 #include "docx/DocxPackageParts.h"
 #include "docx/DocxPropertyWriter.h"
+#include "docx/DocxRevisions.h"
 #include "rtf/RtfFormat.h"
 #include "rtf/RtfLoss.h"
 
@@ -67,7 +69,9 @@ private:
     void writePicture(QXmlStreamWriter &xml, const QTextImageFormat &format);
     void writeTable(QXmlStreamWriter &xml, QTextTable *table);
     void writeSection(QXmlStreamWriter &xml);
-    void writeSimpleParagraphs(QXmlStreamWriter &xml, const QStringList &paragraphs, const QString &style = QString());
+    // `lastId`: the id the last paragraph is known by, if any.
+    void writeSimpleParagraphs(QXmlStreamWriter &xml, const QStringList &paragraphs, const QString &style = QString(),
+                               const QString &lastId = QString());
     void setLink(QXmlStreamWriter &xml, const QString &href);
     void setField(QXmlStreamWriter &xml, int id, const QByteArray &group);
 
@@ -98,6 +102,7 @@ private:
     QList<DocumentExtras::KeptComment> m_writtenComments;
     DocumentExtras::CommentParts m_commentParts;
     QHash<QString, int> m_commentNumbers;
+    DocxRevisions m_revisions{m_document};
     // The styles paragraphs and runs name, defined in the styles part: a
     // paragraph style's heading level (0 for none), a character style.
     QMap<QString, int> m_paragraphStyles;
@@ -145,6 +150,12 @@ QByteArray Writer::run()
         m_parts.addRelationship(Comments.toString(), QStringLiteral("comments.xml"));
         m_parts.addPart(QStringLiteral("word/comments.xml"), QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.comments+xml"));
         m_zip.add(QStringLiteral("word/comments.xml"), commentsXml());
+        if (DocxCommentThreads::hasReplies(m_writtenComments)) {
+            m_parts.addRelationship(DocxCommentThreads::RelationshipType.toString(), QStringLiteral("commentsExtended.xml"));
+            m_parts.addPart(QStringLiteral("word/commentsExtended.xml"), DocxCommentThreads::ContentType.toString());
+            m_zip.add(QStringLiteral("word/commentsExtended.xml"),
+                      DocxCommentThreads::extendedXml(m_writtenComments, [this](const QString &id) { return commentNumber(id); }));
+        }
     }
     if (m_endnoteCount) {
         m_parts.addRelationship(Endnotes.toString(), QStringLiteral("endnotes.xml"));
@@ -293,6 +304,7 @@ void Writer::setLink(QXmlStreamWriter &xml, const QString &href)
 
 void Writer::writeRun(QXmlStreamWriter &xml, const QTextCharFormat &format, QStringView text, int formatIndex)
 {
+    const bool inserted = m_revisions.startInsertion(xml, format);
     xml.writeStartElement(kW, QStringLiteral("r"));
     if (format.hasProperty(RtfFormat::CharacterStyleNameProperty))
         m_characterStyles.insert(format.stringProperty(RtfFormat::CharacterStyleNameProperty), true);
@@ -306,13 +318,13 @@ void Writer::writeRun(QXmlStreamWriter &xml, const QTextCharFormat &format, QStr
             scratch.writeStartElement(kW, QStringLiteral("r"));
             scratch.writeCharacters(QString());
             const qsizetype start = properties.size();
-            DocxPropertyWriter::writeRun(scratch, format);
+            DocxPropertyWriter::writeRun(scratch, format, false, &m_revisions);
             cached = m_runProperties.insert(formatIndex, properties.mid(start));
         }
         xml.writeCharacters(QString()); // ends the run's start tag
         m_body->append(*cached);
     } else {
-        DocxPropertyWriter::writeRun(xml, format);
+        DocxPropertyWriter::writeRun(xml, format, false, &m_revisions);
     }
     // Tabs and line breaks are elements of their own between pieces of text.
     qsizetype start = 0;
@@ -339,6 +351,8 @@ void Writer::writeRun(QXmlStreamWriter &xml, const QTextCharFormat &format, QStr
     }
     flushText(text.size());
     xml.writeEndElement();
+    if (inserted)
+        xml.writeEndElement();
 }
 
 void Writer::writeText(QXmlStreamWriter &xml, QStringView text, const QTextCharFormat &format, int formatIndex)
@@ -375,6 +389,10 @@ void Writer::writeText(QXmlStreamWriter &xml, QStringView text, const QTextCharF
                 xml.writeAttribute(kW, QStringLiteral("name"), bookmark->name);
             return;
         }
+        if (m_revisions.writeDeletion(xml, group, format, [&](const QTextCharFormat &look) {
+                DocxPropertyWriter::writeRun(xml, look);
+            }))
+            return;
         bool endnote = false;
         const QStringList paragraphs =
             DocumentExtras::noteParagraphs(format.property(RtfFormat::KeptGroupProperty).toByteArray(), &endnote);
@@ -609,10 +627,13 @@ void Writer::writeTable(QXmlStreamWriter &xml, QTextTable *table)
     xml.writeEndElement(); // tbl
 }
 
-void Writer::writeSimpleParagraphs(QXmlStreamWriter &xml, const QStringList &paragraphs, const QString &style)
+void Writer::writeSimpleParagraphs(QXmlStreamWriter &xml, const QStringList &paragraphs, const QString &style,
+                                   const QString &lastId)
 {
     for (const QString &paragraph : paragraphs) {
         xml.writeStartElement(kW, QStringLiteral("p"));
+        if (!lastId.isEmpty() && &paragraph == &paragraphs.last())
+            xml.writeAttribute(DocxCommentThreads::W14.toString(), QStringLiteral("paraId"), lastId);
         if (!style.isEmpty()) {
             xml.writeStartElement(kW, QStringLiteral("pPr"));
             xml.writeEmptyElement(kW, QStringLiteral("pStyle"));
@@ -839,6 +860,9 @@ QByteArray Writer::commentsXml()
     QByteArray bytes;
     QXmlStreamWriter xml(&bytes);
     DocxPackageParts::startPart(xml, "comments");
+    const bool threads = DocxCommentThreads::hasReplies(m_writtenComments);
+    if (threads)
+        xml.writeNamespace(DocxCommentThreads::W14.toString(), QStringLiteral("w14"));
     for (const DocumentExtras::KeptComment &comment : std::as_const(m_writtenComments)) {
         xml.writeStartElement(kW, QStringLiteral("comment"));
         xml.writeAttribute(kW, QStringLiteral("id"), QString::number(commentNumber(comment.id)));
@@ -847,7 +871,8 @@ QByteArray Writer::commentsXml()
             xml.writeAttribute(kW, QStringLiteral("date"), comment.date.toString(Qt::ISODate));
         if (!comment.initials.isEmpty())
             xml.writeAttribute(kW, QStringLiteral("initials"), comment.initials);
-        writeSimpleParagraphs(xml, comment.paragraphs.isEmpty() ? QStringList{QString()} : comment.paragraphs);
+        writeSimpleParagraphs(xml, comment.paragraphs.isEmpty() ? QStringList{QString()} : comment.paragraphs, QString(),
+                              threads ? DocxCommentThreads::paragraphId(commentNumber(comment.id)) : QString());
         xml.writeEndElement();
     }
     xml.writeEndDocument();
@@ -880,5 +905,5 @@ QByteArray DocxWriter::write(const QTextDocument &document)
 
 unsigned DocxWriter::unwritable(const QTextDocument &document)
 {
-    return DocumentExtras::unwritable(document, [](const QString &) { return true; });
+    return DocumentExtras::unwritable(document, [](const QString &) { return true; }) | DocxRevisions::unwritable(document);
 }

@@ -15,6 +15,8 @@ constexpr QStringView SVG = u"urn:oasis:names:tc:opendocument:xmlns:svg-compatib
 constexpr QStringView XLINK = u"http://www.w3.org/1999/xlink";
 constexpr QStringView DC = u"http://purl.org/dc/elements/1.1/";
 constexpr QStringView META = u"urn:oasis:names:tc:opendocument:xmlns:meta:1.0";
+// LibreOffice's own additions (a comment's reply).
+constexpr QStringView LOEXT = u"urn:org:documentfoundation:names:experimental:office:xmlns:loext:1.0";
 constexpr QStringView MANIFEST = u"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0";
 
 constexpr char MimeType[] = "application/vnd.oasis.opendocument.text";

@@ -131,14 +131,11 @@ void OdtReader::run()
             readText(xml, 0);
         }
     }
-    // A comment whose covered text never ends covers the rest.
-    for (const DocumentExtras::KeptComment &comment : std::as_const(m_openComments)) {
-        DocumentExtras::insertKept(*m_builder, DocumentExtras::commentMarkGroup({comment.id, true}), {}, {}, 0);
-        DocumentExtras::insertKept(*m_builder, DocumentExtras::commentGroup(comment), {}, {}, 0);
-    }
     flushPending(0);
     m_builder->finish(QTextBlockFormat());
     m_builder.reset();
+    pointOpenComments();
+    m_changes.store(m_document);
 
     const auto layout = m_pageLayouts.constFind(m_masterLayout);
     if (layout != m_pageLayouts.constEnd()) {
@@ -495,8 +492,35 @@ QTextBlockFormat OdtReader::block(const QString &name)
     return format;
 }
 
+// A named comment whose covered text never ends (LibreOffice names every
+// comment, replies too) stands on the point where it starts, as LibreOffice
+// reads it: its start mark becomes the comment.
+void OdtReader::pointOpenComments()
+{
+    if (m_openComments.isEmpty())
+        return;
+    std::vector<std::pair<int, QTextCharFormat>> marks;
+    for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            QTextCharFormat format = it.fragment().charFormat();
+            const auto mark = DocumentExtras::commentMarkOf(format.property(RtfFormat::KeptGroupProperty).toByteArray());
+            if (!mark || mark->end || !m_openComments.contains(mark->id))
+                continue;
+            format.setProperty(RtfFormat::KeptGroupProperty, DocumentExtras::commentGroup(m_openComments.value(mark->id)));
+            marks.emplace_back(it.fragment().position(), format);
+        }
+    }
+    QTextCursor cursor(&m_document);
+    for (const auto &[position, format] : marks) {
+        cursor.setPosition(position);
+        cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(format);
+    }
+}
+
 QTextCharFormat OdtReader::finalChars(QTextCharFormat format) const
 {
+    m_changes.mark(format);
     return DocumentExtras::shownLook(std::move(format), m_link);
 }
 
@@ -536,8 +560,7 @@ void OdtReader::readText(PackageXml &xml, int tableDepth)
             flushPending(tableDepth);
             readTable(xml, tableDepth + 1);
         } else if (ns == TEXT && name == u"tracked-changes") {
-            m_losses |= RtfLoss::Revisions;
-            xml.skipElement();
+            m_changes.readRegions(xml);
         } else if (ns == TEXT && (name == u"list-item" || name == u"list-header" || name == u"section"
                                   || name == u"soft-page-break" || name == u"index-body")) {
             continue;
@@ -593,13 +616,15 @@ void OdtReader::readParagraph(PackageXml &xml, int tableDepth, bool)
         }
     }
     readInline(xml, tableDepth, format, look);
+    if (m_changes.insertionOpen())
+        m_losses |= RtfLoss::Revisions; // the paragraph's end was inserted: only its text is kept so
     m_pending = Pending{format, finalChars(look), list};
 }
 
 void OdtReader::readInline(PackageXml &xml, int tableDepth, const QTextBlockFormat &block, const QTextCharFormat &look)
 {
     const int depth = xml.depth();
-    const QTextCharFormat shown = finalChars(look);
+    QTextCharFormat shown = finalChars(look); // again where a tracked change starts or ends
     bool spacePending = false;
     const auto insert = [&](const QString &text) {
         m_builder->insertText(text, shown, block, tableDepth);
@@ -664,19 +689,30 @@ void OdtReader::readInline(PackageXml &xml, int tableDepth, const QTextBlockForm
                 DocumentExtras::insertBookmark(*m_builder, bookmark, true, shown, block, tableDepth);
         } else if (ns == TEXT && (name == u"reference-mark" || name == u"reference-mark-start" || name == u"reference-mark-end")) {
             m_losses |= RtfLoss::Bookmarks;
-        } else if (ns == TEXT && (name == u"change" || name == u"change-start" || name == u"change-end")) {
-            m_losses |= RtfLoss::Revisions;
+        } else if (ns == TEXT && (name == u"change-start" || name == u"change-end")) {
+            if (name == u"change-start")
+                m_changes.start(xml.attribute(TEXT, u"change-id").toString());
+            else
+                m_changes.end(xml.attribute(TEXT, u"change-id").toString());
+            shown = finalChars(look);
+        } else if (ns == TEXT && name == u"change") {
+            if (const QByteArray group = m_changes.deletionGroup(xml.attribute(TEXT, u"change-id").toString(), shown);
+                !group.isEmpty())
+                DocumentExtras::insertKept(*m_builder, group, shown, block, tableDepth);
         } else if (ns == OFFICE && name == u"annotation") {
             // Where it covers text, it stands at the start; the comment is
             // kept where the covered text ends, as the other formats have it.
             DocumentExtras::KeptComment comment;
             comment.id = xml.attribute(OFFICE, u"name").toString();
+            comment.parent = xml.attribute(LOEXT, u"parent-name").toString();
             bool formatted = false;
             comment.paragraphs = OdtRegionReader::paragraphs(xml, formatted, &comment);
             if (formatted)
                 m_losses |= RtfLoss::Comments; // their text stays
-            if (comment.id.isEmpty()) {
-                comment.id = QStringLiteral("c%1").arg(++m_pointComments);
+            // A reply stands on a point after the comment it answers.
+            if (comment.id.isEmpty() || !comment.parent.isEmpty()) {
+                if (comment.id.isEmpty())
+                    comment.id = QStringLiteral("c%1").arg(++m_pointComments);
                 DocumentExtras::insertKept(*m_builder, DocumentExtras::commentGroup(comment), shown, block, tableDepth);
             } else {
                 DocumentExtras::insertKept(*m_builder, DocumentExtras::commentMarkGroup({comment.id, false}), shown, block, tableDepth);

@@ -6,6 +6,7 @@
 
 #include "archive/DocumentExtras.h"
 #include "archive/ZipReader.h"
+#include "odf/OdtChanges.h"
 #include "rtf/RtfDocumentBuilder.h"
 
 #include <QHash>
@@ -62,6 +63,7 @@ private:
     void readTable(PackageXml &xml, int tableDepth);
     void readBlockProperties(PackageXml &xml, QTextBlockFormat &format);
     void flushPending(int tableDepth);
+    void pointOpenComments();
 
     QTextCharFormat chars(const QString &family, const QString &name);
     QTextBlockFormat block(const QString &name);
@@ -101,5 +103,6 @@ private:
     // Comments that cover text, until its end: by name.
     QHash<QString, DocumentExtras::KeptComment> m_openComments;
     int m_pointComments = 0;
+    OdtChanges m_changes;
     unsigned m_losses = 0;
 };

@@ -7,6 +7,7 @@
 #include "archive/ZipWriter.h"
 #include "odf/OdfFields.h"
 #include "odf/OdfNames.h"
+#include "odf/OdtChanges.h"
 #include "odf/OdtTextPropertyWriter.h"
 #include "rtf/RtfFormat.h"
 
@@ -127,6 +128,8 @@ private:
     QString styleName(AutoStyle style, const char *prefix);
     QString paragraphStyle(const QTextBlock &block);
     QString textStyle(const QTextCharFormat &format);
+    QString textStyleOf(const QTextFragment &fragment);
+    QString paragraphStyleOf(const QTextBlock &block);
     void writeFrame(QXmlStreamWriter &xml, QTextFrame *frame);
     void writeBlock(QXmlStreamWriter &xml, const QTextBlock &block);
     void writeFragments(QXmlStreamWriter &xml, const QTextBlock &block);
@@ -166,6 +169,7 @@ private:
     const QHash<QString, DocumentExtras::KeptComment> m_comments = DocumentExtras::comments(m_document);
     QSet<QString> m_annotated; // comments written where the text they cover starts
     DocumentExtras::CommentParts m_commentParts;
+    OdtChanges m_changes{m_document};
     bool m_inParagraph = false;
     int m_notes = 0;
     int m_pictures = 0;
@@ -190,6 +194,7 @@ void Writer::declareNamespaces(QXmlStreamWriter &xml)
     xml.writeNamespace(kSvg, QStringLiteral("svg"));
     xml.writeNamespace(kDc, QStringLiteral("dc"));
     xml.writeNamespace(kMeta, QStringLiteral("meta"));
+    xml.writeNamespace(LOEXT.toString(), QStringLiteral("loext"));
 }
 
 QString Writer::styleName(AutoStyle style, const char *prefix)
@@ -419,6 +424,8 @@ void Writer::writeFragments(QXmlStreamWriter &xml, const QTextBlock &block)
         const QString text = fragment.text();
         if (format.hasProperty(RtfFormat::KeptGroupProperty)) {
             const QByteArray group = format.property(RtfFormat::KeptGroupProperty).toByteArray();
+            if (m_changes.writeDeletion(xml, group, paragraphStyleOf(block), textStyleOf(fragment)))
+                continue;
             if (const auto mark = DocumentExtras::commentMarkOf(group)) {
                 const auto comment = m_comments.constFind(mark->id);
                 if (comment != m_comments.constEnd() && !mark->end) {
@@ -466,13 +473,10 @@ void Writer::writeFragments(QXmlStreamWriter &xml, const QTextBlock &block)
             }
             continue;
         }
+        m_changes.switchTo(xml, format);
         QString style;
-        if (!(block.length() <= 1 && format == paragraphLook)) {
-            // A document has few formats and many runs: each named once.
-            const auto cached = m_textStyles.constFind(fragment.charFormatIndex());
-            style = cached != m_textStyles.constEnd() ? *cached
-                                                      : *m_textStyles.insert(fragment.charFormatIndex(), textStyle(format));
-        }
+        if (!(block.length() <= 1 && format == paragraphLook))
+            style = textStyleOf(fragment);
         if (style.isEmpty()) {
             writeText(xml, text);
         } else {
@@ -484,13 +488,16 @@ void Writer::writeFragments(QXmlStreamWriter &xml, const QTextBlock &block)
     }
     setField(xml, -1, QTextCharFormat());
     setLink(xml, QString());
+    m_changes.close(xml);
 }
 
 void Writer::writeAnnotation(QXmlStreamWriter &xml, const DocumentExtras::KeptComment &comment, bool ranged)
 {
     xml.writeStartElement(kOffice, QStringLiteral("annotation"));
-    if (ranged)
+    if (ranged || !comment.parent.isEmpty())
         xml.writeAttribute(kOffice, QStringLiteral("name"), QStringLiteral("__Annotation__") + comment.id);
+    if (!comment.parent.isEmpty())
+        xml.writeAttribute(LOEXT.toString(), QStringLiteral("parent-name"), QStringLiteral("__Annotation__") + comment.parent);
     xml.writeTextElement(kDc, QStringLiteral("creator"), comment.author);
     if (comment.date.isValid())
         xml.writeTextElement(kDc, QStringLiteral("date"), comment.date.toString(Qt::ISODate));
@@ -525,6 +532,23 @@ void Writer::setField(QXmlStreamWriter &xml, int id, const QTextCharFormat &form
         xml.writeAttribute(kText, QStringLiteral("select-page"), QStringLiteral("current"));
 }
 
+// A document has few formats and many runs: each style named once.
+QString Writer::textStyleOf(const QTextFragment &fragment)
+{
+    const auto cached = m_textStyles.constFind(fragment.charFormatIndex());
+    return cached != m_textStyles.constEnd() ? *cached
+                                             : *m_textStyles.insert(fragment.charFormatIndex(), textStyle(fragment.charFormat()));
+}
+
+QString Writer::paragraphStyleOf(const QTextBlock &block)
+{
+    const auto key = std::tuple{block.blockFormatIndex(), block.textList(), block.length() <= 1 ? block.charFormatIndex() : -1};
+    auto cached = m_paragraphStyles.find(key);
+    if (cached == m_paragraphStyles.end())
+        cached = m_paragraphStyles.emplace(key, paragraphStyle(block)).first;
+    return cached->second;
+}
+
 void Writer::writeBlock(QXmlStreamWriter &xml, const QTextBlock &block)
 {
     if (!(m_inParagraph && RtfFormat::continuesParagraph(block))) {
@@ -535,11 +559,7 @@ void Writer::writeBlock(QXmlStreamWriter &xml, const QTextBlock &block)
         xml.writeStartElement(kText, heading > 0 ? QStringLiteral("h") : QStringLiteral("p"));
         if (heading > 0)
             xml.writeAttribute(kText, QStringLiteral("outline-level"), QString::number(std::min(heading, 10)));
-        const auto key = std::tuple{block.blockFormatIndex(), block.textList(), block.length() <= 1 ? block.charFormatIndex() : -1};
-        auto cached = m_paragraphStyles.find(key);
-        if (cached == m_paragraphStyles.end())
-            cached = m_paragraphStyles.emplace(key, paragraphStyle(block)).first;
-        xml.writeAttribute(kText, QStringLiteral("style-name"), cached->second);
+        xml.writeAttribute(kText, QStringLiteral("style-name"), paragraphStyleOf(block));
         m_inParagraph = true;
     }
     writeFragments(xml, block);
@@ -777,6 +797,7 @@ QByteArray Writer::contentXml(const QByteArray &body)
     writeAutomaticStyles(xml);
     xml.writeStartElement(kOffice, QStringLiteral("body"));
     xml.writeStartElement(kOffice, QStringLiteral("text"));
+    m_changes.writeRegions(xml, [this](QXmlStreamWriter &out, QStringView text) { writeText(out, text); });
     xml.writeCharacters(QString()); // closes the start tag, for the body after it
     bytes += body;
     bytes += "</office:text></office:body></office:document-content>";
@@ -962,8 +983,9 @@ QByteArray Writer::run()
 unsigned OdtWriter::unwritable(const QTextDocument &document)
 {
     return DocumentExtras::unwritable(document, [](const QString &instruction) {
-        return OdfFields::byInstruction(instruction) != nullptr;
-    });
+               return OdfFields::byInstruction(instruction) != nullptr;
+           })
+           | OdtChanges::unwritable(document);
 }
 
 QByteArray OdtWriter::write(const QTextDocument &document)

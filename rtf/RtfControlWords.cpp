@@ -71,9 +71,11 @@ constexpr Entry kept(KeepPlace place, RtfLoss::Kind kind)
     return lost({Action::Keep, place, 0, INT_MIN, Any}, kind);
 }
 
+// A change's date (\revdttm, \crdate) is 32 bits with a sign: those of
+// Thursdays to Saturdays are negative.
 constexpr Entry revision()
 {
-    return {Action::Revision, 0, 0, 0, Any};
+    return {Action::Revision, 0, 0, INT_MIN, Any};
 }
 
 constexpr Entry characterWord()

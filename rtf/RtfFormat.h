@@ -248,6 +248,11 @@ constexpr int FieldIdProperty = QTextFormat::UserProperty + 0x5263;
 // as the file held them, numbering authors in the kept revision table.
 constexpr int RevisionProperty = QTextFormat::UserProperty + 0x5264;
 
+// A reformatted run's formatting before the change, as a Word file stated
+// it (QTextCharFormat): written back there; RTF and OpenDocument have no
+// place for it, so saving in them asks.
+constexpr int FormerFormatProperty = QTextFormat::UserProperty + 0x52C1;
+
 // Words the editor does not act on but saving writes back as they came:
 // a run's languages (\lang, \langfe, \langnp), a paragraph's frame
 // (\absw, \posx..., \wrapdefault...), each word stated once (QByteArray).

@@ -1354,6 +1354,8 @@ unsigned RtfWriter::unwritable(const QTextDocument &document)
             const QTextCharFormat format = it.fragment().charFormat();
             if (format.hasProperty(RtfFormat::CharacterStyleNameProperty))
                 kinds |= RtfLoss::Styles;
+            if (format.hasProperty(RtfFormat::FormerFormatProperty))
+                kinds |= RtfLoss::Revisions;
             if (!format.isImageFormat())
                 continue;
             const QTextImageFormat image = format.toImageFormat();

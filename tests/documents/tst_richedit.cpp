@@ -61,6 +61,8 @@ private Q_SLOTS:
     void contextMenuOpensTheLink();
     void listKeys();
     void enterAfterAPageBreakStartsNoOther();
+    void typedTextIsNoKeptCharacterNorChange_data();
+    void typedTextIsNoKeptCharacterNorChange();
     void imageDataThatIsNoImageInsertsNothing();
     void pastedPicturesAreSaved_data();
     void pastedPicturesAreSaved();
@@ -313,6 +315,33 @@ void TestRichEdit::enterAfterAPageBreakStartsNoOther()
     QVERIFY(!(second.next().blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore));
     QCOMPARE(second.next().text(), QStringLiteral("dale"));
     QVERIFY(RtfFile::save(*m_editor->document()).contains("\\pagebb"));
+}
+
+void TestRichEdit::typedTextIsNoKeptCharacterNorChange_data()
+{
+    QTest::addColumn<QByteArray>("rtf"); // the caret goes to the end of its text
+    QTest::newRow("after a deletion")
+        << QByteArray("{\\rtf1\\ansi{\\*\\revtbl {Unknown;}{Jana;}}\\pard a {\\deleted\\revauthdel1 gone}\\par}");
+    QTest::newRow("after a comment")
+        << QByteArray("{\\rtf1\\ansi\\pard a{\\*\\atnid J}{\\*\\atnauthor Jana}\\chatn{\\*\\annotation\\pard Note.}\\par}");
+    QTest::newRow("after an insertion")
+        << QByteArray("{\\rtf1\\ansi{\\*\\revtbl {Unknown;}{Jana;}}\\pard a {\\revised\\revauth1 new}\\par}");
+}
+
+void TestRichEdit::typedTextIsNoKeptCharacterNorChange()
+{
+    QFETCH(QByteArray, rtf);
+    RtfFile::load(rtf, *m_editor->document());
+    QTextCursor cursor(m_editor->document());
+    cursor.movePosition(QTextCursor::End);
+    m_editor->setTextCursor(cursor);
+    QTest::keyClicks(m_editor.get(), QStringLiteral("XY"));
+    cursor.movePosition(QTextCursor::End);
+    const QTextCharFormat typed = cursor.charFormat(); // the last letter's
+    QVERIFY(!typed.hasProperty(RtfFormat::KeptGroupProperty));
+    QVERIFY(!typed.hasProperty(RtfFormat::RevisionProperty));
+    // Written as text, not as copies of what stood before it.
+    QVERIFY(RtfFile::save(*m_editor->document()).contains("XY"));
 }
 
 void TestRichEdit::imageDataThatIsNoImageInsertsNothing()

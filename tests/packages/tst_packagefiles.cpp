@@ -3,6 +3,7 @@
 // missing or circular references), and documents that must come back from
 // our own files as they went in.
 #include "archive/DocumentExtras.h"
+#include "archive/TrackedChanges.h"
 #include "archive/ZipWriter.h"
 #include "docx/DocxFile.h"
 #include "odf/OdtFile.h"
@@ -21,6 +22,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -134,6 +136,12 @@ private Q_SLOTS:
     void commentsTravelBetweenFormats();
     void openingTellsHowFar_data();
     void openingTellsHowFar();
+    void trackedChangesTravelBetweenFormats();
+    void changesNotKeptAreAskedAbout_data();
+    void changesNotKeptAreAskedAbout();
+    void formerRunPropertiesStayInWord();
+    void deletedParagraphEndsAskOnlyWord();
+    void commentRepliesTravelBetweenFormats();
 };
 
 void TestPackageFiles::hostilePackagesAreRefused_data()
@@ -250,6 +258,42 @@ void TestPackageFiles::detection()
 // fonts the font table lists besides those used depends on the formats of
 // empty cells, so fonts are compared by name where the text uses them.
 namespace {
+
+// A format's way there and back.
+struct Way
+{
+    QByteArray (*save)(const QTextDocument &);
+    void (*load)(QByteArrayView, QTextDocument &);
+};
+const Way kDocx{&DocxFile::save, &DocxFile::load}, kOdt{&OdtFile::save, &OdtFile::load}, kRtf{&RtfFile::save, &RtfFile::load};
+
+// What `shape` shows of the document after each of `ways`, the one after
+// the other: saved in its format and read back.
+template <typename Shape>
+auto shapesAlong(const QTextDocument &original, std::initializer_list<Way> ways, const Shape &shape)
+{
+    QList<decltype(shape(original))> shapes;
+    std::vector<std::unique_ptr<QTextDocument>> documents;
+    const QTextDocument *from = &original;
+    for (const Way &way : ways) {
+        documents.push_back(std::make_unique<QTextDocument>());
+        way.load(way.save(*from), *documents.back());
+        from = documents.back().get();
+        shapes << shape(*from);
+    }
+    return shapes;
+}
+
+// A document read from RTF: saving it as .docx or .odt asks nothing, and it
+// comes back from each as `shape` shows it.
+template <typename Shape>
+void keptByBothPackages(const QTextDocument &document, const Shape &shape, const QString &expected)
+{
+    QVERIFY2(DocxFile::lossesOnSave(document).isEmpty(), qPrintable(DocxFile::lossesOnSave(document).join(u", ")));
+    QVERIFY2(OdtFile::lossesOnSave(document).isEmpty(), qPrintable(OdtFile::lossesOnSave(document).join(u", ")));
+    for (const Way &way : {kDocx, kOdt})
+        QCOMPARE(shapesAlong(document, {way}, shape), QStringList{expected});
+}
 
 QByteArray comparable(QTextDocument &document)
 {
@@ -434,11 +478,7 @@ void TestPackageFiles::commentsTravelBetweenFormats()
     QCOMPARE(shape(original), expected);
     QVERIFY(DocxFile::lossesOnSave(original).isEmpty());
     QVERIFY(OdtFile::lossesOnSave(original).isEmpty());
-    QTextDocument viaOdt, backToDocx;
-    OdtFile::load(OdtFile::save(original), viaOdt);
-    QCOMPARE(shape(viaOdt), expected);
-    DocxFile::load(DocxFile::save(viaOdt), backToDocx);
-    QCOMPARE(shape(backToDocx), expected);
+    QCOMPARE(shapesAlong(original, {kOdt, kDocx}, shape), QStringList(2, expected));
 
     // One read from RTF, as LibreOffice writes it: its parts apart.
     QTextDocument fromRtf;
@@ -446,13 +486,211 @@ void TestPackageFiles::commentsTravelBetweenFormats()
                              "{\\*\\atnauthor Jana Nov\\u225?kov\\u225?}\\chatn{\\*\\annotation{\\*\\atnref 0}"
                              "{\\*\\atndate -1480390016}\\pard Ov\\u283?\\u345?it \\{datum\\}.}.\\par}"),
                   fromRtf);
-    QVERIFY2(DocxFile::lossesOnSave(fromRtf).isEmpty(), qPrintable(DocxFile::lossesOnSave(fromRtf).join(u", ")));
-    QVERIFY(OdtFile::lossesOnSave(fromRtf).isEmpty());
-    for (const auto &[save, load] : {std::pair{&DocxFile::save, &DocxFile::load}, std::pair{&OdtFile::save, &OdtFile::load}}) {
-        QTextDocument back;
-        load(save(fromRtf), back);
-        QCOMPARE(shape(back), expected);
+    keptByBothPackages(fromRtf, shape, expected);
+}
+
+namespace {
+
+// The first paragraph with its tracked changes: [+who when text] inserted,
+// [~who when text] reformatted, {-who when text} deleted.
+QString changesShape(const QTextDocument &document)
+{
+    const TrackedChanges::Authors authors(document);
+    const auto who = [](const TrackedChanges::Change &change) {
+        return change.author + u' ' + change.date.toString(Qt::ISODate) + u' ';
+    };
+    QString out;
+    for (auto it = document.begin().begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const QTextCharFormat format = fragment.charFormat();
+        if (const auto deletion = TrackedChanges::deletionOf(format.property(RtfFormat::KeptGroupProperty).toByteArray(), authors)) {
+            out += QStringLiteral("{-") + who(deletion->change) + deletion->paragraphs.join(u'/') + u'}';
+            continue;
+        }
+        const auto changes = TrackedChanges::runChanges(format.property(RtfFormat::RevisionProperty).toByteArray(), authors);
+        if (changes.insertion)
+            out += QStringLiteral("[+") + who(*changes.insertion) + fragment.text() + u']';
+        else if (changes.formatChange)
+            out += QStringLiteral("[~") + who(*changes.formatChange) + fragment.text() + u']';
+        else
+            out += fragment.text();
     }
+    return out;
+}
+
+const QByteArray kTrackedDocx =
+    "<w:p><w:r><w:t xml:space=\"preserve\">Start </w:t></w:r>"
+    "<w:ins w:id=\"1\" w:author=\"Jana Nováková\" w:date=\"2024-03-01T10:00:00Z\"><w:r><w:t>inserted</w:t></w:r></w:ins>"
+    "<w:r><w:t xml:space=\"preserve\"> and </w:t></w:r>"
+    "<w:del w:id=\"2\" w:author=\"Petr Svoboda\" w:date=\"2024-03-02T09:30:00Z\"><w:r><w:rPr><w:i/></w:rPr>"
+    "<w:delText xml:space=\"preserve\">deleted </w:delText></w:r></w:del>"
+    "<w:r><w:t xml:space=\"preserve\">end, </w:t></w:r>"
+    "<w:r><w:rPr><w:b/><w:rPrChange w:id=\"3\" w:author=\"Jana Nováková\" w:date=\"2024-03-03T08:15:00Z\"><w:rPr/></w:rPrChange></w:rPr>"
+    "<w:t>bold</w:t></w:r>"
+    "<w:moveFrom w:id=\"4\" w:author=\"Petr Svoboda\" w:date=\"2024-03-04T12:00:00Z\"><w:r><w:delText>moved</w:delText></w:r></w:moveFrom>"
+    "<w:moveTo w:id=\"5\" w:author=\"Petr Svoboda\" w:date=\"2024-03-04T12:00:00Z\"><w:r><w:t>moved</w:t></w:r></w:moveTo>"
+    "<w:r><w:t>.</w:t></w:r></w:p>";
+
+} // namespace
+
+// A change read from any format is the same change in every other, who
+// made it and when (to the minute, as RTF keeps it) with it; deleted text
+// is kept, not shown.
+void TestPackageFiles::trackedChangesTravelBetweenFormats()
+{
+    QTextDocument original;
+    DocxFile::load(docx(body(kTrackedDocx)), original);
+    const QString expected = QStringLiteral(
+        "Start [+Jana Nováková 2024-03-01T10:00:00 inserted] and {-Petr Svoboda 2024-03-02T09:30:00 deleted }end, "
+        "[~Jana Nováková 2024-03-03T08:15:00 bold]{-Petr Svoboda 2024-03-04T12:00:00 moved}"
+        "[+Petr Svoboda 2024-03-04T12:00:00 moved].");
+    QCOMPARE(changesShape(original), expected);
+    QCOMPARE(original.toPlainText().remove(QChar(RtfFormat::KeptGroupChar)), QStringLiteral("Start inserted and end, boldmoved."));
+    QVERIFY2(DocxFile::lossesOnSave(original).isEmpty(), qPrintable(DocxFile::lossesOnSave(original).join(u", ")));
+    QVERIFY2(OdtFile::lossesOnSave(original).isEmpty(), qPrintable(OdtFile::lossesOnSave(original).join(u", ")));
+    QCOMPARE(RtfLoss::describe(RtfLoss::stored(original) | RtfWriter::unwritable(original)), QStringList());
+
+    QCOMPARE(shapesAlong(original, {kOdt, kDocx}, changesShape), QStringList(2, expected));
+    QCOMPARE(shapesAlong(original, {kRtf, kOdt}, changesShape), QStringList(2, expected));
+
+    // As LibreOffice writes them in RTF: authors in the revision table,
+    // dates of 32 bits with a sign.
+    QTextDocument fromRtf;
+    RtfFile::load(QByteArray("{\\rtf1\\ansi{\\*\\revtbl {Unknown;}{Jana Nov\\u225?kov\\u225?;}{Petr Svoboda;}}\\pard Start "
+                             "{\\revised\\revauth1\\revdttm-1480390016 inserted} and "
+                             "{\\deleted\\revauthdel2\\revdttmdel-943517090 deleted }end.\\par}"),
+                  fromRtf);
+    const QString fromLibreOffice = QStringLiteral(
+        "Start [+Jana Nováková 2024-03-01T10:00:00 inserted] and {-Petr Svoboda 2024-03-02T09:30:00 deleted }end.");
+    QCOMPARE(changesShape(fromRtf), fromLibreOffice);
+    keptByBothPackages(fromRtf, changesShape, fromLibreOffice);
+}
+
+// What the model has no place for is named by the save, not dropped.
+void TestPackageFiles::changesNotKeptAreAskedAbout_data()
+{
+    QTest::addColumn<bool>("odt"); // else .docx
+    QTest::addColumn<QByteArray>("paragraphs");
+    QTest::newRow("former paragraph properties") << false
+        << QByteArray("<w:p><w:pPr><w:jc w:val=\"center\"/><w:pPrChange w:id=\"1\" w:author=\"A\"><w:pPr><w:jc w:val=\"left\"/></w:pPr>"
+                      "</w:pPrChange></w:pPr><w:r><w:t>x</w:t></w:r></w:p>");
+    QTest::newRow("deleted paragraph end") << false
+        << QByteArray("<w:p><w:pPr><w:rPr><w:del w:id=\"1\" w:author=\"A\"/></w:rPr></w:pPr><w:r><w:t>x</w:t></w:r></w:p><w:p/>");
+    QTest::newRow("deleted note reference") << false
+        << QByteArray("<w:p><w:del w:id=\"1\" w:author=\"A\"><w:r><w:footnoteReference w:id=\"9\"/></w:r></w:del>"
+                      "<w:r><w:t>x</w:t></w:r></w:p>");
+    QTest::newRow("inserted paragraph end") << true
+        << QByteArray("<text:tracked-changes><text:changed-region text:id=\"c1\"><text:insertion/></text:changed-region>"
+                      "</text:tracked-changes><text:p>x<text:change-start text:change-id=\"c1\"/>y</text:p>"
+                      "<text:p>z<text:change-end text:change-id=\"c1\"/></text:p>");
+}
+
+// Word states a reformatted run's former properties: kept for Word's
+// format, asked about by the others.
+void TestPackageFiles::formerRunPropertiesStayInWord()
+{
+    QTextDocument document;
+    DocxFile::load(docx(body("<w:p><w:r><w:rPr><w:b/><w:rPrChange w:id=\"1\" w:author=\"A\" w:date=\"2024-03-03T08:15:00Z\">"
+                             "<w:rPr><w:i/><w:sz w:val=\"28\"/></w:rPr></w:rPrChange></w:rPr><w:t>x</w:t></w:r></w:p>")),
+                   document);
+    const auto former = [](const QTextDocument &d) {
+        const QTextCharFormat format = d.begin().begin().fragment().charFormat();
+        const QTextCharFormat old = format.property(RtfFormat::FormerFormatProperty).value<QTextFormat>().toCharFormat();
+        return QStringLiteral("%1 now bold %2 italic %3, before italic %4 %5pt")
+            .arg(changesShape(d))
+            .arg(format.fontWeight() >= QFont::Bold)
+            .arg(format.fontItalic())
+            .arg(old.fontItalic())
+            .arg(old.fontPointSize());
+    };
+    const QString expected = QStringLiteral("[~A 2024-03-03T08:15:00 x] now bold 1 italic 0, before italic 1 14pt");
+    QCOMPARE(former(document), expected);
+    QVERIFY(DocxFile::lossesOnSave(document).isEmpty());
+    QCOMPARE(shapesAlong(document, {kDocx}, former), QStringList{expected});
+    QVERIFY(OdtFile::lossesOnSave(document).contains(QStringLiteral("sledované změny")));
+    QVERIFY(RtfLoss::describe(RtfLoss::stored(document) | RtfWriter::unwritable(document)).contains(QStringLiteral("sledované změny")));
+}
+
+// OpenDocument keeps a deletion that took a paragraph's end as the deleted
+// paragraphs; Word's format marks the paragraph instead, so saving as .docx asks.
+void TestPackageFiles::deletedParagraphEndsAskOnlyWord()
+{
+    const QByteArray text =
+        "<text:tracked-changes><text:changed-region text:id=\"c1\"><text:deletion><office:change-info><dc:creator>A</dc:creator>"
+        "</office:change-info><text:p>end of one</text:p><text:p>start of two</text:p></text:deletion></text:changed-region>"
+        "</text:tracked-changes><text:p>Kept <text:change text:change-id=\"c1\"/>text.</text:p>";
+    QTextDocument document;
+    OdtFile::load(odt(odtContent({}, text).replace("<office:document-content ", "<office:document-content xmlns:dc=\"http://purl.org/dc/elements/1.1/\" ")),
+                  document);
+    QCOMPARE(changesShape(document), QStringLiteral("Kept {-A  end of one/start of two}text."));
+    QVERIFY(OdtFile::lossesOnSave(document).isEmpty());
+    QVERIFY(DocxFile::lossesOnSave(document).contains(QStringLiteral("sledované změny")));
+    QCOMPARE(shapesAlong(document, {kOdt}, changesShape), QStringList{changesShape(document)});
+}
+
+void TestPackageFiles::changesNotKeptAreAskedAbout()
+{
+    QFETCH(bool, odt);
+    QFETCH(QByteArray, paragraphs);
+    QTextDocument document;
+    if (odt)
+        OdtFile::load(::odt(odtContent({}, paragraphs)), document);
+    else
+        DocxFile::load(docx(body(paragraphs)), document);
+    const QStringList losses = odt ? OdtFile::lossesOnSave(document) : DocxFile::lossesOnSave(document);
+    QVERIFY2(losses.contains(QStringLiteral("sledované změny")), qPrintable(losses.join(u", ")));
+    // The former formatting is not the run's or the paragraph's now.
+    const QTextBlock block = document.begin();
+    QVERIFY(!block.begin().fragment().charFormat().fontItalic());
+    QCOMPARE(block.blockFormat().alignment() == Qt::AlignHCenter, paragraphs.contains("center"));
+}
+
+// A reply stays a reply to its comment in both package formats; RTF has no
+// threads, so there the reply is a comment of its own beside the other.
+void TestPackageFiles::commentRepliesTravelBetweenFormats()
+{
+    const QByteArray w14 = " xmlns:w14=\"http://schemas.microsoft.com/office/word/2010/wordml\"";
+    const QByteArray comments = "<w:comments " + kW + w14 + ">"
+        "<w:comment w:id=\"0\" w:author=\"Jana\"><w:p w14:paraId=\"0A000001\"><w:r><w:t>Question?</w:t></w:r></w:p></w:comment>"
+        "<w:comment w:id=\"1\" w:author=\"Petr\"><w:p w14:paraId=\"0A000002\"><w:r><w:t>Answer.</w:t></w:r></w:p></w:comment>"
+        "</w:comments>";
+    const QByteArray extended = "<w15:commentsEx xmlns:w15=\"http://schemas.microsoft.com/office/word/2012/wordml\">"
+                                "<w15:commentEx w15:paraId=\"0A000001\" w15:done=\"0\"/>"
+                                "<w15:commentEx w15:paraId=\"0A000002\" w15:paraIdParent=\"0A000001\" w15:done=\"0\"/></w15:commentsEx>";
+    const QByteArray text = "<w:p><w:commentRangeStart w:id=\"0\"/><w:commentRangeStart w:id=\"1\"/><w:r><w:t>Words</w:t></w:r>"
+                            "<w:commentRangeEnd w:id=\"0\"/><w:commentRangeEnd w:id=\"1\"/>"
+                            "<w:r><w:commentReference w:id=\"0\"/></w:r><w:r><w:commentReference w:id=\"1\"/></w:r></w:p>";
+    QTextDocument original;
+    DocxFile::load(docx(body(text),
+                        relationships(relationship("rId1", "comments", "comments.xml")
+                                      + "<Relationship Id=\"rId2\" Type=\"http://schemas.microsoft.com/office/2011/relationships/"
+                                        "commentsExtended\" Target=\"commentsExtended.xml\"/>"),
+                        {{"word/comments.xml", comments}, {"word/commentsExtended.xml", extended}}),
+                   original);
+    // Each comment's author, text and the author of the one it answers.
+    const auto threads = [](const QTextDocument &document) {
+        const auto all = DocumentExtras::comments(document);
+        QStringList out;
+        for (const DocumentExtras::KeptComment &comment : all)
+            out << comment.author + u' ' + comment.paragraphs.join(u'/') + QStringLiteral(" -> ") + all.value(comment.parent).author;
+        out.sort();
+        return out;
+    };
+    const QStringList expected{QStringLiteral("Jana Question? -> "), QStringLiteral("Petr Answer. -> Jana")};
+    QCOMPARE(threads(original), expected);
+    QCOMPARE(shapesAlong(original, {kOdt, kDocx}, threads), QList<QStringList>(2, expected));
+    QVERIFY(DocxFile::lossesOnSave(original).isEmpty());
+    QVERIFY(OdtFile::lossesOnSave(original).isEmpty());
+
+    // In RTF both stay comments, with their authors and text, on the words.
+    QCOMPARE(RtfLoss::describe(RtfLoss::stored(original) | RtfWriter::unwritable(original)), QStringList());
+    QTextDocument viaRtf;
+    RtfFile::load(RtfFile::save(original), viaRtf);
+    QStringList plain;
+    for (const DocumentExtras::KeptComment &comment : DocumentExtras::comments(viaRtf))
+        plain << comment.author + u' ' + comment.paragraphs.join(u'/');
+    plain.sort();
+    QCOMPARE(plain, (QStringList{QStringLiteral("Jana Question?"), QStringLiteral("Petr Answer.")}));
 }
 
 void TestPackageFiles::openingTellsHowFar_data()

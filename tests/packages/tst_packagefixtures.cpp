@@ -6,6 +6,7 @@
 // (support/OfficeView.h). A missing LibreOffice fails the suite.
 #include "docx/DocxFile.h"
 #include "odf/OdtFile.h"
+#include "rtf/RtfFile.h"
 #include "support/ExternalTool.h"
 #include "support/OfficeView.h"
 #include "support/TestFiles.h"
@@ -57,8 +58,9 @@ const QList<Fixture> &fixtures()
         {"package-styles.fodt", "style:Heading 1 h1"},
         {"fields.fodt", "[page-count]"},
         {"comments.fodt", "[comment Jana Nováková: Ověřit datum.]"},
-        {"deletion.fodt", "[deletion>", "tracked changes are not kept (saving asks first)",
-         "tracked changes are not kept (saving asks first)"},
+        {"deletion.fodt", "[deletion Jana Nováková 2024-03-01T10:00>"},
+        {"changes.fodt", "[insertion Jana Nováková 2024-03-01T10:00>"},
+        {"replies.fodt", "[comment Petr Svoboda: Datum sedí.]"},
     };
     return all;
 }
@@ -77,6 +79,32 @@ struct Format
 
 const Format kFormats[] = {{"docx", DocxFile::load, DocxFile::save}, {"odt", OdtFile::load, OdtFile::save}};
 
+// Fixtures saved in another format than LibreOffice wrote them in: what it
+// reads from ours must be what it read from its own.
+struct Crossing
+{
+    const char *file; // a fixture's base name
+    const char *from, *to;
+    const char *missing = nullptr; // what LibreOffice does not read of it
+};
+
+const Crossing kCrossings[] = {
+    {"changes", "docx", "odt"},
+    {"changes", "docx", "rtf", "LibreOffice reads no format change (\\crauth, \\crdate) from RTF, and writes none"},
+    {"changes", "odt", "docx"},
+    {"replies", "docx", "odt"},
+};
+
+const Format &formatOf(const char *suffix)
+{
+    static const Format rtf{"rtf", RtfFile::load, RtfFile::save};
+    for (const Format &format : kFormats) {
+        if (std::string_view(suffix) == format.suffix)
+            return format;
+    }
+    return rtf;
+}
+
 } // namespace
 
 class TestPackageFixtures : public QObject
@@ -86,6 +114,8 @@ private Q_SLOTS:
     void initTestCase();
     void libreOfficeReadsOursAsTheOriginal_data();
     void libreOfficeReadsOursAsTheOriginal();
+    void libreOfficeReadsOursInAnotherFormat_data();
+    void libreOfficeReadsOursInAnotherFormat();
 
 private:
     QString path(const QString &format, const QString &file) const { return m_dir.filePath(format + u'/' + file); }
@@ -130,6 +160,18 @@ void TestPackageFixtures::initTestCase()
         QVERIFY(ExternalTool::run(soffice, QStringList{"--headless", profile, "--convert-to", "fodt", "--outdir", m_dir.filePath(suffix + "-fodt")} + files,
                                   180000).ok);
     }
+    QVERIFY(QDir(m_dir.path()).mkpath("crossed"));
+    QStringList crossed;
+    for (const Crossing &crossing : kCrossings) {
+        QTextDocument document;
+        formatOf(crossing.from)
+            .load(TestFiles::contents(path(crossing.from, QLatin1String(crossing.file) + u'.' + crossing.from)), document);
+        const QString ours = m_dir.filePath(QStringLiteral("crossed/%1-%2-%3.%3").arg(crossing.file, crossing.from, crossing.to));
+        TestFiles::write(ours, formatOf(crossing.to).save(document));
+        crossed << ours;
+    }
+    QVERIFY(ExternalTool::run(soffice, QStringList{"--headless", profile, "--convert-to", "fodt", "--outdir", m_dir.filePath("crossed-fodt")} + crossed,
+                              180000).ok);
 }
 
 void TestPackageFixtures::libreOfficeReadsOursAsTheOriginal_data()
@@ -162,6 +204,37 @@ void TestPackageFixtures::libreOfficeReadsOursAsTheOriginal()
     QVERIFY2(oursXml.contains("<office:document"), qPrintable("LibreOffice did not read back our " + name + u'.' + format));
     const QStringList theirs = OfficeView(originalXml, true).lines(), ours = OfficeView(oursXml, true).lines();
     QVERIFY2(theirs.join('\n').contains(shows), qPrintable(theirs.join('\n')));
+    if (qEnvironmentVariableIsSet("SKRIBOLO_SHOW_FIXTURES"))
+        qDebug().noquote() << "original:\n" + theirs.join('\n') + "\nours:\n" + ours.join('\n');
+    if (!missing.isEmpty())
+        QEXPECT_FAIL("", qPrintable(missing), Abort);
+    QVERIFY2(ours == theirs, qPrintable(difference(ours, theirs)));
+}
+
+void TestPackageFixtures::libreOfficeReadsOursInAnotherFormat_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("missing");
+    for (const Crossing &crossing : kCrossings)
+        QTest::newRow(qPrintable(QStringLiteral("%1 %2 to %3").arg(crossing.file, crossing.from, crossing.to)))
+            << QString::fromLatin1(crossing.file) << QString::fromLatin1(crossing.from) << QString::fromLatin1(crossing.to)
+            << QString::fromLatin1(crossing.missing);
+}
+
+void TestPackageFixtures::libreOfficeReadsOursInAnotherFormat()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QString, missing);
+    const QByteArray originalXml = TestFiles::contents(path(from + "-fodt", file + ".fodt"));
+    const QByteArray oursXml = TestFiles::contents(m_dir.filePath(QStringLiteral("crossed-fodt/%1-%2-%3.fodt").arg(file, from, to)));
+    QVERIFY2(oursXml.contains("<office:document"), qPrintable("LibreOffice did not read back our " + file + u'.' + to));
+    // Style names are the style rows' matter: a package names a paragraph's
+    // style where RTF and the other package may leave it to the default.
+    const QStringList theirs = OfficeView(originalXml).lines(), ours = OfficeView(oursXml).lines();
     if (qEnvironmentVariableIsSet("SKRIBOLO_SHOW_FIXTURES"))
         qDebug().noquote() << "original:\n" + theirs.join('\n') + "\nours:\n" + ours.join('\n');
     if (!missing.isEmpty())

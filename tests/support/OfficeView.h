@@ -147,7 +147,21 @@ private:
                 region = a.value("text:id").toString();
             } else if (!region.isEmpty() &&
                        (name == u"text:deletion" || name == u"text:insertion" || name == u"text:format-change")) {
-                m_changes.insert(region, name.mid(5).toString());
+                // The kind, who and when (to the minute, as every format
+                // keeps it) and a deletion's text.
+                QString change = name.mid(5).toString(), text;
+                const auto end = name.toString();
+                while (!reader.atEnd() && !(reader.readNext() == QXmlStreamReader::EndElement && reader.qualifiedName() == end)) {
+                    if (reader.isStartElement() && reader.qualifiedName() == u"dc:creator")
+                        change += ' ' + reader.readElementText();
+                    else if (reader.isStartElement() && reader.qualifiedName() == u"dc:date")
+                        change += ' ' + reader.readElementText().left(16);
+                    else if (reader.isStartElement() && reader.qualifiedName() == u"text:p" && !text.isEmpty())
+                        text += " / ";
+                    else if (reader.isCharacters() && !reader.isWhitespace())
+                        text += reader.text();
+                }
+                m_changes.insert(region, text.isEmpty() ? change : change + ": " + text);
                 region.clear();
             }
         }
