@@ -3,6 +3,7 @@
 #include "archive/DocumentExtras.h"
 #include "archive/NameTable.h"
 #include "archive/PackageXml.h"
+#include "archive/StyleDefinitions.h"
 #include "docx/DocxNames.h"
 #include "docx/DocxNumberingReader.h"
 #include "docx/DocxProperties.h"
@@ -125,6 +126,7 @@ void DocxReader::run()
     m_builder.reset();
     if (!core.isEmpty() && m_zip.contains(core))
         readInfo(core);
+    StyleDefinitions::store(m_document, m_definitions);
     RtfLoss::store(m_document, m_losses);
     m_document.setModified(false);
 }
@@ -147,6 +149,7 @@ int DocxReader::listOf(int numId, int level, QTextBlockFormat &block)
 void DocxReader::readStyles(const QString &part)
 {
     PackageXml xml(m_zip.read(part), part);
+    QStringList order;
     while (xml.next()) {
         if (!xml.isStart())
             continue;
@@ -167,12 +170,16 @@ void DocxReader::readStyles(const QString &part)
                 m_defaultParagraphStyle = id;
             Style style;
             style.name = id;
+            const QStringView type = xml.attribute(W, u"type");
+            style.family = type == u"paragraph" ? u"paragraph" : type == u"character" ? u"character" : QStringView();
             const int depth = xml.depth();
             while (xml.next() && !(xml.isEnd() && xml.depth() == depth)) {
                 if (!xml.isStart())
                     continue;
                 if (xml.is(W, u"basedOn"))
                     style.basedOn = xml.attribute(W, u"val").toString();
+                else if (xml.is(W, u"next"))
+                    style.next = xml.attribute(W, u"val").toString();
                 else if (xml.is(W, u"name"))
                     style.name = shownName(xml.attribute(W, u"val"));
                 else if (xml.is(W, u"rPr"))
@@ -182,6 +189,8 @@ void DocxReader::readStyles(const QString &part)
                 else if (xml.is(W, u"tblPr") || xml.is(W, u"tblStylePr") || xml.is(W, u"tcPr") || xml.is(W, u"trPr"))
                     xml.skipElement();
             }
+            if (!m_styles.contains(id))
+                order << id;
             m_styles.insert(id, style);
         }
     }
@@ -194,6 +203,35 @@ void DocxReader::readStyles(const QString &part)
             seen.insert(parent);
         }
     }
+    keepStyles(order);
+}
+
+void DocxReader::keepStyles(const QStringList &order)
+{
+    const auto shown = [&](const QString &id) {
+        const Style *s = style(id);
+        return s ? s->name : QString();
+    };
+    QList<StyleDefinition> kept;
+    for (const QString &id : order) {
+        const Style &s = m_styles[id];
+        if (s.family.isEmpty())
+            continue;
+        StyleDefinition definition;
+        definition.character = s.family == u"character";
+        definition.isDefault = !definition.character && id == m_defaultParagraphStyle;
+        definition.name = s.name;
+        definition.parent = shown(s.basedOn);
+        definition.next = s.next == id ? QString() : shown(s.next);
+        definition.block = s.block;
+        if (s.block.hasProperty(RtfFormat::OutlineLevelProperty)) {
+            definition.block.setHeadingLevel(s.block.intProperty(RtfFormat::OutlineLevelProperty) + 1);
+            definition.block.clearProperty(RtfFormat::OutlineLevelProperty);
+        }
+        definition.chars = s.chars;
+        kept.append(definition);
+    }
+    m_definitions = kept;
 }
 
 const DocxReader::Style *DocxReader::style(const QString &id) const

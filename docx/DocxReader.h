@@ -6,6 +6,7 @@
 #pragma once
 
 #include "archive/DocumentExtras.h"
+#include "archive/StyleDefinitions.h"
 #include "archive/ZipReader.h"
 #include "docx/DocxNumberingReader.h"
 #include "rtf/RtfDocumentBuilder.h"
@@ -38,6 +39,8 @@ private:
     {
         QString name; // as shown
         QString basedOn;
+        QString next;
+        QStringView family; // "paragraph", "character"; empty for others
         QTextCharFormat chars;
         QTextBlockFormat block;
         int numId = -1, level = -1;
@@ -65,6 +68,8 @@ private:
 
     QHash<QString, Relationship> readRelationships(const QString &part);
     void readStyles(const QString &part);
+    // The paragraph and character styles to keep on the document, in `order`.
+    void keepStyles(const QStringList &order);
     void readNotes(const QString &part, bool endnotes);
     QStringList readRegion(const QString &part);
     void readInfo(const QString &part);
@@ -119,5 +124,6 @@ private:
     bool m_paragraphHasText = false;
     int m_noteMarks = 0;
     int m_fieldCount = 0;
+    QList<StyleDefinition> m_definitions; // kept on the document when it is read
     unsigned m_losses = 0;
 };

@@ -9,6 +9,7 @@
 #include "docx/DocxNumberingWriter.h"
 #include "docx/DocxPackageParts.h"
 #include "docx/DocxPropertyWriter.h"
+#include "docx/DocxStyleWriter.h"
 #include "rtf/RtfFormat.h"
 #include "rtf/RtfLoss.h"
 
@@ -30,17 +31,16 @@ using namespace DocxNames;
 
 namespace {
 
-constexpr std::pair<int, const char *> kTabKinds[] = {
-    {QTextOption::LeftTab, "left"}, {QTextOption::CenterTab, "center"}, {QTextOption::RightTab, "right"},
-    {QTextOption::DelimiterTab, "decimal"},
-};
-constexpr const char *kTabLeaders[] = {"dot", "hyphen", "underscore", "heavy", "middleDot"};
-
-using NameTable::nameOf;
-
 int twips(qreal pixels)
 {
     return RtfFormat::twipsOfPixels(pixels);
+}
+
+// The styles the writer gives headers and footers, unless the document keeps its own.
+bool isRegionStyle(const QString &name)
+{
+    const QString id = DocxPropertyWriter::styleId(name);
+    return id == u"Header" || id == u"Footer";
 }
 
 // The qualified names the writer uses, built once.
@@ -72,7 +72,6 @@ private:
     void setField(QXmlStreamWriter &xml, int id, const QByteArray &group);
 
     QByteArray stylesXml();
-    void writeStyle(QXmlStreamWriter &xml, const char *type, const QString &name, int heading);
     QByteArray notesXml(bool endnotes);
     QByteArray coreXml();
     QByteArray commentsXml();
@@ -181,13 +180,7 @@ void Writer::writeParagraphProperties(QXmlStreamWriter &xml, const QTextBlock &b
         if (!m_paragraphStyles.contains(style))
             m_paragraphStyles.insert(style, format.headingLevel());
     }
-    const auto flag = [&](const char *name) { xml.writeEmptyElement(kW, QString::fromLatin1(name)); };
-    if (format.boolProperty(RtfFormat::KeepWithNextProperty))
-        flag("keepNext");
-    if (format.nonBreakableLines())
-        flag("keepLines");
-    if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
-        flag("pageBreakBefore");
+    DocxPropertyWriter::writeParagraphFlags(xml, format);
     const QTextList *list = block.textList();
     int level = 0, group = -1;
     if (list) {
@@ -202,70 +195,12 @@ void Writer::writeParagraphProperties(QXmlStreamWriter &xml, const QTextBlock &b
         xml.writeAttribute(kW, QStringLiteral("val"), QString::number(numId));
         xml.writeEndElement();
     }
-    const QList<QTextOption::Tab> tabs = format.tabPositions();
-    if (!tabs.isEmpty()) {
-        const QString leaders = format.stringProperty(RtfFormat::TabLeadersProperty);
-        xml.writeStartElement(kW, QStringLiteral("tabs"));
-        for (qsizetype i = 0; i < tabs.size(); ++i) {
-            xml.writeEmptyElement(kW, QStringLiteral("tab"));
-            xml.writeAttribute(kW, QStringLiteral("val"), QString::fromLatin1(nameOf(kTabKinds, int(tabs[i].type), "left")));
-            const int leader = leaders.size() > i ? leaders.at(i).unicode() - u'1' : -1;
-            if (leader >= 0 && leader < int(std::size(kTabLeaders)))
-                xml.writeAttribute(kW, QStringLiteral("leader"), QString::fromLatin1(kTabLeaders[leader]));
-            xml.writeAttribute(kW, QStringLiteral("pos"), QString::number(twips(tabs[i].position)));
-        }
-        xml.writeEndElement();
-    }
-    if (format.hasProperty(QTextFormat::BlockTopMargin) || format.hasProperty(QTextFormat::BlockBottomMargin)
-        || format.hasProperty(QTextFormat::LineHeightType)) {
-        xml.writeEmptyElement(kW, QStringLiteral("spacing"));
-        xml.writeAttribute(kW, QStringLiteral("before"), QString::number(twips(format.topMargin())));
-        xml.writeAttribute(kW, QStringLiteral("after"), QString::number(twips(format.bottomMargin())));
-        switch (format.lineHeightType()) {
-        case QTextBlockFormat::ProportionalHeight:
-            xml.writeAttribute(kW, QStringLiteral("line"), QString::number(qRound(format.lineHeight() * 240 / 100)));
-            xml.writeAttribute(kW, QStringLiteral("lineRule"), QStringLiteral("auto"));
-            break;
-        case QTextBlockFormat::FixedHeight:
-            xml.writeAttribute(kW, QStringLiteral("line"), QString::number(twips(format.lineHeight())));
-            xml.writeAttribute(kW, QStringLiteral("lineRule"), QStringLiteral("exact"));
-            break;
-        case QTextBlockFormat::MinimumHeight:
-            xml.writeAttribute(kW, QStringLiteral("line"), QString::number(twips(format.lineHeight())));
-            xml.writeAttribute(kW, QStringLiteral("lineRule"), QStringLiteral("atLeast"));
-            break;
-        default:
-            xml.writeAttribute(kW, QStringLiteral("line"), QStringLiteral("240"));
-            xml.writeAttribute(kW, QStringLiteral("lineRule"), QStringLiteral("auto"));
-        }
-    }
     const auto [left, first] = DocumentExtras::paragraphIndents(m_document, format, list);
     bool placedByList = false;
     if (list) {
         placedByList = m_lists.placedByLevel(group, level, {twips(left), twips(first)}) && format.rightMargin() == 0;
     }
-    if ((left != 0 || first != 0 || format.rightMargin() != 0) && !placedByList) {
-        xml.writeEmptyElement(kW, QStringLiteral("ind"));
-        xml.writeAttribute(kW, QStringLiteral("left"), QString::number(twips(left)));
-        xml.writeAttribute(kW, QStringLiteral("right"), QString::number(twips(format.rightMargin())));
-        if (first < 0)
-            xml.writeAttribute(kW, QStringLiteral("hanging"), QString::number(twips(-first)));
-        else
-            xml.writeAttribute(kW, QStringLiteral("firstLine"), QString::number(twips(first)));
-    }
-    if (format.hasProperty(QTextFormat::BlockAlignment)) {
-        const Qt::Alignment alignment = format.alignment() & Qt::AlignHorizontal_Mask;
-        const char *jc = alignment & Qt::AlignHCenter ? "center"
-                         : alignment & Qt::AlignJustify ? "both"
-                         : alignment & Qt::AlignRight   ? "right"
-                                                        : "left";
-        xml.writeEmptyElement(kW, QStringLiteral("jc"));
-        xml.writeAttribute(kW, QStringLiteral("val"), QString::fromLatin1(jc));
-    }
-    if (format.headingLevel() > 0) {
-        xml.writeEmptyElement(kW, QStringLiteral("outlineLvl"));
-        xml.writeAttribute(kW, QStringLiteral("val"), QString::number(std::min(format.headingLevel(), 9) - 1));
-    }
+    DocxPropertyWriter::writeParagraphLayout(xml, format, left, first, !placedByList);
     DocxPropertyWriter::writeRun(xml, block.charFormat(), true);
     xml.writeEndElement();
 }
@@ -693,32 +628,6 @@ void Writer::writeSection(QXmlStreamWriter &xml)
     xml.writeEndElement();
 }
 
-void Writer::writeStyle(QXmlStreamWriter &xml, const char *type, const QString &name, int heading)
-{
-    const QString id = DocxPropertyWriter::styleId(name);
-    if (id == u"Normal" || id == u"Header" || id == u"Footer")
-        return; // defined anyway
-    xml.writeStartElement(kW, QStringLiteral("style"));
-    xml.writeAttribute(kW, QStringLiteral("type"), QString::fromLatin1(type));
-    xml.writeAttribute(kW, QStringLiteral("styleId"), id);
-    xml.writeEmptyElement(kW, QStringLiteral("name"));
-    // Word knows its headings by their names in lower case.
-    static const QRegularExpression kHeading(QStringLiteral("^Heading [1-9]$"));
-    xml.writeAttribute(kW, QStringLiteral("val"), kHeading.match(name).hasMatch() ? name.toLower() : name);
-    if (type == std::string_view("paragraph")) {
-        xml.writeEmptyElement(kW, QStringLiteral("basedOn"));
-        xml.writeAttribute(kW, QStringLiteral("val"), QStringLiteral("Normal"));
-    }
-    xml.writeEmptyElement(kW, QStringLiteral("qFormat"));
-    if (heading > 0) {
-        xml.writeStartElement(kW, QStringLiteral("pPr"));
-        xml.writeEmptyElement(kW, QStringLiteral("outlineLvl"));
-        xml.writeAttribute(kW, QStringLiteral("val"), QString::number(std::min(heading, 9) - 1));
-        xml.writeEndElement();
-    }
-    xml.writeEndElement();
-}
-
 QByteArray Writer::stylesXml()
 {
     QByteArray bytes;
@@ -742,24 +651,25 @@ QByteArray Writer::stylesXml()
     xml.writeEmptyElement(kW, QStringLiteral("pPr"));
     xml.writeEndElement();
     xml.writeEndElement();
-    xml.writeStartElement(kW, QStringLiteral("style"));
-    xml.writeAttribute(kW, QStringLiteral("type"), QStringLiteral("paragraph"));
-    xml.writeAttribute(kW, QStringLiteral("default"), QStringLiteral("1"));
-    xml.writeAttribute(kW, QStringLiteral("styleId"), QStringLiteral("Normal"));
-    xml.writeEmptyElement(kW, QStringLiteral("name"));
-    xml.writeAttribute(kW, QStringLiteral("val"), QStringLiteral("Normal"));
-    xml.writeEndElement();
-    // The styles the text names: their formatting is on the text itself,
-    // their names and heading levels here.
-    for (auto it = m_paragraphStyles.constBegin(); it != m_paragraphStyles.constEnd(); ++it)
-        writeStyle(xml, "paragraph", it.key(), it.value());
-    for (auto it = m_characterStyles.constBegin(); it != m_characterStyles.constEnd(); ++it)
-        writeStyle(xml, "character", it.key(), 0);
+    // The styles the document keeps, then those the text names without a
+    // definition kept: their names and heading levels (their formatting is
+    // on the text itself).
+    const QSet<QString> kept = DocxStyleWriter::writeKept(xml, StyleDefinitions::of(m_document));
+    for (auto it = m_paragraphStyles.constBegin(); it != m_paragraphStyles.constEnd(); ++it) {
+        if (!kept.contains(DocxPropertyWriter::styleId(it.key())) && !isRegionStyle(it.key()))
+            DocxStyleWriter::writeNamed(xml, false, it.key(), it.value());
+    }
+    for (auto it = m_characterStyles.constBegin(); it != m_characterStyles.constEnd(); ++it) {
+        if (!kept.contains(DocxPropertyWriter::styleId(it.key())))
+            DocxStyleWriter::writeNamed(xml, true, it.key(), 0);
+    }
     // Headers and footers, with the stops word processors give them: the
     // middle and the right edge of the text.
     const DocumentExtras::PageSetup page = DocumentExtras::pageSetup(m_document);
     const int textWidth = std::max(1440, page.width - page.left - page.right);
     for (const char *name : {"Header", "Footer"}) {
+        if (kept.contains(QString::fromLatin1(name)))
+            continue;
         xml.writeStartElement(kW, QStringLiteral("style"));
         xml.writeAttribute(kW, QStringLiteral("type"), QStringLiteral("paragraph"));
         xml.writeAttribute(kW, QStringLiteral("styleId"), QString::fromLatin1(name));

@@ -3,6 +3,7 @@
 #include "archive/DocumentExtras.h"
 #include "archive/NameTable.h"
 #include "archive/PackageXml.h"
+#include "archive/StyleDefinitions.h"
 #include "odf/OdfFields.h"
 #include "odf/OdfNames.h"
 #include "odf/OdtPropertyReader.h"
@@ -118,6 +119,7 @@ void OdtReader::run()
     if (m_zip.contains(QStringLiteral("styles.xml"))) {
         PackageXml styles(m_zip.read(QStringLiteral("styles.xml")), QStringLiteral("styles.xml"));
         readStyles(styles, false);
+        keepStyles();
     }
     const QByteArray bytes = m_zip.read(content);
     PackageXml xml(bytes, content);
@@ -162,6 +164,7 @@ void OdtReader::run()
     }
     if (m_zip.contains(QStringLiteral("meta.xml")))
         readMeta(QStringLiteral("meta.xml"));
+    StyleDefinitions::store(m_document, m_definitions);
     RtfLoss::store(m_document, m_losses);
     m_document.setModified(false);
 }
@@ -201,6 +204,10 @@ void OdtReader::readStyle(PackageXml &xml, const QString &family, const QString 
                    : name.isEmpty()                              ? QStringLiteral("\x01")
                                                                  : QString();
     style.listStyle = xml.attribute(STYLE, u"list-style-name").toString();
+    style.next = xml.attribute(STYLE, u"next-style-name").toString();
+    style.outlineLevel = std::clamp(xml.attribute(STYLE, u"default-outline-level").toInt(), 0, 10);
+    if (named && !name.isEmpty() && (family == u"paragraph" || family == u"text") && !m_styles.contains(key(family, name)))
+        m_keptStyles << key(family, name);
     const int depth = xml.depth();
     while (xml.next() && !(xml.isEnd() && xml.depth() == depth)) {
         if (!xml.isStart())
@@ -459,6 +466,31 @@ std::vector<const void *> chainOf(const QString &name, Lookup lookup)
 }
 
 } // namespace
+
+void OdtReader::keepStyles()
+{
+    QList<StyleDefinition> kept;
+    for (const QString &styleKey : std::as_const(m_keptStyles)) {
+        const Style &s = m_styles[styleKey];
+        const QString family = styleKey.section(u'/', 0, 0);
+        const auto shown = [&](const QString &name) {
+            const Style *other = name.isEmpty() ? nullptr : style(family, name);
+            return other ? other->displayName : QString();
+        };
+        StyleDefinition definition;
+        definition.character = family == u"text";
+        definition.isDefault = !definition.character && !s.named;
+        definition.name = s.displayName;
+        definition.parent = shown(s.parent);
+        definition.next = s.next == styleKey.section(u'/', 1) ? QString() : shown(s.next);
+        definition.block = s.block;
+        if (s.outlineLevel > 0)
+            definition.block.setHeadingLevel(s.outlineLevel);
+        definition.chars = s.chars;
+        kept.append(definition);
+    }
+    m_definitions = kept;
+}
 
 QString OdtReader::namedStyle(const QString &family, const QString &name)
 {
