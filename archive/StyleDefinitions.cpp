@@ -1,11 +1,13 @@
 #include "archive/StyleDefinitions.h"
 
+#include "rtf/RtfFormat.h"
+
 #include <QTextDocument>
 #include <QVariant>
 
 namespace {
 
-constexpr char kProperty[] = "skriboloPackageStyles";
+constexpr const char *kProperty = RtfFormat::PackageStylesProperty;
 
 enum Field { Character, IsDefault, Name, Parent, Next, Block, Chars, FieldCount };
 

@@ -187,6 +187,9 @@ constexpr int SectionStartProperty = QTextFormat::UserProperty + 0x526D;
 // headingLevel().
 constexpr int ParagraphStyleNameProperty = QTextFormat::UserProperty + 0x5268;
 constexpr int CharacterStyleNameProperty = QTextFormat::UserProperty + 0x5269;
+// QTextDocument dynamic property: the style definitions of a package file
+// (see archive/StyleDefinitions.h), which RTF is not written with.
+constexpr char PackageStylesProperty[] = "skriboloPackageStyles";
 
 // Groups with a place in the text (a footnote, a bookmark's end, an unknown
 // destination) ride on an invisible character of their own, carrying the

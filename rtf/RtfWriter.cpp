@@ -1273,6 +1273,8 @@ QByteArray RtfWriter::write(const QTextDocument &document)
 unsigned RtfWriter::unwritable(const QTextDocument &document)
 {
     unsigned kinds = RtfLoss::None;
+    if (document.property(RtfFormat::PackageStylesProperty).isValid())
+        kinds |= RtfLoss::Styles;
     // Only formats in use count: the format collection keeps deleted ones.
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         // A package file's style names: the formatting is written, not the names.

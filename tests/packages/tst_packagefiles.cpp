@@ -3,6 +3,7 @@
 // missing or circular references), and documents that must come back from
 // our own files as they went in.
 #include "archive/DocumentExtras.h"
+#include "archive/StyleDefinitions.h"
 #include "archive/ZipWriter.h"
 #include "docx/DocxFile.h"
 #include "odf/OdtFile.h"
@@ -129,6 +130,7 @@ private Q_SLOTS:
     void oursComeBackAsTheyWent();
     void formattingOfHeadersIsAskedAbout();
     void styleNamesTravelBetweenFormats();
+    void styleDefinitionsTravelBetweenFormats();
     void commentsTravelBetweenFormats();
 };
 
@@ -395,6 +397,78 @@ void TestPackageFiles::styleNamesTravelBetweenFormats()
     check(viaOdt, "odt");
     DocxFile::load(DocxFile::save(viaOdt), backToDocx);
     check(backToDocx, "odt, then docx");
+}
+
+// The styles a file defines, used or not, keep their own formatting, the
+// style each is based on and the next paragraph's style through both
+// formats, the default paragraph style under each format's own name; RTF
+// asks first.
+void TestPackageFiles::styleDefinitionsTravelBetweenFormats()
+{
+    const QByteArray styles =
+        "<w:styles " + kW + ">"
+        "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/>"
+        "<w:rPr><w:sz w:val=\"24\"/></w:rPr></w:style>"
+        "<w:style w:type=\"paragraph\" w:styleId=\"Zaklad\"><w:name w:val=\"Základ\"/><w:basedOn w:val=\"Normal\"/>"
+        "<w:pPr><w:spacing w:after=\"120\"/><w:jc w:val=\"both\"/></w:pPr><w:rPr><w:sz w:val=\"22\"/></w:rPr></w:style>"
+        "<w:style w:type=\"paragraph\" w:styleId=\"Poznamka\"><w:name w:val=\"Poznámka\"/><w:basedOn w:val=\"Zaklad\"/>"
+        "<w:next w:val=\"Zaklad\"/><w:pPr><w:ind w:left=\"850\"/></w:pPr><w:rPr><w:i/><w:color w:val=\"355269\"/></w:rPr></w:style>"
+        "<w:style w:type=\"paragraph\" w:styleId=\"Kapitola\"><w:name w:val=\"Kapitola\"/><w:basedOn w:val=\"Normal\"/>"
+        "<w:next w:val=\"Zaklad\"/><w:pPr><w:keepNext/><w:outlineLvl w:val=\"0\"/></w:pPr><w:rPr><w:b/></w:rPr></w:style>"
+        "<w:style w:type=\"character\" w:styleId=\"Duraz\"><w:name w:val=\"Důraz\"/><w:rPr><w:b/></w:rPr></w:style>"
+        "<w:style w:type=\"character\" w:styleId=\"Silny\"><w:name w:val=\"Silný důraz\"/><w:basedOn w:val=\"Duraz\"/>"
+        "<w:rPr><w:u w:val=\"single\"/></w:rPr></w:style>"
+        "<w:style w:type=\"table\" w:styleId=\"Mrizka\"><w:name w:val=\"Mřížka\"/></w:style>"
+        "</w:styles>";
+    QTextDocument original;
+    DocxFile::load(docx(body("<w:p><w:pPr><w:pStyle w:val=\"Poznamka\"/></w:pPr><w:r><w:t>Poznámka</w:t></w:r></w:p>"),
+                        relationships(relationship("rId1", "styles", "styles.xml")), {{"word/styles.xml", styles}}),
+                   original);
+    // A line per style: its names, then what it gives of its own.
+    const auto summary = [](const QTextDocument &document) {
+        QStringList lines;
+        for (const StyleDefinition &style : StyleDefinitions::of(document)) {
+            lines << QStringLiteral("%1%2 %3 <%4 >%5 h%6 align%7 left%8 after%9 size%10 b%11 i%12 u%13 %14")
+                         .arg(style.character ? "c" : "p", style.isDefault ? "*" : "", style.name, style.parent,
+                              style.next)
+                         .arg(style.block.headingLevel())
+                         .arg(int(style.block.alignment()))
+                         .arg(RtfFormat::twipsOfPixels(style.block.leftMargin()))
+                         .arg(RtfFormat::twipsOfPixels(style.block.bottomMargin()))
+                         .arg(style.chars.fontPointSize())
+                         .arg(style.chars.fontWeight() >= QFont::DemiBold)
+                         .arg(style.chars.fontItalic())
+                         .arg(style.chars.underlineStyle())
+                         .arg(style.chars.foreground().style() == Qt::NoBrush ? QString()
+                                                                               : style.chars.foreground().color().name());
+        }
+        lines.sort();
+        return lines;
+    };
+    const QStringList expected = {
+        "c Důraz < > h0 align1 left0 after0 size0 b1 i0 u0 ",
+        "c Silný důraz <Důraz > h0 align1 left0 after0 size0 b0 i0 u1 ",
+        "p Kapitola <Normal >Základ h1 align1 left0 after0 size0 b1 i0 u0 ",
+        "p Poznámka <Základ >Základ h0 align1 left850 after0 size0 b0 i1 u0 #355269",
+        "p Základ <Normal > h0 align8 left0 after120 size11 b0 i0 u0 ",
+        "p* Normal < > h0 align1 left0 after0 size12 b0 i0 u0 ",
+    };
+    QCOMPARE(summary(original), expected);
+    // Shown as the style gives it, where the paragraph says nothing itself.
+    QCOMPARE(original.begin().blockFormat().alignment(), Qt::AlignJustify);
+    QCOMPARE(original.begin().begin().fragment().charFormat().fontPointSize(), 11.0);
+    QVERIFY(RtfWriter::unwritable(original) & RtfLoss::Styles);
+
+    QTextDocument viaOdt, backToDocx;
+    OdtFile::load(OdtFile::save(original), viaOdt);
+    QStringList asOdt = expected;
+    asOdt.replaceInStrings("Normal", "Standard");
+    QCOMPARE(summary(viaOdt), asOdt);
+    DocxFile::load(DocxFile::save(viaOdt), backToDocx);
+    // Besides the header and footer styles every file of ours defines.
+    QStringList back = summary(backToDocx);
+    back.removeIf([](const QString &line) { return line.startsWith(u"p Header <Normal") || line.startsWith(u"p Footer <Normal"); });
+    QCOMPARE(back, expected);
 }
 
 // A comment on a few words and its author come back from both formats,
