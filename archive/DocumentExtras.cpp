@@ -33,6 +33,11 @@ constexpr PageWord kPageWords[] = {
     {"margr", &PageSetup::right},  {"margt", &PageSetup::top},     {"margb", &PageSetup::bottom},
 };
 
+// The styles of the headers' and footers' paragraphs of a package file, by
+// the region's word (QVariantMap of QStringList, a name or none for each
+// paragraph), which the RTF groups do not state.
+constexpr char kRegionStylesProperty[] = "skriboloRegionStyles";
+
 constexpr const char *kInfoWords[InfoFieldCount] = {"title", "subject", "author", "keywords", "doccomm", "operator"};
 
 struct RegionWord
@@ -86,16 +91,23 @@ QList<std::pair<QByteArray, QByteArray>> groupsOf(const QByteArray &bytes)
 }
 
 // The paragraphs of a kept group, read by the RTF reader: everything after
-// the destination word is the group's text.
-QStringList paragraphsOf(const QByteArray &group, const QByteArray &word)
+// the destination word is the group's text. `tables`: the fonts and colours
+// it refers to; `formatted`: also its paragraphs with their formatting.
+QStringList paragraphsOf(const QByteArray &group, const QByteArray &word, const QByteArray &tables = QByteArray(),
+                         QList<RegionParagraph> *formatted = nullptr)
 {
     qsizetype at = group.indexOf('\\' + word);
     if (at < 0)
         return {};
     at += word.size() + 1;
-    QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1250\\deff0 " + group.mid(at, group.size() - at - 1) + '}';
+    // With the tables, the default font is none of theirs: a run that names
+    // none stays without one.
+    QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1250" + (tables.isEmpty() ? QByteArray("\\deff0 ") : tables)
+                     + group.mid(at, group.size() - at - 1) + '}';
     QTextDocument document;
     RtfReader::read(rtf, document);
+    if (formatted)
+        *formatted = FormattedRegions::paragraphsOf(document);
     QStringList paragraphs;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         QString text;
@@ -115,6 +127,21 @@ QStringList paragraphsOf(const QByteArray &group, const QByteArray &word)
             paragraphs << text;
     }
     return paragraphs;
+}
+
+// Whether a header's, footer's or note's group states more than the text
+// the package formats keep of it: any word but those of our own groups.
+bool isFormatted(const QByteArray &group)
+{
+    static const QRegularExpression word(QStringLiteral("\\\\([a-z]+)"));
+    static const QSet<QString> plain = {"header", "headerf", "headerl", "headerr", "footer", "footerf", "footerl",
+                                        "footerr", "footnote", "ftnalt", "pard", "plain", "par", "tab", "line", "u",
+                                        "chpgn", "chftn", "super"};
+    for (auto it = word.globalMatch(QString::fromLatin1(group)); it.hasNext();) {
+        if (!plain.contains(it.next().captured(1)))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -178,13 +205,27 @@ void setInfo(QTextDocument &document, const Info &info)
 QList<Region> regions(const QTextDocument &document)
 {
     QList<Region> result;
+    const QByteArray tables = FormattedRegions::tablesRtf(document);
+    const QVariantMap styles = document.property(kRegionStylesProperty).toMap();
     for (const auto &[word, group] : groupsOf(document.property(RtfFormat::SectionGroupsProperty).toByteArray())) {
+        std::optional<RegionKind> kind;
         for (const RegionWord &entry : kRegionWords) {
             if (word == entry.word)
-                result.append({entry.kind, paragraphsOf(group, word)});
+                kind = entry.kind;
         }
         if (word == "headerr" || word == "footerr")
-            result.append({word == "headerr" ? RegionKind::Header : RegionKind::Footer, paragraphsOf(group, word)});
+            kind = word == "headerr" ? RegionKind::Header : RegionKind::Footer;
+        if (!kind)
+            continue;
+        Region region{*kind, {}, {}};
+        const QStringList names = styles.value(QString::fromLatin1(word)).toStringList();
+        region.paragraphs =
+            paragraphsOf(group, word, tables, isFormatted(group) || !names.isEmpty() ? &region.formatted : nullptr);
+        for (qsizetype i = 0; i < std::min(names.size(), region.formatted.size()); ++i) {
+            if (!names.at(i).isEmpty())
+                region.formatted[i].block.setProperty(RtfFormat::ParagraphStyleNameProperty, names.at(i));
+        }
+        result.append(region);
     }
     return result;
 }
@@ -192,13 +233,24 @@ QList<Region> regions(const QTextDocument &document)
 void setRegions(QTextDocument &document, const QList<Region> &regions)
 {
     QByteArray groups;
+    QVariantMap styles;
     for (const Region &region : regions) {
         for (const RegionWord &entry : kRegionWords) {
-            if (entry.kind == region.kind)
-                groups += "{\\" + QByteArray(entry.word) + paragraphsRtf(region.paragraphs) + "\\par}";
+            if (entry.kind != region.kind)
+                continue;
+            groups += "{\\" + QByteArray(entry.word)
+                      + (FormattedRegions::isPlain(region.formatted) ? paragraphsRtf(region.paragraphs)
+                                                                     : FormattedRegions::rtf(document, region.formatted))
+                      + "\\par}";
+            QStringList names;
+            for (const RegionParagraph &paragraph : region.formatted)
+                names << paragraph.block.stringProperty(RtfFormat::ParagraphStyleNameProperty);
+            if (std::any_of(names.begin(), names.end(), [](const QString &name) { return !name.isEmpty(); }))
+                styles.insert(QString::fromLatin1(entry.word), names);
         }
     }
     document.setProperty(RtfFormat::SectionGroupsProperty, groups);
+    document.setProperty(kRegionStylesProperty, styles.isEmpty() ? QVariant() : QVariant(styles));
 }
 
 QByteArray noteGroup(const QStringList &paragraphs, bool endnote)
@@ -271,21 +323,6 @@ constexpr KeptWord kKeptWords[] = {
     {"object", RtfLoss::Objects}, {"do", RtfLoss::Objects},
 };
 
-// Whether a header's, footer's or note's group states more than the text
-// the package formats keep of it: any word but those of our own groups.
-bool isFormatted(const QByteArray &group)
-{
-    static const QRegularExpression word(QStringLiteral("\\\\([a-z]+)"));
-    static const QSet<QString> plain = {"header", "headerf", "headerl", "headerr", "footer", "footerf", "footerl",
-                                        "footerr", "footnote", "ftnalt", "pard", "plain", "par", "tab", "line", "u",
-                                        "chpgn", "chftn", "super"};
-    for (auto it = word.globalMatch(QString::fromLatin1(group)); it.hasNext();) {
-        if (!plain.contains(it.next().captured(1)))
-            return true;
-    }
-    return false;
-}
-
 unsigned lossOfGroup(const QByteArray &group)
 {
     for (const auto &[word, inner] : groupsOf(group)) {
@@ -312,7 +349,7 @@ unsigned unwritable(const QTextDocument &document, const std::function<bool(cons
                             || word == "headerr" || word == "footerr";
         if (!region)
             losses |= RtfLoss::Other;
-        else if (isFormatted(entry.second))
+        else if (!FormattedRegions::keepsAll(entry.second))
             losses |= RtfLoss::HeadersFooters;
     }
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {

@@ -6,6 +6,7 @@
 // editor and printing see them as they see an RTF file's.
 #pragma once
 
+#include "archive/FormattedRegions.h"
 #include "rtf/DocumentTurns.h"
 
 #include <QByteArray>
@@ -48,12 +49,14 @@ void setInfo(QTextDocument &document, const Info &info);
 // In a header's or footer's paragraphs: the current page's number.
 constexpr char16_t PageNumberMark = u'\ue000';
 
-// A header or footer: which one, and its paragraphs' text.
+// A header or footer: which one, its paragraphs' text, and where it is
+// formatted, its paragraphs with their formatting (FormattedRegions.h).
 enum class RegionKind { Header, HeaderFirst, HeaderLeft, Footer, FooterFirst, FooterLeft };
 struct Region
 {
     RegionKind kind;
     QStringList paragraphs;
+    QList<RegionParagraph> formatted; // empty: plain text
 };
 
 QList<Region> regions(const QTextDocument &document);

@@ -298,20 +298,24 @@ void DocxReader::readNotes(const QString &part, bool endnotes)
     }
 }
 
-QStringList DocxReader::readRegion(const QString &part)
+DocumentExtras::Region DocxReader::readRegion(const QString &part, DocumentExtras::RegionKind kind)
 {
     PackageXml xml(m_zip.read(part), part);
+    DocumentExtras::Region region{kind, {}, {}};
     while (xml.next()) {
         if (xml.isStart() && (xml.is(W, u"hdr") || xml.is(W, u"ftr")))
         {
             bool formatted = false;
-            const QStringList paragraphs = DocxRegionReader::paragraphs(xml, formatted);
+            region.paragraphs = DocxRegionReader::paragraphs(xml, formatted, &region.formatted, [&](const QString &id) {
+                const Style *s = style(id);
+                return s ? s->name : QString();
+            });
             if (formatted)
                 m_losses |= RtfLoss::HeadersFooters;
-            return paragraphs;
+            break;
         }
     }
-    return {};
+    return region;
 }
 
 void DocxReader::readComments(const QString &part)
@@ -942,7 +946,7 @@ void DocxReader::readSection(PackageXml &xml)
             const RegionKind kind = type == u"first" ? (header ? RegionKind::HeaderFirst : RegionKind::FooterFirst)
                                     : type == u"even" ? (header ? RegionKind::HeaderLeft : RegionKind::FooterLeft)
                                                       : (header ? RegionKind::Header : RegionKind::Footer);
-            regions.append({kind, readRegion(relationship->target)});
+            regions.append(readRegion(relationship->target, kind));
         } else if (name == u"cols" && DocxProperties::number(xml.attribute(W, u"num"), 1) > 1) {
             m_losses |= RtfLoss::PageSetup;
         }

@@ -71,7 +71,7 @@ private:
     // The paragraph and character styles to keep on the document, in `order`.
     void keepStyles(const QStringList &order);
     void readNotes(const QString &part, bool endnotes);
-    QStringList readRegion(const QString &part);
+    DocumentExtras::Region readRegion(const QString &part, DocumentExtras::RegionKind kind);
     void readInfo(const QString &part);
     void readComments(const QString &part);
     void readBody(PackageXml &xml);

@@ -68,6 +68,7 @@ private:
     void writeTable(QXmlStreamWriter &xml, QTextTable *table);
     void writeSection(QXmlStreamWriter &xml);
     void writeSimpleParagraphs(QXmlStreamWriter &xml, const QStringList &paragraphs, const QString &style = QString());
+    void writeRegionParagraphs(QXmlStreamWriter &xml, const QList<RegionParagraph> &paragraphs, const QString &style);
     void setLink(QXmlStreamWriter &xml, const QString &href);
     void setField(QXmlStreamWriter &xml, int id, const QByteArray &group);
 
@@ -546,24 +547,40 @@ void Writer::writeTable(QXmlStreamWriter &xml, QTextTable *table)
 
 void Writer::writeSimpleParagraphs(QXmlStreamWriter &xml, const QStringList &paragraphs, const QString &style)
 {
-    for (const QString &paragraph : paragraphs) {
+    writeRegionParagraphs(xml, FormattedRegions::plain(paragraphs), style);
+}
+
+void Writer::writeRegionParagraphs(QXmlStreamWriter &xml, const QList<RegionParagraph> &paragraphs, const QString &style)
+{
+    for (const RegionParagraph &paragraph : paragraphs) {
         xml.writeStartElement(kW, QStringLiteral("p"));
-        if (!style.isEmpty()) {
+        const QString named = paragraph.block.stringProperty(RtfFormat::ParagraphStyleNameProperty);
+        if (!named.isEmpty() && !m_paragraphStyles.contains(named))
+            m_paragraphStyles.insert(named, 0);
+        const QString id = named.isEmpty() ? style : DocxPropertyWriter::styleId(named);
+        if (!id.isEmpty() || paragraph.block.propertyCount() > 0) {
             xml.writeStartElement(kW, QStringLiteral("pPr"));
-            xml.writeEmptyElement(kW, QStringLiteral("pStyle"));
-            xml.writeAttribute(kW, QStringLiteral("val"), style);
+            if (!id.isEmpty()) {
+                xml.writeEmptyElement(kW, QStringLiteral("pStyle"));
+                xml.writeAttribute(kW, QStringLiteral("val"), id);
+            }
+            DocxPropertyWriter::writeParagraphFlags(xml, paragraph.block);
+            DocxPropertyWriter::writeParagraphLayout(xml, paragraph.block, paragraph.block.leftMargin(),
+                                                     paragraph.block.textIndent(), true, true);
             xml.writeEndElement();
         }
-        const QStringList pieces = paragraph.split(QChar(DocumentExtras::PageNumberMark));
-        for (qsizetype i = 0; i < pieces.size(); ++i) {
-            if (i > 0) {
-                xml.writeStartElement(kW, QStringLiteral("fldSimple"));
-                xml.writeAttribute(kW, QStringLiteral("instr"), QStringLiteral(" PAGE "));
-                writeRun(xml, QTextCharFormat(), u"1");
-                xml.writeEndElement();
+        for (const RegionRun &run : paragraph.runs) {
+            const QStringList pieces = run.text.split(QChar(DocumentExtras::PageNumberMark));
+            for (qsizetype i = 0; i < pieces.size(); ++i) {
+                if (i > 0) {
+                    xml.writeStartElement(kW, QStringLiteral("fldSimple"));
+                    xml.writeAttribute(kW, QStringLiteral("instr"), QStringLiteral(" PAGE "));
+                    writeRun(xml, run.format, u"1");
+                    xml.writeEndElement();
+                }
+                if (!pieces.at(i).isEmpty())
+                    writeRun(xml, run.format, pieces.at(i));
             }
-            if (!pieces.at(i).isEmpty())
-                writeRun(xml, QTextCharFormat(), pieces.at(i));
         }
         xml.writeEndElement();
     }
@@ -587,8 +604,12 @@ void Writer::writeSection(QXmlStreamWriter &xml)
         {
             QXmlStreamWriter out(&bytes);
             DocxPackageParts::startPart(out, header ? "hdr" : "ftr");
-            writeSimpleParagraphs(out, region.paragraphs.isEmpty() ? QStringList{QString()} : region.paragraphs,
-                                  header ? QStringLiteral("Header") : QStringLiteral("Footer"));
+            const QString style = header ? QStringLiteral("Header") : QStringLiteral("Footer");
+            // Formatted ones state all their look, and the style they had.
+            if (!region.formatted.isEmpty())
+                writeRegionParagraphs(out, region.formatted, QString());
+            else
+                writeSimpleParagraphs(out, region.paragraphs.isEmpty() ? QStringList{QString()} : region.paragraphs, style);
             out.writeEndDocument();
         }
         m_zip.add(QStringLiteral("word/") + part, bytes);

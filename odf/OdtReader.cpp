@@ -156,12 +156,8 @@ void OdtReader::run()
         if (setup.stated)
             DocumentExtras::setPageSetup(m_document, setup);
     }
-    if (!m_regions.isEmpty()) {
-        QList<DocumentExtras::Region> regions;
-        for (const auto &[kind, paragraphs] : std::as_const(m_regions))
-            regions.append({DocumentExtras::RegionKind(kind), paragraphs});
-        DocumentExtras::setRegions(m_document, regions);
-    }
+    if (!m_regions.isEmpty())
+        DocumentExtras::setRegions(m_document, m_regions);
     if (m_zip.contains(QStringLiteral("meta.xml")))
         readMeta(QStringLiteral("meta.xml"));
     StyleDefinitions::store(m_document, m_definitions);
@@ -172,14 +168,17 @@ void OdtReader::run()
 void OdtReader::readStyles(PackageXml &xml, bool automatic)
 {
     const int depth = automatic ? xml.depth() : 0;
+    bool inAutomatic = automatic; // the styles part has automatic styles too (its headers')
     while (xml.next() && !(automatic && xml.isEnd() && xml.depth() == depth)) {
+        if (xml.is(OFFICE, u"automatic-styles"))
+            inAutomatic = automatic || xml.isStart();
         if (!xml.isStart())
             continue;
         if (xml.is(STYLE, u"font-face")) {
             m_fonts.insert(xml.attribute(STYLE, u"name").toString(),
                            xml.attribute(SVG, u"font-family").toString().remove(u'\'').remove(u'"'));
         } else if (xml.is(STYLE, u"style")) {
-            readStyle(xml, xml.attribute(STYLE, u"family").toString(), xml.attribute(STYLE, u"name").toString(), !automatic);
+            readStyle(xml, xml.attribute(STYLE, u"family").toString(), xml.attribute(STYLE, u"name").toString(), !inAutomatic);
         } else if (xml.is(STYLE, u"default-style")) {
             readStyle(xml, xml.attribute(STYLE, u"family").toString(), QString(), false);
         } else if (xml.is(TEXT, u"list-style")) {
@@ -412,7 +411,25 @@ void OdtReader::readMasterPage(PackageXml &xml)
                 else
                 {
                     bool formatted = false;
-                    m_regions.append({int(kind), OdtRegionReader::paragraphs(xml, formatted)});
+                    // What the styles give beyond the document's defaults,
+                    // as a header of a Word file states it.
+                    const OdtRegionReader::Looks looks{
+                        [&](const QString &name) { return block(name); },
+                        [&](const QString &family, const QString &name) {
+                            QTextCharFormat format = chars(family, name);
+                            if (const Style *defaults = style(family, QString())) {
+                                const QMap<int, QVariant> properties = defaults->chars.properties();
+                                for (auto it = properties.constBegin(); it != properties.constEnd(); ++it) {
+                                    if (format.property(it.key()) == it.value())
+                                        format.clearProperty(it.key());
+                                }
+                            }
+                            return format;
+                        },
+                        [&](const QString &name) { return namedStyle(QStringLiteral("paragraph"), name); }};
+                    DocumentExtras::Region region{kind, {}, {}};
+                    region.paragraphs = OdtRegionReader::paragraphs(xml, formatted, looks, region.formatted);
+                    m_regions.append(region);
                     if (formatted)
                         m_losses |= RtfLoss::HeadersFooters;
                 }

@@ -83,7 +83,7 @@ private:
     QHash<QString, std::vector<ListLevel>> m_listStyles;
     QHash<QString, std::array<int, 6>> m_pageLayouts; // width, height, left, right, top, bottom
     QString m_masterLayout;
-    QList<std::pair<int, QStringList>> m_regions; // DocumentExtras::RegionKind, paragraphs
+    QList<DocumentExtras::Region> m_regions;
     // The lists open around the current paragraph: their style, and the
     // builder's list for each level used.
     struct OpenList

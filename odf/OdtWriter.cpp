@@ -771,6 +771,48 @@ QByteArray Writer::stylesXml()
     const auto [family, size] = DocumentExtras::baseLook(m_document);
     QSet<QString> fonts{family};
     const QList<AutoStyle> kept = keptStyles(StyleDefinitions::of(m_document), fonts);
+    // The automatic styles of formatted headers and footers, which live in
+    // this part: found once before they are written, by their properties.
+    const QList<DocumentExtras::Region> regions = DocumentExtras::regions(m_document);
+    QList<AutoStyle> regionStyles;
+    QHash<QString, QString> regionStyleNames; // keyOf() -> name
+    const auto regionStyle = [&](AutoStyle style, const char *prefix) {
+        if (style.paragraph.isEmpty() && style.text.isEmpty() && style.tabs.isEmpty()
+            && (style.parent.isEmpty() || style.parent == u"Standard"))
+            return QString();
+        const QString key = keyOf(style);
+        if (const auto it = regionStyleNames.constFind(key); it != regionStyleNames.constEnd())
+            return *it;
+        style.name = QString::fromLatin1(prefix) + QString::number(regionStyles.size() + 1);
+        regionStyles.append(style);
+        return *regionStyleNames.insert(key, style.name);
+    };
+    // Formatted ones state all their look, and the style they had.
+    const auto paragraphStyleOf = [&](const RegionParagraph &paragraph) {
+        AutoStyle style;
+        style.family = QStringLiteral("paragraph");
+        const QString named = paragraph.block.stringProperty(RtfFormat::ParagraphStyleNameProperty);
+        style.parent = named.isEmpty() ? QStringLiteral("Standard") : encodedName(named);
+        if (!named.isEmpty() && !m_namedStyles.contains({style.family, named}))
+            m_namedStyles.insert({style.family, named}, 0);
+        style.paragraph = OdtParagraphPropertyWriter::attributes(paragraph.block, paragraph.block.leftMargin(),
+                                                                 paragraph.block.textIndent(), true);
+        style.tabs = OdtParagraphPropertyWriter::tabStops(paragraph.block);
+        return regionStyle(style, "MP");
+    };
+    const auto textStyleOf = [&](const RegionRun &run) {
+        AutoStyle style;
+        style.family = QStringLiteral("text");
+        style.text = OdtTextPropertyWriter::attributes(run.format, fonts);
+        return regionStyle(style, "MT");
+    };
+    for (const DocumentExtras::Region &region : regions) {
+        for (const RegionParagraph &paragraph : region.formatted) {
+            paragraphStyleOf(paragraph);
+            for (const RegionRun &run : paragraph.runs)
+                textStyleOf(run);
+        }
+    }
     writeFontFaces(xml, fonts);
     xml.writeStartElement(kOffice, QStringLiteral("styles"));
     xml.writeStartElement(kStyle, QStringLiteral("default-style"));
@@ -820,6 +862,8 @@ QByteArray Writer::stylesXml()
     xml.writeEndElement();
     xml.writeEndElement(); // styles
     xml.writeStartElement(kOffice, QStringLiteral("automatic-styles"));
+    for (const AutoStyle &style : std::as_const(regionStyles))
+        writeStyle(xml, style);
     xml.writeStartElement(kStyle, QStringLiteral("page-layout"));
     xml.writeAttribute(kStyle, QStringLiteral("name"), QStringLiteral("pm1"));
     xml.writeEmptyElement(kStyle, QStringLiteral("page-layout-properties"));
@@ -844,23 +888,37 @@ QByteArray Writer::stylesXml()
         {RegionKind::HeaderFirst, "header-first"}, {RegionKind::Footer, "footer"},
         {RegionKind::FooterLeft, "footer-left"},   {RegionKind::FooterFirst, "footer-first"},
     };
-    const QList<DocumentExtras::Region> regions = DocumentExtras::regions(m_document);
     for (const auto &[kind, name] : kRegions) {
         for (const DocumentExtras::Region &region : regions) {
             if (region.kind != kind)
                 continue;
             xml.writeStartElement(kStyle, QString::fromLatin1(name));
-            for (const QString &paragraph : region.paragraphs.isEmpty() ? QStringList{QString()} : region.paragraphs) {
+            const QList<RegionParagraph> paragraphs =
+                !region.formatted.isEmpty() ? region.formatted
+                                            : FormattedRegions::plain(region.paragraphs.isEmpty() ? QStringList{QString()}
+                                                                                                  : region.paragraphs);
+            for (const RegionParagraph &paragraph : paragraphs) {
                 xml.writeStartElement(kText, QStringLiteral("p"));
-                const QStringList pieces = paragraph.split(QChar(DocumentExtras::PageNumberMark));
-                for (qsizetype i = 0; i < pieces.size(); ++i) {
-                    if (i > 0) {
-                        xml.writeStartElement(kText, QStringLiteral("page-number"));
-                        xml.writeAttribute(kText, QStringLiteral("select-page"), QStringLiteral("current"));
-                        xml.writeCharacters(QStringLiteral("1"));
-                        xml.writeEndElement();
+                if (const QString style = paragraphStyleOf(paragraph); !style.isEmpty())
+                    xml.writeAttribute(kText, QStringLiteral("style-name"), style);
+                for (const RegionRun &run : paragraph.runs) {
+                    const QString style = textStyleOf(run);
+                    if (!style.isEmpty()) {
+                        xml.writeStartElement(kText, QStringLiteral("span"));
+                        xml.writeAttribute(kText, QStringLiteral("style-name"), style);
                     }
-                    writeText(xml, pieces.at(i));
+                    const QStringList pieces = run.text.split(QChar(DocumentExtras::PageNumberMark));
+                    for (qsizetype i = 0; i < pieces.size(); ++i) {
+                        if (i > 0) {
+                            xml.writeStartElement(kText, QStringLiteral("page-number"));
+                            xml.writeAttribute(kText, QStringLiteral("select-page"), QStringLiteral("current"));
+                            xml.writeCharacters(QStringLiteral("1"));
+                            xml.writeEndElement();
+                        }
+                        writeText(xml, pieces.at(i));
+                    }
+                    if (!style.isEmpty())
+                        xml.writeEndElement();
                 }
                 xml.writeEndElement();
             }

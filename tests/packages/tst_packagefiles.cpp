@@ -293,6 +293,9 @@ void TestPackageFiles::oursComeBackAsTheyWent_data()
     QTest::newRow("header, footer and note")
         << head + "{\\header\\pard\\plain Header, page \\chpgn\\par}{\\footer\\pard\\plain Footer\\par}\\pard\\f0\\fs24 Claim{\\super\\chftn}"
                   "{\\footnote\\pard\\plain Source.}\\par}" << QString();
+    QTest::newRow("formatted header and footer")
+        << head + "{\\colortbl;\\red192\\green0\\blue0;}{\\header\\pard\\plain\\qc{\\f0\\fs20\\b Report}{\\f0\\fs20  }{\\f0\\fs20\\i\\cf1 draft}\\par}"
+                  "{\\footer\\pard\\plain\\qr\\li720{\\f0\\fs18\\ul Page \\chpgn}\\par}\\pard\\f0\\fs24 text\\par}" << QString();
     QTest::newRow("bookmarks")
         << head + "\\pard\\f0\\fs24 Chapter {\\*\\bkmkstart chapter}one{\\*\\bkmkend chapter} and a point{\\*\\bkmkstart here}{\\*\\bkmkend here}.\\par}" << QString();
     QTest::newRow("fields")
@@ -336,14 +339,15 @@ void TestPackageFiles::formattingOfHeadersIsAskedAbout()
 {
     const QString headers = QStringLiteral("záhlaví a zápatí");
     QTextDocument fromRtf;
-    RtfFile::load(QByteArray("{\\rtf1\\ansi{\\footer\\pard\\plain\\qc{\\b Footer}\\par}\\pard text\\par}"), fromRtf);
+    // Capitals are what the package formats do not keep of a footer.
+    RtfFile::load(QByteArray("{\\rtf1\\ansi{\\footer\\pard\\plain\\qc{\\caps Footer}\\par}\\pard text\\par}"), fromRtf);
     QVERIFY(DocxFile::lossesOnSave(fromRtf).contains(headers));
     QVERIFY(OdtFile::lossesOnSave(fromRtf).contains(headers));
 
     QTextDocument fromDocx;
     DocxFile::load(docx(body("<w:sectPr><w:footerReference w:type=\"default\" r:id=\"rId4\"/></w:sectPr>"),
                         relationships(relationship("rId4", "footer", "footer1.xml")),
-                        {{"word/footer1.xml", "<w:ftr " + kW + "><w:p><w:r><w:rPr><w:b/></w:rPr><w:t>Footer</w:t></w:r></w:p></w:ftr>"}}),
+                        {{"word/footer1.xml", "<w:ftr " + kW + "><w:p><w:r><w:rPr><w:caps/></w:rPr><w:t>Footer</w:t></w:r></w:p></w:ftr>"}}),
                    fromDocx);
     QVERIFY(DocxFile::lossesOnSave(fromDocx).contains(headers));
 

@@ -53,6 +53,7 @@ const QList<Fixture> &fixtures()
         {"pagebreak.fodt", "break-before:page"},
         {"headerfooter.fodt", "footer:"},
         {"pagenumber.fodt", "[page-number]"},
+        {"headerformat.fodt", "koncept"},
         {"footnote.fodt", "note footnote>", "a note keeps its text, not its paragraph's formatting (indent)"},
         {"hidden.fodt", "hidden"},
         {"bookmark.fodt", "[bookmark kapitola]"},
