@@ -38,6 +38,9 @@ constexpr PageWord kPageWords[] = {
 // paragraph), which the RTF groups do not state.
 constexpr char kRegionStylesProperty[] = "skriboloRegionStyles";
 
+// The same of a note's paragraphs, on the character carrying its group.
+constexpr int kNoteStylesProperty = QTextFormat::UserProperty + 0x52C0;
+
 constexpr const char *kInfoWords[InfoFieldCount] = {"title", "subject", "author", "keywords", "doccomm", "operator"};
 
 struct RegionWord
@@ -258,6 +261,34 @@ QByteArray noteGroup(const QStringList &paragraphs, bool endnote)
     return QByteArray(endnote ? "{\\footnote\\ftnalt" : "{\\footnote") + paragraphsRtf(paragraphs) + '}';
 }
 
+QByteArray noteGroup(QTextDocument &document, const QList<RegionParagraph> &paragraphs, bool endnote)
+{
+    QStringList texts;
+    for (const RegionParagraph &paragraph : paragraphs) {
+        texts << QString();
+        for (const RegionRun &run : paragraph.runs)
+            texts.last() += run.text;
+    }
+    if (FormattedRegions::isPlain(paragraphs))
+        return noteGroup(texts, endnote);
+    return QByteArray(endnote ? "{\\footnote\\ftnalt" : "{\\footnote") + FormattedRegions::rtf(document, paragraphs) + '}';
+}
+
+QList<RegionParagraph> noteFormats(const QTextDocument &document, const QTextCharFormat &note)
+{
+    const QByteArray group = note.property(RtfFormat::KeptGroupProperty).toByteArray();
+    const QStringList names = note.property(kNoteStylesProperty).toStringList();
+    if ((!group.startsWith("{\\footnote") && !group.startsWith("{\\*\\footnote")) || (!isFormatted(group) && names.isEmpty()))
+        return {};
+    QList<RegionParagraph> formatted;
+    paragraphsOf(group, "footnote", FormattedRegions::tablesRtf(document), &formatted);
+    for (qsizetype i = 0; i < std::min(names.size(), formatted.size()); ++i) {
+        if (!names.at(i).isEmpty())
+            formatted[i].block.setProperty(RtfFormat::ParagraphStyleNameProperty, names.at(i));
+    }
+    return formatted;
+}
+
 QStringList noteParagraphs(const QByteArray &group, bool *endnote)
 {
     if (!group.startsWith("{\\footnote") && !group.startsWith("{\\*\\footnote"))
@@ -368,7 +399,7 @@ unsigned unwritable(const QTextDocument &document, const std::function<bool(cons
                     continue; // both formats write comments
                 if (!group.startsWith("{\\footnote") && !bookmarkOf(group))
                     losses |= lossOfGroup(group);
-                else if (group.startsWith("{\\footnote") && isFormatted(group))
+                else if (group.startsWith("{\\footnote") && !FormattedRegions::keepsAll(group))
                     losses |= RtfLoss::Notes;
             }
             if (format.isImageFormat() && pictureOf(document, format.toImageFormat()).bytes.isEmpty())
@@ -383,7 +414,8 @@ unsigned unwritable(const QTextDocument &document, const std::function<bool(cons
 namespace DocumentExtras {
 
 void insertNote(RtfDocumentBuilder &builder, int &marks, const QStringList &paragraphs, bool endnote,
-                const QTextCharFormat &look, const QTextBlockFormat &block, int depth)
+                const QTextCharFormat &look, const QTextBlockFormat &block, int depth,
+                const QList<RegionParagraph> &formatted)
 {
     const QString mark = QString::number(++marks);
     QTextCharFormat markFormat = look;
@@ -392,7 +424,13 @@ void insertNote(RtfDocumentBuilder &builder, int &marks, const QStringList &para
     builder.insertText(mark, markFormat, block, depth);
     QTextCharFormat kept = look;
     kept.clearProperty(QTextFormat::TextVerticalAlignment); // the note is no superscript of the text
-    kept.setProperty(RtfFormat::KeptGroupProperty, noteGroup(paragraphs, endnote));
+    kept.setProperty(RtfFormat::KeptGroupProperty, formatted.isEmpty() ? noteGroup(paragraphs, endnote)
+                                                                      : noteGroup(builder.document(), formatted, endnote));
+    QStringList names;
+    for (const RegionParagraph &paragraph : formatted)
+        names << paragraph.block.stringProperty(RtfFormat::ParagraphStyleNameProperty);
+    if (std::any_of(names.begin(), names.end(), [](const QString &name) { return !name.isEmpty(); }))
+        kept.setProperty(kNoteStylesProperty, names);
     builder.insertText(QString(QChar(RtfFormat::KeptGroupChar)), kept, block, depth);
 }
 

@@ -67,6 +67,11 @@ void setRegions(QTextDocument &document, const QList<Region> &regions);
 QByteArray noteGroup(const QStringList &paragraphs, bool endnote);
 // Empty when the group is no note.
 QStringList noteParagraphs(const QByteArray &group, bool *endnote = nullptr);
+// A note with the formatting of its paragraphs (the document keeps their
+// fonts and colours), and back: none for a note of plain text.
+QByteArray noteGroup(QTextDocument &document, const QList<RegionParagraph> &paragraphs, bool endnote);
+// `note`: the format of the character carrying the note's group.
+QList<RegionParagraph> noteFormats(const QTextDocument &document, const QTextCharFormat &note);
 
 } // namespace DocumentExtras
 
@@ -109,8 +114,10 @@ namespace DocumentExtras {
 
 // Puts a note where it is referred to, as the RTF reader does: its number
 // as a mark, then an invisible character carrying the note.
+// `formatted`: its paragraphs with their formatting, where it has any.
 void insertNote(RtfDocumentBuilder &builder, int &marks, const QStringList &paragraphs, bool endnote,
-                const QTextCharFormat &look, const QTextBlockFormat &block, int depth);
+                const QTextCharFormat &look, const QTextBlockFormat &block, int depth,
+                const QList<RegionParagraph> &formatted = {});
 
 // Puts a picture of a package into the document: PNG, JPEG and metafiles as
 // they are, other images Qt reads as PNG. Sizes in twips, 0 for the

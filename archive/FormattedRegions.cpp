@@ -224,7 +224,7 @@ bool keepsAll(const QByteArray &group)
 {
     static const QRegularExpression word(QStringLiteral("\\\\([a-z]+)"));
     static const QSet<QString> kept = {
-        "header", "headerf", "headerl", "headerr", "footer", "footerf", "footerl", "footerr", "pard", "plain",
+        "header", "headerf", "headerl", "headerr", "footer", "footerf", "footerl", "footerr", "footnote", "ftnalt", "pard", "plain",
         "par", "tab", "line", "u", "chpgn", "ql", "qc", "qr", "qj", "li", "ri", "fi", "sb", "sa", "f", "fs", "b",
         "i", "strike", "ul", "uldash", "uld", "uldashd", "uldashdd", "ulwave", "super", "sub", "cf", "chcbpat"};
     for (auto it = word.globalMatch(QString::fromLatin1(group)); it.hasNext();) {

@@ -288,12 +288,24 @@ void DocxReader::readNotes(const QString &part, bool endnotes)
                 continue;
             }
             bool formatted = false;
-            QStringList paragraphs = DocxRegionReader::paragraphs(xml, formatted);
+            QList<RegionParagraph> withFormats;
+            QStringList paragraphs = DocxRegionReader::paragraphs(xml, formatted, &withFormats, [&](const QString &styleId) {
+                const Style *s = style(styleId);
+                return s ? s->name : QString();
+            });
             if (formatted)
                 m_losses |= RtfLoss::Notes;
             if (!paragraphs.isEmpty())
                 paragraphs.first() = paragraphs.first().trimmed(); // the space after the mark
+            if (!withFormats.isEmpty() && !withFormats.first().runs.isEmpty()) {
+                QString &first = withFormats.first().runs.first().text;
+                qsizetype lead = 0;
+                while (lead < first.size() && first.at(lead).isSpace())
+                    ++lead;
+                first.remove(0, lead);
+            }
             (endnotes ? m_endnotes : m_footnotes).insert(id, paragraphs);
+            m_noteFormats.insert((endnotes ? u'e' : u'f') + id, withFormats);
         }
     }
 }
@@ -767,7 +779,8 @@ void DocxReader::insertNote(const QString &id, bool endnote, int tableDepth, con
         throw AppError(QStringLiteral("Dokument je neúplný: odkazuje na poznámku „%1“, která v něm není.").arg(id));
     if (std::any_of(m_fields.begin(), m_fields.end(), [](const Field &f) { return !f.inResult; }))
         return;
-    DocumentExtras::insertNote(*m_builder, m_noteMarks, *note, endnote, look, block, tableDepth);
+    DocumentExtras::insertNote(*m_builder, m_noteMarks, *note, endnote, look, block, tableDepth,
+                               m_noteFormats.value((endnote ? u'e' : u'f') + id));
     m_paragraphHasText = true;
 }
 

@@ -113,6 +113,7 @@ private:
     DocxNumberingReader m_numbering;
     QHash<qint64, int> m_lists;                    // numId << 8 | level -> builder list
     QHash<QString, QStringList> m_footnotes, m_endnotes;
+    QHash<QString, QList<RegionParagraph>> m_noteFormats; // 'f' or 'e' and the id -> paragraphs with their formatting
     QHash<QString, DocumentExtras::KeptComment> m_comments; // by id
     std::optional<PendingParagraph> m_pending;
     std::vector<Field> m_fields;

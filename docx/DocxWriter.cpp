@@ -24,6 +24,7 @@
 #include <QXmlStreamWriter>
 
 #include <cmath>
+#include <functional>
 #include <numeric>
 #include <optional>
 
@@ -68,7 +69,9 @@ private:
     void writeTable(QXmlStreamWriter &xml, QTextTable *table);
     void writeSection(QXmlStreamWriter &xml);
     void writeSimpleParagraphs(QXmlStreamWriter &xml, const QStringList &paragraphs, const QString &style = QString());
-    void writeRegionParagraphs(QXmlStreamWriter &xml, const QList<RegionParagraph> &paragraphs, const QString &style);
+    // `atStart`: writes what goes first in the first paragraph (a note's mark).
+    void writeRegionParagraphs(QXmlStreamWriter &xml, const QList<RegionParagraph> &paragraphs, const QString &style,
+                               const std::function<void()> &atStart = {});
     void setLink(QXmlStreamWriter &xml, const QString &href);
     void setField(QXmlStreamWriter &xml, int id, const QByteArray &group);
 
@@ -89,6 +92,7 @@ private:
     bool m_inParagraph = false;
     ListGroups m_lists{9};
     QList<std::pair<bool, QStringList>> m_notes; // endnote?, paragraphs
+    QList<QList<RegionParagraph>> m_noteFormats; // of each of m_notes, where it is formatted
     int m_footnoteCount = 0, m_endnoteCount = 0;
     int m_pictures = 0;
     int m_drawingId = 1;
@@ -317,6 +321,7 @@ void Writer::writeText(QXmlStreamWriter &xml, QStringView text, const QTextCharF
         if (paragraphs.isEmpty() && !format.property(RtfFormat::KeptGroupProperty).toByteArray().startsWith("{\\footnote"))
             return; // a kept RTF group: only RTF can hold it
         m_notes.append({endnote, paragraphs});
+        m_noteFormats.append(DocumentExtras::noteFormats(m_document, format));
         const int id = endnote ? ++m_endnoteCount : ++m_footnoteCount;
         xml.writeStartElement(kW, QStringLiteral("r"));
         QTextCharFormat mark = format;
@@ -550,7 +555,8 @@ void Writer::writeSimpleParagraphs(QXmlStreamWriter &xml, const QStringList &par
     writeRegionParagraphs(xml, FormattedRegions::plain(paragraphs), style);
 }
 
-void Writer::writeRegionParagraphs(QXmlStreamWriter &xml, const QList<RegionParagraph> &paragraphs, const QString &style)
+void Writer::writeRegionParagraphs(QXmlStreamWriter &xml, const QList<RegionParagraph> &paragraphs, const QString &style,
+                                   const std::function<void()> &atStart)
 {
     for (const RegionParagraph &paragraph : paragraphs) {
         xml.writeStartElement(kW, QStringLiteral("p"));
@@ -569,6 +575,8 @@ void Writer::writeRegionParagraphs(QXmlStreamWriter &xml, const QList<RegionPara
                                                      paragraph.block.textIndent(), true, true);
             xml.writeEndElement();
         }
+        if (atStart && &paragraph == &paragraphs.first())
+            atStart();
         for (const RegionRun &run : paragraph.runs) {
             const QStringList pieces = run.text.split(QChar(DocumentExtras::PageNumberMark));
             for (qsizetype i = 0; i < pieces.size(); ++i) {
@@ -731,27 +739,26 @@ QByteArray Writer::notesXml(bool endnotes)
         xml.writeEndElement();
     }
     int id = 1;
-    for (const auto &[endnote, paragraphs] : std::as_const(m_notes)) {
+    for (qsizetype note = 0; note < m_notes.size(); ++note) {
+        const auto &[endnote, paragraphs] = m_notes.at(note);
         if (endnote != endnotes)
             continue;
         xml.writeStartElement(kW, element);
         xml.writeAttribute(kW, QStringLiteral("id"), QString::number(++id));
-        const QStringList texts = paragraphs.isEmpty() ? QStringList{QString()} : paragraphs;
-        for (qsizetype i = 0; i < texts.size(); ++i) {
-            xml.writeStartElement(kW, QStringLiteral("p"));
-            if (i == 0) {
-                xml.writeStartElement(kW, QStringLiteral("r"));
-                xml.writeStartElement(kW, QStringLiteral("rPr"));
-                xml.writeEmptyElement(kW, QStringLiteral("vertAlign"));
-                xml.writeAttribute(kW, QStringLiteral("val"), QStringLiteral("superscript"));
-                xml.writeEndElement();
-                xml.writeEmptyElement(kW, endnotes ? QStringLiteral("endnoteRef") : QStringLiteral("footnoteRef"));
-                xml.writeEndElement();
-            }
-            if (!texts.at(i).isEmpty())
-                writeRun(xml, QTextCharFormat(), texts.at(i));
+        const auto mark = [&] {
+            xml.writeStartElement(kW, QStringLiteral("r"));
+            xml.writeStartElement(kW, QStringLiteral("rPr"));
+            xml.writeEmptyElement(kW, QStringLiteral("vertAlign"));
+            xml.writeAttribute(kW, QStringLiteral("val"), QStringLiteral("superscript"));
             xml.writeEndElement();
-        }
+            xml.writeEmptyElement(kW, endnotes ? QStringLiteral("endnoteRef") : QStringLiteral("footnoteRef"));
+            xml.writeEndElement();
+        };
+        const QList<RegionParagraph> &formatted = m_noteFormats.at(note);
+        writeRegionParagraphs(xml,
+                              !formatted.isEmpty() ? formatted
+                                                   : FormattedRegions::plain(paragraphs.isEmpty() ? QStringList{QString()} : paragraphs),
+                              QString(), mark);
         xml.writeEndElement();
     }
     xml.writeEndDocument();

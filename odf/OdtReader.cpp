@@ -411,22 +411,7 @@ void OdtReader::readMasterPage(PackageXml &xml)
                 else
                 {
                     bool formatted = false;
-                    // What the styles give beyond the document's defaults,
-                    // as a header of a Word file states it.
-                    const OdtRegionReader::Looks looks{
-                        [&](const QString &name) { return block(name); },
-                        [&](const QString &family, const QString &name) {
-                            QTextCharFormat format = chars(family, name);
-                            if (const Style *defaults = style(family, QString())) {
-                                const QMap<int, QVariant> properties = defaults->chars.properties();
-                                for (auto it = properties.constBegin(); it != properties.constEnd(); ++it) {
-                                    if (format.property(it.key()) == it.value())
-                                        format.clearProperty(it.key());
-                                }
-                            }
-                            return format;
-                        },
-                        [&](const QString &name) { return namedStyle(QStringLiteral("paragraph"), name); }};
+                    const OdtRegionReader::Looks looks = regionLooks();
                     DocumentExtras::Region region{kind, {}, {}};
                     region.paragraphs = OdtRegionReader::paragraphs(xml, formatted, looks, region.formatted);
                     m_regions.append(region);
@@ -483,6 +468,26 @@ std::vector<const void *> chainOf(const QString &name, Lookup lookup)
 }
 
 } // namespace
+
+OdtRegionReader::Looks OdtReader::regionLooks()
+{
+    // What the styles give beyond the document's defaults,
+    // as a header of a Word file states it.
+    return OdtRegionReader::Looks{
+        [&](const QString &name) { return block(name); },
+        [&](const QString &family, const QString &name) {
+            QTextCharFormat format = chars(family, name);
+            if (const Style *defaults = style(family, QString())) {
+                const QMap<int, QVariant> properties = defaults->chars.properties();
+                for (auto it = properties.constBegin(); it != properties.constEnd(); ++it) {
+                    if (format.property(it.key()) == it.value())
+                        format.clearProperty(it.key());
+                }
+            }
+            return format;
+        },
+        [&](const QString &name) { return namedStyle(QStringLiteral("paragraph"), name); }};
+}
 
 void OdtReader::keepStyles()
 {
@@ -765,19 +770,20 @@ void OdtReader::readNote(PackageXml &xml, int tableDepth, const QTextBlockFormat
 {
     const bool endnote = xml.attribute(TEXT, u"note-class") == u"endnote";
     QStringList paragraphs;
+    QList<RegionParagraph> formats;
     const int depth = xml.depth();
     while (xml.next() && !(xml.isEnd() && xml.depth() == depth)) {
         if (xml.isStart() && xml.is(TEXT, u"note-body"))
         {
             bool formatted = false;
-            paragraphs = OdtRegionReader::paragraphs(xml, formatted);
+            paragraphs = OdtRegionReader::paragraphs(xml, formatted, regionLooks(), formats);
             if (formatted)
                 m_losses |= RtfLoss::Notes;
         }
         else if (xml.isStart())
             xml.skipElement();
     }
-    DocumentExtras::insertNote(*m_builder, m_noteMarks, paragraphs, endnote, finalChars(look), block, tableDepth);
+    DocumentExtras::insertNote(*m_builder, m_noteMarks, paragraphs, endnote, finalChars(look), block, tableDepth, formats);
 }
 
 void OdtReader::readFrame(PackageXml &xml, int tableDepth, const QTextBlockFormat &block, const QTextCharFormat &look)

@@ -7,6 +7,7 @@
 #include "archive/DocumentExtras.h"
 #include "archive/StyleDefinitions.h"
 #include "archive/ZipReader.h"
+#include "odf/OdtRegionReader.h"
 #include "rtf/RtfDocumentBuilder.h"
 
 #include <QHash>
@@ -52,6 +53,8 @@ private:
     void readStyle(PackageXml &xml, const QString &family, const QString &name, bool named);
     // The paragraph and text styles of the styles part, to keep on the document.
     void keepStyles();
+    // How a header's, footer's or note's paragraphs look by their styles.
+    OdtRegionReader::Looks regionLooks();
     // The shown name of the first of the document's own styles in a style's
     // chain; empty when there is none.
     QString namedStyle(const QString &family, const QString &name);

@@ -461,9 +461,31 @@ void Writer::writeFragments(QXmlStreamWriter &xml, const QTextBlock &block)
                 xml.writeAttribute(kText, QStringLiteral("note-class"), endnote ? QStringLiteral("endnote") : QStringLiteral("footnote"));
                 xml.writeTextElement(kText, QStringLiteral("note-citation"), pendingMark.isEmpty() ? QString::number(m_notes) : pendingMark);
                 xml.writeStartElement(kText, QStringLiteral("note-body"));
-                for (const QString &paragraph : paragraphs.isEmpty() ? QStringList{QString()} : paragraphs) {
+                QList<RegionParagraph> formatted = DocumentExtras::noteFormats(m_document, format);
+                if (formatted.isEmpty())
+                    formatted = FormattedRegions::plain(paragraphs.isEmpty() ? QStringList{QString()} : paragraphs);
+                for (const RegionParagraph &paragraph : std::as_const(formatted)) {
                     xml.writeStartElement(kText, QStringLiteral("p"));
-                    writeText(xml, paragraph);
+                    AutoStyle style;
+                    style.family = QStringLiteral("paragraph");
+                    const QString named = paragraph.block.stringProperty(RtfFormat::ParagraphStyleNameProperty);
+                    style.parent = named.isEmpty() ? QStringLiteral("Standard") : encodedName(named);
+                    if (!named.isEmpty() && !m_namedStyles.contains({style.family, named}))
+                        m_namedStyles.insert({style.family, named}, 0);
+                    style.paragraph = OdtParagraphPropertyWriter::attributes(paragraph.block, paragraph.block.leftMargin(),
+                                                                             paragraph.block.textIndent(), true);
+                    if (!style.paragraph.isEmpty() || !named.isEmpty())
+                        xml.writeAttribute(kText, QStringLiteral("style-name"), styleName(style, "P"));
+                    for (const RegionRun &run : paragraph.runs) {
+                        const QString spanStyle = textStyle(run.format);
+                        if (!spanStyle.isEmpty()) {
+                            xml.writeStartElement(kText, QStringLiteral("span"));
+                            xml.writeAttribute(kText, QStringLiteral("style-name"), spanStyle);
+                        }
+                        writeText(xml, run.text);
+                        if (!spanStyle.isEmpty())
+                            xml.writeEndElement();
+                    }
                     xml.writeEndElement();
                 }
                 xml.writeEndElement();

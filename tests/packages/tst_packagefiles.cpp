@@ -296,6 +296,9 @@ void TestPackageFiles::oursComeBackAsTheyWent_data()
     QTest::newRow("formatted header and footer")
         << head + "{\\colortbl;\\red192\\green0\\blue0;}{\\header\\pard\\plain\\qc{\\f0\\fs20\\b Report}{\\f0\\fs20  }{\\f0\\fs20\\i\\cf1 draft}\\par}"
                   "{\\footer\\pard\\plain\\qr\\li720{\\f0\\fs18\\ul Page \\chpgn}\\par}\\pard\\f0\\fs24 text\\par}" << QString();
+    QTest::newRow("formatted note")
+        << head + "{\\colortbl;\\red0\\green0\\blue192;}\\pard\\f0\\fs24 Claim{\\super\\chftn}{\\footnote\\pard\\plain\\qj\\li360"
+                  "{\\f0\\fs20\\b Source}{\\f0\\fs20\\i\\cf1 : a book.}}\\par}" << QString();
     QTest::newRow("bookmarks")
         << head + "\\pard\\f0\\fs24 Chapter {\\*\\bkmkstart chapter}one{\\*\\bkmkend chapter} and a point{\\*\\bkmkstart here}{\\*\\bkmkend here}.\\par}" << QString();
     QTest::newRow("fields")

@@ -54,7 +54,7 @@ const QList<Fixture> &fixtures()
         {"headerfooter.fodt", "footer:"},
         {"pagenumber.fodt", "[page-number]"},
         {"headerformat.fodt", "koncept"},
-        {"footnote.fodt", "note footnote>", "a note keeps its text, not its paragraph's formatting (indent)"},
+        {"footnote.fodt", "note footnote>"},
         {"hidden.fodt", "hidden"},
         {"bookmark.fodt", "[bookmark kapitola]"},
         {"package-styles.fodt", "style:Heading 1 h1"},
