@@ -185,6 +185,9 @@ private:
     QString styleName(AutoStyle style, const char *prefix);
     QString paragraphStyle(const QTextBlock &block);
     QString textStyle(const QTextCharFormat &format);
+    // The style of a header's, footer's or note's paragraph: all its look,
+    // on the style it had.
+    AutoStyle keptParagraphStyle(const RegionParagraph &paragraph);
     void writeFrame(QXmlStreamWriter &xml, QTextFrame *frame);
     void writeBlock(QXmlStreamWriter &xml, const QTextBlock &block);
     void writeFragments(QXmlStreamWriter &xml, const QTextBlock &block);
@@ -273,6 +276,20 @@ QString Writer::textStyle(const QTextCharFormat &format)
     if (style.text.isEmpty() && style.parent.isEmpty())
         return {};
     return styleName(style, "T");
+}
+
+AutoStyle Writer::keptParagraphStyle(const RegionParagraph &paragraph)
+{
+    AutoStyle style;
+    style.family = QStringLiteral("paragraph");
+    const QString named = paragraph.block.stringProperty(RtfFormat::ParagraphStyleNameProperty);
+    style.parent = named.isEmpty() ? QStringLiteral("Standard") : encodedName(named);
+    if (!named.isEmpty() && !m_namedStyles.contains({style.family, named}))
+        m_namedStyles.insert({style.family, named}, 0);
+    style.paragraph = OdtParagraphPropertyWriter::attributes(paragraph.block, paragraph.block.leftMargin(),
+                                                             paragraph.block.textIndent(), true);
+    style.tabs = OdtParagraphPropertyWriter::tabStops(paragraph.block);
+    return style;
 }
 
 QString Writer::paragraphStyle(const QTextBlock &block)
@@ -466,15 +483,8 @@ void Writer::writeFragments(QXmlStreamWriter &xml, const QTextBlock &block)
                     formatted = FormattedRegions::plain(paragraphs.isEmpty() ? QStringList{QString()} : paragraphs);
                 for (const RegionParagraph &paragraph : std::as_const(formatted)) {
                     xml.writeStartElement(kText, QStringLiteral("p"));
-                    AutoStyle style;
-                    style.family = QStringLiteral("paragraph");
-                    const QString named = paragraph.block.stringProperty(RtfFormat::ParagraphStyleNameProperty);
-                    style.parent = named.isEmpty() ? QStringLiteral("Standard") : encodedName(named);
-                    if (!named.isEmpty() && !m_namedStyles.contains({style.family, named}))
-                        m_namedStyles.insert({style.family, named}, 0);
-                    style.paragraph = OdtParagraphPropertyWriter::attributes(paragraph.block, paragraph.block.leftMargin(),
-                                                                             paragraph.block.textIndent(), true);
-                    if (!style.paragraph.isEmpty() || !named.isEmpty())
+                    const AutoStyle style = keptParagraphStyle(paragraph);
+                    if (!style.paragraph.isEmpty() || !style.tabs.isEmpty() || style.parent != u"Standard")
                         xml.writeAttribute(kText, QStringLiteral("style-name"), styleName(style, "P"));
                     for (const RegionRun &run : paragraph.runs) {
                         const QString spanStyle = textStyle(run.format);
@@ -811,16 +821,7 @@ QByteArray Writer::stylesXml()
     };
     // Formatted ones state all their look, and the style they had.
     const auto paragraphStyleOf = [&](const RegionParagraph &paragraph) {
-        AutoStyle style;
-        style.family = QStringLiteral("paragraph");
-        const QString named = paragraph.block.stringProperty(RtfFormat::ParagraphStyleNameProperty);
-        style.parent = named.isEmpty() ? QStringLiteral("Standard") : encodedName(named);
-        if (!named.isEmpty() && !m_namedStyles.contains({style.family, named}))
-            m_namedStyles.insert({style.family, named}, 0);
-        style.paragraph = OdtParagraphPropertyWriter::attributes(paragraph.block, paragraph.block.leftMargin(),
-                                                                 paragraph.block.textIndent(), true);
-        style.tabs = OdtParagraphPropertyWriter::tabStops(paragraph.block);
-        return regionStyle(style, "MP");
+        return regionStyle(keptParagraphStyle(paragraph), "MP");
     };
     const auto textStyleOf = [&](const RegionRun &run) {
         AutoStyle style;
