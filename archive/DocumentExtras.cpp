@@ -17,6 +17,7 @@
 #include <QTextList>
 #include <QTextTable>
 #include <QVariant>
+#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 namespace DocumentExtras {
@@ -368,7 +369,8 @@ unsigned lossOfGroup(const QByteArray &group)
 
 } // namespace
 
-unsigned unwritable(const QTextDocument &document, const std::function<bool(const QString &)> &writesField)
+unsigned unwritable(const QTextDocument &document, const std::function<bool(const QString &)> &writesField,
+                    QStringView kind)
 {
     unsigned losses = 0;
     if (!document.property(RtfFormat::HeaderGroupsProperty).toByteArray().isEmpty())
@@ -388,6 +390,9 @@ unsigned unwritable(const QTextDocument &document, const std::function<bool(cons
             const QTextCharFormat format = it.fragment().charFormat();
             if (format.hasProperty(RtfFormat::RevisionProperty))
                 losses |= RtfLoss::Revisions;
+            if (format.hasProperty(RtfFormat::KeptXmlProperty)
+                && !format.stringProperty(RtfFormat::KeptXmlProperty).startsWith(kind.toString() + u'\n'))
+                losses |= RtfLoss::Other;
             if (format.hasProperty(RtfFormat::PageNumberProperty)
                 || (format.hasProperty(RtfFormat::FieldProperty)
                     && !writesField(fieldInstruction(format.property(RtfFormat::FieldProperty).toByteArray()))))
@@ -767,6 +772,35 @@ QHash<QString, KeptComment> comments(const QTextDocument &document)
         }
     }
     return all;
+}
+
+void writeKeptXml(QXmlStreamWriter &xml, QStringView element)
+{
+    // Its namespaces are declared where the element declared them, under
+    // the prefixes it gave them.
+    QXmlStreamReader reader(element.toString());
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            for (const QXmlStreamNamespaceDeclaration &declaration : reader.namespaceDeclarations()) {
+                if (declaration.prefix().isEmpty())
+                    xml.writeDefaultNamespace(declaration.namespaceUri().toString());
+                else
+                    xml.writeNamespace(declaration.namespaceUri().toString(), declaration.prefix().toString());
+            }
+            xml.writeStartElement(reader.namespaceUri().toString(), reader.name().toString());
+            xml.writeAttributes(reader.attributes());
+            break;
+        case QXmlStreamReader::EndElement:
+            xml.writeEndElement();
+            break;
+        case QXmlStreamReader::Characters:
+            xml.writeCharacters(reader.text().toString());
+            break;
+        default:
+            break;
+        }
+    }
 }
 
 void insertKept(RtfDocumentBuilder &builder, const QByteArray &group, const QTextCharFormat &look,

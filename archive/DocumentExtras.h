@@ -76,6 +76,7 @@ QList<RegionParagraph> noteFormats(const QTextDocument &document, const QTextCha
 } // namespace DocumentExtras
 
 class QTextImageFormat;
+class QXmlStreamWriter;
 
 namespace DocumentExtras {
 
@@ -101,8 +102,14 @@ namespace DocumentExtras {
 // What of the document neither package format is written with, as RtfLoss
 // kinds: what only RTF holds (groups kept as RTF, tracked changes and
 // fields stated in RTF words) and pictures with nothing to write.
-// `writesField`: whether the format states a field of that instruction.
-unsigned unwritable(const QTextDocument &document, const std::function<bool(const QString &)> &writesField);
+// `writesField`: whether the format states a field of that instruction;
+// `kind`: its name, as elements kept as XML name theirs (RtfFormat::KeptXmlProperty).
+unsigned unwritable(const QTextDocument &document, const std::function<bool(const QString &)> &writesField,
+                    QStringView kind);
+
+// Writes an element kept as XML (RtfFormat::KeptXmlProperty, past the
+// format's name) where `xml` stands.
+void writeKeptXml(QXmlStreamWriter &xml, QStringView element);
 
 } // namespace DocumentExtras
 

@@ -522,9 +522,12 @@ void DocxReader::readInline(PackageXml &xml, int tableDepth, const QTextBlockFor
         return;
     }
     if (xml.namespaceUri() != W) {
-        if (xml.name() == u"oMath" || xml.name() == u"oMathPara")
+        if (xml.name() == u"oMath" || xml.name() == u"oMathPara") {
             m_losses |= RtfLoss::Objects;
-        xml.skipElement();
+            xml.skipElement();
+        } else {
+            keepUnknown(xml, tableDepth, block, paragraphChars);
+        }
         return;
     }
     const QStringView name = xml.name();
@@ -587,9 +590,22 @@ void DocxReader::readInline(PackageXml &xml, int tableDepth, const QTextBlockFor
                || name == u"sdtEndPr" || name == u"rPr" || name == u"permStart" || name == u"permEnd") {
         xml.skipElement();
     } else {
-        m_losses |= RtfLoss::Other;
-        xml.skipElement();
+        keepUnknown(xml, tableDepth, block, paragraphChars);
     }
+}
+
+// What the reader does not know of a paragraph's content goes back where it
+// stood when the document is saved as Word's again.
+void DocxReader::keepUnknown(PackageXml &xml, int tableDepth, const QTextBlockFormat &block,
+                             const QTextCharFormat &paragraphChars)
+{
+    const QString element = xml.elementXml();
+    if (!std::all_of(m_fields.begin(), m_fields.end(), [](const Field &f) { return f.inResult; }))
+        return; // in a field's instruction, which is kept as its words
+    QTextCharFormat kept = finalChars(paragraphChars);
+    kept.setProperty(RtfFormat::KeptXmlProperty, QStringLiteral("docx\n") + element);
+    m_builder->insertText(QString(QChar(RtfFormat::KeptGroupChar)), kept, block, tableDepth);
+    m_paragraphHasText = true;
 }
 
 QTextCharFormat DocxReader::finalChars(QTextCharFormat format) const

@@ -85,6 +85,7 @@ private:
     void readInlineChildren(PackageXml &xml, int tableDepth, const QTextBlockFormat &block,
                             const QTextCharFormat &paragraphChars);
     void readRun(PackageXml &xml, int tableDepth, const QTextBlockFormat &block, const QTextCharFormat &paragraphChars);
+    void keepUnknown(PackageXml &xml, int tableDepth, const QTextBlockFormat &block, const QTextCharFormat &paragraphChars);
     void readDrawing(PackageXml &xml, int tableDepth, const QTextBlockFormat &block, const QTextCharFormat &look);
     void readTable(PackageXml &xml, int tableDepth);
     void readSection(PackageXml &xml);

@@ -1024,9 +1024,8 @@ QByteArray Writer::run()
 
 unsigned OdtWriter::unwritable(const QTextDocument &document)
 {
-    return DocumentExtras::unwritable(document, [](const QString &instruction) {
-        return OdfFields::byInstruction(instruction) != nullptr;
-    });
+    return DocumentExtras::unwritable(
+        document, [](const QString &instruction) { return OdfFields::byInstruction(instruction) != nullptr; }, u"odt");
 }
 
 QByteArray OdtWriter::write(const QTextDocument &document)

@@ -197,6 +197,12 @@ constexpr char PackageStylesProperty[] = "skriboloPackageStyles";
 constexpr char16_t KeptGroupChar = u'\u2060'; // word joiner: no width, no break
 constexpr int KeptGroupProperty = QTextFormat::UserProperty + 0x5260;
 
+// An element of a package file its reader does not know, kept where it
+// stood on an invisible character of its own (KeptGroupChar, without a
+// group): the format's name ("docx"), a newline, and the element as XML with
+// the namespaces it uses. Only that format writes it back (QString).
+constexpr int KeptXmlProperty = QTextFormat::UserProperty + 0x526F;
+
 // A footnote's reference mark as shown (its number), written back as \chftn,
 // the mark the reader of the file numbers itself (QString: the text shown).
 constexpr int NoteMarkProperty = QTextFormat::UserProperty + 0x5261;

@@ -1284,6 +1284,8 @@ unsigned RtfWriter::unwritable(const QTextDocument &document)
             const QTextCharFormat format = it.fragment().charFormat();
             if (format.hasProperty(RtfFormat::CharacterStyleNameProperty))
                 kinds |= RtfLoss::Styles;
+            if (format.hasProperty(RtfFormat::KeptXmlProperty))
+                kinds |= RtfLoss::Other; // a package file's element its reader does not know
             if (!format.isImageFormat())
                 continue;
             const QTextImageFormat image = format.toImageFormat();

@@ -4,6 +4,7 @@
 // our own files as they went in.
 #include "archive/DocumentExtras.h"
 #include "archive/StyleDefinitions.h"
+#include "archive/ZipReader.h"
 #include "archive/ZipWriter.h"
 #include "docx/DocxFile.h"
 #include "odf/OdtFile.h"
@@ -17,6 +18,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QXmlStreamReader>
 #include <QtEndian>
 
 #include <functional>
@@ -132,6 +134,7 @@ private Q_SLOTS:
     void styleNamesTravelBetweenFormats();
     void styleDefinitionsTravelBetweenFormats();
     void commentsTravelBetweenFormats();
+    void unknownElementsComeBackWhereTheyWere();
 };
 
 void TestPackageFiles::hostilePackagesAreRefused_data()
@@ -476,6 +479,75 @@ void TestPackageFiles::styleDefinitionsTravelBetweenFormats()
     QStringList back = summary(backToDocx);
     back.removeIf([](const QString &line) { return line.startsWith(u"p Header <Normal") || line.startsWith(u"p Footer <Normal"); });
     QCOMPARE(back, expected);
+}
+
+namespace {
+
+// The elements, attributes and text of XML, namespaces by their URI, so
+// that two serialisations of the same XML compare equal.
+QStringList xmlTokens(const QString &xml)
+{
+    QStringList tokens;
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement()) {
+            QStringList attributes;
+            for (const QXmlStreamAttribute &a : reader.attributes())
+                attributes << a.namespaceUri().toString() + u'|' + a.name().toString() + u'=' + a.value().toString();
+            attributes.sort();
+            tokens << u'<' + reader.namespaceUri().toString() + u'|' + reader.name().toString() + u' ' + attributes.join(u' ');
+        } else if (reader.isEndElement()) {
+            tokens << QStringLiteral("</");
+        } else if (reader.isCharacters() && !reader.isWhitespace()) {
+            tokens << reader.text().toString();
+        }
+    }
+    return tokens;
+}
+
+// The element named `name` of `xml`, with all inside it.
+QString elementOf(const QString &xml, const QString &name)
+{
+    const qsizetype start = xml.indexOf(u'<' + name);
+    const QString end = QStringLiteral("</") + name + u'>';
+    const qsizetype stop = xml.indexOf(end, start);
+    return start < 0 || stop < 0 ? QString() : xml.mid(start, stop + end.size() - start);
+}
+
+} // namespace
+
+// What the Word reader does not know inside a paragraph (an element of
+// another namespace, one of its own it does not read) goes back where it
+// was, as the same XML, when the document is saved as .docx; another format
+// asks first. Text in a content control stays text.
+void TestPackageFiles::unknownElementsComeBackWhereTheyWere()
+{
+    const QString extension = "<w14:glow xmlns:w14=\"http://schemas.microsoft.com/office/word/2010/wordml\" "
+                              "w14:rad=\"63500\"><w14:srgbClr w14:val=\"FF0000\"><w14:alpha w14:val=\"60000\"/>"
+                              "</w14:srgbClr>záře</w14:glow>";
+    const QString ruby = "<w:ruby><w:rubyPr><w:rubyAlign w:val=\"center\"/></w:rubyPr><w:rt><w:r><w:t>かん</w:t></w:r></w:rt>"
+                         "<w:rubyBase><w:r><w:t>漢</w:t></w:r></w:rubyBase></w:ruby>";
+    QTextDocument original;
+    DocxFile::load(docx(body("<w:p><w:r><w:t xml:space=\"preserve\">Před </w:t></w:r>" + extension.toUtf8()
+                             + "<w:r><w:t xml:space=\"preserve\"> mezi </w:t></w:r>" + ruby.toUtf8()
+                             + "<w:sdt><w:sdtPr><w:alias w:val=\"Pole\"/></w:sdtPr><w:sdtContent><w:r><w:t> uvnitř</w:t>"
+                               "</w:r></w:sdtContent></w:sdt></w:p>")),
+                   original);
+    QCOMPARE(original.toPlainText().remove(QChar(RtfFormat::KeptGroupChar)), QStringLiteral("Před  mezi  uvnitř"));
+    QVERIFY2(DocxFile::lossesOnSave(original).isEmpty(), qPrintable(DocxFile::lossesOnSave(original).join(u", ")));
+    const QString other = RtfLoss::describe(RtfLoss::Other).value(0);
+    QVERIFY(OdtFile::lossesOnSave(original).contains(other));
+    QVERIFY(RtfWriter::unwritable(original) & RtfLoss::Other);
+
+    // Saved, and saved again after a read of our own.
+    QTextDocument again;
+    DocxFile::load(DocxFile::save(original), again);
+    const QString xml = QString::fromUtf8(ZipReader(DocxFile::save(again)).read(QStringLiteral("word/document.xml")));
+    QCOMPARE(xmlTokens(elementOf(xml, "w14:glow")), xmlTokens(extension));
+    QCOMPARE(xmlTokens(elementOf(xml, "w:ruby")), xmlTokens("<w:ruby " + QString::fromLatin1(kW) + ruby.mid(7)));
+    QVERIFY(xml.indexOf(u"Před") < xml.indexOf(u"w14:glow") && xml.indexOf(u"w14:glow") < xml.indexOf(u"mezi")
+            && xml.indexOf(u"mezi") < xml.indexOf(u"w:ruby") && xml.indexOf(u"w:ruby") < xml.indexOf(u"uvnitř"));
 }
 
 // A comment on a few words and its author come back from both formats,
