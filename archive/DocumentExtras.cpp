@@ -779,6 +779,7 @@ void writeKeptXml(QXmlStreamWriter &xml, QStringView element)
     // Its namespaces are declared where the element declared them, under
     // the prefixes it gave them.
     QXmlStreamReader reader(element.toString());
+    xml.writeCharacters(QString()); // ends an element left open before, which would get the declarations
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement:

@@ -760,8 +760,11 @@ void OdtReader::readInline(PackageXml &xml, int tableDepth, const QTextBlockForm
             m_losses |= RtfLoss::Fields; // a field: its shown text stays as text
             readInline(xml, tableDepth, block, look);
         } else {
-            m_losses |= RtfLoss::Other;
-            xml.skipElement();
+            // Another program's: written back where it stood when the
+            // document is saved as OpenDocument again.
+            QTextCharFormat kept = shown;
+            kept.setProperty(RtfFormat::KeptXmlProperty, QStringLiteral("odt\n") + xml.elementXml());
+            m_builder->insertText(QString(QChar(RtfFormat::KeptGroupChar)), kept, block, tableDepth);
         }
     }
 }

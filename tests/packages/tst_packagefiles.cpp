@@ -520,7 +520,8 @@ QString elementOf(const QString &xml, const QString &name)
 // What the Word reader does not know inside a paragraph (an element of
 // another namespace, one of its own it does not read) goes back where it
 // was, as the same XML, when the document is saved as .docx; another format
-// asks first. Text in a content control stays text.
+// asks first. Text in a content control stays text. The OpenDocument
+// reader keeps other programs' elements alike.
 void TestPackageFiles::unknownElementsComeBackWhereTheyWere()
 {
     const QString extension = "<w14:glow xmlns:w14=\"http://schemas.microsoft.com/office/word/2010/wordml\" "
@@ -548,6 +549,17 @@ void TestPackageFiles::unknownElementsComeBackWhereTheyWere()
     QCOMPARE(xmlTokens(elementOf(xml, "w:ruby")), xmlTokens("<w:ruby " + QString::fromLatin1(kW) + ruby.mid(7)));
     QVERIFY(xml.indexOf(u"Před") < xml.indexOf(u"w14:glow") && xml.indexOf(u"w14:glow") < xml.indexOf(u"mezi")
             && xml.indexOf(u"mezi") < xml.indexOf(u"w:ruby") && xml.indexOf(u"w:ruby") < xml.indexOf(u"uvnitř"));
+
+    // The same of an OpenDocument text: another program's element.
+    const QString foreign = "<ext:mark xmlns:ext=\"urn:example:extension\" ext:kind=\"note\"><ext:data>údaj</ext:data></ext:mark>";
+    QTextDocument fromOdt, odtAgain;
+    OdtFile::load(odt(odtContent({}, "<text:p>Před " + foreign.toUtf8() + " po</text:p>")), fromOdt);
+    QVERIFY2(OdtFile::lossesOnSave(fromOdt).isEmpty(), qPrintable(OdtFile::lossesOnSave(fromOdt).join(u", ")));
+    QVERIFY(DocxFile::lossesOnSave(fromOdt).contains(other));
+    OdtFile::load(OdtFile::save(fromOdt), odtAgain);
+    const QString content = QString::fromUtf8(ZipReader(OdtFile::save(odtAgain)).read(QStringLiteral("content.xml")));
+    QCOMPARE(xmlTokens(elementOf(content, "ext:mark")), xmlTokens(foreign));
+    QVERIFY(content.indexOf(u"Před") < content.indexOf(u"ext:mark") && content.indexOf(u"ext:mark") < content.lastIndexOf(u"po<"));
 }
 
 // A comment on a few words and its author come back from both formats,
