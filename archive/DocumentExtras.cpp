@@ -774,7 +774,9 @@ QHash<QString, KeptComment> comments(const QTextDocument &document)
     return all;
 }
 
-void writeKeptXml(QXmlStreamWriter &xml, QStringView element)
+namespace {
+
+void writeElement(QXmlStreamWriter &xml, QStringView element)
 {
     // Its namespaces are declared where the element declared them, under
     // the prefixes it gave them.
@@ -802,6 +804,20 @@ void writeKeptXml(QXmlStreamWriter &xml, QStringView element)
             break;
         }
     }
+}
+
+} // namespace
+
+bool writeKeptXml(QXmlStreamWriter &xml, const QTextCharFormat &format, qsizetype count, QStringView kind)
+{
+    if (!format.hasProperty(RtfFormat::KeptXmlProperty))
+        return false;
+    const QString kept = format.stringProperty(RtfFormat::KeptXmlProperty);
+    if (kept.startsWith(kind.toString() + u'\n')) {
+        for (qsizetype i = 0; i < count; ++i)
+            writeElement(xml, QStringView(kept).sliced(kind.size() + 1));
+    }
+    return true;
 }
 
 void insertKept(RtfDocumentBuilder &builder, const QByteArray &group, const QTextCharFormat &look,

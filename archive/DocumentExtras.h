@@ -107,9 +107,10 @@ namespace DocumentExtras {
 unsigned unwritable(const QTextDocument &document, const std::function<bool(const QString &)> &writesField,
                     QStringView kind);
 
-// Writes an element kept as XML (RtfFormat::KeptXmlProperty, past the
-// format's name) where `xml` stands.
-void writeKeptXml(QXmlStreamWriter &xml, QStringView element);
+// Whether a run is an element kept as XML (RtfFormat::KeptXmlProperty);
+// then one for each of its `count` characters is written where `xml`
+// stands, if the format `kind` is the one it was read from.
+bool writeKeptXml(QXmlStreamWriter &xml, const QTextCharFormat &format, qsizetype count, QStringView kind);
 
 } // namespace DocumentExtras
 

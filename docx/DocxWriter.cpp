@@ -285,14 +285,8 @@ void Writer::writeText(QXmlStreamWriter &xml, QStringView text, const QTextCharF
 {
     if (format.hasProperty(RtfFormat::NoteMarkProperty))
         return; // Word numbers its notes itself
-    if (format.hasProperty(RtfFormat::KeptXmlProperty)) {
-        const QString kept = format.stringProperty(RtfFormat::KeptXmlProperty);
-        if (kept.startsWith(u"docx\n")) {
-            for (qsizetype i = 0; i < text.size(); ++i)
-                DocumentExtras::writeKeptXml(xml, QStringView(kept).sliced(5));
-        }
+    if (DocumentExtras::writeKeptXml(xml, format, text.size(), u"docx"))
         return;
-    }
     if (format.hasProperty(RtfFormat::KeptGroupProperty)) {
         const QByteArray group = format.property(RtfFormat::KeptGroupProperty).toByteArray();
         if (const auto mark = DocumentExtras::commentMarkOf(group)) {

@@ -440,14 +440,8 @@ void Writer::writeFragments(QXmlStreamWriter &xml, const QTextBlock &block)
             continue;
         }
         const QString text = fragment.text();
-        if (format.hasProperty(RtfFormat::KeptXmlProperty)) {
-            const QString kept = format.stringProperty(RtfFormat::KeptXmlProperty);
-            if (kept.startsWith(u"odt\n")) {
-                for (qsizetype i = 0; i < text.size(); ++i)
-                    DocumentExtras::writeKeptXml(xml, QStringView(kept).sliced(4));
-            }
+        if (DocumentExtras::writeKeptXml(xml, format, text.size(), u"odt"))
             continue;
-        }
         if (format.hasProperty(RtfFormat::KeptGroupProperty)) {
             const QByteArray group = format.property(RtfFormat::KeptGroupProperty).toByteArray();
             if (const auto mark = DocumentExtras::commentMarkOf(group)) {
