@@ -18,6 +18,7 @@
 #include <QTextList>
 #include <QTextTable>
 #include <QVariant>
+#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 namespace DocumentExtras {
@@ -33,6 +34,14 @@ constexpr PageWord kPageWords[] = {
     {"paperw", &PageSetup::width}, {"paperh", &PageSetup::height}, {"margl", &PageSetup::left},
     {"margr", &PageSetup::right},  {"margt", &PageSetup::top},     {"margb", &PageSetup::bottom},
 };
+
+// The styles of the headers' and footers' paragraphs of a package file, by
+// the region's word (QVariantMap of QStringList, a name or none for each
+// paragraph), which the RTF groups do not state.
+constexpr char kRegionStylesProperty[] = "skriboloRegionStyles";
+
+// The same of a note's paragraphs, on the character carrying its group.
+constexpr int kNoteStylesProperty = QTextFormat::UserProperty + 0x52C0;
 
 constexpr const char *kInfoWords[InfoFieldCount] = {"title", "subject", "author", "keywords", "doccomm", "operator"};
 
@@ -65,16 +74,23 @@ QByteArray paragraphsRtf(const QStringList &paragraphs)
 
 
 // The paragraphs of a kept group, read by the RTF reader: everything after
-// the destination word is the group's text.
-QStringList paragraphsOf(const QByteArray &group, const QByteArray &word)
+// the destination word is the group's text. `tables`: the fonts and colours
+// it refers to; `formatted`: also its paragraphs with their formatting.
+QStringList paragraphsOf(const QByteArray &group, const QByteArray &word, const QByteArray &tables = QByteArray(),
+                         QList<RegionParagraph> *formatted = nullptr)
 {
     qsizetype at = group.indexOf('\\' + word);
     if (at < 0)
         return {};
     at += word.size() + 1;
-    QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1250\\deff0 " + group.mid(at, group.size() - at - 1) + '}';
+    // With the tables, the default font is none of theirs: a run that names
+    // none stays without one.
+    QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1250" + (tables.isEmpty() ? QByteArray("\\deff0 ") : tables)
+                     + group.mid(at, group.size() - at - 1) + '}';
     QTextDocument document;
     RtfReader::read(rtf, document);
+    if (formatted)
+        *formatted = FormattedRegions::paragraphsOf(document);
     QStringList paragraphs;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         QString text;
@@ -94,6 +110,21 @@ QStringList paragraphsOf(const QByteArray &group, const QByteArray &word)
             paragraphs << text;
     }
     return paragraphs;
+}
+
+// Whether a header's, footer's or note's group states more than the text
+// the package formats keep of it: any word but those of our own groups.
+bool isFormatted(const QByteArray &group)
+{
+    static const QRegularExpression word(QStringLiteral("\\\\([a-z]+)"));
+    static const QSet<QString> plain = {"header", "headerf", "headerl", "headerr", "footer", "footerf", "footerl",
+                                        "footerr", "footnote", "ftnalt", "pard", "plain", "par", "tab", "line", "u",
+                                        "chpgn", "chftn", "super"};
+    for (auto it = word.globalMatch(QString::fromLatin1(group)); it.hasNext();) {
+        if (!plain.contains(it.next().captured(1)))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -179,13 +210,27 @@ void setInfo(QTextDocument &document, const Info &info)
 QList<Region> regions(const QTextDocument &document)
 {
     QList<Region> result;
+    const QByteArray tables = FormattedRegions::tablesRtf(document);
+    const QVariantMap styles = document.property(kRegionStylesProperty).toMap();
     for (const auto &[word, group] : groupsOf(document.property(RtfFormat::SectionGroupsProperty).toByteArray())) {
+        std::optional<RegionKind> kind;
         for (const RegionWord &entry : kRegionWords) {
             if (word == entry.word)
-                result.append({entry.kind, paragraphsOf(group, word)});
+                kind = entry.kind;
         }
         if (word == "headerr" || word == "footerr")
-            result.append({word == "headerr" ? RegionKind::Header : RegionKind::Footer, paragraphsOf(group, word)});
+            kind = word == "headerr" ? RegionKind::Header : RegionKind::Footer;
+        if (!kind)
+            continue;
+        Region region{*kind, {}, {}};
+        const QStringList names = styles.value(QString::fromLatin1(word)).toStringList();
+        region.paragraphs =
+            paragraphsOf(group, word, tables, isFormatted(group) || !names.isEmpty() ? &region.formatted : nullptr);
+        for (qsizetype i = 0; i < std::min(names.size(), region.formatted.size()); ++i) {
+            if (!names.at(i).isEmpty())
+                region.formatted[i].block.setProperty(RtfFormat::ParagraphStyleNameProperty, names.at(i));
+        }
+        result.append(region);
     }
     return result;
 }
@@ -193,18 +238,57 @@ QList<Region> regions(const QTextDocument &document)
 void setRegions(QTextDocument &document, const QList<Region> &regions)
 {
     QByteArray groups;
+    QVariantMap styles;
     for (const Region &region : regions) {
         for (const RegionWord &entry : kRegionWords) {
-            if (entry.kind == region.kind)
-                groups += "{\\" + QByteArray(entry.word) + paragraphsRtf(region.paragraphs) + "\\par}";
+            if (entry.kind != region.kind)
+                continue;
+            groups += "{\\" + QByteArray(entry.word)
+                      + (FormattedRegions::isPlain(region.formatted) ? paragraphsRtf(region.paragraphs)
+                                                                     : FormattedRegions::rtf(document, region.formatted))
+                      + "\\par}";
+            QStringList names;
+            for (const RegionParagraph &paragraph : region.formatted)
+                names << paragraph.block.stringProperty(RtfFormat::ParagraphStyleNameProperty);
+            if (std::any_of(names.begin(), names.end(), [](const QString &name) { return !name.isEmpty(); }))
+                styles.insert(QString::fromLatin1(entry.word), names);
         }
     }
     document.setProperty(RtfFormat::SectionGroupsProperty, groups);
+    document.setProperty(kRegionStylesProperty, styles.isEmpty() ? QVariant() : QVariant(styles));
 }
 
 QByteArray noteGroup(const QStringList &paragraphs, bool endnote)
 {
     return QByteArray(endnote ? "{\\footnote\\ftnalt" : "{\\footnote") + paragraphsRtf(paragraphs) + '}';
+}
+
+QByteArray noteGroup(QTextDocument &document, const QList<RegionParagraph> &paragraphs, bool endnote)
+{
+    QStringList texts;
+    for (const RegionParagraph &paragraph : paragraphs) {
+        texts << QString();
+        for (const RegionRun &run : paragraph.runs)
+            texts.last() += run.text;
+    }
+    if (FormattedRegions::isPlain(paragraphs))
+        return noteGroup(texts, endnote);
+    return QByteArray(endnote ? "{\\footnote\\ftnalt" : "{\\footnote") + FormattedRegions::rtf(document, paragraphs) + '}';
+}
+
+QList<RegionParagraph> noteFormats(const QTextDocument &document, const QTextCharFormat &note)
+{
+    const QByteArray group = note.property(RtfFormat::KeptGroupProperty).toByteArray();
+    const QStringList names = note.property(kNoteStylesProperty).toStringList();
+    if ((!group.startsWith("{\\footnote") && !group.startsWith("{\\*\\footnote")) || (!isFormatted(group) && names.isEmpty()))
+        return {};
+    QList<RegionParagraph> formatted;
+    paragraphsOf(group, "footnote", FormattedRegions::tablesRtf(document), &formatted);
+    for (qsizetype i = 0; i < std::min(names.size(), formatted.size()); ++i) {
+        if (!names.at(i).isEmpty())
+            formatted[i].block.setProperty(RtfFormat::ParagraphStyleNameProperty, names.at(i));
+    }
+    return formatted;
 }
 
 QStringList noteParagraphs(const QByteArray &group, bool *endnote)
@@ -272,21 +356,6 @@ constexpr KeptWord kKeptWords[] = {
     {"object", RtfLoss::Objects}, {"do", RtfLoss::Objects},
 };
 
-// Whether a header's, footer's or note's group states more than the text
-// the package formats keep of it: any word but those of our own groups.
-bool isFormatted(const QByteArray &group)
-{
-    static const QRegularExpression word(QStringLiteral("\\\\([a-z]+)"));
-    static const QSet<QString> plain = {"header", "headerf", "headerl", "headerr", "footer", "footerf", "footerl",
-                                        "footerr", "footnote", "ftnalt", "pard", "plain", "par", "tab", "line", "u",
-                                        "chpgn", "chftn", "super"};
-    for (auto it = word.globalMatch(QString::fromLatin1(group)); it.hasNext();) {
-        if (!plain.contains(it.next().captured(1)))
-            return true;
-    }
-    return false;
-}
-
 unsigned lossOfGroup(const QByteArray &group)
 {
     for (const auto &[word, inner] : groupsOf(group)) {
@@ -301,7 +370,8 @@ unsigned lossOfGroup(const QByteArray &group)
 
 } // namespace
 
-unsigned unwritable(const QTextDocument &document, const std::function<bool(const QString &)> &writesField)
+unsigned unwritable(const QTextDocument &document, const std::function<bool(const QString &)> &writesField,
+                    QStringView kind)
 {
     unsigned losses = 0;
     // Both formats write the authors of tracked changes; the other groups
@@ -321,7 +391,7 @@ unsigned unwritable(const QTextDocument &document, const std::function<bool(cons
                             || word == "headerr" || word == "footerr";
         if (!region)
             losses |= RtfLoss::Other;
-        else if (isFormatted(entry.second))
+        else if (!FormattedRegions::keepsAll(entry.second))
             losses |= RtfLoss::HeadersFooters;
     }
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
@@ -330,6 +400,9 @@ unsigned unwritable(const QTextDocument &document, const std::function<bool(cons
             if (format.hasProperty(RtfFormat::RevisionProperty)
                 && TrackedChanges::runChanges(format.property(RtfFormat::RevisionProperty).toByteArray(), authors).isEmpty())
                 losses |= RtfLoss::Revisions;
+            if (format.hasProperty(RtfFormat::KeptXmlProperty)
+                && !format.stringProperty(RtfFormat::KeptXmlProperty).startsWith(kind.toString() + u'\n'))
+                losses |= RtfLoss::Other;
             if (format.hasProperty(RtfFormat::PageNumberProperty)
                 || (format.hasProperty(RtfFormat::FieldProperty)
                     && !writesField(fieldInstruction(format.property(RtfFormat::FieldProperty).toByteArray()))))
@@ -341,7 +414,7 @@ unsigned unwritable(const QTextDocument &document, const std::function<bool(cons
                     continue; // both formats write comments and deletions
                 if (!group.startsWith("{\\footnote") && !bookmarkOf(group))
                     losses |= lossOfGroup(group);
-                else if (group.startsWith("{\\footnote") && isFormatted(group))
+                else if (group.startsWith("{\\footnote") && !FormattedRegions::keepsAll(group))
                     losses |= RtfLoss::Notes;
             }
             if (format.isImageFormat() && pictureOf(document, format.toImageFormat()).bytes.isEmpty())
@@ -356,7 +429,8 @@ unsigned unwritable(const QTextDocument &document, const std::function<bool(cons
 namespace DocumentExtras {
 
 void insertNote(RtfDocumentBuilder &builder, int &marks, const QStringList &paragraphs, bool endnote,
-                const QTextCharFormat &look, const QTextBlockFormat &block, int depth)
+                const QTextCharFormat &look, const QTextBlockFormat &block, int depth,
+                const QList<RegionParagraph> &formatted)
 {
     const QString mark = QString::number(++marks);
     QTextCharFormat markFormat = look;
@@ -365,7 +439,13 @@ void insertNote(RtfDocumentBuilder &builder, int &marks, const QStringList &para
     builder.insertText(mark, markFormat, block, depth);
     QTextCharFormat kept = look;
     kept.clearProperty(QTextFormat::TextVerticalAlignment); // the note is no superscript of the text
-    kept.setProperty(RtfFormat::KeptGroupProperty, noteGroup(paragraphs, endnote));
+    kept.setProperty(RtfFormat::KeptGroupProperty, formatted.isEmpty() ? noteGroup(paragraphs, endnote)
+                                                                      : noteGroup(builder.document(), formatted, endnote));
+    QStringList names;
+    for (const RegionParagraph &paragraph : formatted)
+        names << paragraph.block.stringProperty(RtfFormat::ParagraphStyleNameProperty);
+    if (std::any_of(names.begin(), names.end(), [](const QString &name) { return !name.isEmpty(); }))
+        kept.setProperty(kNoteStylesProperty, names);
     builder.insertText(QString(QChar(RtfFormat::KeptGroupChar)), kept, block, depth);
 }
 
@@ -713,6 +793,52 @@ QHash<QString, KeptComment> comments(const QTextDocument &document)
         }
     }
     return all;
+}
+
+namespace {
+
+void writeElement(QXmlStreamWriter &xml, QStringView element)
+{
+    // Its namespaces are declared where the element declared them, under
+    // the prefixes it gave them.
+    QXmlStreamReader reader(element.toString());
+    xml.writeCharacters(QString()); // ends an element left open before, which would get the declarations
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            for (const QXmlStreamNamespaceDeclaration &declaration : reader.namespaceDeclarations()) {
+                if (declaration.prefix().isEmpty())
+                    xml.writeDefaultNamespace(declaration.namespaceUri().toString());
+                else
+                    xml.writeNamespace(declaration.namespaceUri().toString(), declaration.prefix().toString());
+            }
+            xml.writeStartElement(reader.namespaceUri().toString(), reader.name().toString());
+            xml.writeAttributes(reader.attributes());
+            break;
+        case QXmlStreamReader::EndElement:
+            xml.writeEndElement();
+            break;
+        case QXmlStreamReader::Characters:
+            xml.writeCharacters(reader.text().toString());
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+} // namespace
+
+bool writeKeptXml(QXmlStreamWriter &xml, const QTextCharFormat &format, qsizetype count, QStringView kind)
+{
+    if (!format.hasProperty(RtfFormat::KeptXmlProperty))
+        return false;
+    const QString kept = format.stringProperty(RtfFormat::KeptXmlProperty);
+    if (kept.startsWith(kind.toString() + u'\n')) {
+        for (qsizetype i = 0; i < count; ++i)
+            writeElement(xml, QStringView(kept).sliced(kind.size() + 1));
+    }
+    return true;
 }
 
 void insertKept(RtfDocumentBuilder &builder, const QByteArray &group, const QTextCharFormat &look,

@@ -6,6 +6,7 @@
 // editor and printing see them as they see an RTF file's.
 #pragma once
 
+#include "archive/FormattedRegions.h"
 #include "rtf/DocumentTurns.h"
 
 #include <QByteArray>
@@ -48,12 +49,14 @@ void setInfo(QTextDocument &document, const Info &info);
 // In a header's or footer's paragraphs: the current page's number.
 constexpr char16_t PageNumberMark = u'\ue000';
 
-// A header or footer: which one, and its paragraphs' text.
+// A header or footer: which one, its paragraphs' text, and where it is
+// formatted, its paragraphs with their formatting (FormattedRegions.h).
 enum class RegionKind { Header, HeaderFirst, HeaderLeft, Footer, FooterFirst, FooterLeft };
 struct Region
 {
     RegionKind kind;
     QStringList paragraphs;
+    QList<RegionParagraph> formatted; // empty: plain text
 };
 
 QList<Region> regions(const QTextDocument &document);
@@ -64,10 +67,16 @@ void setRegions(QTextDocument &document, const QList<Region> &regions);
 QByteArray noteGroup(const QStringList &paragraphs, bool endnote);
 // Empty when the group is no note.
 QStringList noteParagraphs(const QByteArray &group, bool *endnote = nullptr);
+// A note with the formatting of its paragraphs (the document keeps their
+// fonts and colours), and back: none for a note of plain text.
+QByteArray noteGroup(QTextDocument &document, const QList<RegionParagraph> &paragraphs, bool endnote);
+// `note`: the format of the character carrying the note's group.
+QList<RegionParagraph> noteFormats(const QTextDocument &document, const QTextCharFormat &note);
 
 } // namespace DocumentExtras
 
 class QTextImageFormat;
+class QXmlStreamWriter;
 
 namespace DocumentExtras {
 
@@ -93,8 +102,15 @@ namespace DocumentExtras {
 // What of the document neither package format is written with, as RtfLoss
 // kinds: what only RTF holds (groups kept as RTF, tracked changes and
 // fields stated in RTF words) and pictures with nothing to write.
-// `writesField`: whether the format states a field of that instruction.
-unsigned unwritable(const QTextDocument &document, const std::function<bool(const QString &)> &writesField);
+// `writesField`: whether the format states a field of that instruction;
+// `kind`: its name, as elements kept as XML name theirs (RtfFormat::KeptXmlProperty).
+unsigned unwritable(const QTextDocument &document, const std::function<bool(const QString &)> &writesField,
+                    QStringView kind);
+
+// Whether a run is an element kept as XML (RtfFormat::KeptXmlProperty);
+// then one for each of its `count` characters is written where `xml`
+// stands, if the format `kind` is the one it was read from.
+bool writeKeptXml(QXmlStreamWriter &xml, const QTextCharFormat &format, qsizetype count, QStringView kind);
 
 } // namespace DocumentExtras
 
@@ -106,8 +122,10 @@ namespace DocumentExtras {
 
 // Puts a note where it is referred to, as the RTF reader does: its number
 // as a mark, then an invisible character carrying the note.
+// `formatted`: its paragraphs with their formatting, where it has any.
 void insertNote(RtfDocumentBuilder &builder, int &marks, const QStringList &paragraphs, bool endnote,
-                const QTextCharFormat &look, const QTextBlockFormat &block, int depth);
+                const QTextCharFormat &look, const QTextBlockFormat &block, int depth,
+                const QList<RegionParagraph> &formatted = {});
 
 // Puts a picture of a package into the document: PNG, JPEG and metafiles as
 // they are, other images Qt reads as PNG. Sizes in twips, 0 for the

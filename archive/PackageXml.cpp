@@ -13,6 +13,11 @@ constexpr qint64 ReportEvery = 64 * 1024;
 
 } // namespace
 
+#include <QSet>
+#include <QXmlStreamWriter>
+
+#include <vector>
+
 
 PackageXml::PackageXml(const QByteArray &xml, const QString &part)
     : m_reader(xml)
@@ -80,6 +85,48 @@ void PackageXml::skipElement()
         if (isEnd() && m_depth == depth)
             return;
     }
+}
+
+QString PackageXml::elementXml()
+{
+    QString out;
+    QXmlStreamWriter writer(&out);
+    // The namespaces declared on the elements open in `out`.
+    std::vector<QSet<QString>> declared;
+    const int depth = m_depth;
+    do {
+        if (isStart()) {
+            QSet<QString> here;
+            const auto declare = [&](QStringView uri, QStringView prefix) {
+                if (uri.isEmpty() || here.contains(uri.toString()))
+                    return;
+                for (const QSet<QString> &outer : declared) {
+                    if (outer.contains(uri.toString()))
+                        return;
+                }
+                if (prefix.isEmpty())
+                    writer.writeDefaultNamespace(uri.toString());
+                else
+                    writer.writeNamespace(uri.toString(), prefix.toString());
+                here.insert(uri.toString());
+            };
+            declare(m_reader.namespaceUri(), m_reader.prefix());
+            for (const QXmlStreamAttribute &attribute : std::as_const(m_attributes))
+                declare(attribute.namespaceUri(), attribute.prefix());
+            writer.writeStartElement(m_reader.namespaceUri().toString(), m_reader.name().toString());
+            for (const QXmlStreamAttribute &attribute : std::as_const(m_attributes))
+                writer.writeAttribute(attribute);
+            declared.push_back(here);
+        } else if (isEnd()) {
+            writer.writeEndElement();
+            declared.pop_back();
+            if (m_depth == depth)
+                break;
+        } else if (isText()) {
+            writer.writeCharacters(m_reader.text().toString());
+        }
+    } while (next());
+    return out;
 }
 
 QString PackageXml::elementText()

@@ -46,6 +46,11 @@ public:
     // moves past its end.
     QString elementText();
 
+    // The current start element with all inside it as XML of its own, each
+    // namespace it uses declared with the prefix the part gave it; moves
+    // past its end.
+    QString elementXml();
+
     QString part() const { return m_part; }
 
     static constexpr int MaxDepth = 512;

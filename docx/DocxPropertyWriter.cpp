@@ -34,7 +34,18 @@ constexpr std::pair<QTextFrameFormat::BorderStyle, const char *> kBorderStyles[]
     {QTextFrameFormat::BorderStyle_Groove, "threeDEngrave"}, {QTextFrameFormat::BorderStyle_Ridge, "threeDEmboss"},
 };
 
+constexpr std::pair<int, const char *> kTabKinds[] = {
+    {QTextOption::LeftTab, "left"}, {QTextOption::CenterTab, "center"}, {QTextOption::RightTab, "right"},
+    {QTextOption::DelimiterTab, "decimal"},
+};
+constexpr const char *kTabLeaders[] = {"dot", "hyphen", "underscore", "heavy", "middleDot"};
+
 using NameTable::nameOf;
+
+int twips(qreal pixels)
+{
+    return RtfFormat::twipsOfPixels(pixels);
+}
 
 } // namespace
 
@@ -148,4 +159,81 @@ void DocxPropertyWriter::writeBorders(QXmlStreamWriter &xml, const QTextTableCel
         xml.writeAttribute(kW, QStringLiteral("color"), b.style() == Qt::NoBrush ? QStringLiteral("auto") : hex(b.color()));
     }
     xml.writeEndElement();
+}
+
+void DocxPropertyWriter::writeParagraphFlags(QXmlStreamWriter &xml, const QTextBlockFormat &format)
+{
+    const auto flag = [&](const char *name) { xml.writeEmptyElement(kW, QString::fromLatin1(name)); };
+    if (format.boolProperty(RtfFormat::KeepWithNextProperty))
+        flag("keepNext");
+    if (format.nonBreakableLines())
+        flag("keepLines");
+    if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+        flag("pageBreakBefore");
+}
+
+void DocxPropertyWriter::writeParagraphLayout(QXmlStreamWriter &xml, const QTextBlockFormat &format, qreal left,
+                                              qreal first, bool indents, bool ofStyle)
+{
+    const QList<QTextOption::Tab> tabs = format.tabPositions();
+    if (!tabs.isEmpty()) {
+        const QString leaders = format.stringProperty(RtfFormat::TabLeadersProperty);
+        xml.writeStartElement(kW, QStringLiteral("tabs"));
+        for (qsizetype i = 0; i < tabs.size(); ++i) {
+            xml.writeEmptyElement(kW, QStringLiteral("tab"));
+            xml.writeAttribute(kW, QStringLiteral("val"), QString::fromLatin1(nameOf(kTabKinds, int(tabs[i].type), "left")));
+            const int leader = leaders.size() > i ? leaders.at(i).unicode() - u'1' : -1;
+            if (leader >= 0 && leader < int(std::size(kTabLeaders)))
+                xml.writeAttribute(kW, QStringLiteral("leader"), QString::fromLatin1(kTabLeaders[leader]));
+            xml.writeAttribute(kW, QStringLiteral("pos"), QString::number(twips(tabs[i].position)));
+        }
+        xml.writeEndElement();
+    }
+    if (format.hasProperty(QTextFormat::BlockTopMargin) || format.hasProperty(QTextFormat::BlockBottomMargin)
+        || format.hasProperty(QTextFormat::LineHeightType)) {
+        xml.writeEmptyElement(kW, QStringLiteral("spacing"));
+        xml.writeAttribute(kW, QStringLiteral("before"), QString::number(twips(format.topMargin())));
+        xml.writeAttribute(kW, QStringLiteral("after"), QString::number(twips(format.bottomMargin())));
+        switch (format.lineHeightType()) {
+        case QTextBlockFormat::ProportionalHeight:
+            xml.writeAttribute(kW, QStringLiteral("line"), QString::number(qRound(format.lineHeight() * 240 / 100)));
+            xml.writeAttribute(kW, QStringLiteral("lineRule"), QStringLiteral("auto"));
+            break;
+        case QTextBlockFormat::FixedHeight:
+            xml.writeAttribute(kW, QStringLiteral("line"), QString::number(twips(format.lineHeight())));
+            xml.writeAttribute(kW, QStringLiteral("lineRule"), QStringLiteral("exact"));
+            break;
+        case QTextBlockFormat::MinimumHeight:
+            xml.writeAttribute(kW, QStringLiteral("line"), QString::number(twips(format.lineHeight())));
+            xml.writeAttribute(kW, QStringLiteral("lineRule"), QStringLiteral("atLeast"));
+            break;
+        default:
+            if (ofStyle)
+                break; // what it does not state comes from the style it is based on
+            xml.writeAttribute(kW, QStringLiteral("line"), QStringLiteral("240"));
+            xml.writeAttribute(kW, QStringLiteral("lineRule"), QStringLiteral("auto"));
+        }
+    }
+    if (indents && (left != 0 || first != 0 || format.rightMargin() != 0)) {
+        xml.writeEmptyElement(kW, QStringLiteral("ind"));
+        xml.writeAttribute(kW, QStringLiteral("left"), QString::number(twips(left)));
+        xml.writeAttribute(kW, QStringLiteral("right"), QString::number(twips(format.rightMargin())));
+        if (first < 0)
+            xml.writeAttribute(kW, QStringLiteral("hanging"), QString::number(twips(-first)));
+        else
+            xml.writeAttribute(kW, QStringLiteral("firstLine"), QString::number(twips(first)));
+    }
+    if (format.hasProperty(QTextFormat::BlockAlignment)) {
+        const Qt::Alignment alignment = format.alignment() & Qt::AlignHorizontal_Mask;
+        const char *jc = alignment & Qt::AlignHCenter ? "center"
+                         : alignment & Qt::AlignJustify ? "both"
+                         : alignment & Qt::AlignRight   ? "right"
+                                                        : "left";
+        xml.writeEmptyElement(kW, QStringLiteral("jc"));
+        xml.writeAttribute(kW, QStringLiteral("val"), QString::fromLatin1(jc));
+    }
+    if (format.headingLevel() > 0) {
+        xml.writeEmptyElement(kW, QStringLiteral("outlineLvl"));
+        xml.writeAttribute(kW, QStringLiteral("val"), QString::number(std::min(format.headingLevel(), 9) - 1));
+    }
 }

@@ -4,6 +4,7 @@
 #include "archive/NameTable.h"
 #include "archive/PackageXml.h"
 #include "docx/DocxCommentThreads.h"
+#include "archive/StyleDefinitions.h"
 #include "docx/DocxNames.h"
 #include "docx/DocxNumberingReader.h"
 #include "docx/DocxProperties.h"
@@ -128,6 +129,7 @@ void DocxReader::run()
     if (!core.isEmpty() && m_zip.contains(core))
         readInfo(core);
     m_revisions.store(m_document);
+    StyleDefinitions::store(m_document, m_definitions);
     RtfLoss::store(m_document, m_losses);
     m_document.setModified(false);
 }
@@ -150,6 +152,7 @@ int DocxReader::listOf(int numId, int level, QTextBlockFormat &block)
 void DocxReader::readStyles(const QString &part)
 {
     PackageXml xml(m_zip.read(part), part);
+    QStringList order;
     while (xml.next()) {
         if (!xml.isStart())
             continue;
@@ -170,12 +173,16 @@ void DocxReader::readStyles(const QString &part)
                 m_defaultParagraphStyle = id;
             Style style;
             style.name = id;
+            const QStringView type = xml.attribute(W, u"type");
+            style.family = type == u"paragraph" ? u"paragraph" : type == u"character" ? u"character" : QStringView();
             const int depth = xml.depth();
             while (xml.next() && !(xml.isEnd() && xml.depth() == depth)) {
                 if (!xml.isStart())
                     continue;
                 if (xml.is(W, u"basedOn"))
                     style.basedOn = xml.attribute(W, u"val").toString();
+                else if (xml.is(W, u"next"))
+                    style.next = xml.attribute(W, u"val").toString();
                 else if (xml.is(W, u"name"))
                     style.name = shownName(xml.attribute(W, u"val"));
                 else if (xml.is(W, u"rPr"))
@@ -185,6 +192,8 @@ void DocxReader::readStyles(const QString &part)
                 else if (xml.is(W, u"tblPr") || xml.is(W, u"tblStylePr") || xml.is(W, u"tcPr") || xml.is(W, u"trPr"))
                     xml.skipElement();
             }
+            if (!m_styles.contains(id))
+                order << id;
             m_styles.insert(id, style);
         }
     }
@@ -197,6 +206,35 @@ void DocxReader::readStyles(const QString &part)
             seen.insert(parent);
         }
     }
+    keepStyles(order);
+}
+
+void DocxReader::keepStyles(const QStringList &order)
+{
+    const auto shown = [&](const QString &id) {
+        const Style *s = style(id);
+        return s ? s->name : QString();
+    };
+    QList<StyleDefinition> kept;
+    for (const QString &id : order) {
+        const Style &s = m_styles[id];
+        if (s.family.isEmpty())
+            continue;
+        StyleDefinition definition;
+        definition.character = s.family == u"character";
+        definition.isDefault = !definition.character && id == m_defaultParagraphStyle;
+        definition.name = s.name;
+        definition.parent = shown(s.basedOn);
+        definition.next = s.next == id ? QString() : shown(s.next);
+        definition.block = s.block;
+        if (s.block.hasProperty(RtfFormat::OutlineLevelProperty)) {
+            definition.block.setHeadingLevel(s.block.intProperty(RtfFormat::OutlineLevelProperty) + 1);
+            definition.block.clearProperty(RtfFormat::OutlineLevelProperty);
+        }
+        definition.chars = s.chars;
+        kept.append(definition);
+    }
+    m_definitions = kept;
 }
 
 const DocxReader::Style *DocxReader::style(const QString &id) const
@@ -253,30 +291,46 @@ void DocxReader::readNotes(const QString &part, bool endnotes)
                 continue;
             }
             bool formatted = false;
-            QStringList paragraphs = DocxRegionReader::paragraphs(xml, formatted);
+            QList<RegionParagraph> withFormats;
+            QStringList paragraphs = DocxRegionReader::paragraphs(xml, formatted, &withFormats, [&](const QString &styleId) {
+                const Style *s = style(styleId);
+                return s ? s->name : QString();
+            });
             if (formatted)
                 m_losses |= RtfLoss::Notes;
             if (!paragraphs.isEmpty())
                 paragraphs.first() = paragraphs.first().trimmed(); // the space after the mark
+            if (!withFormats.isEmpty() && !withFormats.first().runs.isEmpty()) {
+                QString &first = withFormats.first().runs.first().text;
+                qsizetype lead = 0;
+                while (lead < first.size() && first.at(lead).isSpace())
+                    ++lead;
+                first.remove(0, lead);
+            }
             (endnotes ? m_endnotes : m_footnotes).insert(id, paragraphs);
+            m_noteFormats.insert((endnotes ? u'e' : u'f') + id, withFormats);
         }
     }
 }
 
-QStringList DocxReader::readRegion(const QString &part)
+DocumentExtras::Region DocxReader::readRegion(const QString &part, DocumentExtras::RegionKind kind)
 {
     PackageXml xml(m_zip.read(part), part);
+    DocumentExtras::Region region{kind, {}, {}};
     while (xml.next()) {
         if (xml.isStart() && (xml.is(W, u"hdr") || xml.is(W, u"ftr")))
         {
             bool formatted = false;
-            const QStringList paragraphs = DocxRegionReader::paragraphs(xml, formatted);
+            region.paragraphs = DocxRegionReader::paragraphs(xml, formatted, &region.formatted, [&](const QString &id) {
+                const Style *s = style(id);
+                return s ? s->name : QString();
+            });
             if (formatted)
                 m_losses |= RtfLoss::HeadersFooters;
-            return paragraphs;
+            break;
         }
     }
-    return {};
+    return region;
 }
 
 void DocxReader::readComments(const QString &part)
@@ -486,9 +540,12 @@ void DocxReader::readInline(PackageXml &xml, int tableDepth, const QTextBlockFor
         return;
     }
     if (xml.namespaceUri() != W) {
-        if (xml.name() == u"oMath" || xml.name() == u"oMathPara")
+        if (xml.name() == u"oMath" || xml.name() == u"oMathPara") {
             m_losses |= RtfLoss::Objects;
-        xml.skipElement();
+            xml.skipElement();
+        } else {
+            keepUnknown(xml, tableDepth, block, paragraphChars);
+        }
         return;
     }
     const QStringView name = xml.name();
@@ -553,9 +610,22 @@ void DocxReader::readInline(PackageXml &xml, int tableDepth, const QTextBlockFor
                || name == u"sdtEndPr" || name == u"rPr" || name == u"permStart" || name == u"permEnd") {
         xml.skipElement();
     } else {
-        m_losses |= RtfLoss::Other;
-        xml.skipElement();
+        keepUnknown(xml, tableDepth, block, paragraphChars);
     }
+}
+
+// What the reader does not know of a paragraph's content goes back where it
+// stood when the document is saved as Word's again.
+void DocxReader::keepUnknown(PackageXml &xml, int tableDepth, const QTextBlockFormat &block,
+                             const QTextCharFormat &paragraphChars)
+{
+    const QString element = xml.elementXml();
+    if (!std::all_of(m_fields.begin(), m_fields.end(), [](const Field &f) { return f.inResult; }))
+        return; // in a field's instruction, which is kept as its words
+    QTextCharFormat kept = finalChars(paragraphChars);
+    kept.setProperty(RtfFormat::KeptXmlProperty, QStringLiteral("docx\n") + element);
+    m_builder->insertText(QString(QChar(RtfFormat::KeptGroupChar)), kept, block, tableDepth);
+    m_paragraphHasText = true;
 }
 
 QTextCharFormat DocxReader::finalChars(QTextCharFormat format) const
@@ -757,7 +827,8 @@ void DocxReader::insertNote(const QString &id, bool endnote, int tableDepth, con
         throw AppError(QStringLiteral("Dokument je neúplný: odkazuje na poznámku „%1“, která v něm není.").arg(id));
     if (std::any_of(m_fields.begin(), m_fields.end(), [](const Field &f) { return !f.inResult; }))
         return;
-    DocumentExtras::insertNote(*m_builder, m_noteMarks, *note, endnote, look, block, tableDepth);
+    DocumentExtras::insertNote(*m_builder, m_noteMarks, *note, endnote, look, block, tableDepth,
+                               m_noteFormats.value((endnote ? u'e' : u'f') + id));
     m_paragraphHasText = true;
 }
 
@@ -936,7 +1007,7 @@ void DocxReader::readSection(PackageXml &xml)
             const RegionKind kind = type == u"first" ? (header ? RegionKind::HeaderFirst : RegionKind::FooterFirst)
                                     : type == u"even" ? (header ? RegionKind::HeaderLeft : RegionKind::FooterLeft)
                                                       : (header ? RegionKind::Header : RegionKind::Footer);
-            regions.append({kind, readRegion(relationship->target)});
+            regions.append(readRegion(relationship->target, kind));
         } else if (name == u"cols" && DocxProperties::number(xml.attribute(W, u"num"), 1) > 1) {
             m_losses |= RtfLoss::PageSetup;
         }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "archive/DocumentExtras.h"
+#include "archive/StyleDefinitions.h"
 #include "archive/ZipReader.h"
 #include "docx/DocxNumberingReader.h"
 #include "docx/DocxRevisions.h"
@@ -39,6 +40,8 @@ private:
     {
         QString name; // as shown
         QString basedOn;
+        QString next;
+        QStringView family; // "paragraph", "character"; empty for others
         QTextCharFormat chars;
         QTextBlockFormat block;
         int numId = -1, level = -1;
@@ -66,8 +69,10 @@ private:
 
     QHash<QString, Relationship> readRelationships(const QString &part);
     void readStyles(const QString &part);
+    // The paragraph and character styles to keep on the document, in `order`.
+    void keepStyles(const QStringList &order);
     void readNotes(const QString &part, bool endnotes);
-    QStringList readRegion(const QString &part);
+    DocumentExtras::Region readRegion(const QString &part, DocumentExtras::RegionKind kind);
     void readInfo(const QString &part);
     void readComments(const QString &part);
     void readCommentThreads();
@@ -82,6 +87,7 @@ private:
     void readInlineChildren(PackageXml &xml, int tableDepth, const QTextBlockFormat &block,
                             const QTextCharFormat &paragraphChars);
     void readRun(PackageXml &xml, int tableDepth, const QTextBlockFormat &block, const QTextCharFormat &paragraphChars);
+    void keepUnknown(PackageXml &xml, int tableDepth, const QTextBlockFormat &block, const QTextCharFormat &paragraphChars);
     void readDrawing(PackageXml &xml, int tableDepth, const QTextBlockFormat &block, const QTextCharFormat &look);
     void readTable(PackageXml &xml, int tableDepth);
     void readSection(PackageXml &xml);
@@ -110,6 +116,7 @@ private:
     DocxNumberingReader m_numbering;
     QHash<qint64, int> m_lists;                    // numId << 8 | level -> builder list
     QHash<QString, QStringList> m_footnotes, m_endnotes;
+    QHash<QString, QList<RegionParagraph>> m_noteFormats; // 'f' or 'e' and the id -> paragraphs with their formatting
     QHash<QString, DocumentExtras::KeptComment> m_comments; // by id
     std::optional<PendingParagraph> m_pending;
     std::vector<Field> m_fields;
@@ -122,5 +129,6 @@ private:
     bool m_paragraphHasText = false;
     int m_noteMarks = 0;
     int m_fieldCount = 0;
+    QList<StyleDefinition> m_definitions; // kept on the document when it is read
     unsigned m_losses = 0;
 };

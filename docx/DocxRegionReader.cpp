@@ -4,6 +4,7 @@
 #include "archive/PackageXml.h"
 #include "docx/DocxNames.h"
 #include "docx/DocxProperties.h"
+#include "rtf/RtfFormat.h"
 
 #include <vector>
 
@@ -18,11 +19,24 @@ bool isPageField(QStringView instruction)
 
 } // namespace
 
-QStringList DocxRegionReader::paragraphs(PackageXml &xml, bool &formatted)
+QStringList DocxRegionReader::paragraphs(PackageXml &xml, bool &formatted, QList<RegionParagraph> *withFormats,
+                                         const std::function<QString(const QString &)> &styleName)
 {
     static constexpr const char16_t *kFormats[] = {u"b", u"i", u"u", u"color", u"highlight", u"strike",
                                                    u"dstrike", u"vertAlign", u"shd", u"caps", u"smallCaps"};
     QStringList paragraphs;
+    QTextCharFormat look; // of the current run
+    unsigned losses = 0; // what a header or note has beyond its text is told by `formatted`
+    const auto add = [&](const QString &text) {
+        paragraphs.last() += text;
+        if (!withFormats || withFormats->isEmpty())
+            return;
+        QList<RegionRun> &runs = withFormats->last().runs;
+        if (!runs.isEmpty() && runs.last().format == look)
+            runs.last().text += text;
+        else
+            runs.append({text, look});
+    };
     const int depth = xml.depth();
     bool inDeleted = false;
     // Fields: the page number's stands as the mark, the shown result of others as text.
@@ -46,16 +60,37 @@ QStringList DocxRegionReader::paragraphs(PackageXml &xml, bool &formatted)
         if (!xml.isStart() || xml.namespaceUri() != W)
             continue;
         const QStringView name = xml.name();
-        if (std::any_of(std::begin(kFormats), std::end(kFormats), [&](const char16_t *f) { return name == f; }) && DocxProperties::isOn(xml))
+        const auto among = [&](const auto &names) {
+            return std::any_of(std::begin(names), std::end(names), [&](const char16_t *f) { return name == f; });
+        };
+        // With the formats kept, what they do not keep is told where they are read.
+        if (!withFormats && among(kFormats) && DocxProperties::isOn(xml))
             formatted = true;
-        else if (name == u"jc" && xml.attribute(W, u"val") != u"left" && xml.attribute(W, u"val") != u"start")
+        else if (!withFormats && name == u"jc" && xml.attribute(W, u"val") != u"left" && xml.attribute(W, u"val") != u"start")
             formatted = true;
         if (name == u"p") {
             paragraphs << QString();
+            look = QTextCharFormat();
+            if (withFormats)
+                withFormats->append(RegionParagraph());
+        } else if (withFormats && !withFormats->isEmpty() && name == u"pPr") {
+            QTextBlockFormat &block = withFormats->last().block;
+            QString style;
+            DocxProperties::readBlock(xml, block, losses, nullptr, &style);
+            if (const QString name = styleName && !style.isEmpty() ? styleName(style) : QString(); !name.isEmpty())
+                block.setProperty(RtfFormat::ParagraphStyleNameProperty, name);
+            if (!FormattedRegions::keepsAll(block))
+                formatted = true;
+        } else if (withFormats && name == u"r") {
+            look = QTextCharFormat();
+        } else if (withFormats && name == u"rPr") {
+            DocxProperties::readChars(xml, look, losses);
+            if (!FormattedRegions::keepsAll(look))
+                formatted = true;
         } else if (paragraphs.isEmpty()) {
             continue;
         } else if (name == u"fldSimple" && isPageField(xml.attribute(W, u"instr"))) {
-            paragraphs.last() += QChar(DocumentExtras::PageNumberMark);
+            add(QChar(DocumentExtras::PageNumberMark));
             pageField = xml.depth();
         } else if (name == u"fldChar") {
             const QStringView type = xml.attribute(W, u"fldCharType");
@@ -64,7 +99,7 @@ QStringList DocxRegionReader::paragraphs(PackageXml &xml, bool &formatted)
             } else if (type == u"separate" && !fields.empty()) {
                 fields.back().inResult = true;
                 if (isPageField(fields.back().instruction))
-                    paragraphs.last() += QChar(DocumentExtras::PageNumberMark);
+                    add(QChar(DocumentExtras::PageNumberMark));
             } else if (type == u"end" && !fields.empty()) {
                 fields.pop_back();
             }
@@ -75,11 +110,11 @@ QStringList DocxRegionReader::paragraphs(PackageXml &xml, bool &formatted)
         } else if (!shown()) {
             continue;
         } else if (name == u"t") {
-            paragraphs.last() += xml.elementText();
+            add(xml.elementText());
         } else if (name == u"tab") {
-            paragraphs.last() += u'\t';
+            add(QStringLiteral("\t"));
         } else if (name == u"br" || name == u"cr") {
-            paragraphs.last() += QChar::LineSeparator;
+            add(QString(QChar::LineSeparator));
         } else if (name == u"del") {
             inDeleted = true;
         } else if (name == u"delText" || inDeleted) {

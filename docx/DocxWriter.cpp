@@ -11,6 +11,7 @@
 #include "docx/DocxPackageParts.h"
 #include "docx/DocxPropertyWriter.h"
 #include "docx/DocxRevisions.h"
+#include "docx/DocxStyleWriter.h"
 #include "rtf/RtfFormat.h"
 #include "rtf/RtfLoss.h"
 
@@ -25,6 +26,7 @@
 #include <QXmlStreamWriter>
 
 #include <cmath>
+#include <functional>
 #include <numeric>
 #include <optional>
 
@@ -32,17 +34,16 @@ using namespace DocxNames;
 
 namespace {
 
-constexpr std::pair<int, const char *> kTabKinds[] = {
-    {QTextOption::LeftTab, "left"}, {QTextOption::CenterTab, "center"}, {QTextOption::RightTab, "right"},
-    {QTextOption::DelimiterTab, "decimal"},
-};
-constexpr const char *kTabLeaders[] = {"dot", "hyphen", "underscore", "heavy", "middleDot"};
-
-using NameTable::nameOf;
-
 int twips(qreal pixels)
 {
     return RtfFormat::twipsOfPixels(pixels);
+}
+
+// The styles the writer gives headers and footers, unless the document keeps its own.
+bool isRegionStyle(const QString &name)
+{
+    const QString id = DocxPropertyWriter::styleId(name);
+    return id == u"Header" || id == u"Footer";
 }
 
 // The qualified names the writer uses, built once.
@@ -72,11 +73,13 @@ private:
     // `lastId`: the id the last paragraph is known by, if any.
     void writeSimpleParagraphs(QXmlStreamWriter &xml, const QStringList &paragraphs, const QString &style = QString(),
                                const QString &lastId = QString());
+    // `atStart`: writes what goes first in the first paragraph (a note's mark).
+    void writeRegionParagraphs(QXmlStreamWriter &xml, const QList<RegionParagraph> &paragraphs, const QString &style,
+                               const std::function<void()> &atStart = {}, const QString &lastId = QString());
     void setLink(QXmlStreamWriter &xml, const QString &href);
     void setField(QXmlStreamWriter &xml, int id, const QByteArray &group);
 
     QByteArray stylesXml();
-    void writeStyle(QXmlStreamWriter &xml, const char *type, const QString &name, int heading);
     QByteArray notesXml(bool endnotes);
     QByteArray coreXml();
     QByteArray commentsXml();
@@ -93,6 +96,7 @@ private:
     bool m_inParagraph = false;
     ListGroups m_lists{9};
     QList<std::pair<bool, QStringList>> m_notes; // endnote?, paragraphs
+    QList<QList<RegionParagraph>> m_noteFormats; // of each of m_notes, where it is formatted
     int m_footnoteCount = 0, m_endnoteCount = 0;
     int m_pictures = 0;
     int m_drawingId = 1;
@@ -192,13 +196,7 @@ void Writer::writeParagraphProperties(QXmlStreamWriter &xml, const QTextBlock &b
         if (!m_paragraphStyles.contains(style))
             m_paragraphStyles.insert(style, format.headingLevel());
     }
-    const auto flag = [&](const char *name) { xml.writeEmptyElement(kW, QString::fromLatin1(name)); };
-    if (format.boolProperty(RtfFormat::KeepWithNextProperty))
-        flag("keepNext");
-    if (format.nonBreakableLines())
-        flag("keepLines");
-    if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
-        flag("pageBreakBefore");
+    DocxPropertyWriter::writeParagraphFlags(xml, format);
     const QTextList *list = block.textList();
     int level = 0, group = -1;
     if (list) {
@@ -213,70 +211,12 @@ void Writer::writeParagraphProperties(QXmlStreamWriter &xml, const QTextBlock &b
         xml.writeAttribute(kW, QStringLiteral("val"), QString::number(numId));
         xml.writeEndElement();
     }
-    const QList<QTextOption::Tab> tabs = format.tabPositions();
-    if (!tabs.isEmpty()) {
-        const QString leaders = format.stringProperty(RtfFormat::TabLeadersProperty);
-        xml.writeStartElement(kW, QStringLiteral("tabs"));
-        for (qsizetype i = 0; i < tabs.size(); ++i) {
-            xml.writeEmptyElement(kW, QStringLiteral("tab"));
-            xml.writeAttribute(kW, QStringLiteral("val"), QString::fromLatin1(nameOf(kTabKinds, int(tabs[i].type), "left")));
-            const int leader = leaders.size() > i ? leaders.at(i).unicode() - u'1' : -1;
-            if (leader >= 0 && leader < int(std::size(kTabLeaders)))
-                xml.writeAttribute(kW, QStringLiteral("leader"), QString::fromLatin1(kTabLeaders[leader]));
-            xml.writeAttribute(kW, QStringLiteral("pos"), QString::number(twips(tabs[i].position)));
-        }
-        xml.writeEndElement();
-    }
-    if (format.hasProperty(QTextFormat::BlockTopMargin) || format.hasProperty(QTextFormat::BlockBottomMargin)
-        || format.hasProperty(QTextFormat::LineHeightType)) {
-        xml.writeEmptyElement(kW, QStringLiteral("spacing"));
-        xml.writeAttribute(kW, QStringLiteral("before"), QString::number(twips(format.topMargin())));
-        xml.writeAttribute(kW, QStringLiteral("after"), QString::number(twips(format.bottomMargin())));
-        switch (format.lineHeightType()) {
-        case QTextBlockFormat::ProportionalHeight:
-            xml.writeAttribute(kW, QStringLiteral("line"), QString::number(qRound(format.lineHeight() * 240 / 100)));
-            xml.writeAttribute(kW, QStringLiteral("lineRule"), QStringLiteral("auto"));
-            break;
-        case QTextBlockFormat::FixedHeight:
-            xml.writeAttribute(kW, QStringLiteral("line"), QString::number(twips(format.lineHeight())));
-            xml.writeAttribute(kW, QStringLiteral("lineRule"), QStringLiteral("exact"));
-            break;
-        case QTextBlockFormat::MinimumHeight:
-            xml.writeAttribute(kW, QStringLiteral("line"), QString::number(twips(format.lineHeight())));
-            xml.writeAttribute(kW, QStringLiteral("lineRule"), QStringLiteral("atLeast"));
-            break;
-        default:
-            xml.writeAttribute(kW, QStringLiteral("line"), QStringLiteral("240"));
-            xml.writeAttribute(kW, QStringLiteral("lineRule"), QStringLiteral("auto"));
-        }
-    }
     const auto [left, first] = DocumentExtras::paragraphIndents(m_document, format, list);
     bool placedByList = false;
     if (list) {
         placedByList = m_lists.placedByLevel(group, level, {twips(left), twips(first)}) && format.rightMargin() == 0;
     }
-    if ((left != 0 || first != 0 || format.rightMargin() != 0) && !placedByList) {
-        xml.writeEmptyElement(kW, QStringLiteral("ind"));
-        xml.writeAttribute(kW, QStringLiteral("left"), QString::number(twips(left)));
-        xml.writeAttribute(kW, QStringLiteral("right"), QString::number(twips(format.rightMargin())));
-        if (first < 0)
-            xml.writeAttribute(kW, QStringLiteral("hanging"), QString::number(twips(-first)));
-        else
-            xml.writeAttribute(kW, QStringLiteral("firstLine"), QString::number(twips(first)));
-    }
-    if (format.hasProperty(QTextFormat::BlockAlignment)) {
-        const Qt::Alignment alignment = format.alignment() & Qt::AlignHorizontal_Mask;
-        const char *jc = alignment & Qt::AlignHCenter ? "center"
-                         : alignment & Qt::AlignJustify ? "both"
-                         : alignment & Qt::AlignRight   ? "right"
-                                                        : "left";
-        xml.writeEmptyElement(kW, QStringLiteral("jc"));
-        xml.writeAttribute(kW, QStringLiteral("val"), QString::fromLatin1(jc));
-    }
-    if (format.headingLevel() > 0) {
-        xml.writeEmptyElement(kW, QStringLiteral("outlineLvl"));
-        xml.writeAttribute(kW, QStringLiteral("val"), QString::number(std::min(format.headingLevel(), 9) - 1));
-    }
+    DocxPropertyWriter::writeParagraphLayout(xml, format, left, first, !placedByList);
     DocxPropertyWriter::writeRun(xml, block.charFormat(), true);
     xml.writeEndElement();
 }
@@ -359,6 +299,8 @@ void Writer::writeText(QXmlStreamWriter &xml, QStringView text, const QTextCharF
 {
     if (format.hasProperty(RtfFormat::NoteMarkProperty))
         return; // Word numbers its notes itself
+    if (DocumentExtras::writeKeptXml(xml, format, text.size(), u"docx"))
+        return;
     if (format.hasProperty(RtfFormat::KeptGroupProperty)) {
         const QByteArray group = format.property(RtfFormat::KeptGroupProperty).toByteArray();
         if (const auto mark = DocumentExtras::commentMarkOf(group)) {
@@ -399,6 +341,7 @@ void Writer::writeText(QXmlStreamWriter &xml, QStringView text, const QTextCharF
         if (paragraphs.isEmpty() && !format.property(RtfFormat::KeptGroupProperty).toByteArray().startsWith("{\\footnote"))
             return; // a kept RTF group: only RTF can hold it
         m_notes.append({endnote, paragraphs});
+        m_noteFormats.append(DocumentExtras::noteFormats(m_document, format));
         const int id = endnote ? ++m_endnoteCount : ++m_footnoteCount;
         xml.writeStartElement(kW, QStringLiteral("r"));
         QTextCharFormat mark = format;
@@ -630,26 +573,45 @@ void Writer::writeTable(QXmlStreamWriter &xml, QTextTable *table)
 void Writer::writeSimpleParagraphs(QXmlStreamWriter &xml, const QStringList &paragraphs, const QString &style,
                                    const QString &lastId)
 {
-    for (const QString &paragraph : paragraphs) {
+    writeRegionParagraphs(xml, FormattedRegions::plain(paragraphs), style, {}, lastId);
+}
+
+void Writer::writeRegionParagraphs(QXmlStreamWriter &xml, const QList<RegionParagraph> &paragraphs, const QString &style,
+                                   const std::function<void()> &atStart, const QString &lastId)
+{
+    for (const RegionParagraph &paragraph : paragraphs) {
         xml.writeStartElement(kW, QStringLiteral("p"));
         if (!lastId.isEmpty() && &paragraph == &paragraphs.last())
             xml.writeAttribute(DocxCommentThreads::W14.toString(), QStringLiteral("paraId"), lastId);
-        if (!style.isEmpty()) {
+        const QString named = paragraph.block.stringProperty(RtfFormat::ParagraphStyleNameProperty);
+        if (!named.isEmpty() && !m_paragraphStyles.contains(named))
+            m_paragraphStyles.insert(named, 0);
+        const QString id = named.isEmpty() ? style : DocxPropertyWriter::styleId(named);
+        if (!id.isEmpty() || paragraph.block.propertyCount() > 0) {
             xml.writeStartElement(kW, QStringLiteral("pPr"));
-            xml.writeEmptyElement(kW, QStringLiteral("pStyle"));
-            xml.writeAttribute(kW, QStringLiteral("val"), style);
+            if (!id.isEmpty()) {
+                xml.writeEmptyElement(kW, QStringLiteral("pStyle"));
+                xml.writeAttribute(kW, QStringLiteral("val"), id);
+            }
+            DocxPropertyWriter::writeParagraphFlags(xml, paragraph.block);
+            DocxPropertyWriter::writeParagraphLayout(xml, paragraph.block, paragraph.block.leftMargin(),
+                                                     paragraph.block.textIndent(), true, true);
             xml.writeEndElement();
         }
-        const QStringList pieces = paragraph.split(QChar(DocumentExtras::PageNumberMark));
-        for (qsizetype i = 0; i < pieces.size(); ++i) {
-            if (i > 0) {
-                xml.writeStartElement(kW, QStringLiteral("fldSimple"));
-                xml.writeAttribute(kW, QStringLiteral("instr"), QStringLiteral(" PAGE "));
-                writeRun(xml, QTextCharFormat(), u"1");
-                xml.writeEndElement();
+        if (atStart && &paragraph == &paragraphs.first())
+            atStart();
+        for (const RegionRun &run : paragraph.runs) {
+            const QStringList pieces = run.text.split(QChar(DocumentExtras::PageNumberMark));
+            for (qsizetype i = 0; i < pieces.size(); ++i) {
+                if (i > 0) {
+                    xml.writeStartElement(kW, QStringLiteral("fldSimple"));
+                    xml.writeAttribute(kW, QStringLiteral("instr"), QStringLiteral(" PAGE "));
+                    writeRun(xml, run.format, u"1");
+                    xml.writeEndElement();
+                }
+                if (!pieces.at(i).isEmpty())
+                    writeRun(xml, run.format, pieces.at(i));
             }
-            if (!pieces.at(i).isEmpty())
-                writeRun(xml, QTextCharFormat(), pieces.at(i));
         }
         xml.writeEndElement();
     }
@@ -673,8 +635,12 @@ void Writer::writeSection(QXmlStreamWriter &xml)
         {
             QXmlStreamWriter out(&bytes);
             DocxPackageParts::startPart(out, header ? "hdr" : "ftr");
-            writeSimpleParagraphs(out, region.paragraphs.isEmpty() ? QStringList{QString()} : region.paragraphs,
-                                  header ? QStringLiteral("Header") : QStringLiteral("Footer"));
+            const QString style = header ? QStringLiteral("Header") : QStringLiteral("Footer");
+            // Formatted ones state all their look, and the style they had.
+            if (!region.formatted.isEmpty())
+                writeRegionParagraphs(out, region.formatted, QString());
+            else
+                writeSimpleParagraphs(out, region.paragraphs.isEmpty() ? QStringList{QString()} : region.paragraphs, style);
             out.writeEndDocument();
         }
         m_zip.add(QStringLiteral("word/") + part, bytes);
@@ -714,32 +680,6 @@ void Writer::writeSection(QXmlStreamWriter &xml)
     xml.writeEndElement();
 }
 
-void Writer::writeStyle(QXmlStreamWriter &xml, const char *type, const QString &name, int heading)
-{
-    const QString id = DocxPropertyWriter::styleId(name);
-    if (id == u"Normal" || id == u"Header" || id == u"Footer")
-        return; // defined anyway
-    xml.writeStartElement(kW, QStringLiteral("style"));
-    xml.writeAttribute(kW, QStringLiteral("type"), QString::fromLatin1(type));
-    xml.writeAttribute(kW, QStringLiteral("styleId"), id);
-    xml.writeEmptyElement(kW, QStringLiteral("name"));
-    // Word knows its headings by their names in lower case.
-    static const QRegularExpression kHeading(QStringLiteral("^Heading [1-9]$"));
-    xml.writeAttribute(kW, QStringLiteral("val"), kHeading.match(name).hasMatch() ? name.toLower() : name);
-    if (type == std::string_view("paragraph")) {
-        xml.writeEmptyElement(kW, QStringLiteral("basedOn"));
-        xml.writeAttribute(kW, QStringLiteral("val"), QStringLiteral("Normal"));
-    }
-    xml.writeEmptyElement(kW, QStringLiteral("qFormat"));
-    if (heading > 0) {
-        xml.writeStartElement(kW, QStringLiteral("pPr"));
-        xml.writeEmptyElement(kW, QStringLiteral("outlineLvl"));
-        xml.writeAttribute(kW, QStringLiteral("val"), QString::number(std::min(heading, 9) - 1));
-        xml.writeEndElement();
-    }
-    xml.writeEndElement();
-}
-
 QByteArray Writer::stylesXml()
 {
     QByteArray bytes;
@@ -763,24 +703,25 @@ QByteArray Writer::stylesXml()
     xml.writeEmptyElement(kW, QStringLiteral("pPr"));
     xml.writeEndElement();
     xml.writeEndElement();
-    xml.writeStartElement(kW, QStringLiteral("style"));
-    xml.writeAttribute(kW, QStringLiteral("type"), QStringLiteral("paragraph"));
-    xml.writeAttribute(kW, QStringLiteral("default"), QStringLiteral("1"));
-    xml.writeAttribute(kW, QStringLiteral("styleId"), QStringLiteral("Normal"));
-    xml.writeEmptyElement(kW, QStringLiteral("name"));
-    xml.writeAttribute(kW, QStringLiteral("val"), QStringLiteral("Normal"));
-    xml.writeEndElement();
-    // The styles the text names: their formatting is on the text itself,
-    // their names and heading levels here.
-    for (auto it = m_paragraphStyles.constBegin(); it != m_paragraphStyles.constEnd(); ++it)
-        writeStyle(xml, "paragraph", it.key(), it.value());
-    for (auto it = m_characterStyles.constBegin(); it != m_characterStyles.constEnd(); ++it)
-        writeStyle(xml, "character", it.key(), 0);
+    // The styles the document keeps, then those the text names without a
+    // definition kept: their names and heading levels (their formatting is
+    // on the text itself).
+    const QSet<QString> kept = DocxStyleWriter::writeKept(xml, StyleDefinitions::of(m_document));
+    for (auto it = m_paragraphStyles.constBegin(); it != m_paragraphStyles.constEnd(); ++it) {
+        if (!kept.contains(DocxPropertyWriter::styleId(it.key())) && !isRegionStyle(it.key()))
+            DocxStyleWriter::writeNamed(xml, false, it.key(), it.value());
+    }
+    for (auto it = m_characterStyles.constBegin(); it != m_characterStyles.constEnd(); ++it) {
+        if (!kept.contains(DocxPropertyWriter::styleId(it.key())))
+            DocxStyleWriter::writeNamed(xml, true, it.key(), 0);
+    }
     // Headers and footers, with the stops word processors give them: the
     // middle and the right edge of the text.
     const DocumentExtras::PageSetup page = DocumentExtras::pageSetup(m_document);
     const int textWidth = std::max(1440, page.width - page.left - page.right);
     for (const char *name : {"Header", "Footer"}) {
+        if (kept.contains(QString::fromLatin1(name)))
+            continue;
         xml.writeStartElement(kW, QStringLiteral("style"));
         xml.writeAttribute(kW, QStringLiteral("type"), QStringLiteral("paragraph"));
         xml.writeAttribute(kW, QStringLiteral("styleId"), QString::fromLatin1(name));
@@ -821,27 +762,26 @@ QByteArray Writer::notesXml(bool endnotes)
         xml.writeEndElement();
     }
     int id = 1;
-    for (const auto &[endnote, paragraphs] : std::as_const(m_notes)) {
+    for (qsizetype note = 0; note < m_notes.size(); ++note) {
+        const auto &[endnote, paragraphs] = m_notes.at(note);
         if (endnote != endnotes)
             continue;
         xml.writeStartElement(kW, element);
         xml.writeAttribute(kW, QStringLiteral("id"), QString::number(++id));
-        const QStringList texts = paragraphs.isEmpty() ? QStringList{QString()} : paragraphs;
-        for (qsizetype i = 0; i < texts.size(); ++i) {
-            xml.writeStartElement(kW, QStringLiteral("p"));
-            if (i == 0) {
-                xml.writeStartElement(kW, QStringLiteral("r"));
-                xml.writeStartElement(kW, QStringLiteral("rPr"));
-                xml.writeEmptyElement(kW, QStringLiteral("vertAlign"));
-                xml.writeAttribute(kW, QStringLiteral("val"), QStringLiteral("superscript"));
-                xml.writeEndElement();
-                xml.writeEmptyElement(kW, endnotes ? QStringLiteral("endnoteRef") : QStringLiteral("footnoteRef"));
-                xml.writeEndElement();
-            }
-            if (!texts.at(i).isEmpty())
-                writeRun(xml, QTextCharFormat(), texts.at(i));
+        const auto mark = [&] {
+            xml.writeStartElement(kW, QStringLiteral("r"));
+            xml.writeStartElement(kW, QStringLiteral("rPr"));
+            xml.writeEmptyElement(kW, QStringLiteral("vertAlign"));
+            xml.writeAttribute(kW, QStringLiteral("val"), QStringLiteral("superscript"));
             xml.writeEndElement();
-        }
+            xml.writeEmptyElement(kW, endnotes ? QStringLiteral("endnoteRef") : QStringLiteral("footnoteRef"));
+            xml.writeEndElement();
+        };
+        const QList<RegionParagraph> &formatted = m_noteFormats.at(note);
+        writeRegionParagraphs(xml,
+                              !formatted.isEmpty() ? formatted
+                                                   : FormattedRegions::plain(paragraphs.isEmpty() ? QStringList{QString()} : paragraphs),
+                              QString(), mark);
         xml.writeEndElement();
     }
     xml.writeEndDocument();
@@ -905,5 +845,6 @@ QByteArray DocxWriter::write(const QTextDocument &document)
 
 unsigned DocxWriter::unwritable(const QTextDocument &document)
 {
-    return DocumentExtras::unwritable(document, [](const QString &) { return true; }) | DocxRevisions::unwritable(document);
+    return DocumentExtras::unwritable(document, [](const QString &) { return true; }, u"docx")
+           | DocxRevisions::unwritable(document);
 }

@@ -3,6 +3,7 @@
 #include "archive/DocumentExtras.h"
 #include "archive/NameTable.h"
 #include "archive/PackageXml.h"
+#include "archive/StyleDefinitions.h"
 #include "odf/OdfFields.h"
 #include "odf/OdfNames.h"
 #include "odf/OdtPropertyReader.h"
@@ -118,6 +119,7 @@ void OdtReader::run()
     if (m_zip.contains(QStringLiteral("styles.xml"))) {
         PackageXml styles(m_zip.read(QStringLiteral("styles.xml")), QStringLiteral("styles.xml"));
         readStyles(styles, false);
+        keepStyles();
     }
     const QByteArray bytes = m_zip.read(content);
     PackageXml xml(bytes, content);
@@ -151,14 +153,11 @@ void OdtReader::run()
         if (setup.stated)
             DocumentExtras::setPageSetup(m_document, setup);
     }
-    if (!m_regions.isEmpty()) {
-        QList<DocumentExtras::Region> regions;
-        for (const auto &[kind, paragraphs] : std::as_const(m_regions))
-            regions.append({DocumentExtras::RegionKind(kind), paragraphs});
-        DocumentExtras::setRegions(m_document, regions);
-    }
+    if (!m_regions.isEmpty())
+        DocumentExtras::setRegions(m_document, m_regions);
     if (m_zip.contains(QStringLiteral("meta.xml")))
         readMeta(QStringLiteral("meta.xml"));
+    StyleDefinitions::store(m_document, m_definitions);
     RtfLoss::store(m_document, m_losses);
     m_document.setModified(false);
 }
@@ -166,14 +165,17 @@ void OdtReader::run()
 void OdtReader::readStyles(PackageXml &xml, bool automatic)
 {
     const int depth = automatic ? xml.depth() : 0;
+    bool inAutomatic = automatic; // the styles part has automatic styles too (its headers')
     while (xml.next() && !(automatic && xml.isEnd() && xml.depth() == depth)) {
+        if (xml.is(OFFICE, u"automatic-styles"))
+            inAutomatic = automatic || xml.isStart();
         if (!xml.isStart())
             continue;
         if (xml.is(STYLE, u"font-face")) {
             m_fonts.insert(xml.attribute(STYLE, u"name").toString(),
                            xml.attribute(SVG, u"font-family").toString().remove(u'\'').remove(u'"'));
         } else if (xml.is(STYLE, u"style")) {
-            readStyle(xml, xml.attribute(STYLE, u"family").toString(), xml.attribute(STYLE, u"name").toString(), !automatic);
+            readStyle(xml, xml.attribute(STYLE, u"family").toString(), xml.attribute(STYLE, u"name").toString(), !inAutomatic);
         } else if (xml.is(STYLE, u"default-style")) {
             readStyle(xml, xml.attribute(STYLE, u"family").toString(), QString(), false);
         } else if (xml.is(TEXT, u"list-style")) {
@@ -198,6 +200,10 @@ void OdtReader::readStyle(PackageXml &xml, const QString &family, const QString 
                    : name.isEmpty()                              ? QStringLiteral("\x01")
                                                                  : QString();
     style.listStyle = xml.attribute(STYLE, u"list-style-name").toString();
+    style.next = xml.attribute(STYLE, u"next-style-name").toString();
+    style.outlineLevel = std::clamp(xml.attribute(STYLE, u"default-outline-level").toInt(), 0, 10);
+    if (named && !name.isEmpty() && (family == u"paragraph" || family == u"text") && !m_styles.contains(key(family, name)))
+        m_keptStyles << key(family, name);
     const int depth = xml.depth();
     while (xml.next() && !(xml.isEnd() && xml.depth() == depth)) {
         if (!xml.isStart())
@@ -402,7 +408,10 @@ void OdtReader::readMasterPage(PackageXml &xml)
                 else
                 {
                     bool formatted = false;
-                    m_regions.append({int(kind), OdtRegionReader::paragraphs(xml, formatted)});
+                    const OdtRegionReader::Looks looks = regionLooks();
+                    DocumentExtras::Region region{kind, {}, {}};
+                    region.paragraphs = OdtRegionReader::paragraphs(xml, formatted, looks, region.formatted);
+                    m_regions.append(region);
                     if (formatted)
                         m_losses |= RtfLoss::HeadersFooters;
                 }
@@ -456,6 +465,51 @@ std::vector<const void *> chainOf(const QString &name, Lookup lookup)
 }
 
 } // namespace
+
+OdtRegionReader::Looks OdtReader::regionLooks()
+{
+    // What the styles give beyond the document's defaults,
+    // as a header of a Word file states it.
+    return OdtRegionReader::Looks{
+        [&](const QString &name) { return block(name); },
+        [&](const QString &family, const QString &name) {
+            QTextCharFormat format = chars(family, name);
+            if (const Style *defaults = style(family, QString())) {
+                const QMap<int, QVariant> properties = defaults->chars.properties();
+                for (auto it = properties.constBegin(); it != properties.constEnd(); ++it) {
+                    if (format.property(it.key()) == it.value())
+                        format.clearProperty(it.key());
+                }
+            }
+            return format;
+        },
+        [&](const QString &name) { return namedStyle(QStringLiteral("paragraph"), name); }};
+}
+
+void OdtReader::keepStyles()
+{
+    QList<StyleDefinition> kept;
+    for (const QString &styleKey : std::as_const(m_keptStyles)) {
+        const Style &s = m_styles[styleKey];
+        const QString family = styleKey.section(u'/', 0, 0);
+        const auto shown = [&](const QString &name) {
+            const Style *other = name.isEmpty() ? nullptr : style(family, name);
+            return other ? other->displayName : QString();
+        };
+        StyleDefinition definition;
+        definition.character = family == u"text";
+        definition.isDefault = !definition.character && !s.named;
+        definition.name = s.displayName;
+        definition.parent = shown(s.parent);
+        definition.next = s.next == styleKey.section(u'/', 1) ? QString() : shown(s.next);
+        definition.block = s.block;
+        if (s.outlineLevel > 0)
+            definition.block.setHeadingLevel(s.outlineLevel);
+        definition.chars = s.chars;
+        kept.append(definition);
+    }
+    m_definitions = kept;
+}
 
 QString OdtReader::namedStyle(const QString &family, const QString &name)
 {
@@ -742,8 +796,11 @@ void OdtReader::readInline(PackageXml &xml, int tableDepth, const QTextBlockForm
             m_losses |= RtfLoss::Fields; // a field: its shown text stays as text
             readInline(xml, tableDepth, block, look);
         } else {
-            m_losses |= RtfLoss::Other;
-            xml.skipElement();
+            // Another program's: written back where it stood when the
+            // document is saved as OpenDocument again.
+            QTextCharFormat kept = shown;
+            kept.setProperty(RtfFormat::KeptXmlProperty, QStringLiteral("odt\n") + xml.elementXml());
+            m_builder->insertText(QString(QChar(RtfFormat::KeptGroupChar)), kept, block, tableDepth);
         }
     }
 }
@@ -752,19 +809,20 @@ void OdtReader::readNote(PackageXml &xml, int tableDepth, const QTextBlockFormat
 {
     const bool endnote = xml.attribute(TEXT, u"note-class") == u"endnote";
     QStringList paragraphs;
+    QList<RegionParagraph> formats;
     const int depth = xml.depth();
     while (xml.next() && !(xml.isEnd() && xml.depth() == depth)) {
         if (xml.isStart() && xml.is(TEXT, u"note-body"))
         {
             bool formatted = false;
-            paragraphs = OdtRegionReader::paragraphs(xml, formatted);
+            paragraphs = OdtRegionReader::paragraphs(xml, formatted, regionLooks(), formats);
             if (formatted)
                 m_losses |= RtfLoss::Notes;
         }
         else if (xml.isStart())
             xml.skipElement();
     }
-    DocumentExtras::insertNote(*m_builder, m_noteMarks, paragraphs, endnote, finalChars(look), block, tableDepth);
+    DocumentExtras::insertNote(*m_builder, m_noteMarks, paragraphs, endnote, finalChars(look), block, tableDepth, formats);
 }
 
 void OdtReader::readFrame(PackageXml &xml, int tableDepth, const QTextBlockFormat &block, const QTextCharFormat &look)

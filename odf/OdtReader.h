@@ -5,8 +5,10 @@
 #pragma once
 
 #include "archive/DocumentExtras.h"
+#include "archive/StyleDefinitions.h"
 #include "archive/ZipReader.h"
 #include "odf/OdtChanges.h"
+#include "odf/OdtRegionReader.h"
 #include "rtf/RtfDocumentBuilder.h"
 
 #include <QHash>
@@ -35,6 +37,8 @@ private:
         int columnWidth = 0; // twips, of a table column
         bool named = false; // one of the document's own styles, not an automatic one
         QString displayName;
+        QString next; // the next paragraph's style
+        int outlineLevel = 0; // of a heading's style
     };
 
     struct ListLevel
@@ -48,6 +52,10 @@ private:
     void run();
     void readStyles(PackageXml &xml, bool automatic);
     void readStyle(PackageXml &xml, const QString &family, const QString &name, bool named);
+    // The paragraph and text styles of the styles part, to keep on the document.
+    void keepStyles();
+    // How a header's, footer's or note's paragraphs look by their styles.
+    OdtRegionReader::Looks regionLooks();
     // The shown name of the first of the document's own styles in a style's
     // chain; empty when there is none.
     QString namedStyle(const QString &family, const QString &name);
@@ -76,10 +84,11 @@ private:
     QHash<QString, QString> m_fonts;
     QHash<QString, Style> m_styles; // "family/name"
     QHash<QString, QString> m_namedStyles; // "family/name" -> namedStyle()
+    QStringList m_keptStyles; // "family/name" of the styles part's own paragraph and text styles, in its order
     QHash<QString, std::vector<ListLevel>> m_listStyles;
     QHash<QString, std::array<int, 6>> m_pageLayouts; // width, height, left, right, top, bottom
     QString m_masterLayout;
-    QList<std::pair<int, QStringList>> m_regions; // DocumentExtras::RegionKind, paragraphs
+    QList<DocumentExtras::Region> m_regions;
     // The lists open around the current paragraph: their style, and the
     // builder's list for each level used.
     struct OpenList
@@ -104,5 +113,6 @@ private:
     QHash<QString, DocumentExtras::KeptComment> m_openComments;
     int m_pointComments = 0;
     OdtChanges m_changes;
+    QList<StyleDefinition> m_definitions; // kept on the document when it is read
     unsigned m_losses = 0;
 };

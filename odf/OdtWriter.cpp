@@ -2,12 +2,14 @@
 
 #include "archive/DocumentExtras.h"
 #include "archive/ListGroups.h"
+#include "archive/StyleDefinitions.h"
 #include "archive/WrappingElement.h"
 #include "archive/NameTable.h"
 #include "archive/ZipWriter.h"
 #include "odf/OdfFields.h"
 #include "odf/OdfNames.h"
 #include "odf/OdtChanges.h"
+#include "odf/OdtParagraphPropertyWriter.h"
 #include "odf/OdtTextPropertyWriter.h"
 #include "rtf/RtfFormat.h"
 
@@ -42,27 +44,10 @@ constexpr std::pair<int, const char *> kBorderStyles[] = {
     {QTextFrameFormat::BorderStyle_Inset, "inset"},   {QTextFrameFormat::BorderStyle_Outset, "outset"},
 };
 
-constexpr std::pair<int, const char *> kTabKinds[] = {
-    {QTextOption::LeftTab, "left"}, {QTextOption::CenterTab, "center"}, {QTextOption::RightTab, "right"},
-    {QTextOption::DelimiterTab, "char"},
-};
-
-// The leaders in the order of RtfFormat::kTabLeaders: style and text.
-constexpr std::pair<const char *, const char *> kTabLeaders[] = {
-    {"dotted", "."}, {"solid", "-"}, {"solid", "_"}, {"solid", "_"}, {"solid", "="}, {"dotted", "·"}};
-
 using NameTable::nameOf;
 
-// In points: twips are twentieths of them, so lengths go and come back exact.
-QString lengthOfTwips(int twips)
-{
-    return QString::number(twips / 20.0, 'f', 2) + QStringLiteral("pt");
-}
-
-QString length(qreal pixels)
-{
-    return lengthOfTwips(RtfFormat::twipsOfPixels(pixels));
-}
+using OdtParagraphPropertyWriter::length;
+using OdtParagraphPropertyWriter::lengthOfTwips;
 
 QString points(qreal value)
 {
@@ -75,6 +60,7 @@ struct AutoStyle
     QString name;
     QString family;
     QString parent;
+    QXmlStreamAttributes head; // a named style's own: its shown name, next style, outline level
     QXmlStreamAttributes text, paragraph, cell, column, table, graphic;
     QList<QXmlStreamAttributes> tabs;
 };
@@ -114,6 +100,78 @@ QString keyOf(const AutoStyle &style)
     return key;
 }
 
+void writeStyle(QXmlStreamWriter &xml, const AutoStyle &style)
+{
+    xml.writeStartElement(kStyle, QStringLiteral("style"));
+    xml.writeAttribute(kStyle, QStringLiteral("name"), style.name);
+    xml.writeAttribute(kStyle, QStringLiteral("family"), style.family);
+    if (!style.parent.isEmpty())
+        xml.writeAttribute(kStyle, QStringLiteral("parent-style-name"), style.parent);
+    xml.writeAttributes(style.head);
+    const auto group = [&](const char *name, const QXmlStreamAttributes &attributes) {
+        if (attributes.isEmpty())
+            return;
+        xml.writeEmptyElement(kStyle, QString::fromLatin1(name));
+        xml.writeAttributes(attributes);
+    };
+    group("table-properties", style.table);
+    group("table-column-properties", style.column);
+    group("table-cell-properties", style.cell);
+    group("graphic-properties", style.graphic);
+    if (!style.paragraph.isEmpty() || !style.tabs.isEmpty()) {
+        xml.writeStartElement(kStyle, QStringLiteral("paragraph-properties"));
+        xml.writeAttributes(style.paragraph);
+        if (!style.tabs.isEmpty()) {
+            xml.writeStartElement(kStyle, QStringLiteral("tab-stops"));
+            for (const QXmlStreamAttributes &tab : style.tabs) {
+                xml.writeEmptyElement(kStyle, QStringLiteral("tab-stop"));
+                xml.writeAttributes(tab);
+            }
+            xml.writeEndElement();
+        }
+        xml.writeEndElement();
+    }
+    group("text-properties", style.text);
+    xml.writeEndElement();
+}
+
+// The styles the document keeps as the styles part states them, the
+// default paragraph style as "Standard"; their fonts go into `fonts`.
+QList<AutoStyle> keptStyles(const QList<StyleDefinition> &definitions, QSet<QString> &fonts)
+{
+    const QString defaultName = StyleDefinitions::defaultName(definitions);
+    const auto nameOf = [&](const QString &shown) {
+        return shown == defaultName ? QStringLiteral("Standard") : encodedName(shown);
+    };
+    QList<AutoStyle> styles;
+    QSet<QString> written;
+    for (const StyleDefinition &definition : definitions) {
+        AutoStyle style;
+        style.family = definition.character ? QStringLiteral("text") : QStringLiteral("paragraph");
+        style.name = definition.character ? encodedName(definition.name) : nameOf(definition.name);
+        if (written.contains(style.family + u'/' + style.name))
+            continue; // two names of one name as written: the first is the style
+        written.insert(style.family + u'/' + style.name);
+        if (style.name != definition.name && style.name != u"Standard")
+            style.head.append(kStyle, QStringLiteral("display-name"), definition.name);
+        if (!definition.parent.isEmpty())
+            style.parent = definition.character ? encodedName(definition.parent) : nameOf(definition.parent);
+        if (!definition.character && !definition.next.isEmpty())
+            style.head.append(kStyle, QStringLiteral("next-style-name"), nameOf(definition.next));
+        if (definition.block.headingLevel() > 0)
+            style.head.append(kStyle, QStringLiteral("default-outline-level"),
+                              QString::number(definition.block.headingLevel()));
+        if (!definition.character) {
+            style.paragraph = OdtParagraphPropertyWriter::attributes(definition.block, definition.block.leftMargin(),
+                                                                     definition.block.textIndent(), true);
+            style.tabs = OdtParagraphPropertyWriter::tabStops(definition.block);
+        }
+        style.text = OdtTextPropertyWriter::attributes(definition.chars, fonts);
+        styles.append(style);
+    }
+    return styles;
+}
+
 class Writer
 {
 public:
@@ -130,6 +188,9 @@ private:
     QString textStyle(const QTextCharFormat &format);
     QString textStyleOf(const QTextFragment &fragment);
     QString paragraphStyleOf(const QTextBlock &block);
+    // The style of a header's, footer's or note's paragraph: all its look,
+    // on the style it had.
+    AutoStyle keptParagraphStyle(const RegionParagraph &paragraph);
     void writeFrame(QXmlStreamWriter &xml, QTextFrame *frame);
     void writeBlock(QXmlStreamWriter &xml, const QTextBlock &block);
     void writeFragments(QXmlStreamWriter &xml, const QTextBlock &block);
@@ -143,7 +204,7 @@ private:
     void writeAnnotation(QXmlStreamWriter &xml, const DocumentExtras::KeptComment &comment, bool ranged);
     void setField(QXmlStreamWriter &xml, int id, const QTextCharFormat &format);
     void writeAutomaticStyles(QXmlStreamWriter &xml);
-    void writeFontFaces(QXmlStreamWriter &xml);
+    void writeFontFaces(QXmlStreamWriter &xml, const QSet<QString> &used);
     QByteArray contentXml(const QByteArray &body);
     QByteArray stylesXml();
     QByteArray metaXml();
@@ -222,6 +283,20 @@ QString Writer::textStyle(const QTextCharFormat &format)
     return styleName(style, "T");
 }
 
+AutoStyle Writer::keptParagraphStyle(const RegionParagraph &paragraph)
+{
+    AutoStyle style;
+    style.family = QStringLiteral("paragraph");
+    const QString named = paragraph.block.stringProperty(RtfFormat::ParagraphStyleNameProperty);
+    style.parent = named.isEmpty() ? QStringLiteral("Standard") : encodedName(named);
+    if (!named.isEmpty() && !m_namedStyles.contains({style.family, named}))
+        m_namedStyles.insert({style.family, named}, 0);
+    style.paragraph = OdtParagraphPropertyWriter::attributes(paragraph.block, paragraph.block.leftMargin(),
+                                                             paragraph.block.textIndent(), true);
+    style.tabs = OdtParagraphPropertyWriter::tabStops(paragraph.block);
+    return style;
+}
+
 QString Writer::paragraphStyle(const QTextBlock &block)
 {
     const QTextBlockFormat format = block.blockFormat();
@@ -231,14 +306,6 @@ QString Writer::paragraphStyle(const QTextBlock &block)
     style.parent = named.isEmpty() ? QStringLiteral("Standard") : encodedName(named);
     if (!named.isEmpty() && !m_namedStyles.contains({QStringLiteral("paragraph"), named}))
         m_namedStyles.insert({QStringLiteral("paragraph"), named}, format.headingLevel());
-    QXmlStreamAttributes &p = style.paragraph;
-    if (format.hasProperty(QTextFormat::BlockAlignment)) {
-        const Qt::Alignment alignment = format.alignment() & Qt::AlignHorizontal_Mask;
-        p.append(kFo, QStringLiteral("text-align"), alignment & Qt::AlignHCenter ? QStringLiteral("center")
-                                                    : alignment & Qt::AlignJustify ? QStringLiteral("justify")
-                                                    : alignment & Qt::AlignRight   ? QStringLiteral("end")
-                                                                                   : QStringLiteral("start"));
-    }
     const QTextList *list = block.textList();
     const auto [left, first] = DocumentExtras::paragraphIndents(m_document, format, list);
     bool placedByList = false;
@@ -246,52 +313,8 @@ QString Writer::paragraphStyle(const QTextBlock &block)
         placedByList = m_lists.placedByLevel(m_lists.groupOf(*list), DocumentExtras::listLevel(*list),
                                              {RtfFormat::twipsOfPixels(left), RtfFormat::twipsOfPixels(first)});
     }
-    if (left != 0 && !placedByList)
-        p.append(kFo, QStringLiteral("margin-left"), length(left));
-    if (format.rightMargin() != 0)
-        p.append(kFo, QStringLiteral("margin-right"), length(format.rightMargin()));
-    if (first != 0 && !placedByList)
-        p.append(kFo, QStringLiteral("text-indent"), length(first));
-    if (format.hasProperty(QTextFormat::BlockTopMargin))
-        p.append(kFo, QStringLiteral("margin-top"), length(format.topMargin()));
-    if (format.hasProperty(QTextFormat::BlockBottomMargin))
-        p.append(kFo, QStringLiteral("margin-bottom"), length(format.bottomMargin()));
-    switch (format.lineHeightType()) {
-    case QTextBlockFormat::ProportionalHeight:
-        p.append(kFo, QStringLiteral("line-height"), QString::number(qRound(format.lineHeight())) + u'%');
-        break;
-    case QTextBlockFormat::FixedHeight:
-        p.append(kFo, QStringLiteral("line-height"), length(format.lineHeight()));
-        break;
-    case QTextBlockFormat::MinimumHeight:
-        p.append(kStyle, QStringLiteral("line-height-at-least"), length(format.lineHeight()));
-        break;
-    default:
-        break;
-    }
-    if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
-        p.append(kFo, QStringLiteral("break-before"), QStringLiteral("page"));
-    if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysAfter)
-        p.append(kFo, QStringLiteral("break-after"), QStringLiteral("page"));
-    if (format.nonBreakableLines())
-        p.append(kFo, QStringLiteral("keep-together"), QStringLiteral("always"));
-    if (format.boolProperty(RtfFormat::KeepWithNextProperty))
-        p.append(kFo, QStringLiteral("keep-with-next"), QStringLiteral("always"));
-    const QString leaders = format.stringProperty(RtfFormat::TabLeadersProperty);
-    const QList<QTextOption::Tab> tabs = format.tabPositions();
-    for (qsizetype i = 0; i < tabs.size(); ++i) {
-        QXmlStreamAttributes tab;
-        tab.append(kStyle, QStringLiteral("position"), length(tabs[i].position));
-        tab.append(kStyle, QStringLiteral("type"), QString::fromLatin1(nameOf(kTabKinds, tabs[i].type, "left")));
-        if (tabs[i].type == QTextOption::DelimiterTab)
-            tab.append(kStyle, QStringLiteral("char"), tabs[i].delimiter.isNull() ? QStringLiteral(",") : QString(tabs[i].delimiter));
-        const int leader = leaders.size() > i ? leaders.at(i).unicode() - u'1' : -1;
-        if (leader >= 0 && leader < int(std::size(kTabLeaders))) {
-            tab.append(kStyle, QStringLiteral("leader-style"), QString::fromLatin1(kTabLeaders[leader].first));
-            tab.append(kStyle, QStringLiteral("leader-text"), QString::fromUtf8(kTabLeaders[leader].second));
-        }
-        style.tabs.append(tab);
-    }
+    style.paragraph = OdtParagraphPropertyWriter::attributes(format, left, first, !placedByList);
+    style.tabs = OdtParagraphPropertyWriter::tabStops(format);
     // The look of an empty paragraph; a cell's first one carries the cell's
     // background, which is no text's.
     if (block.length() <= 1) {
@@ -422,6 +445,8 @@ void Writer::writeFragments(QXmlStreamWriter &xml, const QTextBlock &block)
             continue;
         }
         const QString text = fragment.text();
+        if (DocumentExtras::writeKeptXml(xml, format, text.size(), u"odt"))
+            continue;
         if (format.hasProperty(RtfFormat::KeptGroupProperty)) {
             const QByteArray group = format.property(RtfFormat::KeptGroupProperty).toByteArray();
             if (m_changes.writeDeletion(xml, group, paragraphStyleOf(block), textStyleOf(fragment)))
@@ -462,9 +487,24 @@ void Writer::writeFragments(QXmlStreamWriter &xml, const QTextBlock &block)
                 xml.writeAttribute(kText, QStringLiteral("note-class"), endnote ? QStringLiteral("endnote") : QStringLiteral("footnote"));
                 xml.writeTextElement(kText, QStringLiteral("note-citation"), pendingMark.isEmpty() ? QString::number(m_notes) : pendingMark);
                 xml.writeStartElement(kText, QStringLiteral("note-body"));
-                for (const QString &paragraph : paragraphs.isEmpty() ? QStringList{QString()} : paragraphs) {
+                QList<RegionParagraph> formatted = DocumentExtras::noteFormats(m_document, format);
+                if (formatted.isEmpty())
+                    formatted = FormattedRegions::plain(paragraphs.isEmpty() ? QStringList{QString()} : paragraphs);
+                for (const RegionParagraph &paragraph : std::as_const(formatted)) {
                     xml.writeStartElement(kText, QStringLiteral("p"));
-                    writeText(xml, paragraph);
+                    const AutoStyle style = keptParagraphStyle(paragraph);
+                    if (!style.paragraph.isEmpty() || !style.tabs.isEmpty() || style.parent != u"Standard")
+                        xml.writeAttribute(kText, QStringLiteral("style-name"), styleName(style, "P"));
+                    for (const RegionRun &run : paragraph.runs) {
+                        const QString spanStyle = textStyle(run.format);
+                        if (!spanStyle.isEmpty()) {
+                            xml.writeStartElement(kText, QStringLiteral("span"));
+                            xml.writeAttribute(kText, QStringLiteral("style-name"), spanStyle);
+                        }
+                        writeText(xml, run.text);
+                        if (!spanStyle.isEmpty())
+                            xml.writeEndElement();
+                    }
                     xml.writeEndElement();
                 }
                 xml.writeEndElement();
@@ -689,10 +729,10 @@ void Writer::writeTable(QXmlStreamWriter &xml, QTextTable *table)
     xml.writeEndElement();
 }
 
-void Writer::writeFontFaces(QXmlStreamWriter &xml)
+void Writer::writeFontFaces(QXmlStreamWriter &xml, const QSet<QString> &used)
 {
     xml.writeStartElement(kOffice, QStringLiteral("font-face-decls"));
-    QStringList fonts(m_fonts.begin(), m_fonts.end());
+    QStringList fonts(used.begin(), used.end());
     fonts.sort();
     for (const QString &font : std::as_const(fonts)) {
         xml.writeEmptyElement(kStyle, QStringLiteral("font-face"));
@@ -705,38 +745,8 @@ void Writer::writeFontFaces(QXmlStreamWriter &xml)
 void Writer::writeAutomaticStyles(QXmlStreamWriter &xml)
 {
     xml.writeStartElement(kOffice, QStringLiteral("automatic-styles"));
-    for (const AutoStyle &style : std::as_const(m_styles)) {
-        xml.writeStartElement(kStyle, QStringLiteral("style"));
-        xml.writeAttribute(kStyle, QStringLiteral("name"), style.name);
-        xml.writeAttribute(kStyle, QStringLiteral("family"), style.family);
-        if (!style.parent.isEmpty())
-            xml.writeAttribute(kStyle, QStringLiteral("parent-style-name"), style.parent);
-        const auto group = [&](const char *name, const QXmlStreamAttributes &attributes) {
-            if (attributes.isEmpty())
-                return;
-            xml.writeEmptyElement(kStyle, QString::fromLatin1(name));
-            xml.writeAttributes(attributes);
-        };
-        group("table-properties", style.table);
-        group("table-column-properties", style.column);
-        group("table-cell-properties", style.cell);
-        group("graphic-properties", style.graphic);
-        if (!style.paragraph.isEmpty() || !style.tabs.isEmpty()) {
-            xml.writeStartElement(kStyle, QStringLiteral("paragraph-properties"));
-            xml.writeAttributes(style.paragraph);
-            if (!style.tabs.isEmpty()) {
-                xml.writeStartElement(kStyle, QStringLiteral("tab-stops"));
-                for (const QXmlStreamAttributes &tab : style.tabs) {
-                    xml.writeEmptyElement(kStyle, QStringLiteral("tab-stop"));
-                    xml.writeAttributes(tab);
-                }
-                xml.writeEndElement();
-            }
-            xml.writeEndElement();
-        }
-        group("text-properties", style.text);
-        xml.writeEndElement();
-    }
+    for (const AutoStyle &style : std::as_const(m_styles))
+        writeStyle(xml, style);
     static constexpr std::pair<QTextListFormat::Style, const char *> kNumbers[] = {
         {QTextListFormat::ListDecimal, "1"},    {QTextListFormat::ListLowerAlpha, "a"}, {QTextListFormat::ListUpperAlpha, "A"},
         {QTextListFormat::ListLowerRoman, "i"}, {QTextListFormat::ListUpperRoman, "I"},
@@ -793,7 +803,7 @@ QByteArray Writer::contentXml(const QByteArray &body)
     declareNamespaces(xml);
     xml.writeStartElement(kOffice, QStringLiteral("document-content"));
     xml.writeAttribute(kOffice, QStringLiteral("version"), QStringLiteral("1.3"));
-    writeFontFaces(xml);
+    writeFontFaces(xml, m_fonts);
     writeAutomaticStyles(xml);
     xml.writeStartElement(kOffice, QStringLiteral("body"));
     xml.writeStartElement(kOffice, QStringLiteral("text"));
@@ -814,11 +824,42 @@ QByteArray Writer::stylesXml()
     xml.writeStartElement(kOffice, QStringLiteral("document-styles"));
     xml.writeAttribute(kOffice, QStringLiteral("version"), QStringLiteral("1.3"));
     const auto [family, size] = DocumentExtras::baseLook(m_document);
-    xml.writeStartElement(kOffice, QStringLiteral("font-face-decls"));
-    xml.writeEmptyElement(kStyle, QStringLiteral("font-face"));
-    xml.writeAttribute(kStyle, QStringLiteral("name"), family);
-    xml.writeAttribute(kSvg, QStringLiteral("font-family"), u'\'' + family + u'\'');
-    xml.writeEndElement();
+    QSet<QString> fonts{family};
+    const QList<AutoStyle> kept = keptStyles(StyleDefinitions::of(m_document), fonts);
+    // The automatic styles of formatted headers and footers, which live in
+    // this part: found once before they are written, by their properties.
+    const QList<DocumentExtras::Region> regions = DocumentExtras::regions(m_document);
+    QList<AutoStyle> regionStyles;
+    QHash<QString, QString> regionStyleNames; // keyOf() -> name
+    const auto regionStyle = [&](AutoStyle style, const char *prefix) {
+        if (style.paragraph.isEmpty() && style.text.isEmpty() && style.tabs.isEmpty()
+            && (style.parent.isEmpty() || style.parent == u"Standard"))
+            return QString();
+        const QString key = keyOf(style);
+        if (const auto it = regionStyleNames.constFind(key); it != regionStyleNames.constEnd())
+            return *it;
+        style.name = QString::fromLatin1(prefix) + QString::number(regionStyles.size() + 1);
+        regionStyles.append(style);
+        return *regionStyleNames.insert(key, style.name);
+    };
+    // Formatted ones state all their look, and the style they had.
+    const auto paragraphStyleOf = [&](const RegionParagraph &paragraph) {
+        return regionStyle(keptParagraphStyle(paragraph), "MP");
+    };
+    const auto textStyleOf = [&](const RegionRun &run) {
+        AutoStyle style;
+        style.family = QStringLiteral("text");
+        style.text = OdtTextPropertyWriter::attributes(run.format, fonts);
+        return regionStyle(style, "MT");
+    };
+    for (const DocumentExtras::Region &region : regions) {
+        for (const RegionParagraph &paragraph : region.formatted) {
+            paragraphStyleOf(paragraph);
+            for (const RegionRun &run : paragraph.runs)
+                textStyleOf(run);
+        }
+    }
+    writeFontFaces(xml, fonts);
     xml.writeStartElement(kOffice, QStringLiteral("styles"));
     xml.writeStartElement(kStyle, QStringLiteral("default-style"));
     xml.writeAttribute(kStyle, QStringLiteral("family"), QStringLiteral("paragraph"));
@@ -829,15 +870,23 @@ QByteArray Writer::stylesXml()
     xml.writeAttribute(kStyle, QStringLiteral("font-size-asian"), points(size));
     xml.writeAttribute(kStyle, QStringLiteral("font-size-complex"), points(size));
     xml.writeEndElement();
-    xml.writeStartElement(kStyle, QStringLiteral("style"));
-    xml.writeAttribute(kStyle, QStringLiteral("name"), QStringLiteral("Standard"));
-    xml.writeAttribute(kStyle, QStringLiteral("family"), QStringLiteral("paragraph"));
-    xml.writeEndElement();
-    // The styles the text names: their formatting is on the text itself,
-    // their names and heading levels here.
+    // The styles the document keeps, then those the text names without a
+    // definition kept: their names and heading levels (their formatting is
+    // on the text itself).
+    QSet<QString> written;
+    for (const AutoStyle &style : kept) {
+        writeStyle(xml, style);
+        written.insert(style.family + u'/' + style.name);
+    }
+    if (!written.contains(QStringLiteral("paragraph/Standard"))) {
+        xml.writeStartElement(kStyle, QStringLiteral("style"));
+        xml.writeAttribute(kStyle, QStringLiteral("name"), QStringLiteral("Standard"));
+        xml.writeAttribute(kStyle, QStringLiteral("family"), QStringLiteral("paragraph"));
+        xml.writeEndElement();
+    }
     for (auto it = m_namedStyles.constBegin(); it != m_namedStyles.constEnd(); ++it) {
         const auto &[styleFamily, name] = it.key();
-        if (encodedName(name) == u"Standard")
+        if (encodedName(name) == u"Standard" || written.contains(styleFamily + u'/' + encodedName(name)))
             continue;
         xml.writeStartElement(kStyle, QStringLiteral("style"));
         xml.writeAttribute(kStyle, QStringLiteral("name"), encodedName(name));
@@ -859,6 +908,8 @@ QByteArray Writer::stylesXml()
     xml.writeEndElement();
     xml.writeEndElement(); // styles
     xml.writeStartElement(kOffice, QStringLiteral("automatic-styles"));
+    for (const AutoStyle &style : std::as_const(regionStyles))
+        writeStyle(xml, style);
     xml.writeStartElement(kStyle, QStringLiteral("page-layout"));
     xml.writeAttribute(kStyle, QStringLiteral("name"), QStringLiteral("pm1"));
     xml.writeEmptyElement(kStyle, QStringLiteral("page-layout-properties"));
@@ -883,23 +934,37 @@ QByteArray Writer::stylesXml()
         {RegionKind::HeaderFirst, "header-first"}, {RegionKind::Footer, "footer"},
         {RegionKind::FooterLeft, "footer-left"},   {RegionKind::FooterFirst, "footer-first"},
     };
-    const QList<DocumentExtras::Region> regions = DocumentExtras::regions(m_document);
     for (const auto &[kind, name] : kRegions) {
         for (const DocumentExtras::Region &region : regions) {
             if (region.kind != kind)
                 continue;
             xml.writeStartElement(kStyle, QString::fromLatin1(name));
-            for (const QString &paragraph : region.paragraphs.isEmpty() ? QStringList{QString()} : region.paragraphs) {
+            const QList<RegionParagraph> paragraphs =
+                !region.formatted.isEmpty() ? region.formatted
+                                            : FormattedRegions::plain(region.paragraphs.isEmpty() ? QStringList{QString()}
+                                                                                                  : region.paragraphs);
+            for (const RegionParagraph &paragraph : paragraphs) {
                 xml.writeStartElement(kText, QStringLiteral("p"));
-                const QStringList pieces = paragraph.split(QChar(DocumentExtras::PageNumberMark));
-                for (qsizetype i = 0; i < pieces.size(); ++i) {
-                    if (i > 0) {
-                        xml.writeStartElement(kText, QStringLiteral("page-number"));
-                        xml.writeAttribute(kText, QStringLiteral("select-page"), QStringLiteral("current"));
-                        xml.writeCharacters(QStringLiteral("1"));
-                        xml.writeEndElement();
+                if (const QString style = paragraphStyleOf(paragraph); !style.isEmpty())
+                    xml.writeAttribute(kText, QStringLiteral("style-name"), style);
+                for (const RegionRun &run : paragraph.runs) {
+                    const QString style = textStyleOf(run);
+                    if (!style.isEmpty()) {
+                        xml.writeStartElement(kText, QStringLiteral("span"));
+                        xml.writeAttribute(kText, QStringLiteral("style-name"), style);
                     }
-                    writeText(xml, pieces.at(i));
+                    const QStringList pieces = run.text.split(QChar(DocumentExtras::PageNumberMark));
+                    for (qsizetype i = 0; i < pieces.size(); ++i) {
+                        if (i > 0) {
+                            xml.writeStartElement(kText, QStringLiteral("page-number"));
+                            xml.writeAttribute(kText, QStringLiteral("select-page"), QStringLiteral("current"));
+                            xml.writeCharacters(QStringLiteral("1"));
+                            xml.writeEndElement();
+                        }
+                        writeText(xml, pieces.at(i));
+                    }
+                    if (!style.isEmpty())
+                        xml.writeEndElement();
                 }
                 xml.writeEndElement();
             }
@@ -982,9 +1047,9 @@ QByteArray Writer::run()
 
 unsigned OdtWriter::unwritable(const QTextDocument &document)
 {
-    return DocumentExtras::unwritable(document, [](const QString &instruction) {
-               return OdfFields::byInstruction(instruction) != nullptr;
-           })
+    return DocumentExtras::unwritable(
+               document, [](const QString &instruction) { return OdfFields::byInstruction(instruction) != nullptr; },
+               u"odt")
            | OdtChanges::unwritable(document);
 }
 

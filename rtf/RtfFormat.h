@@ -227,12 +227,21 @@ inline bool startsPage(const QTextBlockFormat &format)
 // headingLevel().
 constexpr int ParagraphStyleNameProperty = QTextFormat::UserProperty + 0x5268;
 constexpr int CharacterStyleNameProperty = QTextFormat::UserProperty + 0x5269;
+// QTextDocument dynamic property: the style definitions of a package file
+// (see archive/StyleDefinitions.h), which RTF is not written with.
+constexpr char PackageStylesProperty[] = "skriboloPackageStyles";
 
 // Groups with a place in the text (a footnote, a bookmark's end, an unknown
 // destination) ride on an invisible character of their own, carrying the
 // group's bytes in KeptGroupProperty. Deleting that character drops them.
 constexpr char16_t KeptGroupChar = u'\u2060'; // word joiner: no width, no break
 constexpr int KeptGroupProperty = QTextFormat::UserProperty + 0x5260;
+
+// An element of a package file its reader does not know, kept where it
+// stood on an invisible character of its own (KeptGroupChar, without a
+// group): the format's name ("docx"), a newline, and the element as XML with
+// the namespaces it uses. Only that format writes it back (QString).
+constexpr int KeptXmlProperty = QTextFormat::UserProperty + 0x5276;
 
 // A footnote's reference mark as shown (its number), written back as \chftn,
 // the mark the reader of the file numbers itself (QString: the text shown).

@@ -1345,6 +1345,8 @@ QByteArray RtfWriter::write(const QTextDocument &document)
 unsigned RtfWriter::unwritable(const QTextDocument &document)
 {
     unsigned kinds = RtfLoss::None;
+    if (document.property(RtfFormat::PackageStylesProperty).isValid())
+        kinds |= RtfLoss::Styles;
     // Only formats in use count: the format collection keeps deleted ones.
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         // A package file's style names: the formatting is written, not the names.
@@ -1356,6 +1358,8 @@ unsigned RtfWriter::unwritable(const QTextDocument &document)
                 kinds |= RtfLoss::Styles;
             if (format.hasProperty(RtfFormat::FormerFormatProperty))
                 kinds |= RtfLoss::Revisions;
+            if (format.hasProperty(RtfFormat::KeptXmlProperty))
+                kinds |= RtfLoss::Other; // a package file's element its reader does not know
             if (!format.isImageFormat())
                 continue;
             const QTextImageFormat image = format.toImageFormat();

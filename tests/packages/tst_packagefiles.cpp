@@ -4,6 +4,8 @@
 // our own files as they went in.
 #include "archive/DocumentExtras.h"
 #include "archive/TrackedChanges.h"
+#include "archive/StyleDefinitions.h"
+#include "archive/ZipReader.h"
 #include "archive/ZipWriter.h"
 #include "docx/DocxFile.h"
 #include "odf/OdtFile.h"
@@ -18,6 +20,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QXmlStreamReader>
 #include <QtEndian>
 
 #include <atomic>
@@ -133,6 +136,7 @@ private Q_SLOTS:
     void oursComeBackAsTheyWent();
     void formattingOfHeadersIsAskedAbout();
     void styleNamesTravelBetweenFormats();
+    void styleDefinitionsTravelBetweenFormats();
     void commentsTravelBetweenFormats();
     void openingTellsHowFar_data();
     void openingTellsHowFar();
@@ -142,6 +146,7 @@ private Q_SLOTS:
     void formerRunPropertiesStayInWord();
     void deletedParagraphEndsAskOnlyWord();
     void commentRepliesTravelBetweenFormats();
+    void unknownElementsComeBackWhereTheyWere();
 };
 
 void TestPackageFiles::hostilePackagesAreRefused_data()
@@ -339,6 +344,12 @@ void TestPackageFiles::oursComeBackAsTheyWent_data()
     QTest::newRow("header, footer and note")
         << head + "{\\header\\pard\\plain Header, page \\chpgn\\par}{\\footer\\pard\\plain Footer\\par}\\pard\\f0\\fs24 Claim{\\super\\chftn}"
                   "{\\footnote\\pard\\plain Source.}\\par}" << QString();
+    QTest::newRow("formatted header and footer")
+        << head + "{\\colortbl;\\red192\\green0\\blue0;}{\\header\\pard\\plain\\qc{\\f0\\fs20\\b Report}{\\f0\\fs20  }{\\f0\\fs20\\i\\cf1 draft}\\par}"
+                  "{\\footer\\pard\\plain\\qr\\li720{\\f0\\fs18\\ul Page \\chpgn}\\par}\\pard\\f0\\fs24 text\\par}" << QString();
+    QTest::newRow("formatted note")
+        << head + "{\\colortbl;\\red0\\green0\\blue192;}\\pard\\f0\\fs24 Claim{\\super\\chftn}{\\footnote\\pard\\plain\\qj\\li360"
+                  "{\\f0\\fs20\\b Source}{\\f0\\fs20\\i\\cf1 : a book.}}\\par}" << QString();
     QTest::newRow("bookmarks")
         << head + "\\pard\\f0\\fs24 Chapter {\\*\\bkmkstart chapter}one{\\*\\bkmkend chapter} and a point{\\*\\bkmkstart here}{\\*\\bkmkend here}.\\par}" << QString();
     QTest::newRow("fields")
@@ -382,14 +393,15 @@ void TestPackageFiles::formattingOfHeadersIsAskedAbout()
 {
     const QString headers = QStringLiteral("záhlaví a zápatí");
     QTextDocument fromRtf;
-    RtfFile::load(QByteArray("{\\rtf1\\ansi{\\footer\\pard\\plain\\qc{\\b Footer}\\par}\\pard text\\par}"), fromRtf);
+    // Capitals are what the package formats do not keep of a footer.
+    RtfFile::load(QByteArray("{\\rtf1\\ansi{\\footer\\pard\\plain\\qc{\\caps Footer}\\par}\\pard text\\par}"), fromRtf);
     QVERIFY(DocxFile::lossesOnSave(fromRtf).contains(headers));
     QVERIFY(OdtFile::lossesOnSave(fromRtf).contains(headers));
 
     QTextDocument fromDocx;
     DocxFile::load(docx(body("<w:sectPr><w:footerReference w:type=\"default\" r:id=\"rId4\"/></w:sectPr>"),
                         relationships(relationship("rId4", "footer", "footer1.xml")),
-                        {{"word/footer1.xml", "<w:ftr " + kW + "><w:p><w:r><w:rPr><w:b/></w:rPr><w:t>Footer</w:t></w:r></w:p></w:ftr>"}}),
+                        {{"word/footer1.xml", "<w:ftr " + kW + "><w:p><w:r><w:rPr><w:caps/></w:rPr><w:t>Footer</w:t></w:r></w:p></w:ftr>"}}),
                    fromDocx);
     QVERIFY(DocxFile::lossesOnSave(fromDocx).contains(headers));
 
@@ -443,6 +455,159 @@ void TestPackageFiles::styleNamesTravelBetweenFormats()
     check(viaOdt, "odt");
     DocxFile::load(DocxFile::save(viaOdt), backToDocx);
     check(backToDocx, "odt, then docx");
+}
+
+// The styles a file defines, used or not, keep their own formatting, the
+// style each is based on and the next paragraph's style through both
+// formats, the default paragraph style under each format's own name; RTF
+// asks first.
+void TestPackageFiles::styleDefinitionsTravelBetweenFormats()
+{
+    const QByteArray styles =
+        "<w:styles " + kW + ">"
+        "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/>"
+        "<w:rPr><w:sz w:val=\"24\"/></w:rPr></w:style>"
+        "<w:style w:type=\"paragraph\" w:styleId=\"Zaklad\"><w:name w:val=\"Základ\"/><w:basedOn w:val=\"Normal\"/>"
+        "<w:pPr><w:spacing w:after=\"120\"/><w:jc w:val=\"both\"/></w:pPr><w:rPr><w:sz w:val=\"22\"/></w:rPr></w:style>"
+        "<w:style w:type=\"paragraph\" w:styleId=\"Poznamka\"><w:name w:val=\"Poznámka\"/><w:basedOn w:val=\"Zaklad\"/>"
+        "<w:next w:val=\"Zaklad\"/><w:pPr><w:ind w:left=\"850\"/></w:pPr><w:rPr><w:i/><w:color w:val=\"355269\"/></w:rPr></w:style>"
+        "<w:style w:type=\"paragraph\" w:styleId=\"Kapitola\"><w:name w:val=\"Kapitola\"/><w:basedOn w:val=\"Normal\"/>"
+        "<w:next w:val=\"Zaklad\"/><w:pPr><w:keepNext/><w:outlineLvl w:val=\"0\"/></w:pPr><w:rPr><w:b/></w:rPr></w:style>"
+        "<w:style w:type=\"character\" w:styleId=\"Duraz\"><w:name w:val=\"Důraz\"/><w:rPr><w:b/></w:rPr></w:style>"
+        "<w:style w:type=\"character\" w:styleId=\"Silny\"><w:name w:val=\"Silný důraz\"/><w:basedOn w:val=\"Duraz\"/>"
+        "<w:rPr><w:u w:val=\"single\"/></w:rPr></w:style>"
+        "<w:style w:type=\"table\" w:styleId=\"Mrizka\"><w:name w:val=\"Mřížka\"/></w:style>"
+        "</w:styles>";
+    QTextDocument original;
+    DocxFile::load(docx(body("<w:p><w:pPr><w:pStyle w:val=\"Poznamka\"/></w:pPr><w:r><w:t>Poznámka</w:t></w:r></w:p>"),
+                        relationships(relationship("rId1", "styles", "styles.xml")), {{"word/styles.xml", styles}}),
+                   original);
+    // A line per style: its names, then what it gives of its own.
+    const auto summary = [](const QTextDocument &document) {
+        QStringList lines;
+        for (const StyleDefinition &style : StyleDefinitions::of(document)) {
+            lines << QStringLiteral("%1%2 %3 <%4 >%5 h%6 align%7 left%8 after%9 size%10 b%11 i%12 u%13 %14")
+                         .arg(style.character ? "c" : "p", style.isDefault ? "*" : "", style.name, style.parent,
+                              style.next)
+                         .arg(style.block.headingLevel())
+                         .arg(int(style.block.alignment()))
+                         .arg(RtfFormat::twipsOfPixels(style.block.leftMargin()))
+                         .arg(RtfFormat::twipsOfPixels(style.block.bottomMargin()))
+                         .arg(style.chars.fontPointSize())
+                         .arg(style.chars.fontWeight() >= QFont::DemiBold)
+                         .arg(style.chars.fontItalic())
+                         .arg(style.chars.underlineStyle())
+                         .arg(style.chars.foreground().style() == Qt::NoBrush ? QString()
+                                                                               : style.chars.foreground().color().name());
+        }
+        lines.sort();
+        return lines;
+    };
+    const QStringList expected = {
+        "c Důraz < > h0 align1 left0 after0 size0 b1 i0 u0 ",
+        "c Silný důraz <Důraz > h0 align1 left0 after0 size0 b0 i0 u1 ",
+        "p Kapitola <Normal >Základ h1 align1 left0 after0 size0 b1 i0 u0 ",
+        "p Poznámka <Základ >Základ h0 align1 left850 after0 size0 b0 i1 u0 #355269",
+        "p Základ <Normal > h0 align8 left0 after120 size11 b0 i0 u0 ",
+        "p* Normal < > h0 align1 left0 after0 size12 b0 i0 u0 ",
+    };
+    QCOMPARE(summary(original), expected);
+    // Shown as the style gives it, where the paragraph says nothing itself.
+    QCOMPARE(original.begin().blockFormat().alignment(), Qt::AlignJustify);
+    QCOMPARE(original.begin().begin().fragment().charFormat().fontPointSize(), 11.0);
+    QVERIFY(RtfWriter::unwritable(original) & RtfLoss::Styles);
+
+    QTextDocument viaOdt, backToDocx;
+    OdtFile::load(OdtFile::save(original), viaOdt);
+    QStringList asOdt = expected;
+    asOdt.replaceInStrings("Normal", "Standard");
+    QCOMPARE(summary(viaOdt), asOdt);
+    DocxFile::load(DocxFile::save(viaOdt), backToDocx);
+    // Besides the header and footer styles every file of ours defines.
+    QStringList back = summary(backToDocx);
+    back.removeIf([](const QString &line) { return line.startsWith(u"p Header <Normal") || line.startsWith(u"p Footer <Normal"); });
+    QCOMPARE(back, expected);
+}
+
+namespace {
+
+// The elements, attributes and text of XML, namespaces by their URI, so
+// that two serialisations of the same XML compare equal.
+QStringList xmlTokens(const QString &xml)
+{
+    QStringList tokens;
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement()) {
+            QStringList attributes;
+            for (const QXmlStreamAttribute &a : reader.attributes())
+                attributes << a.namespaceUri().toString() + u'|' + a.name().toString() + u'=' + a.value().toString();
+            attributes.sort();
+            tokens << u'<' + reader.namespaceUri().toString() + u'|' + reader.name().toString() + u' ' + attributes.join(u' ');
+        } else if (reader.isEndElement()) {
+            tokens << QStringLiteral("</");
+        } else if (reader.isCharacters() && !reader.isWhitespace()) {
+            tokens << reader.text().toString();
+        }
+    }
+    return tokens;
+}
+
+// The element named `name` of `xml`, with all inside it.
+QString elementOf(const QString &xml, const QString &name)
+{
+    const qsizetype start = xml.indexOf(u'<' + name);
+    const QString end = QStringLiteral("</") + name + u'>';
+    const qsizetype stop = xml.indexOf(end, start);
+    return start < 0 || stop < 0 ? QString() : xml.mid(start, stop + end.size() - start);
+}
+
+} // namespace
+
+// What the Word reader does not know inside a paragraph (an element of
+// another namespace, one of its own it does not read) goes back where it
+// was, as the same XML, when the document is saved as .docx; another format
+// asks first. Text in a content control stays text. The OpenDocument
+// reader keeps other programs' elements alike.
+void TestPackageFiles::unknownElementsComeBackWhereTheyWere()
+{
+    const QString extension = "<w14:glow xmlns:w14=\"http://schemas.microsoft.com/office/word/2010/wordml\" "
+                              "w14:rad=\"63500\"><w14:srgbClr w14:val=\"FF0000\"><w14:alpha w14:val=\"60000\"/>"
+                              "</w14:srgbClr>záře</w14:glow>";
+    const QString ruby = "<w:ruby><w:rubyPr><w:rubyAlign w:val=\"center\"/></w:rubyPr><w:rt><w:r><w:t>かん</w:t></w:r></w:rt>"
+                         "<w:rubyBase><w:r><w:t>漢</w:t></w:r></w:rubyBase></w:ruby>";
+    QTextDocument original;
+    DocxFile::load(docx(body("<w:p><w:r><w:t xml:space=\"preserve\">Před </w:t></w:r>" + extension.toUtf8()
+                             + "<w:r><w:t xml:space=\"preserve\"> mezi </w:t></w:r>" + ruby.toUtf8()
+                             + "<w:sdt><w:sdtPr><w:alias w:val=\"Pole\"/></w:sdtPr><w:sdtContent><w:r><w:t> uvnitř</w:t>"
+                               "</w:r></w:sdtContent></w:sdt></w:p>")),
+                   original);
+    QCOMPARE(original.toPlainText().remove(QChar(RtfFormat::KeptGroupChar)), QStringLiteral("Před  mezi  uvnitř"));
+    QVERIFY2(DocxFile::lossesOnSave(original).isEmpty(), qPrintable(DocxFile::lossesOnSave(original).join(u", ")));
+    const QString other = RtfLoss::describe(RtfLoss::Other).value(0);
+    QVERIFY(OdtFile::lossesOnSave(original).contains(other));
+    QVERIFY(RtfWriter::unwritable(original) & RtfLoss::Other);
+
+    // Saved, and saved again after a read of our own.
+    QTextDocument again;
+    DocxFile::load(DocxFile::save(original), again);
+    const QString xml = QString::fromUtf8(ZipReader(DocxFile::save(again)).read(QStringLiteral("word/document.xml")));
+    QCOMPARE(xmlTokens(elementOf(xml, "w14:glow")), xmlTokens(extension));
+    QCOMPARE(xmlTokens(elementOf(xml, "w:ruby")), xmlTokens("<w:ruby " + QString::fromLatin1(kW) + ruby.mid(7)));
+    QVERIFY(xml.indexOf(u"Před") < xml.indexOf(u"w14:glow") && xml.indexOf(u"w14:glow") < xml.indexOf(u"mezi")
+            && xml.indexOf(u"mezi") < xml.indexOf(u"w:ruby") && xml.indexOf(u"w:ruby") < xml.indexOf(u"uvnitř"));
+
+    // The same of an OpenDocument text: another program's element.
+    const QString foreign = "<ext:mark xmlns:ext=\"urn:example:extension\" ext:kind=\"note\"><ext:data>údaj</ext:data></ext:mark>";
+    QTextDocument fromOdt, odtAgain;
+    OdtFile::load(odt(odtContent({}, "<text:p>Před " + foreign.toUtf8() + " po</text:p>")), fromOdt);
+    QVERIFY2(OdtFile::lossesOnSave(fromOdt).isEmpty(), qPrintable(OdtFile::lossesOnSave(fromOdt).join(u", ")));
+    QVERIFY(DocxFile::lossesOnSave(fromOdt).contains(other));
+    OdtFile::load(OdtFile::save(fromOdt), odtAgain);
+    const QString content = QString::fromUtf8(ZipReader(OdtFile::save(odtAgain)).read(QStringLiteral("content.xml")));
+    QCOMPARE(xmlTokens(elementOf(content, "ext:mark")), xmlTokens(foreign));
+    QVERIFY(content.indexOf(u"Před") < content.indexOf(u"ext:mark") && content.indexOf(u"ext:mark") < content.lastIndexOf(u"po<"));
 }
 
 // A comment on a few words and its author come back from both formats,

@@ -27,6 +27,8 @@ struct Fixture
     const char *shows; // a line LibreOffice's reading of the original contains
     const char *missingDocx = nullptr; // while a format cannot keep the feature: what is missing
     const char *missingOdt = nullptr;
+    // Styles whose definitions must read as the original's ("|" between names).
+    const char *definitions = nullptr;
 };
 
 const QList<Fixture> &fixtures()
@@ -50,12 +52,16 @@ const QList<Fixture> &fixtures()
         {"position.fodt", "pos:sub 58%"},
         {"background.fodt", "bg:#00ff00"},
         {"pagebreak.fodt", "break-before:page"},
-        {"headerfooter.fodt", "footer:", "headers and footers keep their text, not their paragraphs' formatting: their tab stops are written at the middle and the end of the text's width"},
-        {"pagenumber.fodt", "[page-number]", "headers and footers keep their text, not their paragraphs' formatting: their tab stops are written at the middle and the end of the text's width"},
-        {"footnote.fodt", "note footnote>", "a note keeps its text, not its paragraph's formatting (indent)"},
+        {"headerfooter.fodt", "footer:"},
+        {"pagenumber.fodt", "[page-number]"},
+        {"headerformat.fodt", "koncept"},
+        {"footnote.fodt", "note footnote>"},
         {"hidden.fodt", "hidden"},
         {"bookmark.fodt", "[bookmark kapitola]"},
         {"package-styles.fodt", "style:Heading 1 h1"},
+        {.file = "styledefs.fodt",
+         .shows = "\"Poznámka pod čarou textu.\" Liberation Serif 11pt #355269 -I--",
+         .definitions = "Základní text|Poznámka|Kapitola|Důraz|Silný důraz|Nepoužitý"},
         {"fields.fodt", "[page-count]"},
         {"comments.fodt", "[comment Jana Nováková: Ověřit datum.]"},
         {"deletion.fodt", "[deletion Jana Nováková 2024-03-01T10:00>"},
@@ -180,12 +186,14 @@ void TestPackageFixtures::libreOfficeReadsOursAsTheOriginal_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("shows");
     QTest::addColumn<QString>("missing");
+    QTest::addColumn<QStringList>("definitions");
     for (const Fixture &fixture : fixtures()) {
         for (const Format &format : kFormats) {
             const QString suffix = QString::fromLatin1(format.suffix);
             const QString name = baseName(fixture.file);
             QTest::newRow(qPrintable(name + u'.' + suffix))
-                << suffix << name << fixture.shows << (suffix == u"docx" ? fixture.missingDocx : fixture.missingOdt);
+                << suffix << name << fixture.shows << (suffix == u"docx" ? fixture.missingDocx : fixture.missingOdt)
+                << QString::fromUtf8(fixture.definitions).split(u'|', Qt::SkipEmptyParts);
         }
     }
 }
@@ -196,6 +204,7 @@ void TestPackageFixtures::libreOfficeReadsOursAsTheOriginal()
     QFETCH(QString, name);
     QFETCH(QString, shows);
     QFETCH(QString, missing);
+    QFETCH(QStringList, definitions);
     const QString original = path(format, name + u'.' + format);
     QVERIFY2(!m_loadErrors.contains(original), qPrintable(m_loadErrors.value(original)));
     const QByteArray originalXml = TestFiles::contents(path(format + "-fodt", name + ".fodt"));
@@ -209,6 +218,12 @@ void TestPackageFixtures::libreOfficeReadsOursAsTheOriginal()
     if (!missing.isEmpty())
         QEXPECT_FAIL("", qPrintable(missing), Abort);
     QVERIFY2(ours == theirs, qPrintable(difference(ours, theirs)));
+    if (!definitions.isEmpty()) {
+        const QStringList theirStyles = OfficeView(originalXml).definitionLines(definitions),
+                          ourStyles = OfficeView(oursXml).definitionLines(definitions);
+        QCOMPARE(theirStyles.size(), definitions.size());
+        QVERIFY2(ourStyles == theirStyles, qPrintable(difference(ourStyles, theirStyles)));
+    }
 }
 
 void TestPackageFixtures::libreOfficeReadsOursInAnotherFormat_data()

@@ -46,6 +46,41 @@ public:
     // of its spans ("Heading 1 h1", "Standard cs Zvýraznění").
     QStringList styleLines() const { return m_styleLines; }
 
+    // The definitions of the document's own styles named `names`, as
+    // LibreOffice reads them: a line each with the shown names of the style
+    // it is based on and of the next paragraph's style, its heading level
+    // and its own formatting (what the editor keeps of it, lengths in twips).
+    QStringList definitionLines(const QStringList &names) const
+    {
+        static const QStringList kept = {"fo:font-size", "style:font-name", "fo:font-weight", "fo:font-style",
+                                         "fo:color", "style:text-underline-style", "fo:margin-left",
+                                         "fo:margin-right", "fo:margin-top", "fo:margin-bottom", "fo:text-indent",
+                                         "fo:text-align", "fo:line-height", "fo:keep-with-next"};
+        const auto shown = [&](const QString &key) {
+            return key.isEmpty() ? QString() : m_displayNames.value(key, key.section('/', 1));
+        };
+        QStringList lines;
+        for (auto it = m_named.constBegin(); it != m_named.constEnd(); ++it) {
+            if (!names.contains(it.value()))
+                continue;
+            const Props &props = m_styles.value(it.key());
+            QString line = it.key().section('/', 0, 0) + ' ' + it.value() + " parent:" + shown(props.value("parent"))
+                           + " next:" + shown(props.value("next")) + " h" + props.value("outline", "0");
+            QStringList own;
+            for (auto p = props.constBegin(); p != props.constEnd(); ++p) {
+                const QString property = p.key().section('.', 1);
+                if (!kept.contains(property))
+                    continue;
+                const int length = twips(p.value());
+                own << property + '=' + (length != 0 || p.value().startsWith(u"0") ? QString::number(length) : p.value());
+            }
+            own.sort();
+            lines << line + ' ' + own.join(' ');
+        }
+        lines.sort();
+        return lines;
+    }
+
     QStringList lines() const
     {
         QStringList all = m_body;
@@ -111,6 +146,10 @@ private:
                     props.insert("parent", family + '/');
                 if (a.hasAttribute("style:list-style-name"))
                     props.insert("list", a.value("style:list-style-name").toString());
+                if (a.hasAttribute("style:next-style-name"))
+                    props.insert("next", family + '/' + a.value("style:next-style-name").toString());
+                if (a.hasAttribute("style:default-outline-level"))
+                    props.insert("outline", a.value("style:default-outline-level").toString());
             } else if (name.endsWith(u"-properties") && name.startsWith(u"style:") && !style.isEmpty()) {
                 const QString kind = name.mid(6, name.size() - 17).toString(); // text, paragraph, table-cell...
                 for (const auto &attribute : a)
@@ -129,6 +168,8 @@ private:
             } else if (name == u"text:list-style") {
                 listStyle = a.value("style:name").toString();
                 style.clear();
+            } else if (name == u"style:page-layout" || name == u"style:master-page") {
+                style.clear(); // their properties are no paragraph's or text's
             } else if (name.startsWith(u"text:list-level-style-")) {
                 const QString level = a.value("text:level").toString();
                 QString kind;
