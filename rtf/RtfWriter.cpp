@@ -281,7 +281,9 @@ std::vector<int> columnEdges(const QTextTable *table)
     int edge = 0;
     for (int width : widths) {
         edge += width > 0 ? width : share;
-        edges.push_back(edge);
+        // An edge further than a file may state would be read as none, and
+        // the cell's text would leave the row.
+        edges.push_back(std::min(edge, RtfFormat::LargestCellEdge));
     }
     return edges;
 }
