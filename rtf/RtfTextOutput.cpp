@@ -10,6 +10,8 @@
 #include "rtf/RtfStateFormats.h"
 #include "rtf/RtfTableReader.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 using RtfReading::CharState;
@@ -76,12 +78,13 @@ void RtfTextOutput::insertPicture(const std::optional<RtfPicture> &picture, QByt
 {
     if (!picture)
         return;
-    QTextImageFormat image = picture->insertInto(m_units.builder.document(), charFormat(state().chars));
+    const GroupState &anchor = anchorGroup();
+    QTextImageFormat image = picture->insertInto(m_units.builder.document(), charFormat(anchor.chars));
     if (!shapeGroup.isEmpty()) {
         image.setProperty(RtfFormat::ShapeGroupProperty, shapeGroup.toByteArray());
         image.setProperty(RtfFormat::ShapeSizeProperty, QSizeF(image.width(), image.height()));
     }
-    m_lastPara = state().para;
+    m_lastPara = anchor.para;
     m_units.keptGroups.markShown(image);
     m_units.builder.insertText(QString(QChar::ObjectReplacementCharacter), image, runBlockFormat(),
                                m_lastPara.depth());
@@ -152,7 +155,16 @@ void RtfTextOutput::insertKeptGroup(const QByteArray &bytes)
 
 void RtfTextOutput::insertAnchoredGroup(const QByteArray &bytes)
 {
-    insertKeptGroup(bytes, m_stack.size() >= 2 ? m_stack[m_stack.size() - 2] : state());
+    insertKeptGroup(bytes, anchorGroup());
+}
+
+// The group around a drawing's outermost group (the top one where no
+// drawing is open), also where the data ends inside the drawing.
+const GroupState &RtfTextOutput::anchorGroup() const
+{
+    const auto shape = std::find_if(m_stack.begin(), m_stack.end(),
+                                    [](const GroupState &group) { return group.destination == Destination::Shape; });
+    return shape == m_stack.begin() || shape == m_stack.end() ? state() : *std::prev(shape);
 }
 
 void RtfTextOutput::insertKeptGroup(const QByteArray &bytes, const GroupState &group)

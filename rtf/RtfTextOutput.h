@@ -82,6 +82,7 @@ public:
     // A group kept as the file wrote it, with what `place` says it belongs
     // to; `loss` where it cannot be kept.
     void insertGroup(const QByteArray &bytes, RtfControl::KeepPlace place, unsigned loss);
+    // A picture, a drawing's in the formats of the text around it, as its group.
     void insertPicture(const std::optional<RtfPicture> &picture, QByteArrayView shapeGroup = {});
     void insertPageNumber();
     void insertNoteMark();
@@ -91,6 +92,7 @@ public:
 
 private:
     const RtfReading::GroupState &state() const { return m_stack.back(); }
+    const RtfReading::GroupState &anchorGroup() const;
     void insertKept(const QString &text, QTextCharFormat format);
     void insertKeptGroup(const QByteArray &bytes, const RtfReading::GroupState &group);
     void flushText();

@@ -920,6 +920,8 @@ void TestRtfReader::readsBackAsRead_data()
         << QByteArray("{\\rtf1{\\\\{\\shp{{\\}}}\\pard\\e}\\cell}");
     QTest::newRow("a row of more cells than the furthest edge a file may state leaves room for")
         << QByteArray("{\\rtf1 " + QByteArray("\\cell ").repeated(100) + "a}");
+    QTest::newRow("a \\pard among the words of a drawing that is a picture, the picture in a cell")
+        << QByteArray("{\\rtf1 t{\\shp{\\pict3i1c}\\pard}\\cell}");
     QTest::newRow("cells past an edge at the furthest a file may state")
         << QByteArray("{\\rtf1\\trowd\\cellx126720\\cellx126720\\pard\\intbl a\\cell\\cell\\cell\\row}");
     QTest::newRow("document information under a code page the file changes later")
