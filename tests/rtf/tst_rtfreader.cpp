@@ -924,6 +924,10 @@ void TestRtfReader::readsBackAsRead_data()
         << QByteArray("{\\rtf1 t{\\shp{\\pict3i1c}\\pard}\\cell}");
     QTest::newRow("cells past an edge at the furthest a file may state")
         << QByteArray("{\\rtf1\\trowd\\cellx126720\\cellx126720\\pard\\intbl a\\cell\\cell\\cell\\row}");
+    // The paragraph goes on in further blocks before \cell takes it into a
+    // table: the one before it must stay a paragraph of its own.
+    QTest::newRow("a paragraph of many runs that \\cell takes into a table")
+        << QByteArray("{\\rtf1 a\\par b\\par " + QByteArray("x{\\b y}").repeated(300) + "\\cell\\row}");
     QTest::newRow("document information under a code page the file changes later")
         << QByteArray("{\\rtf1\\ansi\\ansicpg1250{\\info{\\title caf\\'e9}}\\ansicpg1252{\\*\\bkmkstart b}a}");
     QTest::newRow("field and list label inside a kept drawing's text box")
