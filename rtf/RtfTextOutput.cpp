@@ -126,8 +126,8 @@ void RtfTextOutput::insertKept(const ParaState &para, const QString &text, QText
     insertKept(text, std::move(format));
 }
 
-// A group read before any text, and outside a field's result, goes with the
-// first section.
+// A group read before any text, and outside a field's result and a table's
+// cell, goes with the first section.
 void RtfTextOutput::insertGroup(const QByteArray &bytes, RtfControl::KeepPlace place, unsigned loss)
 {
     flushRun();
@@ -141,7 +141,8 @@ void RtfTextOutput::insertGroup(const QByteArray &bytes, RtfControl::KeepPlace p
     }
     if (place == RtfControl::Header) {
         m_units.keptGroups.addHeaderGroup(bytes);
-    } else if (place == RtfControl::Section || (!m_textStarted && state().chars.field < 0)) {
+    } else if (place == RtfControl::Section
+               || (!m_textStarted && state().chars.field < 0 && state().para.depth() == 0)) {
         m_units.keptGroups.addSectionGroup(bytes);
     } else {
         insertKeptGroup(bytes);

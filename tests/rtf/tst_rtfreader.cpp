@@ -928,6 +928,8 @@ void TestRtfReader::readsBackAsRead_data()
     // table: the one before it must stay a paragraph of its own.
     QTest::newRow("a paragraph of many runs that \\cell takes into a table")
         << QByteArray("{\\rtf1 a\\par b\\par " + QByteArray("x{\\b y}").repeated(300) + "\\cell\\row}");
+    QTest::newRow("a kept group before any text, in a table's cell")
+        << QByteArray("{\\rtf1\\par{\\*\\kl}\\cell}");
     QTest::newRow("document information inside a style's definition")
         << QByteArray("{\\rtf1{\\stylesheet{\\s0{\\info{\\title T}} Normal;}}a}");
     QTest::newRow("document information under a code page the file changes later")
