@@ -328,11 +328,12 @@ void RtfReader::handleControl(QByteArrayView name, bool hasParam, int param)
                                  || entry->action == Action::ParagraphFlag);
     if (state().destination == Destination::Text && !switchedOff && entry->action != Action::Keep)
         m_losses |= entry->loss;
-    // A field's instruction and a drawing go back as written: inside, only a drawing's picture is read.
+    // A field's instruction, a drawing and the stylesheet go back as
+    // written, with what they hold: inside, only a drawing's picture is read.
     const Destination where = state().destination;
     const bool inShape = where == Destination::Shape || where == Destination::ShapePropertyName;
-    if ((where == Destination::FieldInstruction || inShape) && RtfControl::changesOutsideGroup(entry->action)
-        && !(inShape && entry->action == Action::Picture))
+    if ((where == Destination::FieldInstruction || where == Destination::Stylesheet || inShape)
+        && RtfControl::changesOutsideGroup(entry->action) && !(inShape && entry->action == Action::Picture))
         return;
     if (entry->action == Action::ParagraphDefault && where == Destination::Text)
         m_styles.leaveParagraphStyle(state());

@@ -930,6 +930,8 @@ void TestRtfReader::readsBackAsRead_data()
         << QByteArray("{\\rtf1 a\\par b\\par " + QByteArray("x{\\b y}").repeated(300) + "\\cell\\row}");
     QTest::newRow("a kept group before any text, in a table's cell")
         << QByteArray("{\\rtf1\\par{\\*\\kl}\\cell}");
+    QTest::newRow("a field inside a style's definition")
+        << QByteArray("{\\rtf1{\\stylesheet{\\s0{\\field{\\*\\fldinst PAGE}{\\fldrslt 1}} Normal;}}a}");
     QTest::newRow("document information inside a style's definition")
         << QByteArray("{\\rtf1{\\stylesheet{\\s0{\\info{\\title T}} Normal;}}a}");
     QTest::newRow("document information under a code page the file changes later")
