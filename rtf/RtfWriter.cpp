@@ -780,9 +780,13 @@ void Writer::writeFrame(QTextFrame::iterator it, const QTextFrame::iterator &end
                                 && RtfFormat::continuesParagraph(next.currentBlock());
             // One that starts a section ends the paragraph before it with the
             // section's end and what sets the next one up.
-            const QByteArray section = depth == 0 && next != end && !next.currentFrame()
-                                           ? sectionEnd(next.currentBlock())
-                                           : QByteArray();
+            QByteArray section = depth == 0 && next != end && !next.currentFrame()
+                                     ? sectionEnd(next.currentBlock())
+                                     : QByteArray();
+            // \sect ends a paragraph only where its text has begun: an empty
+            // one ends with \par first.
+            if (!section.isEmpty() && it.currentBlock().length() <= 1)
+                section.prepend("\\par");
             writeBlock(it.currentBlock(), depth,
                        goesOn                ? ""
                        : !section.isEmpty() ? section.constData()

@@ -932,6 +932,8 @@ void TestRtfReader::readsBackAsRead_data()
         << QByteArray("{\\rtf1\\par{\\*\\kl}\\cell}");
     QTest::newRow("a field inside a style's definition")
         << QByteArray("{\\rtf1{\\stylesheet{\\s0{\\field{\\*\\fldinst PAGE}{\\fldrslt 1}} Normal;}}a}");
+    QTest::newRow("a section's end after an empty paragraph")
+        << QByteArray("{\\rtf1 \\par\\sect a}");
     QTest::newRow("document information inside a style's definition")
         << QByteArray("{\\rtf1{\\stylesheet{\\s0{\\info{\\title T}} Normal;}}a}");
     QTest::newRow("document information under a code page the file changes later")
