@@ -268,9 +268,9 @@ void RtfDocumentBuilder::enterCellDepth(int depth, const QTextBlockFormat &block
     // After a paragraph the block goes with its text; a block that opens the
     // document or follows a table stays, as closing a table leaves it.
     const bool afterParagraph = first.previous().isValid() && !m_blockFollowsTable;
-    // The block that stays is the one the cut ends in, a continuation if
-    // the paragraph went on in several: it takes back what the one before
-    // the carried text was.
+    // Qt keeps the block the cut ends in, a continuation where the
+    // paragraph went on in several: it takes back the format and state of
+    // the block meant to stay.
     const QTextBlock staying = afterParagraph ? first.previous() : first;
     const QTextBlockFormat stayingFormat = staying.blockFormat();
     const QTextCharFormat stayingMark = staying.charFormat();

@@ -82,7 +82,8 @@ public:
     // A group kept as the file wrote it, with what `place` says it belongs
     // to; `loss` where it cannot be kept.
     void insertGroup(const QByteArray &bytes, RtfControl::KeepPlace place, unsigned loss);
-    // A picture, a drawing's in the formats of the text around it, as its group.
+    // A picture in the top group's formats; a drawing's (`shapeGroup`: the
+    // drawing as the file wrote it) in those of the text around the drawing.
     void insertPicture(const std::optional<RtfPicture> &picture, QByteArrayView shapeGroup = {});
     void insertPageNumber();
     void insertNoteMark();
