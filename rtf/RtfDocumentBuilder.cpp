@@ -160,7 +160,9 @@ RtfDocumentBuilder::~RtfDocumentBuilder()
 
 int RtfDocumentBuilder::addList(const QTextListFormat &format)
 {
-    m_lists.push_back({format});
+    ListChain chain;
+    chain.format = format;
+    m_lists.push_back(chain);
     return int(m_lists.size() - 1);
 }
 

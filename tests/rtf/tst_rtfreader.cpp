@@ -934,6 +934,9 @@ void TestRtfReader::readsBackAsRead_data()
         << QByteArray("{\\rtf1{\\stylesheet{\\s0{\\field{\\*\\fldinst PAGE}{\\fldrslt 1}} Normal;}}a}");
     QTest::newRow("a section's end after an empty paragraph")
         << QByteArray("{\\rtf1 \\par\\sect a}");
+    // The list's only other paragraph goes with the cut: Qt deletes the list.
+    QTest::newRow("a list paragraph that \\cell takes into a table")
+        << QByteArray("{\\rtf1{\\pn}\\par a{\\b b}\\cell}");
     QTest::newRow("document information inside a style's definition")
         << QByteArray("{\\rtf1{\\stylesheet{\\s0{\\info{\\title T}} Normal;}}a}");
     QTest::newRow("document information under a code page the file changes later")
