@@ -160,7 +160,9 @@ RtfDocumentBuilder::~RtfDocumentBuilder()
 
 int RtfDocumentBuilder::addList(const QTextListFormat &format)
 {
-    m_lists.push_back({format});
+    ListChain chain;
+    chain.format = format;
+    m_lists.push_back(chain);
     return int(m_lists.size() - 1);
 }
 
@@ -268,11 +270,21 @@ void RtfDocumentBuilder::enterCellDepth(int depth, const QTextBlockFormat &block
     // After a paragraph the block goes with its text; a block that opens the
     // document or follows a table stays, as closing a table leaves it.
     const bool afterParagraph = first.previous().isValid() && !m_blockFollowsTable;
+    // Qt keeps the block the cut ends in, a continuation where the
+    // paragraph went on in several: it takes back the format and state of
+    // the block meant to stay.
+    const QTextBlock staying = afterParagraph ? first.previous() : first;
+    const QTextBlockFormat stayingFormat = staying.blockFormat();
+    const QTextCharFormat stayingMark = staying.charFormat();
+    const int stayingState = staying.userState();
     QTextCursor cut(&m_document);
     cut.setPosition(afterParagraph ? first.position() - 1 : first.position());
     cut.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
     cut.removeSelectedText();
     m_cursor.movePosition(QTextCursor::End);
+    m_cursor.setBlockFormat(stayingFormat);
+    m_cursor.setBlockCharFormat(stayingMark);
+    m_cursor.block().setUserState(stayingState);
     m_breakPending = afterParagraph;
     m_blockHasText = afterParagraph;
     m_blockLength = 0;

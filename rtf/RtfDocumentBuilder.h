@@ -11,15 +11,16 @@
 // its cells); the whole table is then put into the document at once.
 #pragma once
 
+#include <QPointer>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFormat>
+#include <QTextList>
 
 #include <memory>
 #include <vector>
 
 class QTextBlock;
-class QTextList;
 
 class RtfDocumentBuilder
 {
@@ -112,7 +113,9 @@ private:
     struct ListChain
     {
         QTextListFormat format;
-        QTextList *current = nullptr; // created when its first paragraph is put in place
+        // Created when its first paragraph is put in place; Qt deletes it
+        // when its blocks go, as when \cell carries a paragraph into a table.
+        QPointer<QTextList> current;
         int items = 0;                // paragraphs in `current`
         int lastBlock = -1;           // block number of the last one
     };

@@ -328,11 +328,12 @@ void RtfReader::handleControl(QByteArrayView name, bool hasParam, int param)
                                  || entry->action == Action::ParagraphFlag);
     if (state().destination == Destination::Text && !switchedOff && entry->action != Action::Keep)
         m_losses |= entry->loss;
-    // A field's instruction and a drawing go back as written: inside, only a drawing's picture is read.
+    // A field's instruction, a drawing and the stylesheet go back as
+    // written, with what they hold: inside, only a drawing's picture is read.
     const Destination where = state().destination;
     const bool inShape = where == Destination::Shape || where == Destination::ShapePropertyName;
-    if ((where == Destination::FieldInstruction || inShape) && RtfControl::changesOutsideGroup(entry->action)
-        && !(inShape && entry->action == Action::Picture))
+    if ((where == Destination::FieldInstruction || where == Destination::Stylesheet || inShape)
+        && RtfControl::changesOutsideGroup(entry->action) && !(inShape && entry->action == Action::Picture))
         return;
     if (entry->action == Action::ParagraphDefault && where == Destination::Text)
         m_styles.leaveParagraphStyle(state());
@@ -625,6 +626,9 @@ void RtfReader::handlePictureControl(QByteArrayView name, bool hasParam, int par
 
 // \info: kept only when it opened its own group (not somewhere inside
 // another); whether its text means the same in our file is known at the end.
+// Inside a destination of its own (a style's definition, a field's
+// instruction) it goes with that, and is not the document's: kept there and
+// as the document's, our file would hold it twice.
 void RtfReader::handleInformation()
 {
     const qsizetype start = m_groupStart;
@@ -632,8 +636,8 @@ void RtfReader::handleInformation()
     const bool closed = m_tokenizer.skipGroup();
     closeGroup();
     const QByteArrayView group = m_tokenizer.data().sliced(start, m_tokenizer.position() - start);
-    if (!m_properties.keepInformation(group, closed, m_decoder.documentCodePage()) && inText)
-        m_losses |= RtfLoss::Info; // inside a destination of its own it goes with that
+    if (inText && !m_properties.keepInformation(group, closed, m_decoder.documentCodePage()))
+        m_losses |= RtfLoss::Info;
 }
 
 // A group the editor does not show, kept as the file wrote it: where it

@@ -10,6 +10,8 @@
 #include "rtf/RtfStateFormats.h"
 #include "rtf/RtfTableReader.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 using RtfReading::CharState;
@@ -76,12 +78,13 @@ void RtfTextOutput::insertPicture(const std::optional<RtfPicture> &picture, QByt
 {
     if (!picture)
         return;
-    QTextImageFormat image = picture->insertInto(m_units.builder.document(), charFormat(state().chars));
+    const GroupState &anchor = anchorGroup();
+    QTextImageFormat image = picture->insertInto(m_units.builder.document(), charFormat(anchor.chars));
     if (!shapeGroup.isEmpty()) {
         image.setProperty(RtfFormat::ShapeGroupProperty, shapeGroup.toByteArray());
         image.setProperty(RtfFormat::ShapeSizeProperty, QSizeF(image.width(), image.height()));
     }
-    m_lastPara = state().para;
+    m_lastPara = anchor.para;
     m_units.keptGroups.markShown(image);
     m_units.builder.insertText(QString(QChar::ObjectReplacementCharacter), image, runBlockFormat(),
                                m_lastPara.depth());
@@ -123,8 +126,8 @@ void RtfTextOutput::insertKept(const ParaState &para, const QString &text, QText
     insertKept(text, std::move(format));
 }
 
-// A group read before any text, and outside a field's result, goes with the
-// first section.
+// A group read before any text, and outside a field's result and a table's
+// cell, goes with the first section.
 void RtfTextOutput::insertGroup(const QByteArray &bytes, RtfControl::KeepPlace place, unsigned loss)
 {
     flushRun();
@@ -138,7 +141,8 @@ void RtfTextOutput::insertGroup(const QByteArray &bytes, RtfControl::KeepPlace p
     }
     if (place == RtfControl::Header) {
         m_units.keptGroups.addHeaderGroup(bytes);
-    } else if (place == RtfControl::Section || (!m_textStarted && state().chars.field < 0)) {
+    } else if (place == RtfControl::Section
+               || (!m_textStarted && state().chars.field < 0 && state().para.depth() == 0)) {
         m_units.keptGroups.addSectionGroup(bytes);
     } else {
         insertKeptGroup(bytes);
@@ -152,7 +156,16 @@ void RtfTextOutput::insertKeptGroup(const QByteArray &bytes)
 
 void RtfTextOutput::insertAnchoredGroup(const QByteArray &bytes)
 {
-    insertKeptGroup(bytes, m_stack.size() >= 2 ? m_stack[m_stack.size() - 2] : state());
+    insertKeptGroup(bytes, anchorGroup());
+}
+
+// The group around a drawing's outermost group (the top one where no
+// drawing is open), also where the data ends inside the drawing.
+const GroupState &RtfTextOutput::anchorGroup() const
+{
+    const auto shape = std::find_if(m_stack.begin(), m_stack.end(),
+                                    [](const GroupState &group) { return group.destination == Destination::Shape; });
+    return shape == m_stack.begin() || shape == m_stack.end() ? state() : *std::prev(shape);
 }
 
 void RtfTextOutput::insertKeptGroup(const QByteArray &bytes, const GroupState &group)

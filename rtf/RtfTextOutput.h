@@ -82,6 +82,8 @@ public:
     // A group kept as the file wrote it, with what `place` says it belongs
     // to; `loss` where it cannot be kept.
     void insertGroup(const QByteArray &bytes, RtfControl::KeepPlace place, unsigned loss);
+    // A picture in the top group's formats; a drawing's (`shapeGroup`: the
+    // drawing as the file wrote it) in those of the text around the drawing.
     void insertPicture(const std::optional<RtfPicture> &picture, QByteArrayView shapeGroup = {});
     void insertPageNumber();
     void insertNoteMark();
@@ -91,6 +93,7 @@ public:
 
 private:
     const RtfReading::GroupState &state() const { return m_stack.back(); }
+    const RtfReading::GroupState &anchorGroup() const;
     void insertKept(const QString &text, QTextCharFormat format);
     void insertKeptGroup(const QByteArray &bytes, const RtfReading::GroupState &group);
     void flushText();

@@ -282,7 +282,9 @@ std::vector<int> columnEdges(const QTextTable *table)
     int edge = 0;
     for (int width : widths) {
         edge += width > 0 ? width : share;
-        edges.push_back(edge);
+        // An edge further than a file may state would be read as none, and
+        // the cell's text would leave the row.
+        edges.push_back(std::min(edge, RtfFormat::LargestCellEdge));
     }
     return edges;
 }
@@ -817,9 +819,13 @@ void Writer::writeFrame(QTextFrame::iterator it, const QTextFrame::iterator &end
                                 && RtfFormat::continuesParagraph(next.currentBlock());
             // One that starts a section ends the paragraph before it with the
             // section's end and what sets the next one up.
-            const QByteArray section = depth == 0 && next != end && !next.currentFrame()
-                                           ? sectionEnd(next.currentBlock())
-                                           : QByteArray();
+            QByteArray section = depth == 0 && next != end && !next.currentFrame()
+                                     ? sectionEnd(next.currentBlock())
+                                     : QByteArray();
+            // \sect ends a paragraph only where its text has begun: an empty
+            // one ends with \par first.
+            if (!section.isEmpty() && it.currentBlock().length() <= 1)
+                section.prepend("\\par");
             writeBlock(it.currentBlock(), depth,
                        goesOn                ? ""
                        : !section.isEmpty() ? section.constData()

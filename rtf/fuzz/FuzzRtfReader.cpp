@@ -13,9 +13,9 @@
 //   build-fuzz/bin/fuzz_rtfreader build-fuzz/corpus build-fuzz/seeds rtf/fuzz/corpus
 //       -max_total_time=300 -max_len=65536 -timeout=10 -rss_limit_mb=2048
 // The corpus of real documents (tests/rtf/corpus) makes good seeds too.
-// rtf/fuzz/unmended holds inputs that still break the invariants below
-// (rows and drawings read back otherwise); they are no seeds, as the run
-// would stop at them: run one alone, build-fuzz/bin/fuzz_rtfreader FILE.
+// An input that breaks the invariants below is run alone with
+// build-fuzz/bin/fuzz_rtfreader FILE; once mended it goes into
+// rtf/fuzz/corpus, under a name that says what it holds.
 #include "rtf/RtfFormat.h"
 #include "rtf/RtfLoss.h"
 #include "rtf/RtfReader.h"

@@ -926,6 +926,25 @@ void TestRtfReader::readsBackAsRead_data()
         << QByteArray("{\\rtf1{\\\\{\\shp{{\\}}}\\pard\\e}\\cell}");
     QTest::newRow("a row of more cells than the furthest edge a file may state leaves room for")
         << QByteArray("{\\rtf1 " + QByteArray("\\cell ").repeated(100) + "a}");
+    QTest::newRow("a \\pard among the words of a drawing that is a picture, the picture in a cell")
+        << QByteArray("{\\rtf1 t{\\shp{\\pict3i1c}\\pard}\\cell}");
+    QTest::newRow("cells past an edge at the furthest a file may state")
+        << QByteArray("{\\rtf1\\trowd\\cellx126720\\cellx126720\\pard\\intbl a\\cell\\cell\\cell\\row}");
+    // The paragraph goes on in further blocks before \cell takes it into a
+    // table: the one before it must stay a paragraph of its own.
+    QTest::newRow("a paragraph of many runs that \\cell takes into a table")
+        << QByteArray("{\\rtf1 a\\par b\\par " + QByteArray("x{\\b y}").repeated(300) + "\\cell\\row}");
+    QTest::newRow("a kept group before any text, in a table's cell")
+        << QByteArray("{\\rtf1\\par{\\*\\kl}\\cell}");
+    QTest::newRow("a field inside a style's definition")
+        << QByteArray("{\\rtf1{\\stylesheet{\\s0{\\field{\\*\\fldinst PAGE}{\\fldrslt 1}} Normal;}}a}");
+    QTest::newRow("a section's end after an empty paragraph")
+        << QByteArray("{\\rtf1 \\par\\sect a}");
+    // The list's only other paragraph goes with the cut: Qt deletes the list.
+    QTest::newRow("a list paragraph that \\cell takes into a table")
+        << QByteArray("{\\rtf1{\\pn}\\par a{\\b b}\\cell}");
+    QTest::newRow("document information inside a style's definition")
+        << QByteArray("{\\rtf1{\\stylesheet{\\s0{\\info{\\title T}} Normal;}}a}");
     QTest::newRow("document information under a code page the file changes later")
         << QByteArray("{\\rtf1\\ansi\\ansicpg1250{\\info{\\title caf\\'e9}}\\ansicpg1252{\\*\\bkmkstart b}a}");
     QTest::newRow("field and list label inside a kept drawing's text box")
