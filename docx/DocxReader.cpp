@@ -28,15 +28,7 @@ const DocumentExtras::InfoElements kInfoElements = {{
     {DC, u"title"}, {DC, u"subject"}, {DC, u"creator"}, {CP, u"keywords"}, {DC, u"description"}, {CP, u"lastModifiedBy"},
 }};
 
-// Word's own styles are named in lower case ("heading 1"), which it shows,
-// as other programs name theirs, capitalised.
-QString shownName(QStringView name)
-{
-    QString shown = name.toString();
-    if (!shown.isEmpty() && shown.at(0).isLower())
-        shown[0] = shown.at(0).toUpper();
-    return shown;
-}
+using Style = DocxStyleReader::Style;
 
 AppError circular(const QString &what)
 {
@@ -124,12 +116,12 @@ void DocxReader::run()
     PackageXml xml(body, m_main);
     readBody(xml);
     flushPending(0);
-    m_builder->finish(m_defaultBlock);
+    m_builder->finish(m_styles.defaultBlock());
     m_builder.reset();
     if (!core.isEmpty() && m_zip.contains(core))
         readInfo(core);
     m_revisions.store(m_document);
-    StyleDefinitions::store(m_document, m_definitions);
+    StyleDefinitions::store(m_document, m_styles.definitions());
     RtfLoss::store(m_document, m_losses);
     m_document.setModified(false);
 }
@@ -152,129 +144,10 @@ int DocxReader::listOf(int numId, int level, QTextBlockFormat &block)
 void DocxReader::readStyles(const QString &part)
 {
     PackageXml xml(m_zip.read(part), part);
-    QStringList order;
-    while (xml.next()) {
-        if (!xml.isStart())
-            continue;
-        if (xml.is(W, u"rPrDefault")) {
-            while (xml.next() && !(xml.isEnd() && xml.is(W, u"rPrDefault"))) {
-                if (xml.isStart() && xml.is(W, u"rPr"))
-                    DocxProperties::readChars(xml, m_defaultChars, m_losses);
-            }
-        } else if (xml.is(W, u"pPrDefault")) {
-            while (xml.next() && !(xml.isEnd() && xml.is(W, u"pPrDefault"))) {
-                if (xml.isStart() && xml.is(W, u"pPr"))
-                    DocxProperties::readBlock(xml, m_defaultBlock, m_losses);
-            }
-        } else if (xml.is(W, u"style")) {
-            const QString id = xml.attribute(W, u"styleId").toString();
-            const bool paragraph = xml.attribute(W, u"type") == u"paragraph";
-            if (paragraph && DocxProperties::isOn(xml) && xml.attribute(W, u"default") == u"1")
-                m_defaultParagraphStyle = id;
-            Style style;
-            style.name = id;
-            const QStringView type = xml.attribute(W, u"type");
-            style.family = type == u"paragraph" ? u"paragraph" : type == u"character" ? u"character" : QStringView();
-            const int depth = xml.depth();
-            while (xml.next() && !(xml.isEnd() && xml.depth() == depth)) {
-                if (!xml.isStart())
-                    continue;
-                if (xml.is(W, u"basedOn"))
-                    style.basedOn = xml.attribute(W, u"val").toString();
-                else if (xml.is(W, u"next"))
-                    style.next = xml.attribute(W, u"val").toString();
-                else if (xml.is(W, u"name"))
-                    style.name = shownName(xml.attribute(W, u"val"));
-                else if (xml.is(W, u"rPr"))
-                    DocxProperties::readChars(xml, style.chars, m_losses);
-                else if (xml.is(W, u"pPr"))
-                    DocxProperties::readBlock(xml, style.block, m_losses, nullptr, nullptr, &style.numId, &style.level);
-                else if (xml.is(W, u"tblPr") || xml.is(W, u"tblStylePr") || xml.is(W, u"tcPr") || xml.is(W, u"trPr"))
-                    xml.skipElement();
-            }
-            if (!m_styles.contains(id))
-                order << id;
-            m_styles.insert(id, style);
-        }
-    }
+    m_styles.read(xml, m_losses);
     // A chain of styles each based on the next must end.
-    for (auto it = m_styles.constBegin(); it != m_styles.constEnd(); ++it) {
-        QSet<QString> seen{it.key()};
-        for (QString parent = it->basedOn; !parent.isEmpty(); parent = m_styles.value(parent).basedOn) {
-            if (seen.contains(parent))
-                throw circular(QStringLiteral("styl „%1“ vychází sám ze sebe").arg(it.key()));
-            seen.insert(parent);
-        }
-    }
-    keepStyles(order);
-}
-
-void DocxReader::keepStyles(const QStringList &order)
-{
-    const auto shown = [&](const QString &id) {
-        const Style *s = style(id);
-        return s ? s->name : QString();
-    };
-    QList<StyleDefinition> kept;
-    for (const QString &id : order) {
-        const Style &s = m_styles[id];
-        if (s.family.isEmpty())
-            continue;
-        StyleDefinition definition;
-        definition.character = s.family == u"character";
-        definition.isDefault = !definition.character && id == m_defaultParagraphStyle;
-        definition.name = s.name;
-        definition.parent = shown(s.basedOn);
-        definition.next = s.next == id ? QString() : shown(s.next);
-        definition.block = s.block;
-        if (s.block.hasProperty(RtfFormat::OutlineLevelProperty)) {
-            definition.block.setHeadingLevel(s.block.intProperty(RtfFormat::OutlineLevelProperty) + 1);
-            definition.block.clearProperty(RtfFormat::OutlineLevelProperty);
-        }
-        definition.chars = s.chars;
-        kept.append(definition);
-    }
-    m_definitions = kept;
-}
-
-const DocxReader::Style *DocxReader::style(const QString &id) const
-{
-    const auto it = m_styles.constFind(id);
-    return it == m_styles.constEnd() ? nullptr : &*it;
-}
-
-// The run formats a style gives, its ancestors' first, over the defaults.
-QTextCharFormat DocxReader::styleChars(const QString &id)
-{
-    const auto cached = m_resolvedChars.constFind(id);
-    if (cached != m_resolvedChars.constEnd())
-        return *cached;
-    QTextCharFormat format;
-    const Style *s = style(id);
-    if (!s)
-        format = m_defaultChars;
-    else
-        format = s->basedOn.isEmpty() ? m_defaultChars : styleChars(s->basedOn);
-    if (s)
-        format.merge(s->chars);
-    m_resolvedChars.insert(id, format);
-    return format;
-}
-
-QTextBlockFormat DocxReader::styleBlock(const QString &id, int *numId, int *level)
-{
-    std::vector<const Style *> chain;
-    for (const Style *s = style(id); s && chain.size() < 64; s = style(s->basedOn))
-        chain.push_back(s);
-    QTextBlockFormat format = m_defaultBlock;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        format.merge((*it)->block);
-        if ((*it)->numId >= 0)
-            *numId = (*it)->numId;
-        if ((*it)->level >= 0)
-            *level = (*it)->level;
-    }
-    return format;
+    if (const QString id = m_styles.circularStyle(); !id.isEmpty())
+        throw circular(QStringLiteral("styl „%1“ vychází sám ze sebe").arg(id));
 }
 
 
@@ -292,10 +165,8 @@ void DocxReader::readNotes(const QString &part, bool endnotes)
             }
             bool formatted = false;
             QList<RegionParagraph> withFormats;
-            QStringList paragraphs = DocxRegionReader::paragraphs(xml, formatted, &withFormats, [&](const QString &styleId) {
-                const Style *s = style(styleId);
-                return s ? s->name : QString();
-            });
+            QStringList paragraphs = DocxRegionReader::paragraphs(
+                xml, formatted, &withFormats, [this](const QString &styleId) { return m_styles.nameOf(styleId); });
             if (formatted)
                 m_losses |= RtfLoss::Notes;
             if (!paragraphs.isEmpty())
@@ -321,10 +192,8 @@ DocumentExtras::Region DocxReader::readRegion(const QString &part, DocumentExtra
         if (xml.isStart() && (xml.is(W, u"hdr") || xml.is(W, u"ftr")))
         {
             bool formatted = false;
-            region.paragraphs = DocxRegionReader::paragraphs(xml, formatted, &region.formatted, [&](const QString &id) {
-                const Style *s = style(id);
-                return s ? s->name : QString();
-            });
+            region.paragraphs = DocxRegionReader::paragraphs(xml, formatted, &region.formatted,
+                                                             [this](const QString &id) { return m_styles.nameOf(id); });
             if (formatted)
                 m_losses |= RtfLoss::HeadersFooters;
             break;
@@ -462,7 +331,7 @@ void DocxReader::insertText(const QString &text, const QTextCharFormat &format, 
 void DocxReader::readParagraph(PackageXml &xml, int tableDepth)
 {
     const int depth = xml.depth();
-    QString styleId = m_defaultParagraphStyle;
+    QString styleId = m_styles.defaultParagraphStyle();
     QTextBlockFormat direct;
     QTextCharFormat markDirect;
     int numId = -1, level = -1;
@@ -473,9 +342,9 @@ void DocxReader::readParagraph(PackageXml &xml, int tableDepth)
         if (block)
             return;
         int styleNum = -1, styleLevel = -1;
-        QTextBlockFormat format = styleBlock(styleId, &styleNum, &styleLevel);
+        QTextBlockFormat format = m_styles.block(styleId, &styleNum, &styleLevel);
         format.merge(direct);
-        if (const Style *s = style(styleId); s && styleId != m_defaultParagraphStyle)
+        if (const Style *s = m_styles.style(styleId); s && styleId != m_styles.defaultParagraphStyle())
             format.setProperty(RtfFormat::ParagraphStyleNameProperty, s->name);
         if (format.hasProperty(RtfFormat::OutlineLevelProperty))
             format.setHeadingLevel(format.intProperty(RtfFormat::OutlineLevelProperty) + 1);
@@ -495,7 +364,7 @@ void DocxReader::readParagraph(PackageXml &xml, int tableDepth)
             format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
         m_breakBefore = false;
         block = format;
-        chars = styleChars(styleId);
+        chars = m_styles.chars(styleId);
     };
     while (xml.next() && !(xml.isEnd() && xml.depth() == depth)) {
         if (!xml.isStart())
@@ -654,12 +523,12 @@ void DocxReader::readRun(PackageXml &xml, int tableDepth, const QTextBlockFormat
             return;
         QTextCharFormat format = paragraphChars;
         if (!styleId.isEmpty()) {
-            format.merge(style(styleId) ? styleChars(styleId) : QTextCharFormat());
+            format.merge(m_styles.style(styleId) ? m_styles.chars(styleId) : QTextCharFormat());
             // A character style carries only its own and its ancestors'
             // properties over the paragraph's.
-            if (const Style *s = style(styleId)) {
+            if (const Style *s = m_styles.style(styleId)) {
                 std::vector<const Style *> chain;
-                for (const Style *c = s; c && chain.size() < 64; c = style(c->basedOn))
+                for (const Style *c = s; c && chain.size() < 64; c = m_styles.style(c->basedOn))
                     chain.push_back(c);
                 format = paragraphChars;
                 for (auto it = chain.rbegin(); it != chain.rend(); ++it)
@@ -668,7 +537,7 @@ void DocxReader::readRun(PackageXml &xml, int tableDepth, const QTextBlockFormat
         }
         DocxRevisions::forgetFormatChange(format); // a style's own, not the run's
         format.merge(direct);
-        if (const Style *s = style(styleId))
+        if (const Style *s = m_styles.style(styleId))
             format.setProperty(RtfFormat::CharacterStyleNameProperty, s->name);
         m_revisions.mark(format);
         look = finalChars(format);
@@ -957,7 +826,8 @@ void DocxReader::readTable(PackageXml &xml, int tableDepth)
                         m_builder->endCell(m_pending->block, m_pending->mark, tableDepth, m_pending->list);
                         m_pending.reset();
                     } else {
-                        m_builder->endCell(m_defaultBlock, finalChars(styleChars(m_defaultParagraphStyle)), tableDepth);
+                        const QTextCharFormat mark = finalChars(m_styles.chars(m_styles.defaultParagraphStyle()));
+                        m_builder->endCell(m_styles.defaultBlock(), mark, tableDepth);
                     }
                 } else if (xml.is(W, u"trPr") || xml.is(W, u"tblPrEx")) {
                     xml.skipElement();

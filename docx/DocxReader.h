@@ -6,10 +6,10 @@
 #pragma once
 
 #include "archive/DocumentExtras.h"
-#include "archive/StyleDefinitions.h"
 #include "archive/ZipReader.h"
 #include "docx/DocxNumberingReader.h"
 #include "docx/DocxRevisions.h"
+#include "docx/DocxStyleReader.h"
 #include "rtf/RtfDocumentBuilder.h"
 
 #include <QHash>
@@ -36,17 +36,6 @@ private:
         bool external = false;
     };
 
-    struct Style
-    {
-        QString name; // as shown
-        QString basedOn;
-        QString next;
-        QStringView family; // "paragraph", "character"; empty for others
-        QTextCharFormat chars;
-        QTextBlockFormat block;
-        int numId = -1, level = -1;
-    };
-
     struct PendingParagraph
     {
         QTextBlockFormat block;
@@ -69,8 +58,6 @@ private:
 
     QHash<QString, Relationship> readRelationships(const QString &part);
     void readStyles(const QString &part);
-    // The paragraph and character styles to keep on the document, in `order`.
-    void keepStyles(const QStringList &order);
     void readNotes(const QString &part, bool endnotes);
     DocumentExtras::Region readRegion(const QString &part, DocumentExtras::RegionKind kind);
     void readInfo(const QString &part);
@@ -96,9 +83,6 @@ private:
                     const QTextCharFormat &look);
 
     QTextCharFormat finalChars(QTextCharFormat format) const;
-    const Style *style(const QString &id) const;
-    QTextCharFormat styleChars(const QString &id);
-    QTextBlockFormat styleBlock(const QString &id, int *numId, int *level);
     int listOf(int numId, int level, QTextBlockFormat &block);
     void flushPending(int tableDepth);
     void insertText(const QString &text, const QTextCharFormat &format, const QTextBlockFormat &block, int depth);
@@ -108,11 +92,7 @@ private:
     std::optional<RtfDocumentBuilder> m_builder;
     QString m_main;
     QHash<QString, Relationship> m_relationships;
-    QHash<QString, Style> m_styles;
-    QString m_defaultParagraphStyle;
-    QTextCharFormat m_defaultChars;
-    QTextBlockFormat m_defaultBlock;
-    QHash<QString, QTextCharFormat> m_resolvedChars;
+    DocxStyleReader m_styles;
     DocxNumberingReader m_numbering;
     QHash<qint64, int> m_lists;                    // numId << 8 | level -> builder list
     QHash<QString, QStringList> m_footnotes, m_endnotes;
@@ -129,6 +109,5 @@ private:
     bool m_paragraphHasText = false;
     int m_noteMarks = 0;
     int m_fieldCount = 0;
-    QList<StyleDefinition> m_definitions; // kept on the document when it is read
     unsigned m_losses = 0;
 };

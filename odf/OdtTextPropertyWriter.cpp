@@ -21,12 +21,12 @@ constexpr std::pair<int, const char *> kUnderlines[] = {
 
 using NameTable::nameOf;
 
-QString points(qreal value)
+} // namespace
+
+QString OdtTextPropertyWriter::points(qreal value)
 {
     return QString::number(value, 'g', 6) + QStringLiteral("pt");
 }
-
-} // namespace
 
 QXmlStreamAttributes OdtTextPropertyWriter::attributes(const QTextCharFormat &format, QSet<QString> &fonts)
 {

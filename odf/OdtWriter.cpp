@@ -2,7 +2,6 @@
 
 #include "archive/DocumentExtras.h"
 #include "archive/ListGroups.h"
-#include "archive/StyleDefinitions.h"
 #include "archive/WrappingElement.h"
 #include "archive/NameTable.h"
 #include "archive/ZipWriter.h"
@@ -10,11 +9,12 @@
 #include "odf/OdfNames.h"
 #include "odf/OdtChanges.h"
 #include "odf/OdtParagraphPropertyWriter.h"
+#include "odf/OdtPartWriter.h"
+#include "odf/OdtStylesWriter.h"
 #include "odf/OdtTextPropertyWriter.h"
 #include "rtf/RtfFormat.h"
 
 #include <QHash>
-#include <QMap>
 #include <QSet>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -49,127 +49,9 @@ using NameTable::nameOf;
 using OdtParagraphPropertyWriter::length;
 using OdtParagraphPropertyWriter::lengthOfTwips;
 
-QString points(qreal value)
-{
-    return QString::number(value, 'g', 6) + QStringLiteral("pt");
-}
-
-// An automatic style: its family, and its properties as written.
-struct AutoStyle
-{
-    QString name;
-    QString family;
-    QString parent;
-    QXmlStreamAttributes head; // a named style's own: its shown name, next style, outline level
-    QXmlStreamAttributes text, paragraph, cell, column, table, graphic;
-    QList<QXmlStreamAttributes> tabs;
-};
-
-// A style's name as the format wants it (no spaces, no punctuation): what
-// is no letter or digit as its number between underscores, "Heading_20_1".
-QString encodedName(const QString &name)
-{
-    QString encoded;
-    for (const QChar c : name) {
-        if (c.isLetter() || (c.isDigit() && !encoded.isEmpty()))
-            encoded += c;
-        else
-            encoded += QStringLiteral("_%1_").arg(c.unicode(), 0, 16);
-    }
-    return encoded;
-}
-
 QString listStyleName(int group)
 {
     return QStringLiteral("L%1").arg(group + 1);
-}
-
-QString keyOf(const AutoStyle &style)
-{
-    QString key = style.family + u'|' + style.parent;
-    for (const QXmlStreamAttributes *group : {&style.text, &style.paragraph, &style.cell, &style.column, &style.table, &style.graphic}) {
-        key += u'|';
-        for (const QXmlStreamAttribute &a : *group)
-            key += a.name().toString() + QLatin1Char('=') + a.value().toString() + QLatin1Char(';');
-    }
-    for (const QXmlStreamAttributes &tab : style.tabs) {
-        key += u'/';
-        for (const QXmlStreamAttribute &a : tab)
-            key += a.name().toString() + QLatin1Char('=') + a.value().toString() + QLatin1Char(';');
-    }
-    return key;
-}
-
-void writeStyle(QXmlStreamWriter &xml, const AutoStyle &style)
-{
-    xml.writeStartElement(kStyle, QStringLiteral("style"));
-    xml.writeAttribute(kStyle, QStringLiteral("name"), style.name);
-    xml.writeAttribute(kStyle, QStringLiteral("family"), style.family);
-    if (!style.parent.isEmpty())
-        xml.writeAttribute(kStyle, QStringLiteral("parent-style-name"), style.parent);
-    xml.writeAttributes(style.head);
-    const auto group = [&](const char *name, const QXmlStreamAttributes &attributes) {
-        if (attributes.isEmpty())
-            return;
-        xml.writeEmptyElement(kStyle, QString::fromLatin1(name));
-        xml.writeAttributes(attributes);
-    };
-    group("table-properties", style.table);
-    group("table-column-properties", style.column);
-    group("table-cell-properties", style.cell);
-    group("graphic-properties", style.graphic);
-    if (!style.paragraph.isEmpty() || !style.tabs.isEmpty()) {
-        xml.writeStartElement(kStyle, QStringLiteral("paragraph-properties"));
-        xml.writeAttributes(style.paragraph);
-        if (!style.tabs.isEmpty()) {
-            xml.writeStartElement(kStyle, QStringLiteral("tab-stops"));
-            for (const QXmlStreamAttributes &tab : style.tabs) {
-                xml.writeEmptyElement(kStyle, QStringLiteral("tab-stop"));
-                xml.writeAttributes(tab);
-            }
-            xml.writeEndElement();
-        }
-        xml.writeEndElement();
-    }
-    group("text-properties", style.text);
-    xml.writeEndElement();
-}
-
-// The styles the document keeps as the styles part states them, the
-// default paragraph style as "Standard"; their fonts go into `fonts`.
-QList<AutoStyle> keptStyles(const QList<StyleDefinition> &definitions, QSet<QString> &fonts)
-{
-    const QString defaultName = StyleDefinitions::defaultName(definitions);
-    const auto nameOf = [&](const QString &shown) {
-        return shown == defaultName ? QStringLiteral("Standard") : encodedName(shown);
-    };
-    QList<AutoStyle> styles;
-    QSet<QString> written;
-    for (const StyleDefinition &definition : definitions) {
-        AutoStyle style;
-        style.family = definition.character ? QStringLiteral("text") : QStringLiteral("paragraph");
-        style.name = definition.character ? encodedName(definition.name) : nameOf(definition.name);
-        if (written.contains(style.family + u'/' + style.name))
-            continue; // two names of one name as written: the first is the style
-        written.insert(style.family + u'/' + style.name);
-        if (style.name != definition.name && style.name != u"Standard")
-            style.head.append(kStyle, QStringLiteral("display-name"), definition.name);
-        if (!definition.parent.isEmpty())
-            style.parent = definition.character ? encodedName(definition.parent) : nameOf(definition.parent);
-        if (!definition.character && !definition.next.isEmpty())
-            style.head.append(kStyle, QStringLiteral("next-style-name"), nameOf(definition.next));
-        if (definition.block.headingLevel() > 0)
-            style.head.append(kStyle, QStringLiteral("default-outline-level"),
-                              QString::number(definition.block.headingLevel()));
-        if (!definition.character) {
-            style.paragraph = OdtParagraphPropertyWriter::attributes(definition.block, definition.block.leftMargin(),
-                                                                     definition.block.textIndent(), true);
-            style.tabs = OdtParagraphPropertyWriter::tabStops(definition.block);
-        }
-        style.text = OdtTextPropertyWriter::attributes(definition.chars, fonts);
-        styles.append(style);
-    }
-    return styles;
 }
 
 class Writer
@@ -183,18 +65,14 @@ public:
     QByteArray run();
 
 private:
-    QString styleName(AutoStyle style, const char *prefix);
+    QString styleName(OdtAutoStyle style, const char *prefix);
     QString paragraphStyle(const QTextBlock &block);
     QString textStyle(const QTextCharFormat &format);
     QString textStyleOf(const QTextFragment &fragment);
     QString paragraphStyleOf(const QTextBlock &block);
-    // The style of a header's, footer's or note's paragraph: all its look,
-    // on the style it had.
-    AutoStyle keptParagraphStyle(const RegionParagraph &paragraph);
     void writeFrame(QXmlStreamWriter &xml, QTextFrame *frame);
     void writeBlock(QXmlStreamWriter &xml, const QTextBlock &block);
     void writeFragments(QXmlStreamWriter &xml, const QTextBlock &block);
-    void writeText(QXmlStreamWriter &xml, QStringView text);
     void writePicture(QXmlStreamWriter &xml, const QTextImageFormat &format);
     void writeTable(QXmlStreamWriter &xml, QTextTable *table);
     void placeInList(QXmlStreamWriter &xml, const QTextBlock &block);
@@ -204,19 +82,16 @@ private:
     void writeAnnotation(QXmlStreamWriter &xml, const DocumentExtras::KeptComment &comment, bool ranged);
     void setField(QXmlStreamWriter &xml, int id, const QTextCharFormat &format);
     void writeAutomaticStyles(QXmlStreamWriter &xml);
-    void writeFontFaces(QXmlStreamWriter &xml, const QSet<QString> &used);
     QByteArray contentXml(const QByteArray &body);
-    QByteArray stylesXml();
     QByteArray metaXml();
     QByteArray manifestXml();
-    void declareNamespaces(QXmlStreamWriter &xml);
 
     const QTextDocument &m_document;
     ZipWriter m_zip;
     QHash<QString, int> m_styleIndex; // key -> index in m_styles
     QHash<int, QString> m_textStyles; // the document's char format index -> style
     std::map<std::tuple<int, const QTextList *, int>, QString> m_paragraphStyles;
-    QList<AutoStyle> m_styles;
+    QList<OdtAutoStyle> m_styles;
     QHash<QString, int> m_prefixCounts;
     QSet<QString> m_fonts;
     ListGroups m_lists{10};
@@ -237,30 +112,13 @@ private:
     int m_frames = 0;
     int m_tables = 0;
     QHash<QString, QString> m_media; // bytes' key -> part
-    // The styles paragraphs and runs name, by family and name: a paragraph
-    // style's heading level (0 for none).
-    QMap<std::pair<QString, QString>, int> m_namedStyles;
+    OdtStylesWriter::NamedStyles m_namedStyles;
     QStringList m_manifest; // path|type
 };
 
-void Writer::declareNamespaces(QXmlStreamWriter &xml)
+QString Writer::styleName(OdtAutoStyle style, const char *prefix)
 {
-    xml.writeNamespace(kOffice, QStringLiteral("office"));
-    xml.writeNamespace(kStyle, QStringLiteral("style"));
-    xml.writeNamespace(kText, QStringLiteral("text"));
-    xml.writeNamespace(kTable, QStringLiteral("table"));
-    xml.writeNamespace(kDraw, QStringLiteral("draw"));
-    xml.writeNamespace(kFo, QStringLiteral("fo"));
-    xml.writeNamespace(kXlink, QStringLiteral("xlink"));
-    xml.writeNamespace(kSvg, QStringLiteral("svg"));
-    xml.writeNamespace(kDc, QStringLiteral("dc"));
-    xml.writeNamespace(kMeta, QStringLiteral("meta"));
-    xml.writeNamespace(LOEXT.toString(), QStringLiteral("loext"));
-}
-
-QString Writer::styleName(AutoStyle style, const char *prefix)
-{
-    const QString key = keyOf(style);
+    const QString key = style.key();
     if (const auto it = m_styleIndex.constFind(key); it != m_styleIndex.constEnd())
         return m_styles.at(*it).name;
     style.name = QString::fromLatin1(prefix) + QString::number(++m_prefixCounts[QString::fromLatin1(prefix)]);
@@ -271,11 +129,11 @@ QString Writer::styleName(AutoStyle style, const char *prefix)
 
 QString Writer::textStyle(const QTextCharFormat &format)
 {
-    AutoStyle style;
+    OdtAutoStyle style;
     style.family = QStringLiteral("text");
     style.text = OdtTextPropertyWriter::attributes(format, m_fonts);
     if (const QString named = format.stringProperty(RtfFormat::CharacterStyleNameProperty); !named.isEmpty()) {
-        style.parent = encodedName(named);
+        style.parent = OdtAutoStyle::encodedName(named);
         m_namedStyles.insert({QStringLiteral("text"), named}, 0);
     }
     if (style.text.isEmpty() && style.parent.isEmpty())
@@ -283,27 +141,13 @@ QString Writer::textStyle(const QTextCharFormat &format)
     return styleName(style, "T");
 }
 
-AutoStyle Writer::keptParagraphStyle(const RegionParagraph &paragraph)
-{
-    AutoStyle style;
-    style.family = QStringLiteral("paragraph");
-    const QString named = paragraph.block.stringProperty(RtfFormat::ParagraphStyleNameProperty);
-    style.parent = named.isEmpty() ? QStringLiteral("Standard") : encodedName(named);
-    if (!named.isEmpty() && !m_namedStyles.contains({style.family, named}))
-        m_namedStyles.insert({style.family, named}, 0);
-    style.paragraph = OdtParagraphPropertyWriter::attributes(paragraph.block, paragraph.block.leftMargin(),
-                                                             paragraph.block.textIndent(), true);
-    style.tabs = OdtParagraphPropertyWriter::tabStops(paragraph.block);
-    return style;
-}
-
 QString Writer::paragraphStyle(const QTextBlock &block)
 {
     const QTextBlockFormat format = block.blockFormat();
-    AutoStyle style;
+    OdtAutoStyle style;
     style.family = QStringLiteral("paragraph");
     const QString named = format.stringProperty(RtfFormat::ParagraphStyleNameProperty);
-    style.parent = named.isEmpty() ? QStringLiteral("Standard") : encodedName(named);
+    style.parent = named.isEmpty() ? QStringLiteral("Standard") : OdtAutoStyle::encodedName(named);
     if (!named.isEmpty() && !m_namedStyles.contains({QStringLiteral("paragraph"), named}))
         m_namedStyles.insert({QStringLiteral("paragraph"), named}, format.headingLevel());
     const QTextList *list = block.textList();
@@ -388,39 +232,6 @@ void Writer::setLink(QXmlStreamWriter &xml, const QString &href)
     xml.writeAttribute(kXlink, QStringLiteral("href"), href);
 }
 
-// Text with its spaces, tabs and line breaks as elements where XML would
-// collapse or lose them.
-void Writer::writeText(QXmlStreamWriter &xml, QStringView text)
-{
-    qsizetype start = 0;
-    const auto flush = [&](qsizetype end) {
-        if (end > start)
-            xml.writeCharacters(text.sliced(start, end - start).toString());
-    };
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c == u' ' && (i == 0 || text[i - 1] == u' ' || i + 1 == text.size())) {
-            flush(i);
-            qsizetype run = 1;
-            while (i + run < text.size() && text[i + run] == u' ')
-                ++run;
-            xml.writeEmptyElement(kText, QStringLiteral("s"));
-            if (run > 1)
-                xml.writeAttribute(kText, QStringLiteral("c"), QString::number(run));
-            i += run - 1;
-            start = i + 1;
-        } else if (c == u'\t' || c == QChar::LineSeparator || c == u'\n' || c == RtfFormat::KeptGroupChar || c < 0x20) {
-            flush(i);
-            if (c == u'\t')
-                xml.writeEmptyElement(kText, QStringLiteral("tab"));
-            else if (c == QChar::LineSeparator || c == u'\n')
-                xml.writeEmptyElement(kText, QStringLiteral("line-break"));
-            start = i + 1;
-        }
-    }
-    flush(text.size());
-}
-
 void Writer::writeFragments(QXmlStreamWriter &xml, const QTextBlock &block)
 {
     const QTextCharFormat paragraphLook = block.charFormat();
@@ -492,7 +303,7 @@ void Writer::writeFragments(QXmlStreamWriter &xml, const QTextBlock &block)
                     formatted = FormattedRegions::plain(paragraphs.isEmpty() ? QStringList{QString()} : paragraphs);
                 for (const RegionParagraph &paragraph : std::as_const(formatted)) {
                     xml.writeStartElement(kText, QStringLiteral("p"));
-                    const AutoStyle style = keptParagraphStyle(paragraph);
+                    const OdtAutoStyle style = OdtStylesWriter::keptParagraphStyle(paragraph, m_namedStyles);
                     if (!style.paragraph.isEmpty() || !style.tabs.isEmpty() || style.parent != u"Standard")
                         xml.writeAttribute(kText, QStringLiteral("style-name"), styleName(style, "P"));
                     for (const RegionRun &run : paragraph.runs) {
@@ -501,7 +312,7 @@ void Writer::writeFragments(QXmlStreamWriter &xml, const QTextBlock &block)
                             xml.writeStartElement(kText, QStringLiteral("span"));
                             xml.writeAttribute(kText, QStringLiteral("style-name"), spanStyle);
                         }
-                        writeText(xml, run.text);
+                        OdtPartWriter::writeText(xml, run.text);
                         if (!spanStyle.isEmpty())
                             xml.writeEndElement();
                     }
@@ -518,11 +329,11 @@ void Writer::writeFragments(QXmlStreamWriter &xml, const QTextBlock &block)
         if (!(block.length() <= 1 && format == paragraphLook))
             style = textStyleOf(fragment);
         if (style.isEmpty()) {
-            writeText(xml, text);
+            OdtPartWriter::writeText(xml, text);
         } else {
             xml.writeStartElement(kText, QStringLiteral("span"));
             xml.writeAttribute(kText, QStringLiteral("style-name"), style);
-            writeText(xml, text);
+            OdtPartWriter::writeText(xml, text);
             xml.writeEndElement();
         }
     }
@@ -545,7 +356,7 @@ void Writer::writeAnnotation(QXmlStreamWriter &xml, const DocumentExtras::KeptCo
         xml.writeTextElement(kMeta, QStringLiteral("creator-initials"), comment.initials);
     for (const QString &paragraph : comment.paragraphs.isEmpty() ? QStringList{QString()} : comment.paragraphs) {
         xml.writeStartElement(kText, QStringLiteral("p"));
-        writeText(xml, paragraph);
+        OdtPartWriter::writeText(xml, paragraph);
         xml.writeEndElement();
     }
     xml.writeEndElement();
@@ -623,7 +434,7 @@ void Writer::writePicture(QXmlStreamWriter &xml, const QTextImageFormat &format)
         m_manifest << part + u'|' + QString::fromLatin1(picture.mimeType());
         m_media.insert(key, part);
     }
-    AutoStyle graphic;
+    OdtAutoStyle graphic;
     graphic.family = QStringLiteral("graphic");
     graphic.parent = QStringLiteral("Graphics"); // a picture's frame, not a drawing
     graphic.graphic.append(kStyle, QStringLiteral("vertical-pos"), QStringLiteral("top"));
@@ -655,7 +466,7 @@ void Writer::writeTable(QXmlStreamWriter &xml, QTextTable *table)
     const std::vector<int> widths = DocumentExtras::columnWidths(m_document, *table);
     const int total = std::accumulate(widths.begin(), widths.end(), 0);
     const int number = ++m_tables;
-    AutoStyle tableStyle;
+    OdtAutoStyle tableStyle;
     tableStyle.family = QStringLiteral("table");
     tableStyle.table.append(kStyle, QStringLiteral("width"), lengthOfTwips(total));
     tableStyle.table.append(kTable, QStringLiteral("align"), format.alignment() & Qt::AlignHCenter ? QStringLiteral("center")
@@ -666,7 +477,7 @@ void Writer::writeTable(QXmlStreamWriter &xml, QTextTable *table)
     xml.writeAttribute(kTable, QStringLiteral("name"), QStringLiteral("Tabulka%1").arg(number));
     xml.writeAttribute(kTable, QStringLiteral("style-name"), styleName(tableStyle, "Tab"));
     for (int width : widths) {
-        AutoStyle column;
+        OdtAutoStyle column;
         column.family = QStringLiteral("table-column");
         column.column.append(kStyle, QStringLiteral("column-width"), lengthOfTwips(width));
         xml.writeEmptyElement(kTable, QStringLiteral("table-column"));
@@ -681,7 +492,7 @@ void Writer::writeTable(QXmlStreamWriter &xml, QTextTable *table)
                 continue;
             }
             const QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
-            AutoStyle style;
+            OdtAutoStyle style;
             style.family = QStringLiteral("table-cell");
             static constexpr const char *kSides[] = {"border-top", "border-bottom", "border-left", "border-right"};
             for (int side = 0; side < 4; ++side) {
@@ -693,7 +504,8 @@ void Writer::writeTable(QXmlStreamWriter &xml, QTextTable *table)
                 QString value = QStringLiteral("none");
                 if (width > 0 && kind != QTextFrameFormat::BorderStyle_None)
                     value = QStringLiteral("%1 %2 %3")
-                                .arg(points(std::max(0.05, width * 0.75)), QString::fromLatin1(nameOf(kBorderStyles, kind, "solid")),
+                                .arg(OdtTextPropertyWriter::points(std::max(0.05, width * 0.75)),
+                                     QString::fromLatin1(nameOf(kBorderStyles, kind, "solid")),
                                      brush.style() == Qt::NoBrush ? QStringLiteral("#000000") : brush.color().name());
                 style.cell.append(kFo, QString::fromLatin1(kSides[side]), value);
             }
@@ -729,24 +541,11 @@ void Writer::writeTable(QXmlStreamWriter &xml, QTextTable *table)
     xml.writeEndElement();
 }
 
-void Writer::writeFontFaces(QXmlStreamWriter &xml, const QSet<QString> &used)
-{
-    xml.writeStartElement(kOffice, QStringLiteral("font-face-decls"));
-    QStringList fonts(used.begin(), used.end());
-    fonts.sort();
-    for (const QString &font : std::as_const(fonts)) {
-        xml.writeEmptyElement(kStyle, QStringLiteral("font-face"));
-        xml.writeAttribute(kStyle, QStringLiteral("name"), font);
-        xml.writeAttribute(kSvg, QStringLiteral("font-family"), u'\'' + font + u'\'');
-    }
-    xml.writeEndElement();
-}
-
 void Writer::writeAutomaticStyles(QXmlStreamWriter &xml)
 {
     xml.writeStartElement(kOffice, QStringLiteral("automatic-styles"));
-    for (const AutoStyle &style : std::as_const(m_styles))
-        writeStyle(xml, style);
+    for (const OdtAutoStyle &style : std::as_const(m_styles))
+        style.write(xml);
     static constexpr std::pair<QTextListFormat::Style, const char *> kNumbers[] = {
         {QTextListFormat::ListDecimal, "1"},    {QTextListFormat::ListLowerAlpha, "a"}, {QTextListFormat::ListUpperAlpha, "A"},
         {QTextListFormat::ListLowerRoman, "i"}, {QTextListFormat::ListUpperRoman, "I"},
@@ -799,180 +598,15 @@ QByteArray Writer::contentXml(const QByteArray &body)
 {
     QByteArray bytes;
     QXmlStreamWriter xml(&bytes);
-    xml.writeStartDocument();
-    declareNamespaces(xml);
-    xml.writeStartElement(kOffice, QStringLiteral("document-content"));
-    xml.writeAttribute(kOffice, QStringLiteral("version"), QStringLiteral("1.3"));
-    writeFontFaces(xml, m_fonts);
+    OdtPartWriter::startPart(xml, QStringLiteral("document-content"));
+    OdtPartWriter::writeFontFaces(xml, m_fonts);
     writeAutomaticStyles(xml);
     xml.writeStartElement(kOffice, QStringLiteral("body"));
     xml.writeStartElement(kOffice, QStringLiteral("text"));
-    m_changes.writeRegions(xml, [this](QXmlStreamWriter &out, QStringView text) { writeText(out, text); });
+    m_changes.writeRegions(xml, OdtPartWriter::writeText);
     xml.writeCharacters(QString()); // closes the start tag, for the body after it
     bytes += body;
     bytes += "</office:text></office:body></office:document-content>";
-    return bytes;
-}
-
-QByteArray Writer::stylesXml()
-{
-    const DocumentExtras::PageSetup page = DocumentExtras::pageSetup(m_document);
-    QByteArray bytes;
-    QXmlStreamWriter xml(&bytes);
-    xml.writeStartDocument();
-    declareNamespaces(xml);
-    xml.writeStartElement(kOffice, QStringLiteral("document-styles"));
-    xml.writeAttribute(kOffice, QStringLiteral("version"), QStringLiteral("1.3"));
-    const auto [family, size] = DocumentExtras::baseLook(m_document);
-    QSet<QString> fonts{family};
-    const QList<AutoStyle> kept = keptStyles(StyleDefinitions::of(m_document), fonts);
-    // The automatic styles of formatted headers and footers, which live in
-    // this part: found once before they are written, by their properties.
-    const QList<DocumentExtras::Region> regions = DocumentExtras::regions(m_document);
-    QList<AutoStyle> regionStyles;
-    QHash<QString, QString> regionStyleNames; // keyOf() -> name
-    const auto regionStyle = [&](AutoStyle style, const char *prefix) {
-        if (style.paragraph.isEmpty() && style.text.isEmpty() && style.tabs.isEmpty()
-            && (style.parent.isEmpty() || style.parent == u"Standard"))
-            return QString();
-        const QString key = keyOf(style);
-        if (const auto it = regionStyleNames.constFind(key); it != regionStyleNames.constEnd())
-            return *it;
-        style.name = QString::fromLatin1(prefix) + QString::number(regionStyles.size() + 1);
-        regionStyles.append(style);
-        return *regionStyleNames.insert(key, style.name);
-    };
-    // Formatted ones state all their look, and the style they had.
-    const auto paragraphStyleOf = [&](const RegionParagraph &paragraph) {
-        return regionStyle(keptParagraphStyle(paragraph), "MP");
-    };
-    const auto textStyleOf = [&](const RegionRun &run) {
-        AutoStyle style;
-        style.family = QStringLiteral("text");
-        style.text = OdtTextPropertyWriter::attributes(run.format, fonts);
-        return regionStyle(style, "MT");
-    };
-    for (const DocumentExtras::Region &region : regions) {
-        for (const RegionParagraph &paragraph : region.formatted) {
-            paragraphStyleOf(paragraph);
-            for (const RegionRun &run : paragraph.runs)
-                textStyleOf(run);
-        }
-    }
-    writeFontFaces(xml, fonts);
-    xml.writeStartElement(kOffice, QStringLiteral("styles"));
-    xml.writeStartElement(kStyle, QStringLiteral("default-style"));
-    xml.writeAttribute(kStyle, QStringLiteral("family"), QStringLiteral("paragraph"));
-    xml.writeEmptyElement(kStyle, QStringLiteral("text-properties"));
-    xml.writeAttribute(kStyle, QStringLiteral("use-window-font-color"), QStringLiteral("true"));
-    xml.writeAttribute(kStyle, QStringLiteral("font-name"), family);
-    xml.writeAttribute(kFo, QStringLiteral("font-size"), points(size));
-    xml.writeAttribute(kStyle, QStringLiteral("font-size-asian"), points(size));
-    xml.writeAttribute(kStyle, QStringLiteral("font-size-complex"), points(size));
-    xml.writeEndElement();
-    // The styles the document keeps, then those the text names without a
-    // definition kept: their names and heading levels (their formatting is
-    // on the text itself).
-    QSet<QString> written;
-    for (const AutoStyle &style : kept) {
-        writeStyle(xml, style);
-        written.insert(style.family + u'/' + style.name);
-    }
-    if (!written.contains(QStringLiteral("paragraph/Standard"))) {
-        xml.writeStartElement(kStyle, QStringLiteral("style"));
-        xml.writeAttribute(kStyle, QStringLiteral("name"), QStringLiteral("Standard"));
-        xml.writeAttribute(kStyle, QStringLiteral("family"), QStringLiteral("paragraph"));
-        xml.writeEndElement();
-    }
-    for (auto it = m_namedStyles.constBegin(); it != m_namedStyles.constEnd(); ++it) {
-        const auto &[styleFamily, name] = it.key();
-        if (encodedName(name) == u"Standard" || written.contains(styleFamily + u'/' + encodedName(name)))
-            continue;
-        xml.writeStartElement(kStyle, QStringLiteral("style"));
-        xml.writeAttribute(kStyle, QStringLiteral("name"), encodedName(name));
-        xml.writeAttribute(kStyle, QStringLiteral("display-name"), name);
-        xml.writeAttribute(kStyle, QStringLiteral("family"), styleFamily);
-        if (styleFamily == u"paragraph")
-            xml.writeAttribute(kStyle, QStringLiteral("parent-style-name"), QStringLiteral("Standard"));
-        if (it.value() > 0)
-            xml.writeAttribute(kStyle, QStringLiteral("default-outline-level"), QString::number(it.value()));
-        xml.writeEndElement();
-    }
-    xml.writeStartElement(kStyle, QStringLiteral("style"));
-    xml.writeAttribute(kStyle, QStringLiteral("name"), QStringLiteral("Graphics"));
-    xml.writeAttribute(kStyle, QStringLiteral("family"), QStringLiteral("graphic"));
-    xml.writeEmptyElement(kStyle, QStringLiteral("graphic-properties"));
-    xml.writeAttribute(kText, QStringLiteral("anchor-type"), QStringLiteral("as-char"));
-    xml.writeAttribute(kStyle, QStringLiteral("vertical-pos"), QStringLiteral("top"));
-    xml.writeAttribute(kStyle, QStringLiteral("vertical-rel"), QStringLiteral("baseline"));
-    xml.writeEndElement();
-    xml.writeEndElement(); // styles
-    xml.writeStartElement(kOffice, QStringLiteral("automatic-styles"));
-    for (const AutoStyle &style : std::as_const(regionStyles))
-        writeStyle(xml, style);
-    xml.writeStartElement(kStyle, QStringLiteral("page-layout"));
-    xml.writeAttribute(kStyle, QStringLiteral("name"), QStringLiteral("pm1"));
-    xml.writeEmptyElement(kStyle, QStringLiteral("page-layout-properties"));
-    if (page.stated) {
-        xml.writeAttribute(kFo, QStringLiteral("page-width"), lengthOfTwips(page.width));
-        xml.writeAttribute(kFo, QStringLiteral("page-height"), lengthOfTwips(page.height));
-        xml.writeAttribute(kStyle, QStringLiteral("print-orientation"), page.landscape ? QStringLiteral("landscape") : QStringLiteral("portrait"));
-        xml.writeAttribute(kFo, QStringLiteral("margin-top"), lengthOfTwips(page.top));
-        xml.writeAttribute(kFo, QStringLiteral("margin-bottom"), lengthOfTwips(page.bottom));
-        xml.writeAttribute(kFo, QStringLiteral("margin-left"), lengthOfTwips(page.left));
-        xml.writeAttribute(kFo, QStringLiteral("margin-right"), lengthOfTwips(page.right));
-    }
-    xml.writeEndElement();
-    xml.writeEndElement();
-    xml.writeStartElement(kOffice, QStringLiteral("master-styles"));
-    xml.writeStartElement(kStyle, QStringLiteral("master-page"));
-    xml.writeAttribute(kStyle, QStringLiteral("name"), QStringLiteral("Standard"));
-    xml.writeAttribute(kStyle, QStringLiteral("page-layout-name"), QStringLiteral("pm1"));
-    using DocumentExtras::RegionKind;
-    static constexpr std::pair<RegionKind, const char *> kRegions[] = {
-        {RegionKind::Header, "header"},           {RegionKind::HeaderLeft, "header-left"},
-        {RegionKind::HeaderFirst, "header-first"}, {RegionKind::Footer, "footer"},
-        {RegionKind::FooterLeft, "footer-left"},   {RegionKind::FooterFirst, "footer-first"},
-    };
-    for (const auto &[kind, name] : kRegions) {
-        for (const DocumentExtras::Region &region : regions) {
-            if (region.kind != kind)
-                continue;
-            xml.writeStartElement(kStyle, QString::fromLatin1(name));
-            const QList<RegionParagraph> paragraphs =
-                !region.formatted.isEmpty() ? region.formatted
-                                            : FormattedRegions::plain(region.paragraphs.isEmpty() ? QStringList{QString()}
-                                                                                                  : region.paragraphs);
-            for (const RegionParagraph &paragraph : paragraphs) {
-                xml.writeStartElement(kText, QStringLiteral("p"));
-                if (const QString style = paragraphStyleOf(paragraph); !style.isEmpty())
-                    xml.writeAttribute(kText, QStringLiteral("style-name"), style);
-                for (const RegionRun &run : paragraph.runs) {
-                    const QString style = textStyleOf(run);
-                    if (!style.isEmpty()) {
-                        xml.writeStartElement(kText, QStringLiteral("span"));
-                        xml.writeAttribute(kText, QStringLiteral("style-name"), style);
-                    }
-                    const QStringList pieces = run.text.split(QChar(DocumentExtras::PageNumberMark));
-                    for (qsizetype i = 0; i < pieces.size(); ++i) {
-                        if (i > 0) {
-                            xml.writeStartElement(kText, QStringLiteral("page-number"));
-                            xml.writeAttribute(kText, QStringLiteral("select-page"), QStringLiteral("current"));
-                            xml.writeCharacters(QStringLiteral("1"));
-                            xml.writeEndElement();
-                        }
-                        writeText(xml, pieces.at(i));
-                    }
-                    if (!style.isEmpty())
-                        xml.writeEndElement();
-                }
-                xml.writeEndElement();
-            }
-            xml.writeEndElement();
-            break;
-        }
-    }
-    xml.writeEndDocument();
     return bytes;
 }
 
@@ -983,10 +617,7 @@ QByteArray Writer::metaXml()
     }};
     QByteArray bytes;
     QXmlStreamWriter xml(&bytes);
-    xml.writeStartDocument();
-    declareNamespaces(xml);
-    xml.writeStartElement(kOffice, QStringLiteral("document-meta"));
-    xml.writeAttribute(kOffice, QStringLiteral("version"), QStringLiteral("1.3"));
+    OdtPartWriter::startPart(xml, QStringLiteral("document-meta"));
     xml.writeStartElement(kOffice, QStringLiteral("meta"));
     xml.writeTextElement(kMeta, QStringLiteral("generator"), QStringLiteral("Skribolo"));
     DocumentExtras::writeInfo(xml, m_document, kElements);
@@ -1027,7 +658,7 @@ QByteArray Writer::run()
     {
         QXmlStreamWriter xml(&body);
         xml.writeStartElement(kOffice, QStringLiteral("text"));
-        declareNamespaces(xml);
+        OdtPartWriter::declareNamespaces(xml);
         xml.writeCharacters(QString());
         const qsizetype start = body.size();
         writeFrame(xml, m_document.rootFrame());
@@ -1037,7 +668,7 @@ QByteArray Writer::run()
         body.remove(0, start);
     }
     m_zip.add(QStringLiteral("content.xml"), contentXml(body.toUtf8()));
-    m_zip.add(QStringLiteral("styles.xml"), stylesXml());
+    m_zip.add(QStringLiteral("styles.xml"), OdtStylesWriter::write(m_document, m_namedStyles));
     m_zip.add(QStringLiteral("meta.xml"), metaXml());
     m_zip.add(QStringLiteral("META-INF/manifest.xml"), manifestXml());
     return m_zip.finish();
