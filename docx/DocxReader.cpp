@@ -23,6 +23,12 @@ using namespace DocxNames;
 
 namespace {
 
+// The element of a content control, of custom XML or of a smart tag is not
+// kept, only what it holds is read: saving the document asks first.
+bool isDroppedWrapper(QStringView name)
+{
+    return name == u"sdt" || name == u"customXml" || name == u"smartTag";
+}
 
 const DocumentExtras::InfoElements kInfoElements = {{
     {DC, u"title"}, {DC, u"subject"}, {DC, u"creator"}, {CP, u"keywords"}, {DC, u"description"}, {CP, u"lastModifiedBy"},
@@ -304,6 +310,8 @@ void DocxReader::readBlocks(PackageXml &xml, int tableDepth)
         } else if (name == u"sdtPr" || name == u"sdtEndPr" || name == u"tblPr" || name == u"tblGrid"
                    || name == u"trPr" || name == u"tcPr") {
             xml.skipElement();
+        } else if (isDroppedWrapper(name)) {
+            m_losses |= RtfLoss::Other;
         } else if (name != u"sdt" && name != u"sdtContent" && name != u"customXml" && name != u"bookmarkEnd"
                    && name != u"tr" && name != u"tc"
                    && name != u"proofErr" && name != u"permStart" && name != u"permEnd") {
@@ -456,6 +464,8 @@ void DocxReader::readInline(PackageXml &xml, int tableDepth, const QTextBlockFor
         m_revisions.endInsertion();
     } else if (name == u"smartTag" || name == u"sdt" || name == u"sdtContent" || name == u"customXml"
                || name == u"dir" || name == u"bdo") {
+        if (isDroppedWrapper(name))
+            m_losses |= RtfLoss::Other;
         readInlineChildren(xml, tableDepth, block, paragraphChars);
     } else if (name == u"bookmarkStart" || name == u"bookmarkEnd") {
         const QString id = xml.attribute(W, u"id").toString();
@@ -798,6 +808,8 @@ void DocxReader::readTable(PackageXml &xml, int tableDepth)
                             flushPending(tableDepth);
                             readTable(xml, tableDepth + 1);
                         } else if (xml.is(W, u"sdt") || xml.is(W, u"sdtContent") || xml.is(W, u"customXml")) {
+                            if (isDroppedWrapper(xml.name()))
+                                m_losses |= RtfLoss::Other;
                             continue;
                         } else if (xml.namespaceUri() == W && xml.name() != u"bookmarkStart"
                                    && xml.name() != u"bookmarkEnd") {
@@ -837,6 +849,8 @@ void DocxReader::readTable(PackageXml &xml, int tableDepth)
                 m_builder->endRow(tableDepth, row);
             ++rowIndex;
         } else if (name == u"tblGrid" || name == u"sdt" || name == u"sdtContent" || name == u"customXml") {
+            if (isDroppedWrapper(name))
+                m_losses |= RtfLoss::Other;
             continue;
         } else {
             xml.skipElement();

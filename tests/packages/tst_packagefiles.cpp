@@ -147,6 +147,8 @@ private Q_SLOTS:
     void deletedParagraphEndsAskOnlyWord();
     void commentRepliesTravelBetweenFormats();
     void unknownElementsComeBackWhereTheyWere();
+    void droppedWrappersAreAskedAbout_data();
+    void droppedWrappersAreAskedAbout();
 };
 
 void TestPackageFiles::hostilePackagesAreRefused_data()
@@ -568,8 +570,7 @@ QString elementOf(const QString &xml, const QString &name)
 // What the Word reader does not know inside a paragraph (an element of
 // another namespace, one of its own it does not read) goes back where it
 // was, as the same XML, when the document is saved as .docx; another format
-// asks first. Text in a content control stays text. The OpenDocument
-// reader keeps other programs' elements alike.
+// asks first. The OpenDocument reader keeps other programs' elements alike.
 void TestPackageFiles::unknownElementsComeBackWhereTheyWere()
 {
     const QString extension = "<w14:glow xmlns:w14=\"http://schemas.microsoft.com/office/word/2010/wordml\" "
@@ -580,10 +581,9 @@ void TestPackageFiles::unknownElementsComeBackWhereTheyWere()
     QTextDocument original;
     DocxFile::load(docx(body("<w:p><w:r><w:t xml:space=\"preserve\">Před </w:t></w:r>" + extension.toUtf8()
                              + "<w:r><w:t xml:space=\"preserve\"> mezi </w:t></w:r>" + ruby.toUtf8()
-                             + "<w:sdt><w:sdtPr><w:alias w:val=\"Pole\"/></w:sdtPr><w:sdtContent><w:r><w:t> uvnitř</w:t>"
-                               "</w:r></w:sdtContent></w:sdt></w:p>")),
+                             + "<w:r><w:t xml:space=\"preserve\"> po</w:t></w:r></w:p>")),
                    original);
-    QCOMPARE(original.toPlainText().remove(QChar(RtfFormat::KeptGroupChar)), QStringLiteral("Před  mezi  uvnitř"));
+    QCOMPARE(original.toPlainText().remove(QChar(RtfFormat::KeptGroupChar)), QStringLiteral("Před  mezi  po"));
     QVERIFY2(DocxFile::lossesOnSave(original).isEmpty(), qPrintable(DocxFile::lossesOnSave(original).join(u", ")));
     const QString other = RtfLoss::describe(RtfLoss::Other).value(0);
     QVERIFY(OdtFile::lossesOnSave(original).contains(other));
@@ -596,7 +596,7 @@ void TestPackageFiles::unknownElementsComeBackWhereTheyWere()
     QCOMPARE(xmlTokens(elementOf(xml, "w14:glow")), xmlTokens(extension));
     QCOMPARE(xmlTokens(elementOf(xml, "w:ruby")), xmlTokens("<w:ruby " + QString::fromLatin1(kW) + ruby.mid(7)));
     QVERIFY(xml.indexOf(u"Před") < xml.indexOf(u"w14:glow") && xml.indexOf(u"w14:glow") < xml.indexOf(u"mezi")
-            && xml.indexOf(u"mezi") < xml.indexOf(u"w:ruby") && xml.indexOf(u"w:ruby") < xml.indexOf(u"uvnitř"));
+            && xml.indexOf(u"mezi") < xml.indexOf(u"w:ruby") && xml.indexOf(u"w:ruby") < xml.indexOf(u" po<"));
 
     // The same of an OpenDocument text: another program's element.
     const QString foreign = "<ext:mark xmlns:ext=\"urn:example:extension\" ext:kind=\"note\"><ext:data>údaj</ext:data></ext:mark>";
@@ -608,6 +608,40 @@ void TestPackageFiles::unknownElementsComeBackWhereTheyWere()
     const QString content = QString::fromUtf8(ZipReader(OdtFile::save(odtAgain)).read(QStringLiteral("content.xml")));
     QCOMPARE(xmlTokens(elementOf(content, "ext:mark")), xmlTokens(foreign));
     QVERIFY(content.indexOf(u"Před") < content.indexOf(u"ext:mark") && content.indexOf(u"ext:mark") < content.lastIndexOf(u"po<"));
+}
+
+// A content control's, custom XML's or smart tag's own element is not
+// written back: its text stays editable text, and saving, even as .docx,
+// asks before the wrapper goes.
+void TestPackageFiles::droppedWrappersAreAskedAbout_data()
+{
+    QTest::addColumn<QByteArray>("paragraphs");
+    const QByteArray control = "<w:sdt><w:sdtPr><w:alias w:val=\"Pole\"/></w:sdtPr><w:sdtContent>";
+    const QByteArray controlEnd = "</w:sdtContent></w:sdt>";
+    QTest::newRow("content control in a paragraph")
+        << "<w:p><w:r><w:t xml:space=\"preserve\">Před </w:t></w:r>" + control + "<w:r><w:t>uvnitř</w:t></w:r>"
+               + controlEnd + "</w:p>";
+    QTest::newRow("content control around a paragraph")
+        << control + "<w:p><w:r><w:t xml:space=\"preserve\">Před uvnitř</w:t></w:r></w:p>" + controlEnd;
+    QTest::newRow("content control in a cell")
+        << "<w:tbl><w:tblGrid><w:gridCol w:w=\"3000\"/></w:tblGrid><w:tr><w:tc>" + control
+               + "<w:p><w:r><w:t xml:space=\"preserve\">Před uvnitř</w:t></w:r></w:p>" + controlEnd
+               + "</w:tc></w:tr></w:tbl><w:p/>";
+    QTest::newRow("custom XML in a paragraph")
+        << QByteArray("<w:p><w:customXml w:element=\"jmeno\"><w:r><w:t xml:space=\"preserve\">Před uvnitř</w:t></w:r>"
+                      "</w:customXml></w:p>");
+    QTest::newRow("smart tag")
+        << QByteArray("<w:p><w:smartTag w:element=\"place\"><w:r><w:t xml:space=\"preserve\">Před uvnitř</w:t></w:r>"
+                      "</w:smartTag></w:p>");
+}
+
+void TestPackageFiles::droppedWrappersAreAskedAbout()
+{
+    QFETCH(QByteArray, paragraphs);
+    QTextDocument document;
+    DocxFile::load(docx(body(paragraphs)), document);
+    QVERIFY2(document.toPlainText().simplified().startsWith(u"Před uvnitř"), qPrintable(document.toPlainText()));
+    QCOMPARE(DocxFile::lossesOnSave(document), RtfLoss::describe(RtfLoss::Other));
 }
 
 // A comment on a few words and its author come back from both formats,
