@@ -2,6 +2,7 @@
 
 #include "archive/DocumentExtras.h"
 #include "rtf/RtfFormat.h"
+#include "rtf/RtfKeptGroups.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -169,16 +170,7 @@ QByteArray tablesRtf(const QTextDocument &document)
         appendEscaped(out, font.value(1).toString());
         out += ";}";
     }
-    out += "}{\\colortbl";
-    for (const QVariant &colour : tables.value(QString::fromLatin1(KeptTables::Colours)).toList()) {
-        if (colour.isValid()) {
-            const QRgb rgb = colour.toUInt();
-            out += "\\red" + QByteArray::number(qRed(rgb)) + "\\green" + QByteArray::number(qGreen(rgb)) + "\\blue"
-                   + QByteArray::number(qBlue(rgb));
-        }
-        out += ';';
-    }
-    return out + '}';
+    return out + '}' + RtfKeptGroups::colourTable(tables.value(QString::fromLatin1(KeptTables::Colours)).toList());
 }
 
 QList<RegionParagraph> paragraphsOf(const QTextDocument &group)

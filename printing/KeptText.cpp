@@ -2,6 +2,7 @@
 
 #include "rtf/RtfFile.h"
 #include "rtf/RtfFormat.h"
+#include "rtf/RtfKeptGroups.h"
 
 #include <QTextDocument>
 #include <QVariant>
@@ -91,16 +92,7 @@ QByteArray tables(const QTextDocument &keptOn)
             out += "\\cpg" + QByteArray::number(font.at(3).toInt());
         out += ' ' + rtfText(font.at(1).toString()) + ";}";
     }
-    out += "}{\\colortbl";
-    for (const QVariant &colour : kept.value(RtfFormat::KeptTables::Colours).toList()) {
-        if (colour.isValid()) {
-            const QRgb rgb = colour.toUInt();
-            out += "\\red" + QByteArray::number(qRed(rgb)) + "\\green" + QByteArray::number(qGreen(rgb)) + "\\blue"
-                   + QByteArray::number(qBlue(rgb));
-        }
-        out += ';';
-    }
-    return out + '}';
+    return out + '}' + RtfKeptGroups::colourTable(kept.value(RtfFormat::KeptTables::Colours).toList());
 }
 
 } // namespace

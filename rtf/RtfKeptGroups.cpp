@@ -29,6 +29,20 @@ bool RtfKeptGroups::isOneGroup(QByteArrayView bytes)
     return false;
 }
 
+QByteArray RtfKeptGroups::colourTable(const QVariantList &colours)
+{
+    QByteArray out = "{\\colortbl";
+    for (const QVariant &colour : colours) {
+        if (colour.isValid()) {
+            const QRgb rgb = colour.toUInt();
+            out += "\\red" + QByteArray::number(qRed(rgb)) + "\\green" + QByteArray::number(qGreen(rgb)) + "\\blue"
+                   + QByteArray::number(qBlue(rgb));
+        }
+        out += ';';
+    }
+    return out + '}';
+}
+
 bool RtfKeptGroups::isSevenBit(QByteArrayView bytes)
 {
     return std::all_of(bytes.begin(), bytes.end(), [](char c) {

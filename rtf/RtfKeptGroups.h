@@ -37,6 +37,9 @@ public:
     // same; as they are where that cannot be said of a byte (binary data,
     // a control symbol).
     static QByteArray escapeEightBit(QByteArrayView bytes);
+    // The kept colour table (RtfFormat::KeptTables::Colours) as a \colortbl
+    // group, so that kept words naming colours by number find them again.
+    static QByteArray colourTable(const QVariantList &colours);
     // Whether `group`, which the word `name` began, can go back as it
     // stands: it opens with that word, it is closed, and it is 7-bit.
     static bool isKeepable(QByteArrayView group, QByteArrayView name, bool closed, bool opensGroup);
