@@ -100,7 +100,12 @@ void DocxRevisions::store(QTextDocument &document) const
 
 void DocxRevisions::writeChange(QXmlStreamWriter &xml, const TrackedChanges::Change &change)
 {
-    xml.writeAttribute(kW, QStringLiteral("id"), QString::number(FirstChangeId + m_nextId++));
+    writeWho(xml, FirstChangeId + m_nextId++, change);
+}
+
+void DocxRevisions::writeWho(QXmlStreamWriter &xml, int id, const TrackedChanges::Change &change)
+{
+    xml.writeAttribute(kW, QStringLiteral("id"), QString::number(id));
     xml.writeAttribute(kW, QStringLiteral("author"), change.author.isEmpty() ? QStringLiteral("Unknown") : change.author);
     if (change.date.isValid())
         xml.writeAttribute(kW, QStringLiteral("date"), dateText(change.date));
@@ -128,11 +133,7 @@ void DocxRevisions::writeFormatChange(QXmlStreamWriter &xml, const QTextCharForm
     // The run's properties are cached by format, so the id is the format's
     // own: Word asks for one, not for it to be unique.
     xml.writeStartElement(kW, QStringLiteral("rPrChange"));
-    xml.writeAttribute(kW, QStringLiteral("id"), QString::number(FirstChangeId - 1));
-    xml.writeAttribute(kW, QStringLiteral("author"),
-                       changes.formatChange->author.isEmpty() ? QStringLiteral("Unknown") : changes.formatChange->author);
-    if (changes.formatChange->date.isValid())
-        xml.writeAttribute(kW, QStringLiteral("date"), dateText(changes.formatChange->date));
+    writeWho(xml, FirstChangeId - 1, *changes.formatChange);
     const QTextCharFormat former = format.property(RtfFormat::FormerFormatProperty).value<QTextFormat>().toCharFormat();
     if (former.propertyCount() > 0)
         DocxPropertyWriter::writeRun(xml, former);

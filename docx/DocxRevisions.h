@@ -56,6 +56,8 @@ public:
 
 private:
     void writeChange(QXmlStreamWriter &xml, const TrackedChanges::Change &change);
+    // A change's id, author and date, in the order Word writes them.
+    static void writeWho(QXmlStreamWriter &xml, int id, const TrackedChanges::Change &change);
 
     TrackedChanges::Authors m_authors;
     std::optional<TrackedChanges::Change> m_insertion, m_deletion;

@@ -279,18 +279,22 @@ void Writer::writeFragments(QXmlStreamWriter &xml, const QTextBlock &block)
                     writeAnnotation(xml, *comment, false); // a comment on a point
                 continue;
             }
-            if (const auto bookmark = DocumentExtras::bookmarkOf(format.property(RtfFormat::KeptGroupProperty).toByteArray())) {
+            if (const auto bookmark = DocumentExtras::bookmarkOf(group)) {
                 for (qsizetype i = 0; i < text.size(); ++i) {
                     xml.writeEmptyElement(kText, bookmark->end ? QStringLiteral("bookmark-end") : QStringLiteral("bookmark-start"));
                     xml.writeAttribute(kText, QStringLiteral("name"), bookmark->name);
                 }
                 continue;
             }
-            bool endnote = false;
-            const QStringList paragraphs =
-                DocumentExtras::noteParagraphs(format.property(RtfFormat::KeptGroupProperty).toByteArray(), &endnote);
-            if (!format.property(RtfFormat::KeptGroupProperty).toByteArray().startsWith("{\\footnote"))
+            if (!group.startsWith("{\\footnote"))
                 continue; // what only RTF holds
+            // The note's paragraphs with their formatting; its plain text
+            // only where it has none of its own.
+            bool endnote = false;
+            QList<RegionParagraph> formatted = DocumentExtras::noteFormats(m_document, format);
+            const QStringList paragraphs = DocumentExtras::noteParagraphs(group, &endnote);
+            if (formatted.isEmpty())
+                formatted = FormattedRegions::plain(paragraphs.isEmpty() ? QStringList{QString()} : paragraphs);
             for (qsizetype i = 0; i < text.size(); ++i) {
                 ++m_notes;
                 xml.writeStartElement(kText, QStringLiteral("note"));
@@ -298,9 +302,6 @@ void Writer::writeFragments(QXmlStreamWriter &xml, const QTextBlock &block)
                 xml.writeAttribute(kText, QStringLiteral("note-class"), endnote ? QStringLiteral("endnote") : QStringLiteral("footnote"));
                 xml.writeTextElement(kText, QStringLiteral("note-citation"), pendingMark.isEmpty() ? QString::number(m_notes) : pendingMark);
                 xml.writeStartElement(kText, QStringLiteral("note-body"));
-                QList<RegionParagraph> formatted = DocumentExtras::noteFormats(m_document, format);
-                if (formatted.isEmpty())
-                    formatted = FormattedRegions::plain(paragraphs.isEmpty() ? QStringList{QString()} : paragraphs);
                 for (const RegionParagraph &paragraph : std::as_const(formatted)) {
                     xml.writeStartElement(kText, QStringLiteral("p"));
                     const OdtAutoStyle style = OdtStylesWriter::keptParagraphStyle(paragraph, m_namedStyles);
