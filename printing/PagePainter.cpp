@@ -248,7 +248,7 @@ PagePainter::PagePainter(const QTextDocument &document, const PageSetup &setup)
         const QByteArrayView words = QByteArrayView(start).first(brace < 0 ? start.size() : brace);
         addSection(QByteArrayView(start).sliced(words.size()), words.contains("\\titlepg"), block.blockNumber());
         // A section begins a page of its own unless it goes on in the same.
-        if (!words.contains("\\sbknone") && !words.contains("\\sbkcol")) {
+        if (!(format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) && RtfFormat::startsPage(format)) {
             format.setPageBreakPolicy(format.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
             QTextCursor(block).setBlockFormat(format);
         }

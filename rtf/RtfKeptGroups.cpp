@@ -33,14 +33,17 @@ QByteArray RtfKeptGroups::colourTable(const QVariantList &colours)
 {
     QByteArray out = "{\\colortbl";
     for (const QVariant &colour : colours) {
-        if (colour.isValid()) {
-            const QRgb rgb = colour.toUInt();
-            out += "\\red" + QByteArray::number(qRed(rgb)) + "\\green" + QByteArray::number(qGreen(rgb)) + "\\blue"
-                   + QByteArray::number(qBlue(rgb));
-        }
+        if (colour.isValid())
+            out += colourWords(colour.toUInt());
         out += ';';
     }
     return out + '}';
+}
+
+QByteArray RtfKeptGroups::colourWords(QRgb rgb)
+{
+    return "\\red" + QByteArray::number(qRed(rgb)) + "\\green" + QByteArray::number(qGreen(rgb)) + "\\blue"
+           + QByteArray::number(qBlue(rgb));
 }
 
 bool RtfKeptGroups::isSevenBit(QByteArrayView bytes)

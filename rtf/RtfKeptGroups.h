@@ -40,6 +40,8 @@ public:
     // The kept colour table (RtfFormat::KeptTables::Colours) as a \colortbl
     // group, so that kept words naming colours by number find them again.
     static QByteArray colourTable(const QVariantList &colours);
+    // One colour's words in a \colortbl, without the ';' that ends it.
+    static QByteArray colourWords(QRgb rgb);
     // Whether `group`, which the word `name` began, can go back as it
     // stands: it opens with that word, it is closed, and it is 7-bit.
     static bool isKeepable(QByteArrayView group, QByteArrayView name, bool closed, bool opensGroup);

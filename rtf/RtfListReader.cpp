@@ -122,9 +122,9 @@ void RtfListReader::closeGroup(Destination destination, const ParaState &para, G
             ListDefinition own = *definition;
             for (qsizetype level = 0; level < m_overrideLevels.size() && level < own.levels.size(); ++level)
                 own.levels[level] = m_overrideLevels.at(level);
-            list = std::numeric_limits<int>::min();
-            while (m_listDefinitions.contains(list))
-                ++list;
+            while (m_listDefinitions.contains(m_nextOwnList))
+                ++m_nextOwnList;
+            list = m_nextOwnList++;
             own.id = list;
             m_listDefinitions.insert(list, own);
         }

@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QTextListFormat>
 
+#include <limits>
+
 class RtfDocumentBuilder;
 
 class RtfListReader
@@ -76,6 +78,9 @@ private:
     ListDefinition m_listEntry;
     Numbering m_levelEntry;
     int m_overrideList = 0, m_overrideNumber = 0;
+    // Where the search for a number of the reader's own lists goes on: every
+    // number below it is taken, since no definition is ever removed.
+    int m_nextOwnList = std::numeric_limits<int>::min();
     QList<Numbering> m_overrideLevels; // the override's \\lfolevel levels being read
     QList<Numbering> m_numberings;
     Numbering m_numberingEntry;

@@ -4,6 +4,7 @@
 #include "rtf/RtfCodePage.h"
 #include "rtf/RtfControlWords.h"
 #include "rtf/RtfFormat.h"
+#include "rtf/RtfKeptGroups.h"
 #include "rtf/RtfLoss.h"
 #include "rtf/RtfPicture.h"
 
@@ -1314,17 +1315,12 @@ QByteArray Writer::write()
     if (m_keptColours.isEmpty())
         m_out += ';';
     for (const QVariant &colour : std::as_const(m_keptColours)) {
-        if (colour.isValid()) {
-            const QRgb rgb = colour.toUInt();
-            m_out += "\\red" + QByteArray::number(qRed(rgb)) + "\\green" + QByteArray::number(qGreen(rgb))
-                     + "\\blue" + QByteArray::number(qBlue(rgb));
-        }
+        if (colour.isValid())
+            m_out += RtfKeptGroups::colourWords(colour.toUInt());
         m_out += ';';
     }
-    for (const QRgb rgb : std::as_const(m_colours)) {
-        m_out += "\\red" + QByteArray::number(qRed(rgb)) + "\\green" + QByteArray::number(qGreen(rgb))
-                 + "\\blue" + QByteArray::number(qBlue(rgb)) + ';';
-    }
+    for (const QRgb rgb : std::as_const(m_colours))
+        m_out += RtfKeptGroups::colourWords(rgb) + ';';
     m_out += '}';
     m_out += m_stylesheet;
     writeListTable();
