@@ -11,6 +11,8 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 class BlockHeights
@@ -29,6 +31,12 @@ public:
     void set(int index, qreal height, int lines);
     // An estimated one: laid out again before it is shown.
     void setDirty(int index, qreal height, int lines);
+    // The same for entries [first, first + count), each given the height and
+    // line count `valueOf(index, height, lines)` returns, in one walk over
+    // the chunks (a whole document's new estimates cost its length, not its
+    // length times its chunks).
+    template <typename F>
+    void setDirty(int first, int count, F valueOf);
     void markDirty(int index);
     void markDirty(int first, int count);
     // Where the entry's lines were last placed (a value its owner keeps).
@@ -78,3 +86,20 @@ private:
     int m_lines = 0;
     int m_dirty = 0;
 };
+
+template <typename F>
+void BlockHeights::setDirty(int first, int count, F valueOf)
+{
+    first = std::max(0, first);
+    count = std::min(count, m_size - first);
+    if (count <= 0)
+        return;
+    auto [chunk, at] = locate(first);
+    for (int index = first; count > 0; ++chunk, at = 0) {
+        for (; at < int(m_chunks[chunk].entries.size()) && count > 0; ++at, --count, ++index) {
+            Entry &e = m_chunks[chunk].entries[at];
+            const std::pair<qreal, int> value = valueOf(index, e.height, e.lines);
+            change(chunk, e, Entry{value.first, value.second, true, e.base});
+        }
+    }
+}

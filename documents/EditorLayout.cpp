@@ -147,13 +147,17 @@ void EditorLayout::relayoutAll(bool keepHeights)
         // The last heights, grown with the zoom, are a better guess than
         // any estimate: the view stays about where it was.
         const qreal factor = m_laidOutScale > 0 ? scale / m_laidOutScale : 1;
-        for (int i = 0; i < count; ++i)
-            m_heights.setDirty(i, m_heights.height(i) * factor, m_heights.lines(i));
+        m_heights.setDirty(0, count, [factor](int, qreal height, int lines) { return std::pair(height * factor, lines); });
     } else {
         m_heights.reset(count, 0);
-        int i = 0;
-        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next(), ++i)
-            m_heights.setDirty(i, estimate(b), b.isVisible() ? 1 : 0);
+        QTextBlock b = doc->begin();
+        m_heights.setDirty(0, count, [&](int, qreal height, int lines) {
+            if (!b.isValid())
+                return std::pair(height, lines);
+            const std::pair value(estimate(b), b.isVisible() ? 1 : 0);
+            b = b.next();
+            return value;
+        });
     }
     m_laidOutWidth = width();
     m_laidOutScale = scale;
@@ -197,8 +201,6 @@ void EditorLayout::layoutEntry(int number)
         return;
     m_laying = true;
     const FrameLayout::Context c = context();
-    const qreal before = m_heights.height(number);
-    const qreal slot = m_heights.top(number);
     if (QTextFrame *frame = frameOf(block.position())) {
         const QTextBlock first = doc->findBlock(frame->firstPosition());
         const int owner = first.blockNumber();
@@ -223,7 +225,7 @@ void EditorLayout::layoutEntry(int number)
         // A box wider than the page (fixed columns, zoomed) widens the view.
         m_widest = qMax(m_widest, left() + box.size.width() + m_margins.right());
         m_heights.setBase(owner, 0);
-        place(owner, slotTop(owner));
+        place(owner, top() + ownerSlot); // the entries before the owner did not change
         if (ownerSlot + ownerBefore <= m_viewTop - top())
             m_shift += box.size.height() - ownerBefore;
         // The paragraph after the table may sit in its border.
@@ -231,6 +233,8 @@ void EditorLayout::layoutEntry(int number)
         m_laying = false;
         return;
     }
+    const qreal before = m_heights.height(number);
+    const qreal slot = m_heights.top(number);
     const QTextBlock previous = block.previous();
     QTextFrame *previousFrame = previous.isValid() ? frameOf(previous.position()) : nullptr;
     const QTextBlock next = block.next();
@@ -254,7 +258,7 @@ void EditorLayout::layoutEntry(int number)
     }
     m_heights.set(number, height, shownLines(block));
     m_heights.setBase(number, 0);
-    place(number, slotTop(number));
+    place(number, top() + slot); // only this entry changed, not those before it
     if (slot + before <= m_viewTop - top())
         m_shift += height - before;
     m_laying = false;
@@ -334,8 +338,13 @@ void EditorLayout::documentChanged(int from, int charsRemoved, int charsAdded)
         if (added > kept) {
             m_heights.replace(firstNumber + kept, 0, added - kept, 0);
             QTextBlock b = doc->findBlockByNumber(firstNumber + kept);
-            for (int i = firstNumber + kept; i < firstNumber + added && b.isValid(); ++i, b = b.next())
-                m_heights.setDirty(i, estimate(b), 1);
+            m_heights.setDirty(firstNumber + kept, added - kept, [&](int, qreal height, int lines) {
+                if (!b.isValid())
+                    return std::pair(height, lines); // the entry stays as it was added: dirty
+                const std::pair value(estimate(b), 1);
+                b = b.next();
+                return value;
+            });
         }
         // The spacing between paragraphs and the tucking of empty ones at
         // tables depend on the neighbours.

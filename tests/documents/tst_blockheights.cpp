@@ -97,6 +97,19 @@ void TestBlockHeights::followsAPlainList()
             model.lines[at] = l;
             model.dirty[at] = false;
         }
+        // A run of new estimates, as after a zoom or a paste.
+        if (step % 10 == 0 && !model.heights.empty()) {
+            const int from = int(random.bounded(int(model.heights.size())));
+            const int run = int(random.bounded(maxRun + 1));
+            heights.setDirty(from, run, [](int index, qreal height, int lines) {
+                return std::pair(height * 1.5 + index % 3, lines + 1);
+            });
+            for (int i = from; i < std::min(from + run, int(model.heights.size())); ++i) {
+                model.heights[i] = model.heights[i] * 1.5 + i % 3;
+                ++model.lines[i];
+                model.dirty[i] = true;
+            }
+        }
         if (step % 25 == 0)
             compare(heights, model);
     }
