@@ -199,9 +199,13 @@ public:
         if (!direct())
             return;
         const qint64 end = m_carryStart + m_carryLength;
-        if (complete)
+        if (complete) {
             writeBuffered(m_carry.get(), m_carryLength, m_carryStart);
-        else if (::pwrite(m_fd, m_carry.get(), std::size_t(m_carryLength), m_carryStart) < 0
+            // The space reserved ahead came from the layout's own count of
+            // the output: the file ends where the writes did, whatever it said.
+            if (end != m_reservedEnd && ::ftruncate(m_fd, end) != 0)
+                throw AppError::cannotWrite(FileCipher::nameOf(m_output), qt_error_string(errno));
+        } else if (::pwrite(m_fd, m_carry.get(), std::size_t(m_carryLength), m_carryStart) < 0
                  || ::ftruncate(m_fd, end) != 0) {
             // The run failed already; its failure is the one reported.
         }
@@ -231,8 +235,8 @@ private:
         m_direct = ::open(self.constData(), O_WRONLY | O_DIRECT | O_CLOEXEC);
         // Space for the whole output at once: the writes then only fill it.
         // Where that fails, the writes themselves find the space.
-        if (m_direct >= 0)
-            ::fallocate(m_fd, 0, m_offset, total);
+        if (m_direct >= 0 && ::fallocate(m_fd, 0, m_offset, total) == 0)
+            m_reservedEnd = m_offset + total;
     }
 
     void writeBuffered(const quint8 *data, qsizetype length, qint64 offset) const
@@ -256,6 +260,7 @@ private:
     Buffer m_carry;
     qint64 m_carryStart = 0;
     qsizetype m_carryLength = 0;
+    qint64 m_reservedEnd = -1; // where the space reserved ahead ends, if it was
 };
 
 // A large input is read once: ask for it well ahead, and let go of each

@@ -39,6 +39,19 @@ QByteArray encrypted(const QByteArray &plain, qsizetype chunkBytes = chunk, QLis
 }
 
 // The plain text, or the refusal's message; `written` gets what reached the output.
+// Sealing under a given salt and nonce prefix (kept alive by the caller), so
+// that two runs can be compared byte for byte.
+PasswordCipher::Sealing fixedSealing(const QByteArray &fileSalt, const QByteArray &prefix, qsizetype chunkBytes,
+                                     int workers = 0)
+{
+    PasswordCipher::Sealing sealing;
+    sealing.chunkBytes = chunkBytes;
+    sealing.workers = workers;
+    sealing.fileSalt = std::span(reinterpret_cast<const quint8 *>(fileSalt.constData()), fileSalt.size());
+    sealing.noncePrefix = std::span(reinterpret_cast<const quint8 *>(prefix.constData()), prefix.size());
+    return sealing;
+}
+
 QString decrypted(const QByteArray &cipher, const QString &with, QByteArray *written)
 {
     QByteArray in = cipher;
@@ -195,11 +208,7 @@ void TestPasswordCipher::roundTrip()
     const QByteArray prefix = randomBytes(PasswordCipher::noncePrefixBytes, 8);
     QByteArray first;
     for (int workers : {1, 3, 8}) {
-        PasswordCipher::Sealing sealing;
-        sealing.chunkBytes = chunk;
-        sealing.workers = workers;
-        sealing.fileSalt = std::span(reinterpret_cast<const quint8 *>(fileSalt.constData()), fileSalt.size());
-        sealing.noncePrefix = std::span(reinterpret_cast<const quint8 *>(prefix.constData()), prefix.size());
+        const PasswordCipher::Sealing sealing = fixedSealing(fileSalt, prefix, chunk, workers);
         const QByteArray sealed = PasswordCipher::seal(plain, key, &sealing);
         if (first.isNull())
             first = sealed;
@@ -337,10 +346,7 @@ void TestPasswordCipher::largeFiles()
                                                               PasswordCipher::cheapestCost());
     const QByteArray fileSalt = randomBytes(PasswordCipher::saltBytes, 12);
     const QByteArray prefix = randomBytes(PasswordCipher::noncePrefixBytes, 13);
-    PasswordCipher::Sealing sealing;
-    sealing.chunkBytes = chunkBytes;
-    sealing.fileSalt = std::span(reinterpret_cast<const quint8 *>(fileSalt.constData()), fileSalt.size());
-    sealing.noncePrefix = std::span(reinterpret_cast<const quint8 *>(prefix.constData()), prefix.size());
+    const PasswordCipher::Sealing sealing = fixedSealing(fileSalt, prefix, chunkBytes);
     const QByteArray expected = PasswordCipher::seal(plain, key, &sealing);
 
     const auto inPlace = [&](auto &&work) {
