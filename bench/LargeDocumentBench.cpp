@@ -1,4 +1,5 @@
 #include "LargeDocumentBench.h"
+#include "PauseProbe.h"
 
 #include "PeakMemory.h"
 
@@ -376,20 +377,11 @@ int LargeDocumentBench::saving(const QTemporaryDir &dir)
             bare.push_back(t.nsecsElapsed() / 1e6);
             if (row.sealed)
                 window->protect(key);
-            QElapsedTimer tick;
-            double gap = 0;
-            QTimer ticks;
-            QObject::connect(&ticks, &QTimer::timeout, [&] {
-                gap = std::max(gap, tick.nsecsElapsed() / 1e6);
-                tick.start();
-            });
-            ticks.start(10);
+            const PauseProbe pauses;
             t.start();
-            tick.start();
             window->UlozSoubor(target, row.format);
             shown.push_back(t.nsecsElapsed() / 1e6);
-            gap = std::max(gap, tick.nsecsElapsed() / 1e6);
-            gaps.push_back(gap);
+            gaps.push_back(pauses.longestUntilNowMs());
             if (row.sealed)
                 window->protect({});
         }

@@ -23,6 +23,7 @@
 // bytes in memory (goal: at most 1.2 x the clear save + the sealing).
 #include "LargeDocumentBench.h"
 #include "Median.h"
+#include "PauseProbe.h"
 #include "PeakMemory.h"
 #include "UntilIdle.h"
 
@@ -295,37 +296,6 @@ const GiantCase kGiantCases[] = {
              rtf += "jedno slovo za druh\\'fdm ";
          return rtf + "\\par}";
      }},
-};
-
-// The longest the window's thread went without answering a 10 ms timer, from
-// the probe's start until now: any pause a user would feel, inside nested
-// event loops (the open's progress window) as well.
-class PauseProbe : public QObject
-{
-public:
-    PauseProbe()
-    {
-        m_since.start();
-        m_clock.start();
-        m_timer.setInterval(10);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            const double pause = m_since.nsecsElapsed() / 1e6;
-            if (pause > m_longest) {
-                m_longest = pause;
-                m_longestEnded = m_clock.nsecsElapsed() / 1e6;
-            }
-            m_since.restart();
-        });
-        m_timer.start();
-    }
-    double longestMs() const { return m_longest; }
-    // When the longest pause began, in milliseconds from the probe's start.
-    double longestBeganMs() const { return m_longestEnded - m_longest; }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_since, m_clock;
-    double m_longest = 0, m_longestEnded = 0;
 };
 
 // Milliseconds from the call until the window painted the document.
