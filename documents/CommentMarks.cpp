@@ -82,7 +82,7 @@ void CommentMarks::mark()
     m_comments.clear();
     m_ranges.clear();
     if (m_document)
-        m_comments = RtfComments::find(*m_document);
+        m_comments = RtfComments::find(*m_document, &m_commentTexts);
     QList<QTextEdit::ExtraSelection> selections;
     for (const RtfComments::Comment &comment : std::as_const(m_comments)) {
         QTextCursor range(m_document);

@@ -44,6 +44,7 @@ private:
     QMetaObject::Connection m_contentsChange;
     QTimer m_again;
     QList<RtfComments::Comment> m_comments;
+    RtfComments::Texts m_commentTexts; // what the groups said at the last look
     QList<QTextCursor> m_ranges; // each comment's text, following the edits
     const RtfComments::Comment *m_caretComment = nullptr; // the one the caret is in
 };

@@ -32,13 +32,23 @@ QString textOf(QByteArray group, const QRegularExpression &dropped, int codePage
 
 } // namespace
 
-QList<RtfComments::Comment> RtfComments::find(const QTextDocument &document)
+QList<RtfComments::Comment> RtfComments::find(const QTextDocument &document, Texts *texts)
 {
     static const QRegularExpression marker(QStringLiteral(R"(\{\\\*\\(atrfstart|atrfend|atnauthor|atnid|annotation)\b ?)"));
     static const QRegularExpression reference(QStringLiteral(R"(\{\\\*\\atnref ?([^}]*)\})"));
     static const QRegularExpression dropped(QStringLiteral(R"(\{\\\*\\(atnref|atndate|atnparent)[^}]*\})"));
     const QVariantMap tables = document.property(RtfFormat::KeptTablesProperty).toMap();
     const int codePage = tables.value(RtfFormat::KeptTables::CodePage, 1250).toInt();
+    // The code page is part of the key: the same bytes read otherwise under another.
+    const QByteArray page = QByteArray::number(codePage) + ':';
+    Texts used;
+    const auto text = [&](const QByteArray &group) {
+        if (!texts)
+            return textOf(group, dropped, codePage);
+        const QByteArray key = page + group;
+        const auto known = texts->constFind(key);
+        return *used.insert(key, known != texts->constEnd() ? *known : textOf(group, dropped, codePage));
+    };
 
     QList<Comment> comments;
     QHash<QString, int> starts, ends; // by the range's id
@@ -60,13 +70,13 @@ QList<RtfComments::Comment> RtfComments::find(const QTextDocument &document)
             } else if (word == QLatin1String("atrfend")) {
                 ends.insert(idOf(), fragment.position());
             } else if (word == QLatin1String("atnauthor")) {
-                author = textOf(group, dropped, codePage);
+                author = text(group);
             } else if (word == QLatin1String("atnid")) {
-                initials = textOf(group, dropped, codePage);
+                initials = text(group);
             } else {
                 Comment comment;
                 comment.author = author.isEmpty() ? initials : author;
-                comment.text = textOf(group, dropped, codePage);
+                comment.text = text(group);
                 const QString id = reference.match(latin).captured(1).trimmed();
                 if (!id.isEmpty() && starts.contains(id) && ends.value(id, -1) >= starts.value(id)) {
                     comment.start = starts.value(id);
@@ -84,5 +94,7 @@ QList<RtfComments::Comment> RtfComments::find(const QTextDocument &document)
             }
         }
     }
+    if (texts)
+        *texts = std::move(used);
     return comments;
 }

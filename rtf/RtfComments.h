@@ -5,6 +5,8 @@
 // document; the comments stay the groups the file had.
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -20,7 +22,13 @@ public:
         QString text;
     };
 
+    // The texts of the groups read so far (author, initials, the comment's
+    // own), by their bytes: reading a group as RTF costs far more than
+    // finding it, and the same groups are found again at each look.
+    using Texts = QHash<QByteArray, QString>;
+
     // In the document's order. A comment on no range (a point) covers the
-    // word before its mark.
-    static QList<Comment> find(const QTextDocument &document);
+    // word before its mark. With `texts`, the texts are taken from it where
+    // it has them, and it is left holding those of this document's comments.
+    static QList<Comment> find(const QTextDocument &document, Texts *texts = nullptr);
 };

@@ -93,14 +93,19 @@ void TestRtfStyles::comments()
     QFETCH(QByteArray, rtf);
     const QTextDocument *document = load(rtf, this);
     const QString before = RtfFile::save(*document);
-    QStringList found;
-    for (const RtfComments::Comment &comment : RtfComments::find(*document)) {
-        QTextCursor range(const_cast<QTextDocument *>(document));
-        range.setPosition(comment.start);
-        range.setPosition(comment.end, QTextCursor::KeepAnchor);
-        found << range.selectedText().remove(QChar(RtfFormat::KeptGroupChar)) + " | " + comment.author + " | " + comment.text;
+    // Read afresh, then kept texts being filled, then taken from them.
+    RtfComments::Texts texts;
+    for (RtfComments::Texts *kept : {static_cast<RtfComments::Texts *>(nullptr), &texts, &texts}) {
+        QStringList found;
+        for (const RtfComments::Comment &comment : RtfComments::find(*document, kept)) {
+            QTextCursor range(const_cast<QTextDocument *>(document));
+            range.setPosition(comment.start);
+            range.setPosition(comment.end, QTextCursor::KeepAnchor);
+            found << range.selectedText().remove(QChar(RtfFormat::KeptGroupChar)) + " | " + comment.author + " | "
+                         + comment.text;
+        }
+        QTEST(found, "comments");
     }
-    QTEST(found, "comments");
     QCOMPARE(RtfFile::save(*document), before);
 }
 
