@@ -754,7 +754,6 @@ void RtfReader::tablesChanged()
 {
     flushBytes();
     m_output.flushRun();
-    m_output.flushDeleted();
     m_formats.tablesChanged();
     m_decoder.tablesChanged();
 }

@@ -65,7 +65,6 @@ void RtfTextOutput::pageBreak()
 void RtfTextOutput::finish()
 {
     flushRun();
-    flushDeleted();
     // Before the last paragraph takes its format, which may carry them.
     if (m_units.sections.headersUnplaced())
         m_losses |= RtfLoss::HeadersFooters;
@@ -131,7 +130,6 @@ void RtfTextOutput::insertKept(const ParaState &para, const QString &text, QText
 void RtfTextOutput::insertGroup(const QByteArray &bytes, RtfControl::KeepPlace place, unsigned loss)
 {
     flushRun();
-    flushDeleted();
     if (place == RtfControl::Section && m_sectionEnded) {
         if (m_units.sections.collects())
             m_units.sections.addGroup(bytes);
@@ -228,7 +226,6 @@ void RtfTextOutput::endCell(int depth)
     if (!m_run.isEmpty() || !m_units.keptGroups.deleted().isEmpty())
         place(m_lastPara);
     flushRun();
-    flushDeleted();
     ParaState para = state().para;
     place(para); // the reader placed its own group's too: see RtfReader's \cell
     const int list = m_units.lists.listOf(para, m_units.builder, m_losses);
@@ -241,7 +238,6 @@ void RtfTextOutput::endRow(int depth)
 {
     m_settle();
     flushRun();
-    flushDeleted();
     m_units.builder.endRow(depth, m_units.tables.row(depth));
 }
 
@@ -303,7 +299,6 @@ void RtfTextOutput::endParagraph()
     if (m_units.lists.hasLabel())
         prepareRun();
     flushRun();
-    flushDeleted();
     m_textStarted = true;
     const GroupState &group = state();
     ParaState para = group.para;
